@@ -1,0 +1,17 @@
+// Standard folders. Downloads counts as available only when it exists and is writable.
+#pragma once
+
+#include <QString>
+#include <optional>
+
+namespace kesto {
+
+class Directories {
+public:
+    virtual ~Directories() = default;
+    virtual QString documents() const = 0;
+    virtual QString temporary() const = 0;
+    virtual std::optional<QString> downloads() const = 0;
+};
+
+}  // namespace kesto

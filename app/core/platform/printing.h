@@ -1,0 +1,20 @@
+// Printing through the system print dialog. The document paints itself onto whatever paged
+// device it is given (the printer here, a PDF writer elsewhere), so one layout serves both.
+#pragma once
+
+#include <QPagedPaintDevice>
+#include <QPageSize>
+#include <QString>
+#include <functional>
+
+namespace kesto {
+
+class Printing {
+public:
+    virtual ~Printing() = default;
+    using PaintFn = std::function<void(QPagedPaintDevice& device)>;
+    // Shows the print dialog; returns false when the user cancels or printing fails.
+    virtual bool print(const QString& jobName, const QPageSize& pageSize, const PaintFn& paint) = 0;
+};
+
+}  // namespace kesto

@@ -1,0 +1,48 @@
+// The small desktop services: URL opener, share stand-in, clipboard, folders, exit, clock.
+#pragma once
+
+#include "core/platform/clipboard.h"
+#include "core/platform/clock.h"
+#include "core/platform/directories.h"
+#include "core/platform/process_exit.h"
+#include "core/platform/share_sheet.h"
+#include "core/platform/url_launcher.h"
+
+namespace kesto {
+
+class QtUrlLauncher : public UrlLauncher {
+public:
+    bool canOpen(const QUrl& url) const override;
+    bool open(const QUrl& url) override;
+};
+
+class QtShareSheet : public ShareSheet {
+public:
+    bool shareFile(const QString& path, const QString& subject = {}) override;
+    bool shareBytes(const QByteArray& bytes, const QString& fileName, const QString& subject = {}) override;
+};
+
+class QtClipboard : public Clipboard {
+public:
+    void setText(const QString& text) override;
+    QString text() const override;
+};
+
+class QtDirectories : public Directories {
+public:
+    QString documents() const override;
+    QString temporary() const override;
+    std::optional<QString> downloads() const override;
+};
+
+class QtProcessExit : public ProcessExit {
+public:
+    void exit(int code) override;
+};
+
+class SystemClock : public Clock {
+public:
+    QDateTime now() const override { return QDateTime::currentDateTime(); }
+};
+
+}  // namespace kesto

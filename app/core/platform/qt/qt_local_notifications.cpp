@@ -1,0 +1,72 @@
+#include "core/platform/qt/qt_local_notifications.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusInterface>
+#include <QDBusReply>
+#include <QDebug>
+
+namespace kesto {
+namespace {
+const QString kService = QStringLiteral("org.freedesktop.Notifications");
+const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
+}  // namespace
+
+QtLocalNotifications::QtLocalNotifications(QObject* parent) : LocalNotifications(parent) {}
+
+QtLocalNotifications::~QtLocalNotifications() = default;
+
+bool QtLocalNotifications::initialize() {
+    auto bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) return false;
+    m_bus = new QDBusInterface(kService, kPath, kService, bus, this);
+    if (!m_bus->isValid()) {
+        delete m_bus;
+        m_bus = nullptr;
+        return false;
+    }
+    bus.connect(kService, kPath, kService, QStringLiteral("ActionInvoked"), this,
+                SLOT(onActionInvoked(uint, QString)));
+    bus.connect(kService, kPath, kService, QStringLiteral("NotificationClosed"), this,
+                SLOT(onClosed(uint, uint)));
+    return true;
+}
+
+void QtLocalNotifications::show(int id, const QString& title, const QString& body, const QString& payload) {
+    if (!m_bus) return;
+    const uint replaces = m_serverIds.value(id, 0);
+    const QStringList actions{QStringLiteral("default"), QStringLiteral("Open")};
+    QDBusReply<uint> reply = m_bus->call(QStringLiteral("Notify"), QCoreApplication::applicationName(), replaces,
+                                         QString(), title, body, actions, QVariantMap(), -1);
+    if (!reply.isValid()) {
+        qDebug() << "[LocalNotifications] Notify failed:" << reply.error().message();
+        return;
+    }
+    m_serverIds.insert(id, reply.value());
+    m_payloads.insert(reply.value(), payload);
+}
+
+void QtLocalNotifications::close(int id) {
+    if (!m_bus || !m_serverIds.contains(id)) return;
+    const uint serverId = m_serverIds.take(id);
+    m_payloads.remove(serverId);
+    m_bus->call(QStringLiteral("CloseNotification"), serverId);
+}
+
+void QtLocalNotifications::onActionInvoked(uint serverId, const QString& actionKey) {
+    if (actionKey != QLatin1String("default") || !m_payloads.contains(serverId)) return;
+    emit tapped(m_payloads.value(serverId));
+}
+
+void QtLocalNotifications::onClosed(uint serverId, uint) {
+    // A closed notification can no longer be tapped.
+    m_payloads.remove(serverId);
+    for (auto it = m_serverIds.begin(); it != m_serverIds.end(); ++it) {
+        if (it.value() == serverId) {
+            m_serverIds.erase(it);
+            break;
+        }
+    }
+}
+
+}  // namespace kesto

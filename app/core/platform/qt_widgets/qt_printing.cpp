@@ -1,0 +1,20 @@
+#include "core/platform/qt_widgets/qt_printing.h"
+
+#include <QPrintDialog>
+#include <QPrinter>
+
+namespace kesto {
+
+bool QtPrinting::print(const QString& jobName, const QPageSize& pageSize, const PaintFn& paint) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(jobName);
+    printer.setPageSize(pageSize);
+    printer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    QPrintDialog dialog(&printer, m_parent);
+    dialog.setWindowTitle(jobName);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    paint(printer);
+    return printer.printerState() != QPrinter::Error;
+}
+
+}  // namespace kesto

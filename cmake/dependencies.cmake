@@ -1,0 +1,22 @@
+find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets Network DBus PrintSupport Charts Multimedia Concurrent Test)
+find_package(Qt6Keychain REQUIRED)
+find_package(QCoro6 REQUIRED COMPONENTS Core Network)
+find_package(OpenSSL REQUIRED)
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(SQLITE3 REQUIRED IMPORTED_TARGET sqlite3)
+find_package(ZXing REQUIRED)
+
+# libzint ships no CMake or pkg-config file on Debian 12.
+find_path(ZINT_INCLUDE_DIR zint.h REQUIRED)
+find_library(ZINT_LIBRARY zint REQUIRED)
+add_library(kesto_zint INTERFACE)
+target_include_directories(kesto_zint SYSTEM INTERFACE ${ZINT_INCLUDE_DIR})
+target_link_libraries(kesto_zint INTERFACE ${ZINT_LIBRARY})
+
+if(KESTO_BUILD_TESTS)
+  find_package(GTest REQUIRED)
+  include(GoogleTest)
+endif()
+if(KESTO_BUILD_BENCH)
+  find_package(benchmark REQUIRED)
+endif()

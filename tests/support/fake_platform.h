@@ -1,0 +1,186 @@
+// In-memory fakes of every native plugin, so that logic and screen tests run with no D-Bus,
+// keychain, camera, printer or display. Each fake records what it was asked to do.
+#pragma once
+
+#include "core/platform/platform.h"
+
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QStringList>
+#include <QUrl>
+#include <deque>
+#include <memory>
+
+namespace kesto::testing {
+
+class FakeSecureStore : public SecureStore {
+public:
+    QFuture<std::optional<QString>> read(const QString& key) override;
+    QFuture<void> write(const QString& key, const QString& value) override;
+    QFuture<void> remove(const QString& key) override;
+    QFuture<void> removeAll() override;
+
+    QMap<QString, QString> values;
+    // When set, every operation fails with this error (code, message).
+    std::optional<SecureStoreError> failWith;
+};
+
+class FakePreferencesStore : public PreferencesStore {
+public:
+    QVariant value(const QString& key, const QVariant& fallback = {}) const override;
+    void setValue(const QString& key, const QVariant& value) override { values.insert(key, value); }
+    bool contains(const QString& key) const override { return values.contains(key); }
+    void remove(const QString& key) override { values.remove(key); }
+    void clear() override { values.clear(); }
+
+    QMap<QString, QVariant> values;
+};
+
+class FakeFileDialogs : public FileDialogs {
+public:
+    std::optional<QString> saveFile(const QString& title, const QString& suggestedName,
+                                    const QStringList& allowedExtensions) override;
+    std::optional<QString> openFile(const QString& title, const QStringList& allowedExtensions) override;
+    std::optional<QString> pickImage(const QString& title) override;
+
+    // Answers handed out in order; an empty queue answers "cancelled".
+    std::deque<std::optional<QString>> answers;
+    struct Call {
+        QString kind, title, suggestedName;
+        QStringList extensions;
+    };
+    QList<Call> calls;
+
+private:
+    std::optional<QString> next();
+};
+
+class FakeLocalNotifications : public LocalNotifications {
+    Q_OBJECT
+public:
+    bool initialize() override { return initializeSucceeds; }
+    void show(int id, const QString& title, const QString& body, const QString& payload) override;
+    void close(int id) override;
+    std::optional<QString> launchPayload() const override { return launch; }
+    void tap(const QString& payload) { emit tapped(payload); }
+
+    struct Shown {
+        int id;
+        QString title, body, payload;
+    };
+    bool initializeSucceeds = true;
+    std::optional<QString> launch;
+    QList<Shown> shown;      // every show, in order
+    QHash<int, Shown> open;  // what is on screen now
+    QList<int> closed;
+};
+
+class FakeBarcodeCamera : public BarcodeCamera {
+    Q_OBJECT
+public:
+    bool isAvailable() const override { return available; }
+    void start() override { running = available; }
+    void stop() override { running = false; }
+    bool torchSupported() const override { return torch; }
+    void setTorch(bool on) override { torchOn = on; }
+    void pushFrame(const QImage& image) { emit frameReady(image); }
+
+    bool available = false;
+    bool running = false;
+    bool torch = false;
+    bool torchOn = false;
+};
+
+class FakeUrlLauncher : public UrlLauncher {
+public:
+    bool canOpen(const QUrl&) const override { return canOpenAnswer; }
+    bool open(const QUrl& url) override {
+        opened.append(url);
+        return openAnswer;
+    }
+    bool canOpenAnswer = true;
+    bool openAnswer = true;
+    QList<QUrl> opened;
+};
+
+class FakePrinting : public Printing {
+public:
+    // Paints into a PDF in memory so a test can check the document really rendered.
+    bool print(const QString& jobName, const QPageSize& pageSize, const PaintFn& paint) override;
+    bool accept = true;
+    QStringList jobs;
+    QList<QByteArray> documents;
+};
+
+class FakeShareSheet : public ShareSheet {
+public:
+    bool shareFile(const QString& path, const QString& subject = {}) override;
+    bool shareBytes(const QByteArray& bytes, const QString& fileName, const QString& subject = {}) override;
+    struct Shared {
+        QString path, fileName, subject;
+        QByteArray bytes;
+    };
+    QList<Shared> shared;
+};
+
+class FakeClipboard : public Clipboard {
+public:
+    void setText(const QString& text) override { value = text; }
+    QString text() const override { return value; }
+    QString value;
+};
+
+class FakeDirectories : public Directories {
+public:
+    explicit FakeDirectories(const QString& root);
+    QString documents() const override { return documentsPath; }
+    QString temporary() const override { return temporaryPath; }
+    std::optional<QString> downloads() const override;
+
+    QString documentsPath, temporaryPath, downloadsPath;
+    bool downloadsAvailable = true;
+};
+
+class FakeProcessExit : public ProcessExit {
+public:
+    void exit(int code) override { codes.append(code); }
+    QList<int> codes;
+};
+
+class FakeClock : public Clock {
+public:
+    QDateTime now() const override { return current; }
+    QDateTime current = QDateTime(QDate(2026, 6, 15), QTime(10, 0));
+};
+
+class FakeAppLifecycle : public AppLifecycle {
+    Q_OBJECT
+public:
+    bool isPaused() const override { return pausedNow; }
+    void pause() { pausedNow = true; emit paused(); }
+    void resume() { pausedNow = false; emit resumed(); }
+    bool pausedNow = false;
+};
+
+// All fakes, registered with Platform by installFakePlatform.
+struct FakePlatform {
+    std::shared_ptr<FakeSecureStore> secureStore;
+    std::shared_ptr<FakePreferencesStore> preferences;
+    std::shared_ptr<FakeFileDialogs> fileDialogs;
+    std::shared_ptr<FakeLocalNotifications> notifications;
+    std::shared_ptr<FakeBarcodeCamera> barcodeCamera;
+    std::shared_ptr<FakeUrlLauncher> urlLauncher;
+    std::shared_ptr<FakePrinting> printing;
+    std::shared_ptr<FakeShareSheet> shareSheet;
+    std::shared_ptr<FakeClipboard> clipboard;
+    std::shared_ptr<FakeDirectories> directories;
+    std::shared_ptr<FakeProcessExit> processExit;
+    std::shared_ptr<FakeClock> clock;
+    std::shared_ptr<FakeAppLifecycle> lifecycle;
+};
+
+// Registers a fresh set of fakes; folders live under root (Documents, Downloads, tmp).
+FakePlatform installFakePlatform(const QString& root);
+
+}  // namespace kesto::testing
