@@ -1,12 +1,19 @@
 // Kesto_Zodovaz: the desktop host. It opens the one window, registers the native plugins
 // and hands over to the app library; it holds no application logic.
 #include "app_main.h"
+#include "core/services/backup_cipher.h"
 #include "plugin_registration.h"
 
 #include <QApplication>
 #include <QMainWindow>
+#include <cstdio>
 
 int main(int argc, char* argv[]) {
+    // Backups written with a malformed key could never be read elsewhere: refuse to start.
+    if (const auto problem = kesto::BackupCipher::keyProblem(kesto::BackupCipher::backupKey())) {
+        std::fprintf(stderr, "%s\n", qPrintable(*problem));
+        return 1;
+    }
     QApplication application(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Kesto"));
     QApplication::setOrganizationDomain(QStringLiteral("kesto.app"));
