@@ -1,0 +1,99 @@
+// The one SQLite connection, used synchronously from jobs on the database worker thread.
+// A job receives `Connection&`; repositories that must join a running transaction take it too.
+// Never keep a Connection& beyond the job that received it.
+#pragma once
+
+#include "core/database/database_errors.h"
+#include "core/database/result_set.h"
+#include "core/database/sql_value.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <type_traits>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace kesto {
+
+class Connection {
+public:
+    // Opens (creating if needed) the file; throws SqliteError when SQLite cannot.
+    explicit Connection(const QString& path);
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // Runs one statement with bound parameters and returns the number of rows it changed.
+    // `writes` names tables the statement writes; SQLite's update hook adds the rest, but it
+    // cannot see a DELETE without WHERE, so name the table when the SQL is your own.
+    int execute(const QString& sql, const SqlParams& params = {}, const QStringList& writes = {});
+
+    // Runs one query with bound parameters and returns all its rows.
+    ResultSet select(const QString& sql, const SqlParams& params = {});
+
+    // Runs `job(*this)` inside a transaction and returns its result. Nested calls join the
+    // transaction already open. An exception rolls back everything and propagates; table
+    // changes are announced only after COMMIT succeeded.
+    template <typename F>
+    auto transaction(F&& job) -> std::invoke_result_t<F&, Connection&>;
+    bool inTransaction() const { return m_depth > 0; }
+
+    // Marks a table as written, for watched queries (raw SQL that the update hook misses).
+    void noteWrite(const QString& table);
+
+    qint64 lastInsertRowId() const;
+    int userVersion();
+    void setUserVersion(int version);
+
+    // A consistent image of the whole database file as it stands in this job.
+    QByteArray serialize();
+    // Copies the database into a new file at `path` through SQLite's backup API.
+    void backupTo(const QString& path);
+
+    // Tables written and committed since the last call (the worker announces them).
+    QSet<QString> takeCommittedChanges();
+
+    // For the rare need of the raw C API inside a job (benchmarks, backup).
+    sqlite3* handle() const { return m_db; }
+
+private:
+    sqlite3_stmt* prepared(const QString& sql);
+    void bind(sqlite3_stmt* stmt, const SqlParams& params, const QString& sql);
+    [[noreturn]] void fail(int rc, const QString& sql);
+    void begin();
+    void commit();
+    void rollback();
+    static void updateHook(void* self, int op, const char* database, const char* table, long long rowid);
+
+    sqlite3* m_db = nullptr;
+    QHash<QString, sqlite3_stmt*> m_statements;
+    int m_depth = 0;
+    QSet<QString> m_pending;    // written inside the open transaction
+    QSet<QString> m_committed;  // written and committed, not yet announced
+    QByteArray m_lastHookTable; // skips re-inserting the same name on every row
+};
+
+template <typename F>
+auto Connection::transaction(F&& job) -> std::invoke_result_t<F&, Connection&> {
+    if (m_depth > 0) return job(*this);
+    begin();
+    try {
+        if constexpr (std::is_void_v<std::invoke_result_t<F&, Connection&>>) {
+            job(*this);
+            commit();
+        } else {
+            auto result = job(*this);
+            commit();
+            return result;
+        }
+    } catch (...) {
+        rollback();
+        throw;
+    }
+}
+
+}  // namespace kesto
