@@ -1,0 +1,249 @@
+#include "core/database/database.h"
+#include "core/database/database_path.h"
+#include "core/services/backup_cipher.h"
+#include "core/services/backup_service.h"
+#include "core/utils/app_exception.h"
+#include "kesto_test.h"
+#include "wait.h"
+
+#include <QDir>
+#include <QFile>
+#include <sqlite3.h>
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace kesto {
+namespace {
+
+using testing::await;
+
+const QString undecryptable =
+    "Invalid backup file.\nThe file could not be decrypted. Make sure it is a valid Kesto backup.";
+const QString notADatabase = "Invalid backup file.\nThe decrypted content is not a valid database.";
+
+QByteArray readFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+template <typename T>
+QString failureOf(QFuture<T> future) {
+    try {
+        await(future);
+    } catch (const AppException& e) {
+        return e.message();
+    }
+    return "<no failure>";
+}
+
+// Rows of `items` read with a connection of our own, plus SQLite's verdict on the file.
+QStringList rowsInFile(const QString& path) {
+    sqlite3* db = nullptr;
+    QStringList rows;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return {"<cannot open>"};
+    }
+    for (const char* sql : {"PRAGMA integrity_check", "SELECT id || '=' || length(n) FROM items ORDER BY id"}) {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) {
+            rows << QString("<%1>").arg(sqlite3_errmsg(db));
+            continue;
+        }
+        while (sqlite3_step(stmt) == SQLITE_ROW)
+            rows << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close(db);
+    return rows;
+}
+
+class BackupServiceTest : public testing::KestoTest {
+protected:
+    void SetUp() override {
+        KestoTest::SetUp();
+        fakes.clock->current = QDateTime(QDate(2025, 3, 7), QTime(9, 5, 59));
+        db = open();
+    }
+    void TearDown() override {
+        if (db && !db->isClosed()) await(db->close());
+        db.reset();
+        KestoTest::TearDown();
+    }
+
+    static std::unique_ptr<Database> open() {
+        return std::make_unique<Database>([] { return Database::Location{databaseFilePath(), {}}; },
+                                          [](Connection& c) {
+                                              c.execute("CREATE TABLE IF NOT EXISTS items (id TEXT PRIMARY KEY, n BLOB)");
+                                          });
+    }
+    void insert(const QString& id, int size = 3) {
+        await(db->run([id, size](Connection& c) {
+            c.execute("INSERT INTO items VALUES (?, zeroblob(?))", {SqlValue::text(id), SqlValue::integer(size)});
+        }));
+    }
+    QString exportTo(const QString& chosen) {
+        fakes.fileDialogs->answers.push_back(chosen);
+        const auto written = await(BackupService::exportBackup(*db));
+        return written.value_or("<cancelled>");
+    }
+    QString downloads(const QString& name) const { return fakes.directories->downloadsPath + '/' + name; }
+    QStringList documentsFiles() const { return QDir(fakes.directories->documentsPath).entryList(QDir::Files); }
+
+    std::unique_ptr<Database> db;
+};
+
+TEST_F(BackupServiceTest, ExportOffersTheTimestampedNameAndEndsThePathInKesto) {
+    insert("a");
+    struct Case {
+        QString chosen, written;
+    };
+    for (const Case& c : {Case{"backup.KESTO", "backup.KESTO.kesto"}, Case{"mine.kesto", "mine.kesto"},
+                          Case{"plain", "plain.kesto"}}) {
+        SCOPED_TRACE(c.chosen.toStdString());
+        EXPECT_EQ(exportTo(downloads(c.chosen)), downloads(c.written));
+        EXPECT_TRUE(QFile::exists(downloads(c.written)));
+    }
+    ASSERT_EQ(fakes.fileDialogs->calls.size(), 3);
+    const auto& call = fakes.fileDialogs->calls.first();
+    EXPECT_EQ(call.kind, "save");
+    EXPECT_EQ(call.title, "Save Kesto Backup");
+    EXPECT_EQ(call.suggestedName, "kesto_backup_20250307_0905.kesto");
+    EXPECT_EQ(call.extensions, QStringList{"kesto"});
+    EXPECT_FALSE(QFile::exists(downloads("backup.KESTO")));
+
+    fakes.clock->current = QDateTime(QDate(2026, 12, 31), QTime(23, 59));
+    exportTo(downloads("late"));
+    EXPECT_EQ(fakes.fileDialogs->calls.last().suggestedName, "kesto_backup_20261231_2359.kesto");
+}
+
+TEST_F(BackupServiceTest, ExportHoldsTheDatabaseFileAsItLiesOnDisk) {
+    insert("a");
+    insert("b", 5000);
+    const QString first = exportTo(downloads("one"));
+    const QString second = exportTo(downloads("two"));
+    const QByteArray a = readFile(first), b = readFile(second);
+    EXPECT_NE(a, b);  // a fresh IV each time
+    EXPECT_NE(a.first(16), b.first(16));
+    const QByteArray image = BackupCipher::decrypt(a, BackupCipher::backupKey());
+    EXPECT_EQ(image, readFile(databaseFilePath()));
+    EXPECT_EQ(BackupCipher::decrypt(b, BackupCipher::backupKey()), image);
+    EXPECT_EQ(a.size(), BackupCipher::backupSize(image.size()));
+}
+
+TEST_F(BackupServiceTest, CancelledExportWritesNothingAndMissingDatabaseFailsBeforeAnyDialog) {
+    insert("a");
+    EXPECT_EQ(await(BackupService::exportBackup(*db)), std::nullopt);  // no answer queued: cancelled
+    EXPECT_TRUE(QDir(fakes.directories->downloadsPath).isEmpty());
+
+    await(db->close());
+    QFile::remove(databaseFilePath());
+    fakes.fileDialogs->calls.clear();
+    auto fresh = open();
+    EXPECT_EQ(failureOf(BackupService::exportBackup(*fresh)), "Database file not found at " + databaseFilePath());
+    EXPECT_TRUE(fakes.fileDialogs->calls.isEmpty());
+    EXPECT_FALSE(QFile::exists(databaseFilePath()));  // nor did it create one
+}
+
+TEST_F(BackupServiceTest, GetDbFileNamesTheFileInDocuments) {
+    EXPECT_EQ(await(BackupService::getDbFile()), fakes.directories->documentsPath + "/mardel_db.sqlite");
+}
+
+TEST_F(BackupServiceTest, ImportRestoresTheRowsOfTheBackup) {
+    insert("a");
+    insert("b", 70000);
+    const QString backup = exportTo(downloads("saved"));
+    insert("c");
+    await(db->run([](Connection& c) { c.execute("DELETE FROM items WHERE id = 'a'", {}, {"items"}); }));
+    writeFile(databaseFilePath() + "-journal", "stale journal");
+
+    fakes.fileDialogs->answers.push_back(backup);
+    EXPECT_TRUE(await(BackupService::importBackup(*db)));
+    EXPECT_TRUE(db->isClosed());
+    EXPECT_EQ(fakes.fileDialogs->calls.last().kind, "open");
+    EXPECT_EQ(fakes.fileDialogs->calls.last().extensions, QStringList{"kesto"});
+    EXPECT_EQ(documentsFiles(), QStringList{"mardel_db.sqlite"});  // no journal, no staging file
+    EXPECT_TRUE(fakes.processExit->codes.isEmpty());                // ending the process is the caller's
+
+    EXPECT_EQ(rowsInFile(databaseFilePath()), (QStringList{"ok", "a=3", "b=70000"}));
+    db = open();
+    EXPECT_EQ(await(db->run([](Connection& c) { return c.select("SELECT id FROM items").size(); })), 2);
+}
+
+TEST_F(BackupServiceTest, RefusedImportsLeaveTheDatabaseOpenAndUntouched) {
+    insert("a");
+    const QByteArray before = readFile(databaseFilePath());
+    const QString dir = fakes.directories->downloadsPath + '/';
+    const QByteArray otherKey = "ZYXWVUTSRQPONMLKJIHGFEDCBA987654";
+    writeFile(dir + "31.kesto", QByteArray(31, 'x'));
+    writeFile(dir + "40.kesto", QByteArray(40, 'x'));
+    writeFile(dir + "otherkey.kesto", BackupCipher::encrypt(before, otherKey));
+    writeFile(dir + "text.kesto", BackupCipher::encrypt("just some text, not a database", BackupCipher::backupKey()));
+    writeFile(dir + "empty.kesto", BackupCipher::encrypt("", BackupCipher::backupKey()));
+    {
+        QFile huge(dir + "huge.kesto");  // sparse: nothing is really written
+        ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(huge.resize(BackupService::maxBackupSize + 1));
+    }
+    struct Case {
+        QString picked, message;
+    };
+    const QList<Case> cases{
+        {"", "Could not read the selected file."},
+        {dir + "31.kesto", undecryptable},
+        {dir + "40.kesto", undecryptable},
+        {dir + "otherkey.kesto", undecryptable},
+        {dir + "text.kesto", notADatabase},
+        {dir + "empty.kesto", notADatabase},
+        {dir + "huge.kesto", "The selected file is too large for a Kesto backup (the limit is 2048 MB)."},
+        {dir + "missing.kesto", "No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.picked.toStdString());
+        fakes.fileDialogs->answers.push_back(c.picked);
+        EXPECT_EQ(failureOf(BackupService::importBackup(*db)), c.message);
+        EXPECT_FALSE(db->isClosed());
+        EXPECT_EQ(readFile(databaseFilePath()), before);
+        EXPECT_EQ(documentsFiles(), QStringList{"mardel_db.sqlite"});
+    }
+    EXPECT_FALSE(await(BackupService::importBackup(*db)));  // dialog cancelled
+    insert("b");                                              // still serving
+    EXPECT_EQ(rowsInFile(databaseFilePath()), (QStringList{"ok", "a=3", "b=3"}));
+}
+
+TEST_F(BackupServiceTest, ImportWhoseWriteFailsHalfwayKeepsTheOldDatabase) {
+    insert("big", 400000);
+    const QString backup = exportTo(downloads("big"));
+    insert("later");
+    const QByteArray before = readFile(databaseFilePath());
+
+    // Let no file of this process grow past 64 KiB, so staging the 400 KB image fails midway.
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = 64 * 1024;
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    fakes.fileDialogs->answers.push_back(backup);
+    const QString failure = failureOf(BackupService::importBackup(*db));
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_EQ(failure, "File too large");
+    EXPECT_FALSE(db->isClosed());
+    EXPECT_EQ(readFile(databaseFilePath()), before);
+    EXPECT_EQ(documentsFiles(), QStringList{"mardel_db.sqlite"});
+    EXPECT_EQ(rowsInFile(databaseFilePath()), (QStringList{"ok", "big=400000", "later=3"}));
+    insert("after");
+    EXPECT_EQ(await(db->run([](Connection& c) { return c.select("SELECT id FROM items").size(); })), 3);
+}
+
+}  // namespace
+}  // namespace kesto
