@@ -1,0 +1,84 @@
+#include "core/state/app_providers.h"
+
+#include "core/database/app_database.h"
+#include "core/localization/app_localization.h"
+#include "core/platform/platform.h"
+#include "core/state/theme_flag.h"
+
+#include <stdexcept>
+
+namespace kesto {
+
+namespace themeFlag {
+namespace {
+bool g_dark = false;
+}
+bool isDark() { return g_dark; }
+void setDark(bool dark) { g_dark = dark; }
+}  // namespace themeFlag
+
+const Cell<std::shared_ptr<AppDatabase>> databaseProvider{"databaseProvider", [](CellRef ref) {
+    auto database = std::make_shared<AppDatabase>();
+    ref.onDispose([database] { database->close(); });  // started, not awaited
+    return database;
+}};
+
+const Cell<PreferencesStore*> sharedPreferencesProvider{"sharedPreferencesProvider", [](CellRef) -> PreferencesStore* {
+    throw std::logic_error("sharedPreferencesProvider must be overridden");
+}};
+
+const Cell<SecureStore*> secureStorageProvider{"secureStorageProvider",
+                                               [](CellRef) { return &Platform::secureStore(); }};
+
+namespace {
+
+const QString kLocaleKey = QStringLiteral("app_language_locale");
+const QString kLanguageKey = QStringLiteral("app_language");
+const QString kDarkKey = QStringLiteral("is_dark_mode");
+
+QString initialLanguage(PreferencesStore* preferences) {
+    // The code wins over the stored name; an unknown code means English.
+    if (preferences->contains(kLocaleKey))
+        return AppLocalization::languageNameForCode(preferences->string(kLocaleKey));
+    if (preferences->contains(kLanguageKey)) return preferences->string(kLanguageKey);
+    return QStringLiteral("English");
+}
+
+}  // namespace
+
+LanguageNotifier::LanguageNotifier(PreferencesStore* preferences)
+    : StateNotifier(initialLanguage(preferences)), m_preferences(preferences) {
+    AppLocalization::instance().setLanguage(AppLocalization::languageCodeForName(state()));
+}
+
+void LanguageNotifier::setLanguage(const QString& name) {
+    setState(name);
+    const QString code = AppLocalization::languageCodeForName(name);
+    AppLocalization::instance().setLanguage(code);
+    m_preferences->setValue(kLocaleKey, code);
+    m_preferences->setValue(kLanguageKey, name);
+}
+
+const NotifierCell<LanguageNotifier> languageProvider{"languageProvider", [](CellRef ref) {
+    return std::make_unique<LanguageNotifier>(ref.watch(sharedPreferencesProvider));
+}};
+
+ThemeModeNotifier::ThemeModeNotifier(PreferencesStore* preferences)
+    : StateNotifier(preferences->boolean(kDarkKey, false)), m_preferences(preferences) {
+    themeFlag::setDark(state());
+}
+
+void ThemeModeNotifier::toggle(bool dark) {
+    // The global flag first: listeners of the cell repaint reading it.
+    themeFlag::setDark(dark);
+    setState(dark);
+    m_preferences->setValue(kDarkKey, dark);
+}
+
+const NotifierCell<ThemeModeNotifier> themeModeProvider{"themeModeProvider", [](CellRef ref) {
+    return std::make_unique<ThemeModeNotifier>(ref.watch(sharedPreferencesProvider));
+}};
+
+const StateCell<bool> sidebarCollapsedProvider{"sidebarCollapsedProvider", [](CellRef) { return false; }};
+
+}  // namespace kesto
