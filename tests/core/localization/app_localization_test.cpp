@@ -87,15 +87,91 @@ TEST_F(AppLocalizationTest, DisplayNamesMapToCodesBothWays) {
     EXPECT_EQ(AppLocalization::languageNameForCode("de"), "English");
 }
 
-// Keys are lower-case words joined by underscores, and every value is real text.
-TEST_F(AppLocalizationTest, EnglishTableIsWellFormed) {
+// Keys are lower-case words joined by underscores, every value is real text, and all five
+// tables hold exactly the same keys.
+TEST_F(AppLocalizationTest, AllTablesHoldTheSameKeysWithRealText) {
     const TranslationTable& en = AppLocalization::getTranslations("en");
     ASSERT_GT(en.size(), 300);
     static const QRegularExpression keyPattern(QStringLiteral("^[a-z0-9]+(_[a-z0-9]+)*$"));
-    for (auto it = en.begin(); it != en.end(); ++it) {
-        EXPECT_TRUE(keyPattern.match(it.key()).hasMatch()) << it.key().toStdString();
-        EXPECT_FALSE(it.value().trimmed().isEmpty()) << it.key().toStdString();
+    const QList<QString> enKeys = en.keys();
+    const QSet<QString> expected(enKeys.begin(), enKeys.end());
+    for (const QString& code : AppLocalization::supportedLocales()) {
+        const TranslationTable& table = AppLocalization::getTranslations(code);
+        if (code != "en") {
+            EXPECT_NE(&table, &en) << code.toStdString() << " fell back to English";
+        }
+        const QList<QString> keys = table.keys();
+        const QSet<QString> actual(keys.begin(), keys.end());
+        EXPECT_EQ(QStringList(QSet(expected).subtract(actual).values()), QStringList())
+            << "missing in " << code.toStdString();
+        EXPECT_EQ(QStringList(QSet(actual).subtract(expected).values()), QStringList())
+            << "extra in " << code.toStdString();
+        for (auto it = table.begin(); it != table.end(); ++it) {
+            EXPECT_TRUE(keyPattern.match(it.key()).hasMatch()) << it.key().toStdString();
+            EXPECT_FALSE(it.value().trimmed().isEmpty()) << code.toStdString() << ": " << it.key().toStdString();
+        }
     }
+}
+
+// Screens substitute {name} markers; a translation that drops or renames one breaks the message.
+TEST_F(AppLocalizationTest, TranslationsKeepThePlaceholders) {
+    static const QRegularExpression marker(QStringLiteral("\\{[a-z_]+\\}"));
+    const auto markers = [](const QString& text) {
+        QStringList found;
+        for (auto it = marker.globalMatch(text); it.hasNext();) found << it.next().captured();
+        found.sort();
+        return found;
+    };
+    const TranslationTable& en = AppLocalization::getTranslations("en");
+    EXPECT_EQ(markers(en.value("insufficient_stock")),
+              (QStringList{"{available}", "{product}", "{required}"}));
+    for (const QString& code : AppLocalization::supportedLocales()) {
+        const TranslationTable& table = AppLocalization::getTranslations(code);
+        for (auto it = en.begin(); it != en.end(); ++it) {
+            EXPECT_EQ(markers(table.value(it.key())), markers(it.value()))
+                << code.toStdString() << ": " << it.key().toStdString();
+        }
+    }
+}
+
+// Arabic and Urdu are written in their own script; an entry without a single Arabic-script
+// letter is an English text left untranslated.
+TEST_F(AppLocalizationTest, RightToLeftTablesAreInArabicScript) {
+    const auto hasArabicScript = [](const QString& text) {
+        for (const QChar c : text) {
+            if (c.unicode() >= 0x0600 && c.unicode() <= 0x06FF) return true;
+        }
+        return false;
+    };
+    for (const char* code : {"ar", "ur"}) {
+        const TranslationTable& table = AppLocalization::getTranslations(code);
+        for (auto it = table.begin(); it != table.end(); ++it) {
+            EXPECT_TRUE(hasArabicScript(it.value())) << code << ": " << it.key().toStdString();
+        }
+    }
+}
+
+TEST_F(AppLocalizationTest, SwitchingLanguageChangesEveryLookup) {
+    AppLocalization& l10n = AppLocalization::instance();
+    QSignalSpy spy(&l10n, &AppLocalization::languageChanged);
+    int expectedSignals = 0;
+    for (const QString& code : AppLocalization::supportedLocales()) {
+        l10n.setLanguage(code);
+        if (code != "en") ++expectedSignals;
+        EXPECT_EQ(spy.count(), expectedSignals) << code.toStdString();
+        const TranslationTable& table = AppLocalization::getTranslations(code);
+        EXPECT_EQ(tx("save"), table.value("save")) << code.toStdString();
+        EXPECT_EQ(tx("trial_balance"), table.value("trial_balance")) << code.toStdString();
+        if (code != "en") {
+            EXPECT_NE(tx("save"), "Save") << code.toStdString();
+            EXPECT_NE(tx("chart_of_accounts"), "Chart of Accounts") << code.toStdString();
+        }
+        EXPECT_EQ(tx("no_such_key_anywhere"), "no_such_key_anywhere") << code.toStdString();
+    }
+    l10n.setLanguage("es");
+    EXPECT_EQ(tx("save"), "Guardar");
+    l10n.setLanguage("ar");
+    EXPECT_EQ(tx("debit"), QString::fromUtf8("مدين"));
 }
 
 // Keys passed as literals to tx(...) in the given source text.
