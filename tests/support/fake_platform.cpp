@@ -7,6 +7,7 @@
 #include <QPdfWriter>
 #include <QFuture>
 #include <QPromise>
+#include <QTimer>
 
 namespace kesto::testing {
 namespace {
@@ -30,28 +31,49 @@ QFuture<T> failed(const SecureStoreError& error) {
 
 }  // namespace
 
+template <typename T>
+QFuture<T> FakeSecureStore::answer(QFuture<T> done) {
+    if (!deferred) return done;
+    auto promise = std::make_shared<QPromise<T>>();
+    QFuture<T> future = promise->future();
+    promise->start();
+    QTimer::singleShot(0, [promise, done]() mutable {
+        try {
+            if constexpr (std::is_void_v<T>) {
+                done.waitForFinished();
+            } else {
+                promise->addResult(done.result());
+            }
+        } catch (...) {
+            promise->setException(std::current_exception());
+        }
+        promise->finish();
+    });
+    return future;
+}
+
 QFuture<std::optional<QString>> FakeSecureStore::read(const QString& key) {
-    if (failWith) return failed<std::optional<QString>>(*failWith);
-    if (!values.contains(key)) return ready(std::optional<QString>());
-    return ready(std::optional<QString>(values.value(key)));
+    if (failWith) return answer(failed<std::optional<QString>>(*failWith));
+    if (!values.contains(key)) return answer(ready(std::optional<QString>()));
+    return answer(ready(std::optional<QString>(values.value(key))));
 }
 
 QFuture<void> FakeSecureStore::write(const QString& key, const QString& value) {
-    if (failWith) return failed<void>(*failWith);
+    if (failWith) return answer(failed<void>(*failWith));
     values.insert(key, value);
-    return readyVoid();
+    return answer(readyVoid());
 }
 
 QFuture<void> FakeSecureStore::remove(const QString& key) {
-    if (failWith) return failed<void>(*failWith);
+    if (failWith) return answer(failed<void>(*failWith));
     values.remove(key);
-    return readyVoid();
+    return answer(readyVoid());
 }
 
 QFuture<void> FakeSecureStore::removeAll() {
-    if (failWith) return failed<void>(*failWith);
+    if (failWith) return answer(failed<void>(*failWith));
     values.clear();
-    return readyVoid();
+    return answer(readyVoid());
 }
 
 QVariant FakePreferencesStore::value(const QString& key, const QVariant& fallback) const {

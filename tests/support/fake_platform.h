@@ -24,6 +24,13 @@ public:
     QMap<QString, QString> values;
     // When set, every operation fails with this error (code, message).
     std::optional<SecureStoreError> failWith;
+    // When true, answers arrive on a later turn of the event loop, as the keychain's do, so
+    // callers really suspend. The operation itself takes effect at once.
+    bool deferred = false;
+
+private:
+    template <typename T>
+    QFuture<T> answer(QFuture<T> ready);
 };
 
 class FakePreferencesStore : public PreferencesStore {

@@ -1,0 +1,167 @@
+#include "features/auth/data/account_service.h"
+
+#include "core/config.h"
+#include "core/platform/platform.h"
+#include "core/utils/app_exception.h"
+#include "core/utils/task_future.h"
+
+#include <QDebug>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonParseError>
+#include <algorithm>
+
+namespace kesto {
+namespace {
+
+// The stored list as read for a change. An unreadable text is never overwritten: one bad
+// entry must not cost every other saved business.
+struct StoredList {
+    QList<AccountProfile> profiles;
+    bool readable = true;
+};
+
+QString errorText(const std::exception& e) { return QString::fromUtf8(e.what()); }
+
+qint64 nowMs() { return Platform::clock().now().toMSecsSinceEpoch(); }
+
+QList<AccountProfile> decodeList(const QString& text) {
+    QJsonParseError parseError;
+    const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8(), &parseError);
+    if (parseError.error != QJsonParseError::NoError)
+        throw AppException(QStringLiteral("invalid JSON: ") + parseError.errorString());
+    if (!doc.isArray()) throw AppException(QStringLiteral("saved accounts are not a JSON list"));
+    QList<AccountProfile> profiles;
+    for (const QJsonValue& element : doc.array()) {
+        if (!element.isObject()) throw AppException(QStringLiteral("a saved account is not a JSON object"));
+        profiles.append(AccountProfile::fromMap(element.toObject()));
+    }
+    std::stable_sort(profiles.begin(), profiles.end(), [](const AccountProfile& a, const AccountProfile& b) {
+        return a.lastUsedTimestamp > b.lastUsedTimestamp;
+    });
+    return profiles;
+}
+
+// A change cannot go on without the store, so a store failure passes on to its caller;
+// a mere reader gets an empty list.
+QCoro::Task<StoredList> readList(SecureStore* store, bool forChange) {
+    try {
+        const std::optional<QString> text = co_await store->read(AccountService::savedAccountsKey);
+        if (!text || text->trimmed().isEmpty()) co_return StoredList{};
+        co_return StoredList{decodeList(*text), true};
+    } catch (const SecureStoreError& e) {
+        qDebug().noquote() << "[AccountService] Error loading saved accounts: " + e.message();
+        if (forChange) throw;
+    } catch (const std::exception& e) {
+        qDebug().noquote() << "[AccountService] Error loading saved accounts: " + errorText(e);
+    }
+    co_return StoredList{{}, false};
+}
+
+QCoro::Task<> saveAccountsList(SecureStore* store, QList<AccountProfile> profiles) {
+    const QString text = QString::fromUtf8(encodeAccountList(profiles));
+    co_await store->write(AccountService::savedAccountsKey, text);
+}
+
+QCoro::Task<std::optional<QString>> readActiveId(SecureStore* store) {
+    try {
+        co_return co_await store->read(AccountService::activeAccountIdKey);
+    } catch (const std::exception& e) {
+        qDebug().noquote() << "[AccountService] Error reading active account id: " + errorText(e);
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<> activate(SecureStore* store, QString companyId) {
+    co_await store->write(AccountService::activeAccountIdKey, companyId);
+    StoredList list = co_await readList(store, true);
+    if (!list.readable) {
+        qDebug().noquote() << "[AccountService] Saved accounts left as stored: they could not be read";
+        co_return;
+    }
+    const qint64 now = nowMs();
+    for (AccountProfile& profile : list.profiles)
+        if (profile.companyId == companyId) profile = profile.copyWith(now);
+    co_await saveAccountsList(store, list.profiles);
+}
+
+AppException unreadableList() {
+    return AppException(QStringLiteral("Saved accounts could not be read; nothing was changed."));
+}
+
+QCoro::Task<bool> add(SecureStore* store, AccountProfile incoming) {
+    StoredList list = co_await readList(store, true);
+    if (!list.readable) throw unreadableList();
+    const AccountProfile stamped = incoming.copyWith(nowMs());
+    const auto found = std::find(list.profiles.begin(), list.profiles.end(), stamped);
+    if (found == list.profiles.end()) {
+        if (list.profiles.size() >= AccountService::accountLimit)
+            throw AppException(QStringLiteral("Account limit reached (3/3)."));
+        list.profiles.append(stamped);
+    } else {
+        *found = stamped;
+    }
+    co_await saveAccountsList(store, list.profiles);
+    co_await activate(store, stamped.companyId);
+    co_return true;
+}
+
+QCoro::Task<> remove(SecureStore* store, QString companyId) {
+    StoredList list = co_await readList(store, true);
+    if (!list.readable) throw unreadableList();
+    list.profiles.removeIf([&](const AccountProfile& p) { return p.companyId == companyId; });
+    co_await saveAccountsList(store, list.profiles);
+    const std::optional<QString> active = co_await readActiveId(store);
+    if (active && *active == companyId) {
+        if (!list.profiles.isEmpty())
+            co_await activate(store, list.profiles.first().companyId);
+        else
+            co_await store->remove(AccountService::activeAccountIdKey);
+    }
+}
+
+QCoro::Task<> ensureRegistered(SecureStore* store, AccountCompany company) {
+    StoredList list = co_await readList(store, true);
+    if (!list.readable) {
+        qDebug().noquote() << "[AccountService] Saved accounts left as stored: they could not be read";
+    } else if (std::none_of(list.profiles.cbegin(), list.profiles.cend(),
+                            [&](const AccountProfile& p) { return p.companyId == company.id; })) {
+        AccountProfile profile;
+        profile.userId = company.id;
+        profile.companyId = company.id;
+        profile.email = company.email.value_or(QString::fromUtf8(config::placeholderEmail));
+        profile.displayName = company.name;
+        profile.avatarPath = company.logoPath;
+        profile.businessType = company.businessType;
+        profile.lastUsedTimestamp = nowMs();
+        list.profiles.append(profile);
+        co_await saveAccountsList(store, list.profiles);
+    }
+    if (!(co_await readActiveId(store))) co_await activate(store, company.id);
+}
+
+QCoro::Task<QList<AccountProfile>> savedAccounts(SecureStore* store) {
+    co_return (co_await readList(store, false)).profiles;
+}
+
+}  // namespace
+
+QFuture<QList<AccountProfile>> AccountService::getSavedAccounts() const { return toFuture(savedAccounts(m_store)); }
+
+QFuture<std::optional<QString>> AccountService::getActiveAccountId() const { return toFuture(readActiveId(m_store)); }
+
+QFuture<void> AccountService::setActiveAccount(const QString& companyId) const {
+    return toFuture(activate(m_store, companyId));
+}
+
+QFuture<bool> AccountService::addAccount(const AccountProfile& profile) const { return toFuture(add(m_store, profile)); }
+
+QFuture<void> AccountService::removeAccount(const QString& companyId) const {
+    return toFuture(remove(m_store, companyId));
+}
+
+QFuture<void> AccountService::ensureCurrentAccountRegistered(const AccountCompany& company) const {
+    return toFuture(ensureRegistered(m_store, company));
+}
+
+}  // namespace kesto

@@ -1,0 +1,45 @@
+// The device's register of saved businesses and of the active one, kept in the secure store
+// as a JSON list and a plain id. Every operation reads and rewrites the whole list.
+#pragma once
+
+#include "core/platform/secure_store.h"
+#include "features/auth/data/account_profile.h"
+
+#include <QFuture>
+#include <QList>
+#include <QString>
+#include <optional>
+
+namespace kesto {
+
+// What registering the current business needs of its company row.
+struct AccountCompany {
+    QString id;
+    QString name;
+    std::optional<QString> email;
+    std::optional<QString> logoPath;
+    std::optional<QString> businessType;
+};
+
+class AccountService {
+public:
+    static inline const QString savedAccountsKey = QStringLiteral("kesto_saved_accounts");
+    static inline const QString activeAccountIdKey = QStringLiteral("kesto_active_account_id");
+    static constexpr int accountLimit = 3;
+
+    explicit AccountService(SecureStore& store) : m_store(&store) {}
+
+    // Most recently used first; an unreadable list reads as empty (and is logged).
+    QFuture<QList<AccountProfile>> getSavedAccounts() const;
+    QFuture<std::optional<QString>> getActiveAccountId() const;
+    QFuture<void> setActiveAccount(const QString& companyId) const;
+    // Fails with "Account limit reached (3/3)." for a fourth distinct business.
+    QFuture<bool> addAccount(const AccountProfile& profile) const;
+    QFuture<void> removeAccount(const QString& companyId) const;
+    QFuture<void> ensureCurrentAccountRegistered(const AccountCompany& company) const;
+
+private:
+    SecureStore* m_store;
+};
+
+}  // namespace kesto
