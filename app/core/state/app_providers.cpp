@@ -17,18 +17,17 @@ bool isDark() { return g_dark; }
 void setDark(bool dark) { g_dark = dark; }
 }  // namespace themeFlag
 
-const Cell<std::shared_ptr<AppDatabase>> databaseProvider{"databaseProvider", [](CellRef ref) {
+std::shared_ptr<AppDatabase> cellBuilds::database(CellRef ref) {
     auto database = std::make_shared<AppDatabase>();
     ref.onDispose([database] { database->close(); });  // started, not awaited
     return database;
-}};
+}
 
-const Cell<PreferencesStore*> sharedPreferencesProvider{"sharedPreferencesProvider", [](CellRef) -> PreferencesStore* {
+PreferencesStore* cellBuilds::sharedPreferences(CellRef) {
     throw std::logic_error("sharedPreferencesProvider must be overridden");
-}};
+}
 
-const Cell<SecureStore*> secureStorageProvider{"secureStorageProvider",
-                                               [](CellRef) { return &Platform::secureStore(); }};
+SecureStore* cellBuilds::secureStorage(CellRef) { return &Platform::secureStore(); }
 
 namespace {
 
@@ -59,9 +58,9 @@ void LanguageNotifier::setLanguage(const QString& name) {
     m_preferences->setValue(kLanguageKey, name);
 }
 
-const NotifierCell<LanguageNotifier> languageProvider{"languageProvider", [](CellRef ref) {
+std::unique_ptr<LanguageNotifier> cellBuilds::language(CellRef ref) {
     return std::make_unique<LanguageNotifier>(ref.watch(sharedPreferencesProvider));
-}};
+}
 
 ThemeModeNotifier::ThemeModeNotifier(PreferencesStore* preferences)
     : StateNotifier(preferences->boolean(kDarkKey, false)), m_preferences(preferences) {
@@ -75,10 +74,8 @@ void ThemeModeNotifier::toggle(bool dark) {
     m_preferences->setValue(kDarkKey, dark);
 }
 
-const NotifierCell<ThemeModeNotifier> themeModeProvider{"themeModeProvider", [](CellRef ref) {
+std::unique_ptr<ThemeModeNotifier> cellBuilds::themeMode(CellRef ref) {
     return std::make_unique<ThemeModeNotifier>(ref.watch(sharedPreferencesProvider));
-}};
-
-const StateCell<bool> sidebarCollapsedProvider{"sidebarCollapsedProvider", [](CellRef) { return false; }};
+}
 
 }  // namespace kesto

@@ -1,5 +1,8 @@
 // The app frame's shared cells. Repository cells live beside their repository, each built
 // from `databaseProvider` (and `glRepositoryProvider` where it posts).
+//
+// Cells are `inline` variables: app_core's objects end up both in the App library and in the
+// programs linking it, and only inline variables are then constructed exactly once.
 #pragma once
 
 #include "core/state/cell.h"
@@ -12,16 +15,26 @@ namespace kesto {
 class AppDatabase;
 class PreferencesStore;
 class SecureStore;
+class LanguageNotifier;
+class ThemeModeNotifier;
+
+namespace cellBuilds {
+std::shared_ptr<AppDatabase> database(CellRef ref);
+PreferencesStore* sharedPreferences(CellRef ref);
+SecureStore* secureStorage(CellRef ref);
+std::unique_ptr<LanguageNotifier> language(CellRef ref);
+std::unique_ptr<ThemeModeNotifier> themeMode(CellRef ref);
+}  // namespace cellBuilds
 
 // The one database; opened by its first query, closed when the root container goes away.
-extern const Cell<std::shared_ptr<AppDatabase>> databaseProvider;
+inline const Cell<std::shared_ptr<AppDatabase>> databaseProvider{"databaseProvider", &cellBuilds::database};
 
 // The preferences store. Start-up overrides it; reading it without that override fails with
 // "sharedPreferencesProvider must be overridden".
-extern const Cell<PreferencesStore*> sharedPreferencesProvider;
+inline const Cell<PreferencesStore*> sharedPreferencesProvider{"sharedPreferencesProvider", &cellBuilds::sharedPreferences};
 
 // The secure store (keychain) as registered by the host.
-extern const Cell<SecureStore*> secureStorageProvider;
+inline const Cell<SecureStore*> secureStorageProvider{"secureStorageProvider", &cellBuilds::secureStorage};
 
 // Display name of the chosen language ("English", "Arabic", ...). Creating the notifier and
 // setLanguage switch the app's translation tables.
@@ -33,7 +46,7 @@ public:
 private:
     PreferencesStore* m_preferences;
 };
-extern const NotifierCell<LanguageNotifier> languageProvider;
+inline const NotifierCell<LanguageNotifier> languageProvider{"languageProvider", &cellBuilds::language};
 
 // The dark flag, stored under "is_dark_mode".
 class ThemeModeNotifier : public StateNotifier<bool> {
@@ -45,9 +58,9 @@ public:
 private:
     PreferencesStore* m_preferences;
 };
-extern const NotifierCell<ThemeModeNotifier> themeModeProvider;
+inline const NotifierCell<ThemeModeNotifier> themeModeProvider{"themeModeProvider", &cellBuilds::themeMode};
 
 // Collapsed flag of the sidebar; every start begins expanded.
-extern const StateCell<bool> sidebarCollapsedProvider;
+inline const StateCell<bool> sidebarCollapsedProvider{"sidebarCollapsedProvider", [](CellRef) { return false; }};
 
 }  // namespace kesto

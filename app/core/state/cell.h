@@ -6,7 +6,10 @@
 // of those changes, tells listeners, and runs its disposal callbacks on invalidation and when
 // the container is destroyed. Everything runs on the UI thread.
 //
-// Kinds of cell (each one line to declare, in the header of the feature that owns it):
+// Kinds of cell (each one line to declare, in the header of the feature that owns it).
+// Always declare cells `inline const` in a header, never `extern` with a definition in a .cpp:
+// app_core's objects are linked into both the App library and the programs using it, and
+// only an inline variable is then constructed (and destroyed) once.
 //
 //   // plain: a value computed once, rebuilt when a watched cell changes
 //   inline const Cell<std::shared_ptr<GLRepository>> glRepositoryProvider{"glRepositoryProvider",
