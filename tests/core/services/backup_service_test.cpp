@@ -138,10 +138,12 @@ TEST_F(BackupServiceTest, ExportHoldsTheDatabaseFileAsItLiesOnDisk) {
     EXPECT_EQ(a.size(), BackupCipher::backupSize(image.size()));
 }
 
-TEST_F(BackupServiceTest, CancelledExportWritesNothingAndMissingDatabaseFailsBeforeAnyDialog) {
+TEST_F(BackupServiceTest, CancelledOrFailedExportWritesNothingAndMissingDatabaseFailsBeforeAnyDialog) {
     insert("a");
     EXPECT_EQ(await(BackupService::exportBackup(*db)), std::nullopt);  // no answer queued: cancelled
     EXPECT_TRUE(QDir(fakes.directories->downloadsPath).isEmpty());
+    fakes.fileDialogs->answers.push_back(root() + "/no such folder/b.kesto");
+    EXPECT_EQ(failureOf(BackupService::exportBackup(*db)), "No such file or directory");
 
     await(db->close());
     QFile::remove(databaseFilePath());
@@ -168,6 +170,7 @@ TEST_F(BackupServiceTest, ImportRestoresTheRowsOfTheBackup) {
     EXPECT_TRUE(await(BackupService::importBackup(*db)));
     EXPECT_TRUE(db->isClosed());
     EXPECT_EQ(fakes.fileDialogs->calls.last().kind, "open");
+    EXPECT_EQ(fakes.fileDialogs->calls.last().title, "");
     EXPECT_EQ(fakes.fileDialogs->calls.last().extensions, QStringList{"kesto"});
     EXPECT_EQ(documentsFiles(), QStringList{"mardel_db.sqlite"});  // no journal, no staging file
     EXPECT_TRUE(fakes.processExit->codes.isEmpty());                // ending the process is the caller's
