@@ -173,6 +173,11 @@ void BM_Export(benchmark::State& state) {
 void BM_Import(benchmark::State& state) {
     dialogs->openPath = folders->root + "/Downloads/bench.kesto";
     const qint64 size = QFileInfo(databaseFilePath()).size();
+    {
+        QFile backup(dialogs->openPath);
+        backup.open(QIODevice::WriteOnly);
+        backup.write(BackupCipher::encrypt(readFile(databaseFilePath()), BackupCipher::backupKey()));
+    }
     PeakMemory peak;
     for (auto _ : state) {
         state.PauseTiming();

@@ -68,19 +68,32 @@ QByteArray BackupCipher::encrypt(QByteArrayView image, QByteArrayView key) {
     return encrypt(image, key, randomIv());
 }
 
+namespace {
+
+// `p` holds the image at offset 24 and has room for the whole file: adds IV, magic and
+// padding around it and encrypts in place.
+void seal(char* p, qsizetype imageSize, QByteArrayView key, QByteArrayView iv) {
+    const qsizetype plain = BackupCipher::magic.size() + imageSize;
+    const int pad = static_cast<int>(BackupCipher::blockSize - plain % BackupCipher::blockSize);
+    if (iv.size() != BackupCipher::ivSize) throw AppException(QStringLiteral("The IV must be 16 bytes."));
+    std::memcpy(p, iv.data(), BackupCipher::ivSize);
+    std::memcpy(p + BackupCipher::ivSize, BackupCipher::magic.data(), BackupCipher::magic.size());
+    std::memset(p + BackupCipher::ivSize + plain, pad, pad);
+    ctrInPlace(key, iv, p + BackupCipher::ivSize, plain + pad);
+}
+
+}  // namespace
+
 QByteArray BackupCipher::encrypt(QByteArrayView image, QByteArrayView key, QByteArrayView iv) {
-    // One buffer holds the IV and the padded plaintext, encrypted in place: the image is
-    // copied exactly once.
-    const qsizetype plain = magic.size() + image.size();
-    const int pad = static_cast<int>(blockSize - plain % blockSize);
-    QByteArray out(ivSize + plain + pad, Qt::Uninitialized);
-    char* p = out.data();
-    std::memcpy(p, iv.data(), ivSize);
-    std::memcpy(p + ivSize, magic.data(), magic.size());
-    if (!image.isEmpty()) std::memcpy(p + ivSize + magic.size(), image.data(), image.size());
-    std::memset(p + ivSize + plain, pad, pad);
-    ctrInPlace(key, iv, p + ivSize, plain + pad);
+    QByteArray out(backupSize(image.size()), Qt::Uninitialized);
+    if (!image.isEmpty()) std::memcpy(out.data() + ivSize + magic.size(), image.data(), image.size());
+    seal(out.data(), image.size(), key, iv);
     return out;
+}
+
+void BackupCipher::encryptInPlace(char* buffer, qsizetype imageSize, QByteArrayView key, QByteArrayView iv) {
+    if (imageSize > 0) std::memmove(buffer + ivSize + magic.size(), buffer, imageSize);
+    seal(buffer, imageSize, key, iv);
 }
 
 QByteArray BackupCipher::decrypt(QByteArray backup, QByteArrayView key) {

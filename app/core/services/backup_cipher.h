@@ -34,6 +34,10 @@ public:
     static QByteArray encrypt(QByteArrayView image, QByteArrayView key);
     static QByteArray encrypt(QByteArrayView image, QByteArrayView key, QByteArrayView iv);
 
+    // Turns a buffer that holds the image at its start, and has room for backupSize(imageSize)
+    // bytes, into the backup file in place, so a large image needs no second buffer.
+    static void encryptInPlace(char* buffer, qsizetype imageSize, QByteArrayView key, QByteArrayView iv);
+
     // The database image inside a backup file. Works in place in `backup` (pass it moved) so a
     // large file is not copied. Throws AppException on a short file, a bad length or padding,
     // and a missing or wrong magic.

@@ -50,30 +50,57 @@ QString tooLarge(const QString& what) {
         .arg(BackupService::maxBackupSize / (1024 * 1024));
 }
 
-// Runs on the database worker: the image is read and encrypted straight out of SQLite's
-// buffer, so the peak is the image plus the finished file.
-QByteArray encryptedImage(Connection& c, QByteArray (*encrypt)(QByteArrayView)) {
-    sqlite3_int64 size = 0;
-    std::unique_ptr<unsigned char, decltype(&sqlite3_free)> image(sqlite3_serialize(c.handle(), "main", &size, 0),
-                                                                  sqlite3_free);
-    if (!image && size > 0) throw AppException(QStringLiteral("Out of memory while reading the database."));
-    if (size > BackupService::maxBackupSize) throw AppException(tooLarge(QStringLiteral("The database")));
-    return encrypt(QByteArrayView(reinterpret_cast<const char*>(image.get()), image ? size : 0));
+// Memory from SQLite's allocator, freed with it.
+struct SqliteBuffer {
+    unsigned char* data = nullptr;
+    qsizetype size = 0;
+    SqliteBuffer() = default;
+    SqliteBuffer(const SqliteBuffer&) = delete;
+    SqliteBuffer& operator=(const SqliteBuffer&) = delete;
+    ~SqliteBuffer() { sqlite3_free(data); }
+};
+
+// Runs on the database worker. The image SQLite hands out is grown to the file's size and
+// encrypted in place (growing a large block remaps it rather than copying), so the peak is
+// one image, not two.
+std::shared_ptr<SqliteBuffer> encryptedImage(Connection& c, QByteArrayView key) {
+    auto buffer = std::make_shared<SqliteBuffer>();
+    sqlite3_int64 imageSize = 0;
+    buffer->data = sqlite3_serialize(c.handle(), "main", &imageSize, 0);
+    if (!buffer->data && imageSize > 0) throw AppException(QStringLiteral("Out of memory while reading the database."));
+    if (imageSize > BackupService::maxBackupSize) throw AppException(tooLarge(QStringLiteral("The database")));
+    const qsizetype fileSize = BackupCipher::backupSize(imageSize);
+    auto* grown = static_cast<unsigned char*>(sqlite3_realloc64(buffer->data, sqlite3_uint64(fileSize)));
+    if (!grown) throw AppException(QStringLiteral("Out of memory while encrypting the database."));
+    buffer->data = grown;
+    buffer->size = fileSize;
+    BackupCipher::encryptInPlace(reinterpret_cast<char*>(grown), imageSize, key, BackupCipher::randomIv());
+    return buffer;
 }
 
-void writeWholeFile(const QString& path, const QByteArray& bytes) {
+void writeWholeFile(const QString& path, const SqliteBuffer& bytes) {
     QSaveFile file(path);
     file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(reinterpret_cast<const char*>(bytes.data), bytes.size) != bytes.size || !file.commit())
         throw AppException(file.errorString());
 }
 
 QByteArray readBackupFile(const QString& path) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) throw AppException(file.errorString());
-    if (file.size() > BackupService::maxBackupSize) throw AppException(tooLarge(QStringLiteral("The selected file")));
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) throw AppException(file.errorString());
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) throw AppException(file.errorString());
+    const qint64 size = file.size();
+    if (size > BackupService::maxBackupSize) throw AppException(tooLarge(QStringLiteral("The selected file")));
+    // Read straight into one buffer of the file's size: no growing, no second copy.
+    QByteArray bytes(size, Qt::Uninitialized);
+    qint64 done = 0;
+    while (done < size) {
+        const qint64 n = file.read(bytes.data() + done, size - done);
+        if (n < 0) throw AppException(file.errorString());
+        if (n == 0) break;
+        done += n;
+    }
+    bytes.truncate(done);
     return bytes;
 }
 
@@ -131,14 +158,14 @@ QFuture<std::optional<QString>> BackupService::exportBackup(Database& database) 
         return failedFuture<std::optional<QString>>(
             std::make_exception_ptr(AppException(QStringLiteral("Database file not found at ") + dbPath)));
     const QString name = backupFileName(Platform::clock().now());
-    return database.run([](Connection& c) { return encryptedImage(c, &BackupService::encrypt); })
-        .then(QCoreApplication::instance(), [name](QByteArray bytes) -> std::optional<QString> {
+    return database.run([](Connection& c) { return encryptedImage(c, BackupCipher::backupKey()); })
+        .then(QCoreApplication::instance(), [name](std::shared_ptr<SqliteBuffer> bytes) -> std::optional<QString> {
             const auto chosen =
                 Platform::fileDialogs().saveFile(QStringLiteral("Save Kesto Backup"), name, {QStringLiteral("kesto")});
             if (!chosen || chosen->isEmpty()) return std::nullopt;
             QString path = *chosen;
             if (!path.endsWith(extension, Qt::CaseSensitive)) path += extension;
-            writeWholeFile(path, bytes);
+            writeWholeFile(path, *bytes);
             qDebug().noquote() << "[BackupService] Backup written to" << path;
             return path;
         });
