@@ -1,6 +1,7 @@
 #include "core/database/app_database.h"
 
 #include "core/database/database_path.h"
+#include "core/database/supported_banks_seed.h"
 #include "core/platform/platform.h"
 
 namespace kesto {
@@ -14,9 +15,10 @@ Database::Location openConnection() {
 }  // namespace
 
 AppDatabase::AppDatabase(QObject* parent)
-    : Database(&openConnection, [this](Connection& c) { migrate(c); }, parent) {}
+    : AppDatabaseBase(&openConnection, [this](Connection& c) { migrate(c); }, parent) {}
 
 void AppDatabase::migrate(Connection& c) {
+    // A stored 0 means the file never had a version: it is new.
     const int stored = c.userVersion();
     if (stored == 0)
         onCreate(c);
@@ -26,10 +28,37 @@ void AppDatabase::migrate(Connection& c) {
     if (stored != schemaVersion) c.setUserVersion(schemaVersion);
 }
 
-void AppDatabase::onCreate(Connection&) {}
+void AppDatabase::onCreate(Connection& c) {
+    // One statement each, outside any transaction; IF NOT EXISTS makes a rerun harmless.
+    for (const TableDescriptor* table : allSchemaEntities()) c.execute(table->createTableStatement());
+    seedBanks(c);
+}
 
-void AppDatabase::onUpgrade(Connection&, int, int) {}
+void AppDatabase::onUpgrade(Connection& c, int from, int) {
+    // Version 11 added the notifications table; a newer file (from > 11) is left as it is.
+    if (from < schemaVersion) c.execute(appNotifications().createTableStatement());
+}
 
-void AppDatabase::beforeOpen(Connection&) {}
+void AppDatabase::beforeOpen(Connection& c) { ensureBanksPopulated(c); }
+
+void AppDatabase::seedBanks(Connection& c) { ensureBanksPopulated(c); }
+
+void AppDatabase::ensureBanksPopulated(Connection& c) {
+    const auto& banks = supportedBanks();
+    if (Select(banks).count(c) >= supportedBankCount) return;
+    Batch batch;
+    for (const SupportedBankSeed& seed : loadSupportedBankSeeds()) {
+        batch.insertOrIgnore(banks, SupportedBanksCompanion::insert({
+                                        .id = seed.name,
+                                        .name = seed.name,
+                                        .country = seed.country,
+                                        .logoUrl = seed.logoUrl,
+                                        .swiftCode = std::optional<QString>(seed.swiftCode),
+                                        .bankType = std::optional<QString>(seed.bankType),
+                                        .website = std::optional<QString>(seed.website),
+                                    }));
+    }
+    c.runBatch(batch);
+}
 
 }  // namespace kesto

@@ -19,6 +19,11 @@ struct sqlite3_stmt;
 
 namespace kesto {
 
+class Batch;
+class Expression;
+class RowSource;
+class TableDescriptor;
+
 class Connection {
 public:
     // Opens (creating if needed) the file; throws SqliteError when SQLite cannot.
@@ -34,6 +39,21 @@ public:
 
     // Runs one query with bound parameters and returns all its rows.
     ResultSet select(const QString& sql, const SqlParams& params = {});
+
+    // Writes through companions (or row records). Each runs the table's integrity check first
+    // and throws IntegrityError before any SQL when it fails.
+    void insert(const TableDescriptor& table, const RowSource& row);
+    // Leaves an existing row with the same primary key untouched.
+    void insertOrIgnore(const TableDescriptor& table, const RowSource& row);
+    // Inserts, or on a row with the same id rewrites only the columns the source holds.
+    void upsert(const TableDescriptor& table, const RowSource& row);
+    // Writes the present fields to the rows `where` selects (every row when empty). A source
+    // without present fields runs no SQL. Returns the rows changed.
+    int update(const TableDescriptor& table, const RowSource& row, const Expression& where);
+    // Deletes the rows `where` selects (every row when empty). Returns the rows deleted.
+    int deleteWhere(const TableDescriptor& table, const Expression& where);
+    // Runs every statement of the batch in one transaction (joining one already open).
+    void runBatch(const Batch& batch);
 
     // Runs `job(*this)` inside a transaction and returns its result. Nested calls join the
     // transaction already open. An exception rolls back everything and propagates; table

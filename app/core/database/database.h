@@ -83,9 +83,24 @@ public:
     // delivering each result to onValue on the receiver's thread. A burst of writes gives one
     // re-run. Ends with the returned Subscription or with the receiver.
     template <typename T>
-    Subscription watch(const QStringList& tables, std::function<T(Connection&)> query, QObject* receiver,
-                       std::function<void(const T&)> onValue,
-                       std::function<void(std::exception_ptr)> onError = {});
+    Subscription watchQuery(const QStringList& tables, std::function<T(Connection&)> query, QObject* receiver,
+                            std::function<void(const T&)> onValue,
+                            std::function<void(std::exception_ptr)> onError = {});
+
+    // Runs a Select or Join (core/database/query.h) on the worker.
+    template <typename Q>
+    auto get(Q query) {
+        return run([query = std::move(query)](Connection& c) { return query.get(c); });
+    }
+    // Watches a Select or Join: the rows now and after every write to one of its tables.
+    template <typename Q, typename OnRows>
+    Subscription watch(Q query, QObject* receiver, OnRows onRows, std::function<void(std::exception_ptr)> onError = {}) {
+        using Rows = decltype(query.get(std::declval<Connection&>()));
+        const QStringList tables = query.tables();
+        return watchQuery<Rows>(
+            tables, [query = std::move(query)](Connection& c) { return query.get(c); }, receiver,
+            std::function<void(const Rows&)>(std::move(onRows)), std::move(onError));
+    }
 
     // Closes the connection after the jobs already queued (an opening in progress finishes
     // first). Never opened: nothing is created and the future is finished at once. Every later
@@ -172,8 +187,8 @@ auto Database::run(F&& job) -> QFuture<std::invoke_result_t<F&, Connection&>> {
 }
 
 template <typename T>
-Subscription Database::watch(const QStringList& tables, std::function<T(Connection&)> query, QObject* receiver,
-                             std::function<void(const T&)> onValue, std::function<void(std::exception_ptr)> onError) {
+Subscription Database::watchQuery(const QStringList& tables, std::function<T(Connection&)> query, QObject* receiver,
+                                  std::function<void(const T&)> onValue, std::function<void(std::exception_ptr)> onError) {
     auto state = std::make_shared<Subscription::State>();
     state->database = this;
     state->receiver = receiver;

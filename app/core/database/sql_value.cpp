@@ -9,13 +9,12 @@ namespace kesto {
 QString formatReal(double v) {
     if (std::isnan(v)) return QStringLiteral("NaN");
     if (std::isinf(v)) return v > 0 ? QStringLiteral("Infinity") : QStringLiteral("-Infinity");
+    if (v == 0.0) return std::signbit(v) ? QStringLiteral("-0.0") : QStringLiteral("0.0");
     QString s = QString::number(v, 'g', QLocale::FloatingPointShortest);
-    if (s.contains(QLatin1Char('e'))) {
-        // Keep plain decimals for the magnitudes money uses; exponents only for extremes.
-        if (std::fabs(v) < 1e21 && std::fabs(v) >= 1e-7) s = QString::number(v, 'f', QLocale::FloatingPointShortest);
-    }
-    if (!s.contains(QLatin1Char('.')) && !s.contains(QLatin1Char('e')) && !s.contains(QLatin1Char('n')) && !s.contains(QLatin1Char('I')))
-        s += QStringLiteral(".0");
+    // Plain decimals for the magnitudes money uses; exponents only for extremes.
+    if (s.contains(QLatin1Char('e')) && std::fabs(v) < 1e21 && std::fabs(v) >= 1e-6)
+        s = QString::number(v, 'f', QLocale::FloatingPointShortest);
+    if (!s.contains(QLatin1Char('.')) && !s.contains(QLatin1Char('e'))) s += QStringLiteral(".0");
     return s;
 }
 
