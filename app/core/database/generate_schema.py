@@ -163,7 +163,7 @@ def header(tables):
             w("// which cannot leave out a NOT NULL column without a default.")
             w(f"struct {t.companion} {{")
             for c in cols:
-                w(f"    FieldValue<{c.value_type}> {c.field};")
+                w(f"    FieldValue<{c.value_type}> {c.field} = {{}};")
             w("")
             w("    // The insert form: Required fields must be given, the others are optional.")
             w("    struct Insert {")
@@ -171,7 +171,7 @@ def header(tables):
                 if c.required:
                     w(f"        Required<{c.value_type}> {c.field};")
                 else:
-                    w(f"        FieldValue<{c.value_type}> {c.field};")
+                    w(f"        FieldValue<{c.value_type}> {c.field} = {{}};")
             w("    };")
             w(f"    static {t.companion} insert(Insert fields);")
             w("")
