@@ -1,0 +1,56 @@
+// The guided tours' overlay. One host covers the window's content; a screen hands it a few
+// steps (a target widget and a description each). The host dims everything but a cut-out
+// around the current target and shows the description in a bubble beside it. A click anywhere,
+// Enter, Space or the right arrow moves on; after the last step, or on Escape, the tour ends.
+#pragma once
+
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+namespace kesto {
+
+class ShowcaseHost : public QWidget {
+    Q_OBJECT
+public:
+    struct Step {
+        QPointer<QWidget> target;
+        QString description;
+    };
+
+    // Covers `content` (normally the window's central area) and follows its size.
+    explicit ShowcaseHost(QWidget* content);
+
+    // The host covering this widget's window, or nullptr.
+    static ShowcaseHost* of(QWidget* widget);
+
+    // Starts a tour. Throws std::runtime_error when there is no step, or a target is gone or
+    // not shown inside the host's area; nothing is shown then.
+    void start(QList<Step> steps);
+    void next();
+    void dismiss();
+
+    bool isRunning() const { return !m_steps.isEmpty(); }
+    int currentStep() const { return m_index; }
+    // Where the current target is cut out and where its bubble is, in host coordinates.
+    QRect cutout() const;
+    QRect bubble() const;
+
+signals:
+    void finished();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    QRect targetRect(const QWidget* target) const;
+    QSize bubbleTextSize() const;
+    QList<Step> m_steps;
+    int m_index = -1;
+    QPointer<QWidget> m_previousFocus;
+};
+
+}  // namespace kesto

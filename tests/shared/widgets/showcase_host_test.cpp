@@ -1,0 +1,128 @@
+#include "screenshot.h"
+#include "shared/widgets/showcase_host.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+namespace kesto {
+namespace {
+
+class ShowcaseHostTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        window.resize(640, 420);
+        window.setAutoFillBackground(true);
+        QPalette pal = window.palette();
+        pal.setColor(QPalette::Window, QColor(0xE8, 0xEB, 0xF0));
+        window.setPalette(pal);
+        auto* column = new QVBoxLayout(&window);
+        column->setContentsMargins(32, 32, 32, 32);
+        name = new QLineEdit;
+        name->setPlaceholderText(QStringLiteral("Customer name"));
+        column->addWidget(name);
+        column->addStretch(1);
+        auto* row = new QHBoxLayout;
+        row->addStretch(1);
+        save = new QPushButton(QStringLiteral("Save"));
+        row->addWidget(save);
+        column->addLayout(row);
+        host = new ShowcaseHost(&window);
+        window.show();
+        QApplication::processEvents();
+    }
+    QColor pixel(const QPoint& at) {
+        return window.grab().toImage().pixelColor(at);
+    }
+    QWidget window;
+    QLineEdit* name = nullptr;
+    QPushButton* save = nullptr;
+    ShowcaseHost* host = nullptr;
+};
+
+TEST_F(ShowcaseHostTest, DimsAllButTheTargetAndMovesOnByClickOrKey) {
+    QSignalSpy finished(host, &ShowcaseHost::finished);
+    EXPECT_EQ(ShowcaseHost::of(save), host);
+    const QColor before = pixel(QPoint(5, 200));
+    host->start({{name, QStringLiteral("Type the customer's name")}, {save, QStringLiteral("Save the customer")}});
+    ASSERT_TRUE(host->isRunning());
+    EXPECT_TRUE(host->cutout().contains(QRect(name->mapTo(&window, QPoint()), name->size())));
+    EXPECT_FALSE(host->bubble().intersects(host->cutout()));
+    EXPECT_TRUE(window.rect().contains(host->bubble()));
+    // Far from the target the window is darkened; inside the cut-out it is not.
+    EXPECT_LT(pixel(QPoint(5, 200)).lightness(), before.lightness() / 2);
+    const QPoint insideName = name->mapTo(&window, QPoint(name->width() - 10, name->height() / 2));
+    EXPECT_GT(pixel(insideName).lightness(), 200);
+
+    QTest::mouseClick(host, Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_EQ(host->currentStep(), 1);
+    // The save button sits at the bottom: its bubble goes above it.
+    EXPECT_LT(host->bubble().bottom(), host->cutout().top());
+    EXPECT_EQ(finished.count(), 0);
+    QTest::keyClick(host, Qt::Key_Return);
+    EXPECT_FALSE(host->isRunning());
+    EXPECT_FALSE(host->isVisible());
+    EXPECT_EQ(finished.count(), 1);
+}
+
+TEST_F(ShowcaseHostTest, EscapeEndsTheTourAndClicksNoLongerReachTheTargetMeanwhile) {
+    int clicks = 0;
+    QObject::connect(save, &QPushButton::clicked, [&clicks] { ++clicks; });
+    host->start({{save, QStringLiteral("Save")}, {name, QStringLiteral("Name")}});
+    QTest::mouseClick(&window, Qt::LeftButton, {}, save->mapTo(&window, save->rect().center()));
+    EXPECT_EQ(clicks, 0) << "the overlay takes the click";
+    QTest::keyClick(host, Qt::Key_Escape);
+    EXPECT_FALSE(host->isRunning());
+    QTest::mouseClick(save, Qt::LeftButton);
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(ShowcaseHostTest, StartingWithoutUsableTargetsFailsAndShowsNothing) {
+    auto* hidden = new QPushButton(QStringLiteral("Hidden"), &window);
+    hidden->hide();
+    QWidget elsewhere;
+    auto* outside = new QPushButton(QStringLiteral("Outside"), &elsewhere);
+    elsewhere.show();
+    const QList<QList<ShowcaseHost::Step>> failing = {
+        {},
+        {{nullptr, QStringLiteral("gone")}},
+        {{save, QStringLiteral("ok")}, {hidden, QStringLiteral("hidden")}},
+        {{outside, QStringLiteral("another window")}},
+    };
+    for (const auto& steps : failing) {
+        EXPECT_THROW(host->start(steps), std::runtime_error);
+        EXPECT_FALSE(host->isRunning());
+        EXPECT_FALSE(host->isVisible());
+    }
+}
+
+TEST_F(ShowcaseHostTest, FollowsTheWindowSizeAndReadingDirection) {
+    host->start({{save, QStringLiteral("Save the invoice when every line is in")}});
+    window.resize(800, 500);
+    QApplication::processEvents();
+    EXPECT_EQ(host->geometry(), window.rect());
+    EXPECT_TRUE(host->cutout().contains(save->geometry()));
+    window.setLayoutDirection(Qt::RightToLeft);
+    QApplication::processEvents();
+    EXPECT_TRUE(host->cutout().contains(save->geometry()));  // the button moved to the left
+    EXPECT_LT(save->geometry().center().x(), window.width() / 2);
+    QTest::keyClick(host, Qt::Key_Right);
+    EXPECT_TRUE(host->isRunning()) << "right is backwards in right-to-left";
+    QTest::keyClick(host, Qt::Key_Left);
+    EXPECT_FALSE(host->isRunning());
+}
+
+TEST_F(ShowcaseHostTest, Screenshots) {
+    host->start({{name, QStringLiteral("Type the customer's name as it should appear on invoices")},
+                 {save, QStringLiteral("Save the customer to use it on invoices")}});
+    EXPECT_FALSE(testing::saveScreenshot(window, QStringLiteral("showcase_first_step")).isEmpty());
+    host->next();
+    EXPECT_FALSE(testing::saveScreenshot(window, QStringLiteral("showcase_last_step")).isEmpty());
+}
+
+}  // namespace
+}  // namespace kesto
