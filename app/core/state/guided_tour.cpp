@@ -38,7 +38,7 @@ void WalkthroughNotifier::complete() {
 void watchRowCount(Database& database, const QString& table, CellRef ref, StreamSink<int> sink) {
     // The table is always one of our own names, never outside text.
     const QString sql = QStringLiteral("SELECT COUNT(*) FROM ") + table;
-    auto subscription = std::make_shared<Subscription>(database.watch<int>(
+    auto subscription = std::make_shared<Subscription>(database.watchQuery<int>(
         {table},
         [sql](Connection& c) {
             const ResultSet rows = c.select(sql);
