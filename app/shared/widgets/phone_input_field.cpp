@@ -1,5 +1,7 @@
 #include "shared/widgets/phone_input_field.h"
 
+#include "core/localization/app_localization.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFontDatabase>
@@ -60,7 +62,7 @@ QString countryLine(const PhoneCountry& c) {
 CountryPickerDialog::CountryPickerDialog(const QString& selectedIso, QWidget* parent)
     : QDialog(parent), m_search(new QLineEdit(this)), m_list(new QListWidget(this)), m_selected(selectedIso) {
     setObjectName(QStringLiteral("countryPicker"));
-    setWindowTitle(QStringLiteral("Country"));
+    setWindowTitle(tx("country"));
     resize(380, 460);
     m_search->setPlaceholderText(QStringLiteral("Search country"));
     m_search->setClearButtonEnabled(true);

@@ -91,6 +91,17 @@ TEST_F(GuidedTourTest, StepLoadsThenFollowsTheRowsAsTheyAreWritten) {
     EXPECT_EQ(*cells.read(customerCountProvider).valueOrNull(), 1);
 }
 
+TEST_F(GuidedTourTest, CountsReadTheApplicationsOwnTables) {
+    // No count overridden: the cells open the real database file with its real schema.
+    CellContainer cells({sharedPreferencesProvider.overrideWithValue(fakes.preferences.get())});
+    cells.read(onboardingStepProvider);
+    ASSERT_TRUE(waitUntil([&] { return cells.read(onboardingStepProvider) != AgentStep::loading; }))
+        << cells.read(inventoryCountProvider).errorMessage().toStdString();
+    EXPECT_EQ(cells.read(onboardingStepProvider), AgentStep::addInventory);
+    for (const StreamCell<int>* count : {&inventoryCountProvider, &bankCountProvider, &customerCountProvider, &invoiceCountProvider})
+        EXPECT_EQ(cells.read(*count).valueOr(-1), 0) << count->name();
+}
+
 TEST_F(GuidedTourTest, DismissedGuideIsCompletedWhateverTheCounts) {
     fakes.preferences->setValue(tourKeys::agentDismissed, true);
     CellContainer cells(overrides());

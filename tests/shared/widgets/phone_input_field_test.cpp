@@ -1,3 +1,4 @@
+#include "core/localization/app_localization.h"
 #include "screenshot.h"
 #include "shared/widgets/phone_input_field.h"
 
@@ -156,10 +157,13 @@ TEST_F(PhoneInputFieldTest, Screenshots) {
         page.setPalette(palette);
         page.setAutoFillBackground(true);
         page.setLayoutDirection(shot.direction);
+        // The right-to-left shot speaks Arabic, as the callers pass the translated caption.
+        AppLocalization::instance().setLanguage(shot.direction == Qt::RightToLeft ? QStringLiteral("ar") : QStringLiteral("en"));
+        const QString label = tx("phone");
         auto* layout = new QVBoxLayout(&page);
         layout->setContentsMargins(24, 24, 24, 24);
-        auto* good = new PhoneInputField(QStringLiteral("Phone"), QStringLiteral("PK"), QStringLiteral("+923001234567"));
-        auto* bad = new PhoneInputField(QStringLiteral("Phone"), QStringLiteral("AE"));
+        auto* good = new PhoneInputField(label, QStringLiteral("PK"), QStringLiteral("+923001234567"));
+        auto* bad = new PhoneInputField(label, QStringLiteral("AE"));
         layout->addWidget(good);
         layout->addWidget(bad);
         layout->addStretch(1);
@@ -169,6 +173,7 @@ TEST_F(PhoneInputFieldTest, Screenshots) {
         EXPECT_TRUE(bad->errorVisible());
         EXPECT_FALSE(testing::saveScreenshot(page, QString::fromLatin1(shot.name)).isEmpty());
     }
+    AppLocalization::instance().setLanguage(QStringLiteral("en"));
     CountryPickerDialog picker(QStringLiteral("PK"));
     picker.show();
     QTest::keyClicks(picker.searchBox(), QStringLiteral("an"));
