@@ -46,6 +46,10 @@ QString CurrencyUtils::format(const QString& currencyCode, double amount) {
     return currencyCode + QLatin1Char(' ') + formatAmount(amount);
 }
 
+QString CurrencyUtils::formatPlain(const QString& currencyCode, double amount) {
+    return currencyCode + QLatin1Char(' ') + fixed(usLocaleUngrouped(), amount, 2);
+}
+
 QString CurrencyUtils::getSymbol(const QString& currencyCode) {
     static const QHash<QString, QString> symbols{
         {QStringLiteral("USD"), QStringLiteral("$")},   {QStringLiteral("EUR"), QStringLiteral("€")},

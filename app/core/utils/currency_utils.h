@@ -22,6 +22,10 @@ public:
 
     // The amount alone with two decimals and thousands grouping ("1,234.50"), as format() writes it.
     static QString formatAmount(double amount);
+
+    // The other money form of invoices, PDFs, receipts and messages: "USD 1234.50", the code, a
+    // space and exactly two decimals without grouping, rounded as format() rounds.
+    static QString formatPlain(const QString& currencyCode, double amount);
 };
 
 }  // namespace kesto

@@ -40,6 +40,20 @@ TEST(CurrencyUtils, FormatWritesCodeGroupingAndTwoDecimals) {
             << c.code << ' ' << c.amount;
 }
 
+TEST(CurrencyUtils, PlainFormHasNoGrouping) {
+    const MoneyCase cases[] = {
+        {"USD", 1234.5, u"USD 1234.50"},
+        {"PKR", 1234567.891, u"PKR 1234567.89"},
+        {"USD", 0.125, u"USD 0.13"},
+        {"USD", -0.001, u"USD 0.00"},
+        {"EUR", -12.345, u"EUR -12.35"},  // 12.345 is stored just above the tie
+        {"USD", 0.0, u"USD 0.00"},
+    };
+    for (const MoneyCase& c : cases)
+        EXPECT_EQ(CurrencyUtils::formatPlain(QString::fromLatin1(c.code), c.amount), QString::fromUtf16(c.expected))
+            << c.code << ' ' << c.amount;
+}
+
 TEST(CurrencyUtils, FormatIgnoresTheProcessLocale) {
     const QLocale before;
     QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
