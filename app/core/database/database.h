@@ -83,7 +83,7 @@ public:
     // delivering each result to onValue on the receiver's thread. A burst of writes gives one
     // re-run. Ends with the returned Subscription or with the receiver.
     template <typename T>
-    Subscription watch(const QStringList& tables, std::function<T(Connection&)> query, QObject* receiver,
+    Subscription watchQuery(const QStringList& tables, std::function<T(Connection&)> query, QObject* receiver,
                             std::function<void(const T&)> onValue,
                             std::function<void(std::exception_ptr)> onError = {});
 
@@ -97,7 +97,7 @@ public:
     Subscription watch(Q query, QObject* receiver, OnRows onRows, std::function<void(std::exception_ptr)> onError = {}) {
         using Rows = decltype(query.get(std::declval<Connection&>()));
         const QStringList tables = query.tables();
-        return watch<Rows>(
+        return watchQuery<Rows>(
             tables, [query = std::move(query)](Connection& c) { return query.get(c); }, receiver,
             std::function<void(const Rows&)>(std::move(onRows)), std::move(onError));
     }
@@ -187,7 +187,7 @@ auto Database::run(F&& job) -> QFuture<std::invoke_result_t<F&, Connection&>> {
 }
 
 template <typename T>
-Subscription Database::watch(const QStringList& tables, std::function<T(Connection&)> query, QObject* receiver,
+Subscription Database::watchQuery(const QStringList& tables, std::function<T(Connection&)> query, QObject* receiver,
                                   std::function<void(const T&)> onValue, std::function<void(std::exception_ptr)> onError) {
     auto state = std::make_shared<Subscription::State>();
     state->database = this;

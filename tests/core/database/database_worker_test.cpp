@@ -96,7 +96,7 @@ TEST_F(DatabaseWorkerTest, WatchedQueryReRunsOnlyForItsTablesAndCoalescesBursts)
     QObject receiver;
     QList<qsizetype> seen;
     int runs = 0;
-    auto sub = db->watch<qsizetype>(
+    auto sub = db->watchQuery<qsizetype>(
         {"items"}, [&runs](Connection& c) { ++runs; return c.select("SELECT * FROM items").size(); }, &receiver,
         [&](const qsizetype& n) { seen << n; });
     ASSERT_TRUE(waitUntil([&] { return seen.size() == 1; }));
@@ -126,7 +126,7 @@ TEST_F(DatabaseWorkerTest, WatchEndsWithItsReceiver) {
     auto db = make(&createItems);
     auto receiver = std::make_unique<QObject>();
     int delivered = 0;
-    auto sub = db->watch<qsizetype>({"items"}, [](Connection& c) { return c.select("SELECT * FROM items").size(); },
+    auto sub = db->watchQuery<qsizetype>({"items"}, [](Connection& c) { return c.select("SELECT * FROM items").size(); },
                                     receiver.get(), [&](const qsizetype&) { ++delivered; });
     ASSERT_TRUE(waitUntil([&] { return delivered == 1; }));
     receiver.reset();
