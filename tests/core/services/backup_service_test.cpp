@@ -1,3 +1,4 @@
+#include "core/database/app_database.h"
 #include "core/database/database.h"
 #include "core/database/database_path.h"
 #include "core/services/backup_cipher.h"
@@ -246,6 +247,43 @@ TEST_F(BackupServiceTest, ImportWhoseWriteFailsHalfwayKeepsTheOldDatabase) {
     EXPECT_EQ(rowsInFile(databaseFilePath()), (QStringList{"ok", "big=400000", "later=3"}));
     insert("after");
     EXPECT_EQ(await(db->run([](Connection& c) { return c.select("SELECT id FROM items").size(); })), 3);
+}
+
+// The application's own database object: its schema and bank seed come back, and the
+// restored file opens through its version handling.
+class BackupServiceAppDatabaseTest : public testing::KestoTest {
+protected:
+    static QStringList companiesAndBankCount(AppDatabase& db) {
+        return await(db.run([](Connection& c) {
+            QStringList names;
+            for (const auto& row : c.select("SELECT name FROM companies ORDER BY name"))
+                names << std::get<QString>(row.value(u"name"));
+            names << QString::number(c.select("SELECT * FROM supported_banks").size());
+            return names;
+        }));
+    }
+    static void addCompany(AppDatabase& db, const QString& name) {
+        await(db.run([name](Connection& c) {
+            c.execute("INSERT INTO companies (id, name, created_at) VALUES (?, ?, ?)",
+                      {SqlValue::text(name + "-id"), SqlValue::text(name), SqlValue::text("2025-03-07T09:05:00")});
+        }));
+    }
+};
+
+TEST_F(BackupServiceAppDatabaseTest, RoundTripThroughTheApplicationDatabase) {
+    AppDatabase db;
+    addCompany(db, "Kept Shop");
+    const QStringList saved = companiesAndBankCount(db);
+    fakes.fileDialogs->answers.push_back(fakes.directories->downloadsPath + "/shop");
+    const QString backup = await(BackupService::exportBackup(db)).value();
+    addCompany(db, "Later Shop");
+    ASSERT_EQ(companiesAndBankCount(db).size(), saved.size() + 1);
+
+    fakes.fileDialogs->answers.push_back(backup);
+    EXPECT_TRUE(await(BackupService::importBackup(db)));
+    AppDatabase reopened;
+    EXPECT_EQ(companiesAndBankCount(reopened), saved);
+    await(reopened.close());
 }
 
 }  // namespace
