@@ -1,6 +1,6 @@
-// Export and import of a 100 MB database beside OpenSSL's raw AES-256-CTR over the same bytes.
-// Each benchmark reports its throughput and the peak memory it added over the image size
-// (peak_over_image: 1.0 means one extra copy of the image was alive at the worst moment).
+// Export and import of a 100 MB database beside OpenSSL's raw AES-256-CTR over the same bytes
+// and beside a plain copy into a fresh buffer. Each benchmark reports its throughput and the
+// peak memory it added (peak_over_image: 1.0 means one image-sized buffer at the worst moment).
 #include "core/database/database.h"
 #include "core/database/database_path.h"
 #include "core/platform/platform.h"
@@ -137,6 +137,18 @@ void BM_OpensslRawCtr(benchmark::State& state) {
     report(state, source.size(), peak);
 }
 
+// Second reference: copying the image into a freshly allocated buffer. On a machine with costly
+// page faults this, not the cipher, bounds anything that must produce a new buffer.
+void BM_FreshBufferCopy(benchmark::State& state) {
+    const QByteArray source = readFile(databaseFilePath());
+    PeakMemory peak;
+    for (auto _ : state) {
+        QByteArray copy(source.constData(), source.size());
+        benchmark::DoNotOptimize(copy.data());
+    }
+    report(state, source.size(), peak);
+}
+
 void BM_CipherEncrypt(benchmark::State& state) {
     const QByteArray image = readFile(databaseFilePath());
     PeakMemory peak;
@@ -192,6 +204,7 @@ void BM_Import(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_OpensslRawCtr)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_FreshBufferCopy)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_CipherEncrypt)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_CipherDecrypt)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_Export)->Unit(benchmark::kMillisecond)->Iterations(2);
