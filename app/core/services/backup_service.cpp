@@ -113,6 +113,8 @@ void syncDirectory(const QString& dir) {
 
 // Writes the image next to the database file and flushes it to disk; gives its path.
 QString stageImage(const QString& dbPath, const QByteArray& image) {
+    // A restore on a fresh machine may come before the database ever made its folder.
+    QDir().mkpath(QFileInfo(dbPath).absolutePath());
     QTemporaryFile file(dbPath + QStringLiteral(".restore-XXXXXX"));
     file.setAutoRemove(true);
     if (!file.open()) throw AppException(file.errorString());

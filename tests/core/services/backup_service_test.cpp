@@ -181,6 +181,18 @@ TEST_F(BackupServiceTest, ImportRestoresTheRowsOfTheBackup) {
     EXPECT_EQ(await(db->run([](Connection& c) { return c.select("SELECT id FROM items").size(); })), 2);
 }
 
+TEST_F(BackupServiceTest, ImportOnAFreshMachineCreatesTheDatabaseFolder) {
+    insert("a");
+    const QString backup = exportTo(downloads("saved"));
+    await(db->close());
+    ASSERT_TRUE(QDir(fakes.directories->documentsPath).removeRecursively());
+    db = open();  // never opened: no folder, no file
+
+    fakes.fileDialogs->answers.push_back(backup);
+    EXPECT_TRUE(await(BackupService::importBackup(*db)));
+    EXPECT_EQ(rowsInFile(databaseFilePath()), (QStringList{"ok", "a=3"}));
+}
+
 TEST_F(BackupServiceTest, RefusedImportsLeaveTheDatabaseOpenAndUntouched) {
     insert("a");
     const QByteArray before = readFile(databaseFilePath());
