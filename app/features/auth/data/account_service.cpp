@@ -1,6 +1,7 @@
 #include "features/auth/data/account_service.h"
 
 #include "core/config.h"
+#include "core/database/app_database.h"
 #include "core/platform/platform.h"
 #include "core/utils/app_exception.h"
 #include "core/utils/task_future.h"
@@ -162,6 +163,11 @@ QFuture<void> AccountService::removeAccount(const QString& companyId) const {
 
 QFuture<void> AccountService::ensureCurrentAccountRegistered(const AccountCompany& company) const {
     return toFuture(ensureRegistered(m_store, company));
+}
+
+QFuture<void> AccountService::ensureCurrentAccountRegistered(const Company& company) const {
+    return ensureCurrentAccountRegistered(
+        AccountCompany{company.id(), company.name(), company.email(), company.logoPath(), company.businessType()});
 }
 
 }  // namespace kesto

@@ -12,6 +12,8 @@
 
 namespace kesto {
 
+class Company;
+
 // What registering the current business needs of its company row.
 struct AccountCompany {
     QString id;
@@ -37,6 +39,7 @@ public:
     QFuture<bool> addAccount(const AccountProfile& profile) const;
     QFuture<void> removeAccount(const QString& companyId) const;
     QFuture<void> ensureCurrentAccountRegistered(const AccountCompany& company) const;
+    QFuture<void> ensureCurrentAccountRegistered(const Company& company) const;
 
 private:
     SecureStore* m_store;
