@@ -1,0 +1,212 @@
+#include "core/services/notification_service.h"
+
+#include "core/platform/platform.h"
+#include "core/utils/text_hash.h"
+
+#include <QDebug>
+#include <stdexcept>
+#include <utility>
+
+namespace kesto {
+namespace {
+
+const QString kScheduledPayload = QStringLiteral("/notifications");
+
+// 71000 + b must stay below the first daily id (100101); a range of 30000 would let an
+// invoice's overdue reminder replace or cancel a daily one.
+constexpr quint32 kReminderRange = NotificationService::kMorningReminderId - NotificationService::kOverdueBase;
+
+std::optional<QDate> parseDueDate(const QString& text) {
+    QDate date = QDate::fromString(text, Qt::ISODate);
+    if (!date.isValid()) date = QDateTime::fromString(text, Qt::ISODate).date();
+    if (!date.isValid()) return std::nullopt;
+    return date;
+}
+
+void log(const QString& line) { qDebug().noquote() << line; }
+
+}  // namespace
+
+NotificationService::NotificationService(QObject* parent)
+    : QObject(parent), m_scheduler([this](const ScheduledReminder& r) { fire(r); }) {}
+
+NotificationService::~NotificationService() = default;
+
+void NotificationService::initialize() {
+    configureLocalTimezone();
+    try {
+        LocalNotifications& plugin = Platform::notifications();
+        if (m_plugin != &plugin) {
+            if (m_plugin) disconnect(m_plugin, nullptr, this, nullptr);
+            m_plugin = &plugin;
+            connect(&plugin, &LocalNotifications::tapped, this, &NotificationService::handleTap);
+        }
+        const bool reachable = plugin.initialize();
+        // How the program was launched is known whether or not the server answers.
+        if (const auto launch = plugin.launchPayload()) {
+            m_pendingPayload = launch->isEmpty() ? kScheduledPayload : *launch;
+            log(QStringLiteral("[NotificationService] Terminated launch via notification: ") + *m_pendingPayload);
+        }
+        if (!reachable) throw std::runtime_error("the desktop notification server cannot be reached");
+        m_initialized = true;
+        scheduleDailyReminders();
+        scheduleMonthlyBillReminder();
+    } catch (const std::exception& e) {
+        log(QStringLiteral("Notification initialization failed: ") + QString::fromUtf8(e.what()));
+    }
+}
+
+void NotificationService::configureLocalTimezone() {
+    // The system's own zone, not merely one with the same offset today: that one would fire
+    // an hour off after the next daylight-saving change.
+    try {
+        QTimeZone zone = QTimeZone::systemTimeZone();
+        if (!zone.isValid()) {
+            // Still right until the next daylight-saving change, unlike UTC.
+            m_zone = QTimeZone(QDateTime::currentDateTime().offsetFromUtc());
+            throw std::runtime_error("the system time zone is unknown");
+        }
+        m_zone = zone;
+        log(QStringLiteral("[NotificationService] Local timezone set to %1 (%2)")
+                .arg(QString::fromUtf8(m_zone.id()),
+                     m_zone.displayName(QDateTime::currentDateTimeUtc(), QTimeZone::OffsetName)));
+    } catch (const std::exception& e) {
+        log(QStringLiteral("[NotificationService] Failed to configure local timezone: ") + QString::fromUtf8(e.what()));
+    }
+}
+
+QDateTime NotificationService::localNow() const { return Platform::clock().now().toTimeZone(m_zone); }
+
+void NotificationService::scheduleDailyReminders() {
+    if (!m_initialized) return;
+    scheduleDailyAtTime(kMorningReminderId, 9, 0, QStringLiteral("Time to Work and Track Your Business"),
+                        QStringLiteral("Good morning. Start your day by recording your cash, sales, and today's "
+                                       "business transactions."));
+    scheduleDailyAtTime(kMiddayReminderId, 11, 0, QStringLiteral("Keep Your Business Growing"),
+                        QStringLiteral("Haven't recorded today's transactions yet? Track your sales and expenses "
+                                       "now to keep your financial records accurate."));
+    scheduleDailyAtTime(kEveningReminderId, 20, 30,
+                        QStringLiteral("Business Day Concluded \u2014 Review Today's Records"),
+                        QStringLiteral("The business day has wrapped up. Review today's sales, cash flow, and "
+                                       "complete daily financial reports."));
+}
+
+void NotificationService::scheduleDailyAtTime(int id, int hour, int minute, const QString& title,
+                                              const QString& body) {
+    try {
+        const QDateTime now = localNow();
+        ScheduledReminder r{id, title, body, kScheduledPayload, now.date(), QTime(hour, minute), m_zone,
+                            ScheduledReminder::Repeat::Daily};
+        // Tomorrow is the next calendar day at the same wall time, not 24 hours on.
+        if (r.fireAt() < now) r.date = r.date.addDays(1);
+        log(QStringLiteral("[NotificationService] Scheduling daily reminder #%1 at %2 (tz: %3)")
+                .arg(id)
+                .arg(r.fireAt().toString(Qt::ISODate), QString::fromUtf8(m_zone.id())));
+        if (m_scheduler.schedule(r)) return;
+        log(QStringLiteral("[NotificationService] Exact alarm rejected, using inexact: the time is not valid"));
+        if (!m_scheduler.schedule(r)) throw std::runtime_error("the time is not valid");
+    } catch (const std::exception& e) {
+        log(QStringLiteral("[NotificationService] Error in _scheduleDailyAtTime #%1: %2")
+                .arg(id)
+                .arg(QString::fromUtf8(e.what())));
+    }
+}
+
+void NotificationService::scheduleMonthlyBillReminder() {
+    if (!m_initialized) return;
+    try {
+        const QDate today = localNow().date();
+        const ScheduledReminder r{kMonthlyBillReminderId,
+                                  QStringLiteral("Monthly Reminder \u2014 Pay Your Bills!"),
+                                  QStringLiteral("A new month has started! Record your bills and expenses to keep "
+                                                 "your books accurate."),
+                                  kScheduledPayload,
+                                  QDate(today.year(), today.month(), 1).addMonths(1),
+                                  QTime(9, 0),
+                                  m_zone,
+                                  ScheduledReminder::Repeat::Monthly};
+        if (!m_scheduler.schedule(r) && !m_scheduler.schedule(r)) throw std::runtime_error("the time is not valid");
+    } catch (const std::exception& e) {
+        log(QStringLiteral("scheduleMonthlyBillReminder: ") + QString::fromUtf8(e.what()));
+    }
+}
+
+int NotificationService::reminderBase(const QString& invoiceId) {
+    return static_cast<int>(stableTextHash(invoiceId) % kReminderRange);
+}
+
+void NotificationService::scheduleInvoiceDueReminders(const InvoiceDueReminder& invoice) {
+    if (!m_initialized) return;
+    const auto dueDate = parseDueDate(invoice.dueDate);
+    if (!dueDate) return;
+    try {
+        const QDateTime now = localNow();
+        const int b = reminderBase(invoice.invoiceId);
+        const QString amount = invoice.currency + QLatin1Char(' ') + QString::number(invoice.amount, 'f', 2);
+        const QTime nine(9, 0);
+        // The day before and the day after are calendar days at 09:00.
+        trySchedule(kDueTomorrowBase + b, QStringLiteral("Invoice Due Tomorrow: ") + invoice.invoiceNumber,
+                    amount + QStringLiteral(" \u2014 due tomorrow. Remind your customer."),
+                    QDateTime(dueDate->addDays(-1), nine, m_zone), now);
+        trySchedule(kDueTodayBase + b, QStringLiteral("Invoice Due Today: ") + invoice.invoiceNumber,
+                    amount + QStringLiteral(" due today. Collect payment now."), QDateTime(*dueDate, nine, m_zone),
+                    now);
+        trySchedule(kOverdueBase + b, QStringLiteral("OVERDUE: ") + invoice.invoiceNumber,
+                    amount + QStringLiteral(" is overdue! Follow up immediately."),
+                    QDateTime(dueDate->addDays(1), nine, m_zone), now);
+    } catch (const std::exception&) {
+        // Nothing is logged for a reminder that could not be scheduled.
+    }
+}
+
+void NotificationService::trySchedule(int id, const QString& title, const QString& body, const QDateTime& time,
+                                      const QDateTime& now) {
+    if (!m_initialized || time < now) return;
+    const ScheduledReminder r{id,          title,       body,   kScheduledPayload,
+                              time.date(), time.time(), m_zone, ScheduledReminder::Repeat::Never};
+    if (!m_scheduler.schedule(r)) m_scheduler.schedule(r);
+}
+
+void NotificationService::cancelInvoiceReminders(const QString& invoiceId) {
+    if (!m_initialized) return;
+    try {
+        const int b = reminderBase(invoiceId);
+        for (const int id : {kDueTomorrowBase + b, kDueTodayBase + b, kOverdueBase + b}) {
+            if (!m_plugin) throw std::runtime_error("the notification plugin is gone");
+            m_scheduler.cancel(id);
+            m_plugin->close(id);
+        }
+    } catch (const std::exception& e) {
+        log(QStringLiteral("cancelInvoiceReminders: ") + QString::fromUtf8(e.what()));
+    }
+}
+
+void NotificationService::showNotification(int id, const QString& title, const QString& body,
+                                           const QString& payload) {
+    if (!m_initialized) return;
+    if (!m_plugin) {
+        log(QStringLiteral("showNotification: the notification plugin is gone"));
+        return;
+    }
+    m_plugin->show(id, title, body, payload);
+}
+
+void NotificationService::fire(const ScheduledReminder& reminder) {
+    if (m_plugin) m_plugin->show(reminder.id, reminder.title, reminder.body, reminder.payload);
+}
+
+void NotificationService::handleTap(const QString& payload) {
+    const QString route = payload.isEmpty() ? kScheduledPayload : payload;
+    m_pendingPayload = route;
+    emit onNotificationTap(route);
+}
+
+std::optional<QString> NotificationService::consumePendingPayload() {
+    return std::exchange(m_pendingPayload, std::nullopt);
+}
+
+void NotificationService::notificationBackgroundHandler(const QString& payload) {
+    log(QStringLiteral("[NotificationService] Background notification action: ") + payload);
+}
+
+}  // namespace kesto
