@@ -1,0 +1,71 @@
+#include "fake_notification_server.h"
+
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+
+namespace kesto::testing {
+namespace {
+const QString kService = QStringLiteral("org.freedesktop.Notifications");
+const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
+}  // namespace
+
+FakeNotificationServer::FakeNotificationServer()
+    : m_bus(QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("fake-notification-server"))) {}
+
+FakeNotificationServer::~FakeNotificationServer() {
+    m_bus.unregisterObject(kPath);
+    m_bus.unregisterService(kService);
+    QDBusConnection::disconnectFromBus(m_bus.name());
+    m_thread.quit();
+    m_thread.wait();
+}
+
+bool FakeNotificationServer::start() {
+    if (!m_bus.isConnected()) return false;
+    moveToThread(&m_thread);
+    m_thread.start();
+    return m_bus.registerObject(kPath, this, QDBusConnection::ExportAllSlots) && m_bus.registerService(kService);
+}
+
+QList<FakeNotificationServer::Notified> FakeNotificationServer::notified() const {
+    QMutexLocker lock(&m_mutex);
+    return m_notified;
+}
+
+QList<uint> FakeNotificationServer::closedIds() const {
+    QMutexLocker lock(&m_mutex);
+    return m_closed;
+}
+
+void FakeNotificationServer::click(uint id, const QString& actionKey) {
+    auto invoked = QDBusMessage::createSignal(kPath, kService, QStringLiteral("ActionInvoked"));
+    invoked << id << actionKey;
+    m_bus.send(invoked);
+    auto closed = QDBusMessage::createSignal(kPath, kService, QStringLiteral("NotificationClosed"));
+    closed << id << uint(2);  // dismissed by the user
+    m_bus.send(closed);
+}
+
+uint FakeNotificationServer::Notify(const QString& appName, uint replacesId, const QString&, const QString& summary,
+                                    const QString& body, const QStringList& actions, const QVariantMap&, int) {
+    QMutexLocker lock(&m_mutex);
+    const uint id = replacesId != 0 ? replacesId : ++m_lastId;
+    m_notified.append({id, replacesId, appName, summary, body, actions});
+    return id;
+}
+
+void FakeNotificationServer::CloseNotification(uint id) {
+    QMutexLocker lock(&m_mutex);
+    m_closed.append(id);
+}
+
+QStringList FakeNotificationServer::GetCapabilities() { return {QStringLiteral("actions"), QStringLiteral("body")}; }
+
+QString FakeNotificationServer::GetServerInformation(QString& vendor, QString& version, QString& specVersion) {
+    vendor = QStringLiteral("Kesto tests");
+    version = QStringLiteral("1");
+    specVersion = QStringLiteral("1.2");
+    return QStringLiteral("fake-notification-server");
+}
+
+}  // namespace kesto::testing

@@ -1,0 +1,52 @@
+// A stand-in for the desktop's notification server: owns org.freedesktop.Notifications on the
+// session bus from a connection and a thread of its own (the program under test calls it
+// blocking from the main thread), records what it is asked and can send the user's clicks.
+#pragma once
+
+#include <QDBusConnection>
+#include <QMutex>
+#include <QObject>
+#include <QStringList>
+#include <QThread>
+#include <QVariantMap>
+
+namespace kesto::testing {
+
+class FakeNotificationServer : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
+public:
+    struct Notified {
+        uint id;
+        uint replacesId;
+        QString appName, summary, body;
+        QStringList actions;
+    };
+
+    FakeNotificationServer();
+    ~FakeNotificationServer() override;
+
+    // False when the name cannot be owned.
+    bool start();
+    QList<Notified> notified() const;
+    QList<uint> closedIds() const;
+    // The user clicks the notification: ActionInvoked, then NotificationClosed, as servers do.
+    void click(uint id, const QString& actionKey = QStringLiteral("default"));
+
+public slots:
+    uint Notify(const QString& appName, uint replacesId, const QString& appIcon, const QString& summary,
+                const QString& body, const QStringList& actions, const QVariantMap& hints, int expireTimeout);
+    void CloseNotification(uint id);
+    QStringList GetCapabilities();
+    QString GetServerInformation(QString& vendor, QString& version, QString& specVersion);
+
+private:
+    QThread m_thread;
+    QDBusConnection m_bus;
+    mutable QMutex m_mutex;
+    QList<Notified> m_notified;
+    QList<uint> m_closed;
+    uint m_lastId = 0;
+};
+
+}  // namespace kesto::testing

@@ -1,0 +1,112 @@
+// The notification service against a notification server on a real (private) session bus.
+#include "core/platform/qt/qt_local_notifications.h"
+#include "core/services/notification_service.h"
+#include "fake_notification_server.h"
+#include "kesto_test.h"
+#include "wait.h"
+
+#include <gtest/gtest.h>
+
+using kesto::NotificationService;
+using kesto::Platform;
+using kesto::QtLocalNotifications;
+using kesto::testing::FakeNotificationServer;
+using kesto::testing::waitUntil;
+
+namespace {
+
+class NotificationsOverDBus : public kesto::testing::KestoTest {
+protected:
+    void SetUp() override {
+        KestoTest::SetUp();
+        if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+            GTEST_SKIP() << "no D-Bus session bus to test against";
+        Platform::setNotifications(std::make_shared<QtLocalNotifications>());
+        fakes.clock->current = QDateTime(QDate(2026, 6, 15), QTime(8, 59));
+    }
+    // Waits for the n-th Notify call and returns it.
+    FakeNotificationServer::Notified notifiedAt(const FakeNotificationServer& server, int n) {
+        EXPECT_TRUE(waitUntil([&] { return server.notified().size() > n; }, 5000)) << "no Notify #" << n;
+        const auto all = server.notified();
+        return all.size() > n ? all[n] : FakeNotificationServer::Notified{};
+    }
+};
+
+TEST_F(NotificationsOverDBus, WithoutAServerTheServiceStaysUninitialised) {
+    NotificationService service;
+    service.initialize();
+    EXPECT_FALSE(service.isInitialized());
+    EXPECT_TRUE(service.scheduler().pendingReminders().isEmpty());
+}
+
+TEST_F(NotificationsOverDBus, ShowsThroughTheServerAndRoutesItsClicks) {
+    FakeNotificationServer server;
+    ASSERT_TRUE(server.start());
+    NotificationService service;
+    service.initialize();
+    ASSERT_TRUE(service.isInitialized());
+    QStringList taps;
+    QObject::connect(&service, &NotificationService::onNotificationTap, [&](const QString& p) { taps.append(p); });
+
+    service.showNotification(10042, "Stock low", "Only 2 left of Rice 5kg", "/inventory/detail/p1");
+    const auto shown = notifiedAt(server, 0);
+    EXPECT_EQ(shown.summary, "Stock low");
+    EXPECT_EQ(shown.body, "Only 2 left of Rice 5kg");
+    EXPECT_EQ(shown.replacesId, 0u);
+    EXPECT_TRUE(shown.actions.contains("default"));
+
+    // A reminder whose time has come goes the same way, with its own texts.
+    fakes.clock->current = QDateTime(QDate(2026, 6, 15), QTime(9, 0));
+    service.scheduler().poll();
+    const auto reminder = notifiedAt(server, 1);
+    EXPECT_EQ(reminder.summary, "Time to Work and Track Your Business");
+    EXPECT_EQ(reminder.body, "Good morning. Start your day by recording your cash, sales, and today's business "
+                             "transactions.");
+    EXPECT_NE(reminder.id, shown.id);
+
+    server.click(shown.id);
+    ASSERT_TRUE(waitUntil([&] { return taps.size() == 1; }, 5000));
+    EXPECT_EQ(taps[0], "/inventory/detail/p1");
+    EXPECT_EQ(service.consumePendingPayload(), std::optional<QString>("/inventory/detail/p1"));
+
+    server.click(reminder.id, "other-action");  // only the default action is a tap
+    server.click(reminder.id);                  // closed by the first click: nothing to route
+    server.click(9999);                         // not one of ours
+    // Signals arrive in order: once this click is routed, the ones above were passed over.
+    service.showNotification(10043, "Sync", "3 new notifications", "/dashboard");
+    server.click(notifiedAt(server, 2).id);
+    ASSERT_TRUE(waitUntil([&] { return taps.size() >= 2; }, 5000));
+    EXPECT_EQ(taps, (QStringList{"/inventory/detail/p1", "/dashboard"}));
+}
+
+TEST_F(NotificationsOverDBus, ShowingAnIdAgainReplacesItAndCancellingClosesIt) {
+    FakeNotificationServer server;
+    ASSERT_TRUE(server.start());
+    NotificationService service;
+    service.initialize();
+    ASSERT_TRUE(service.isInitialized());
+    service.scheduleInvoiceDueReminders({.amount = 250,
+                                         .currency = "PKR",
+                                         .dueDate = "2026-06-15",
+                                         .invoiceId = "inv-7",
+                                         .invoiceNumber = "INV-2026-0007"});
+    fakes.clock->current = QDateTime(QDate(2026, 6, 15), QTime(9, 0));
+    service.scheduler().poll();
+    // 09:00 brings the morning reminder and the invoice's due-today one.
+    ASSERT_TRUE(waitUntil([&] { return server.notified().size() == 2; }, 5000));
+    const auto all = server.notified();
+    const auto due = std::find_if(all.cbegin(), all.cend(), [](const auto& n) { return n.summary.startsWith("Invoice"); });
+    ASSERT_NE(due, all.cend());
+    EXPECT_EQ(due->summary, "Invoice Due Today: INV-2026-0007");
+    EXPECT_EQ(due->body, "PKR 250.00 due today. Collect payment now.");
+
+    const int dueTodayId = 41000 + NotificationService::reminderBase("inv-7");
+    service.showNotification(dueTodayId, "Invoice Due Today: INV-2026-0007", "PKR 100.00 due today.", "/notifications");
+    EXPECT_EQ(notifiedAt(server, 2).replacesId, due->id);
+
+    service.cancelInvoiceReminders("inv-7");
+    ASSERT_TRUE(waitUntil([&] { return server.closedIds().contains(due->id); }, 5000));
+    EXPECT_EQ(server.closedIds().size(), 1);
+}
+
+}  // namespace
