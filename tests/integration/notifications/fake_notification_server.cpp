@@ -37,12 +37,13 @@ QList<uint> FakeNotificationServer::closedIds() const {
     return m_closed;
 }
 
-void FakeNotificationServer::click(uint id, const QString& actionKey) {
+void FakeNotificationServer::click(uint id, const QString& actionKey, Order order) {
     auto invoked = QDBusMessage::createSignal(kPath, kService, QStringLiteral("ActionInvoked"));
     invoked << id << actionKey;
-    m_bus.send(invoked);
     auto closed = QDBusMessage::createSignal(kPath, kService, QStringLiteral("NotificationClosed"));
     closed << id << uint(2);  // dismissed by the user
+    if (order == ClosedFirst) std::swap(invoked, closed);
+    m_bus.send(invoked);
     m_bus.send(closed);
 }
 

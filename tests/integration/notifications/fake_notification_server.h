@@ -30,8 +30,10 @@ public:
     bool start();
     QList<Notified> notified() const;
     QList<uint> closedIds() const;
-    // The user clicks the notification: ActionInvoked, then NotificationClosed, as servers do.
-    void click(uint id, const QString& actionKey = QStringLiteral("default"));
+    // The user clicks the notification: ActionInvoked and NotificationClosed, in the order
+    // servers send them or the other way round.
+    enum Order { ActionFirst, ClosedFirst };
+    void click(uint id, const QString& actionKey = QStringLiteral("default"), Order order = ActionFirst);
 
 public slots:
     uint Notify(const QString& appName, uint replacesId, const QString& appIcon, const QString& summary,

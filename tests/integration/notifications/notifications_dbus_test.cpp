@@ -64,15 +64,14 @@ TEST_F(NotificationsOverDBus, ShowsThroughTheServerAndRoutesItsClicks) {
                              "transactions.");
     EXPECT_NE(reminder.id, shown.id);
 
-    server.click(shown.id);
+    // Qt may deliver the close of a clicked notification before the click itself.
+    server.click(shown.id, "default", FakeNotificationServer::ClosedFirst);
     ASSERT_TRUE(waitUntil([&] { return taps.size() == 1; }, 5000));
     EXPECT_EQ(taps[0], "/inventory/detail/p1");
     EXPECT_EQ(service.consumePendingPayload(), std::optional<QString>("/inventory/detail/p1"));
 
     server.click(reminder.id, "other-action");  // only the default action is a tap
-    server.click(reminder.id);                  // closed by the first click: nothing to route
     server.click(9999);                         // not one of ours
-    // Signals arrive in order: once this click is routed, the ones above were passed over.
     service.showNotification(10043, "Sync", "3 new notifications", "/dashboard");
     server.click(notifiedAt(server, 2).id);
     ASSERT_TRUE(waitUntil([&] { return taps.size() >= 2; }, 5000));

@@ -34,7 +34,9 @@ bool QtLocalNotifications::initialize() {
 
 void QtLocalNotifications::show(int id, const QString& title, const QString& body, const QString& payload) {
     if (!m_bus) return;
-    const uint replaces = m_serverIds.value(id, 0);
+    const uint previous = m_serverIds.value(id, 0);
+    // A notification the server already closed cannot be replaced; ask for a new one.
+    const uint replaces = m_closedByServer.contains(previous) ? 0 : previous;
     const QStringList actions{QStringLiteral("default"), QStringLiteral("Open")};
     QDBusReply<uint> reply = m_bus->call(QStringLiteral("Notify"), QCoreApplication::applicationName(), replaces,
                                          QString(), title, body, actions, QVariantMap(), -1);
@@ -42,6 +44,7 @@ void QtLocalNotifications::show(int id, const QString& title, const QString& bod
         qDebug() << "[LocalNotifications] Notify failed:" << reply.error().message();
         return;
     }
+    if (previous != 0 && previous != reply.value()) forget(previous);
     m_serverIds.insert(id, reply.value());
     m_payloads.insert(reply.value(), payload);
 }
@@ -49,8 +52,14 @@ void QtLocalNotifications::show(int id, const QString& title, const QString& bod
 void QtLocalNotifications::close(int id) {
     if (!m_bus || !m_serverIds.contains(id)) return;
     const uint serverId = m_serverIds.take(id);
+    const bool open = !m_closedByServer.contains(serverId);
+    forget(serverId);
+    if (open) m_bus->call(QStringLiteral("CloseNotification"), serverId);
+}
+
+void QtLocalNotifications::forget(uint serverId) {
     m_payloads.remove(serverId);
-    m_bus->call(QStringLiteral("CloseNotification"), serverId);
+    m_closedByServer.remove(serverId);
 }
 
 void QtLocalNotifications::onActionInvoked(uint serverId, const QString& actionKey) {
@@ -59,14 +68,9 @@ void QtLocalNotifications::onActionInvoked(uint serverId, const QString& actionK
 }
 
 void QtLocalNotifications::onClosed(uint serverId, uint) {
-    // A closed notification can no longer be tapped.
-    m_payloads.remove(serverId);
-    for (auto it = m_serverIds.begin(); it != m_serverIds.end(); ++it) {
-        if (it.value() == serverId) {
-            m_serverIds.erase(it);
-            break;
-        }
-    }
+    // A click closes the notification too, and its NotificationClosed can be delivered before
+    // its ActionInvoked: keep the payload until the id is shown again or closed by us.
+    if (m_payloads.contains(serverId)) m_closedByServer.insert(serverId);
 }
 
 }  // namespace kesto

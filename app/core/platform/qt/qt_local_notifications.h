@@ -4,6 +4,7 @@
 #include "core/platform/local_notifications.h"
 
 #include <QHash>
+#include <QSet>
 
 class QDBusInterface;
 
@@ -23,9 +24,12 @@ private slots:
     void onClosed(uint serverId, uint reason);
 
 private:
+    void forget(uint serverId);
+
     QDBusInterface* m_bus = nullptr;
-    QHash<int, uint> m_serverIds;        // our id -> server's id
-    QHash<uint, QString> m_payloads;     // server's id -> payload
+    QHash<int, uint> m_serverIds;     // our id -> server's id
+    QHash<uint, QString> m_payloads;  // server's id -> payload
+    QSet<uint> m_closedByServer;
 };
 
 }  // namespace kesto
