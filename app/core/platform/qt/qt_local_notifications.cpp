@@ -17,6 +17,7 @@ QtLocalNotifications::QtLocalNotifications(QObject* parent) : LocalNotifications
 QtLocalNotifications::~QtLocalNotifications() = default;
 
 bool QtLocalNotifications::initialize() {
+    if (m_bus) return true;  // already connected
     auto bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) return false;
     m_bus = new QDBusInterface(kService, kPath, kService, bus, this);
