@@ -26,6 +26,8 @@ bool QtLocalNotifications::initialize() {
         m_bus = nullptr;
         return false;
     }
+    // Calls block the UI thread; a server that hangs must not freeze the window for long.
+    m_bus->setTimeout(3000);
     bus.connect(kService, kPath, kService, QStringLiteral("ActionInvoked"), this,
                 SLOT(onActionInvoked(uint, QString)));
     bus.connect(kService, kPath, kService, QStringLiteral("NotificationClosed"), this,
