@@ -1,6 +1,7 @@
 // Interface texts in five languages. Screens ask for a text by key through kesto::tx and
 // re-translate themselves when languageChanged() fires, so a language switch needs no restart.
 // The tables are JSON files compiled into resources (core/localization/l10n/<code>.json).
+// Language switches and lookups belong to the UI thread.
 #pragma once
 
 #include <QHash>
