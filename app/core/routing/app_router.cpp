@@ -1,0 +1,240 @@
+#include "core/routing/app_router.h"
+
+#include "core/localization/app_localization.h"
+#include "core/routing/placeholder_page.h"
+
+#include <QDebug>
+#include <QStackedLayout>
+#include <QStackedWidget>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace kesto {
+
+bool matchPattern(const QString& pattern, const QString& path, QMap<QString, QString>* parameters) {
+    const QStringList want = pattern.split('/', Qt::SkipEmptyParts);
+    const QStringList have = path.split('/', Qt::SkipEmptyParts);
+    // "/invoices/detail/" has no id: a trailing slash never makes an empty parameter match.
+    if (want.size() != have.size() || (path.endsWith('/') && path != QStringLiteral("/"))) return false;
+    QMap<QString, QString> found;
+    for (qsizetype i = 0; i < want.size(); ++i) {
+        if (want[i].startsWith(':'))
+            found.insert(want[i].mid(1), QUrl::fromPercentEncoding(have[i].toUtf8()));
+        else if (want[i] != have[i])
+            return false;
+    }
+    if (parameters) *parameters = found;
+    return true;
+}
+
+namespace {
+
+// A page that goes without pop() answers its pusher with an empty value.
+void answerEmpty(const std::shared_ptr<QPromise<QVariant>>& result) {
+    if (!result) return;
+    result->addResult(QVariant());
+    result->finish();
+}
+
+// The plain frame used when no shell builder is given (router tests).
+class PlainShell : public ShellFrame {
+public:
+    explicit PlainShell(QWidget* navigator) {
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(navigator);
+    }
+    void setCurrentPath(const QString& path) override { setProperty("currentPath", path); }
+};
+
+RouterState stateFor(const QString& location, const QVariant& extra) {
+    RouterState state;
+    state.uri = location;
+    const QUrl url(location);
+    state.path = url.path().isEmpty() ? QStringLiteral("/") : url.path();
+    state.query = QUrlQuery(url);
+    state.extra = extra;
+    return state;
+}
+
+}  // namespace
+
+AppRouter::AppRouter(std::vector<RouteDef> routes, ShellBuilder shell, const QString& initialLocation, QObject* parent)
+    : QObject(parent), m_routes(std::move(routes)), m_shellBuilder(std::move(shell)) {
+    m_view = new QWidget();
+    m_view->setObjectName(QStringLiteral("RouterView"));
+    m_root = new QStackedLayout(m_view);
+    m_root->setContentsMargins(0, 0, 0, 0);
+    m_navigator = new QStackedWidget();
+    m_navigator->setObjectName(QStringLiteral("ShellNavigator"));
+    go(initialLocation);
+}
+
+AppRouter::~AppRouter() {
+    for (auto& page : m_pages) answerEmpty(page.result);
+    if (!m_navigator->parent()) delete m_navigator;  // no shell page was ever shown
+    delete m_view.data();  // owns every page and the shell
+}
+
+QWidget* AppRouter::view() const { return m_view; }
+
+const RouteDef* AppRouter::match(const QString& location, RouterState* state) const {
+    RouterState s = stateFor(location, {});
+    for (const auto& route : m_routes) {
+        if (matchPattern(route.pattern, s.path, &s.pathParameters)) {
+            if (state) *state = s;
+            return &route;
+        }
+    }
+    if (state) *state = s;
+    return nullptr;
+}
+
+void AppRouter::go(const QString& location, const QVariant& extra) {
+    navigate(location, extra, false, nullptr, 0, ++m_serial);
+}
+
+QFuture<QVariant> AppRouter::push(const QString& location, const QVariant& extra) {
+    auto result = std::make_shared<QPromise<QVariant>>();
+    result->start();
+    auto future = result->future();
+    navigate(location, extra, true, result, 0, ++m_serial);
+    return future;
+}
+
+void AppRouter::navigate(const QString& location, const QVariant& extra, bool push,
+                         std::shared_ptr<QPromise<QVariant>> result, int redirects, quint64 serial) {
+    Page page;
+    page.route = match(location, &page.state);
+    page.state.extra = extra;
+    page.result = result;
+    if (page.route && page.route->redirect) {
+        if (redirects >= redirectLimit) {
+            qWarning().noquote() << "[Router] Too many redirects at" << location;
+            page.route = nullptr;
+        } else {
+            auto decision = page.route->redirect(page.state);
+            auto resume = [this, location, extra, push, result, redirects, serial, page](QFuture<std::optional<QString>> done) mutable {
+                // A later navigation wins over one still waiting for its redirect.
+                if (serial != m_serial) {
+                    answerEmpty(result);
+                    return;
+                }
+                std::optional<QString> target;
+                try {
+                    target = done.result();
+                } catch (const std::exception& e) {
+                    qWarning().noquote() << "[Router] Redirect of" << location << "failed:" << e.what();
+                }
+                if (target && *target != location) {
+                    navigate(*target, extra, push, result, redirects + 1, serial);
+                    return;
+                }
+                place(std::move(page), push);
+            };
+            if (decision.isFinished())
+                resume(decision);
+            else
+                decision.then(this, resume);
+            return;
+        }
+    }
+    place(std::move(page), push);
+}
+
+void AppRouter::place(Page page, bool push) {
+    page.widget = buildPage(page);
+    if (!push) {
+        std::vector<Page> old;
+        old.swap(m_pages);
+        for (auto& p : old) discard(p);
+    }
+    m_pages.push_back(std::move(page));
+    show();
+}
+
+QWidget* AppRouter::buildPage(const Page& page) {
+    QWidget* widget = nullptr;
+    QString failure;
+    if (page.route) {
+        const QVariantMap args = page.route->arguments(page.state);
+        try {
+            widget = page.route->build ? page.route->build(page.state, args)
+                                       : new PlaceholderPage(page.route->screen, page.state.uri, args);
+        } catch (const std::exception& e) {
+            failure = QString::fromUtf8(e.what());
+            qWarning().noquote() << "[Router] Building" << page.route->screen << "failed:" << failure;
+        }
+        if (widget) widget->setObjectName(page.route->screen);
+    }
+    if (!widget) {
+        auto* error = new RouterErrorPage(page.state.uri, failure);
+        connect(error, &RouterErrorPage::leave, this, [this] {
+            if (canPop())
+                pop();
+            else
+                go(QStringLiteral("/dashboard"));
+        });
+        widget = error;
+        widget->setObjectName(QStringLiteral("RouterErrorPage"));
+    }
+    const bool inShell = page.route && page.route->inShell;
+    if (inShell)
+        m_navigator->addWidget(widget);
+    else
+        m_root->addWidget(widget);
+    return widget;
+}
+
+void AppRouter::discard(Page& page) {
+    answerEmpty(page.result);
+    page.result.reset();
+    if (page.widget) {
+        page.widget->hide();
+        if (auto* parent = page.widget->parentWidget()) {
+            if (auto* stack = qobject_cast<QStackedWidget*>(parent))
+                stack->removeWidget(page.widget);
+            else
+                m_root->removeWidget(page.widget);
+        }
+        page.widget->deleteLater();
+    }
+}
+
+void AppRouter::pop(const QVariant& result) {
+    if (!canPop()) return;
+    Page top = std::move(m_pages.back());
+    m_pages.pop_back();
+    if (top.result) {
+        top.result->addResult(result);
+        top.result->finish();
+        top.result.reset();
+    }
+    discard(top);
+    show();
+}
+
+void AppRouter::show() {
+    const Page& top = m_pages.back();
+    if (top.route && top.route->inShell) {
+        if (!m_shell) {
+            m_shell = m_shellBuilder ? m_shellBuilder(m_navigator, top.state.path) : new PlainShell(m_navigator);
+            m_shell->setObjectName(QStringLiteral("Shell"));
+            m_root->addWidget(m_shell);
+        }
+        m_navigator->setCurrentWidget(top.widget);
+        m_shell->setCurrentPath(top.state.path);
+        m_root->setCurrentWidget(m_shell);
+    } else {
+        m_root->setCurrentWidget(top.widget);
+    }
+    emit locationChanged(top.state.uri);
+}
+
+QString AppRouter::currentLocation() const { return m_pages.back().state.uri; }
+QString AppRouter::currentPath() const { return m_pages.back().state.path; }
+const RouterState& AppRouter::currentState() const { return m_pages.back().state; }
+const RouteDef* AppRouter::currentRoute() const { return m_pages.back().route; }
+QWidget* AppRouter::currentPage() const { return m_pages.back().widget; }
+
+}  // namespace kesto

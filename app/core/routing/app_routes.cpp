@@ -1,0 +1,102 @@
+#include "core/routing/app_routes.h"
+
+#include "core/state/app_providers.h"
+#include "features/auth/data/account_service.h"
+
+namespace kesto {
+
+namespace {
+
+const QString kCustomer = QStringLiteral("customer");
+const QString kSupplier = QStringLiteral("supplier");
+
+RouteDef full(const char* pattern, const char* screen, ScreenBuilder build = {}, QVariantMap args = {}) {
+    return {QString::fromLatin1(pattern), QString::fromLatin1(screen), false, std::move(args), std::move(build), {}};
+}
+
+RouteDef shell(const char* pattern, const char* screen, ScreenBuilder build = {}, QVariantMap args = {}) {
+    return {QString::fromLatin1(pattern), QString::fromLatin1(screen), true, std::move(args), std::move(build), {}};
+}
+
+// Adding a business: with the saved-accounts limit reached it goes to the settings. It asks
+// the store itself, so a list that is still loading can never let a fourth business through.
+RouteRedirect onboardingAddRedirect(CellContainer& cells) {
+    return [&cells](const RouterState&) -> QFuture<std::optional<QString>> {
+        AccountService accounts(*cells.read(secureStorageProvider));
+        return accounts.getSavedAccounts().then([](const QList<AccountProfile>& saved) -> std::optional<QString> {
+            if (saved.size() < AccountService::accountLimit) return std::nullopt;
+            return QStringLiteral("/settings");
+        });
+    };
+}
+
+}  // namespace
+
+std::vector<RouteDef> appRoutes(CellContainer& cells) {
+    std::vector<RouteDef> routes = {
+        full("/splash", "SplashScreen"),
+        full("/", "OnboardingScreen", {}, {{"isAddingBusiness", false}}),
+        full("/desktop-login", "DesktopLoginScreen"),
+        full("/onboarding/add", "OnboardingScreen", {}, {{"isAddingBusiness", true}}),
+        full("/unlock", "UnlockScreen"),
+        full("/settings/security", "SecurityScreen"),
+
+        shell("/dashboard", "DashboardScreen"),
+        shell("/search", "SearchScreen"),
+        shell("/notifications", "NotificationsScreen"),
+        shell("/accounts", "AccountsListScreen"),
+        shell("/accounts/journal", "JournalEntriesScreen"),
+        shell("/accounts/create", "CreateAccountScreen"),
+        shell("/banking", "BankingListScreen"),
+        shell("/banking/create", "CreateBankAccountScreen"),
+        shell("/banking/detail/:id", "BankAccountDetailScreen"),
+        shell("/banking/withdraw/:id", "WithdrawScreen"),
+        shell("/inventory", "InventoryListScreen"),
+        shell("/inventory/create", "CreateItemScreen"),
+        shell("/inventory/detail/:id", "InventoryItemDetailScreen"),
+        shell("/customers", "ContactsListScreen", {}, {{"contactKind", kCustomer}}),
+        shell("/customers/create", "CreateContactScreen", {}, {{"contactKind", kCustomer}}),
+        shell("/customers/detail/:id", "ContactDetailScreen"),
+        shell("/suppliers", "ContactsListScreen", {}, {{"contactKind", kSupplier}}),
+        shell("/suppliers/create", "CreateContactScreen", {}, {{"contactKind", kSupplier}}),
+        shell("/suppliers/detail/:id", "ContactDetailScreen"),
+        shell("/invoices", "InvoicesListScreen"),
+        shell("/invoices/create", "CreateInvoiceScreen"),
+        shell("/invoices/detail/:id", "InvoiceDetailScreen"),
+        shell("/purchases", "PurchasesListScreen"),
+        shell("/purchases/create", "CreateBillScreen"),
+        shell("/purchases/detail/:id", "BillDetailScreen"),
+        shell("/expenses", "ExpensesListScreen"),
+        shell("/expenses/create", "CreateExpenseScreen"),
+        shell("/reports", "ReportsListScreen"),
+        shell("/reports/profit-loss", "ProfitLossScreen"),
+        shell("/reports/balance-sheet", "BalanceSheetScreen"),
+        shell("/reports/trial-balance", "TrialBalanceScreen"),
+        shell("/reports/taxes", "TaxesScreen"),
+        shell("/reports/cash-flow", "CashFlowScreen"),
+        shell("/reports/inventory", "InventoryReportScreen"),
+        shell("/taxes", "TaxesScreen"),
+        shell("/settings", "SettingsScreen"),
+        shell("/settings/profile", "BusinessProfileScreen"),
+        shell("/settings/tax-rates", "TaxRatesListScreen"),
+        shell("/settings/tax-rates/create", "CreateTaxRateScreen"),
+        shell("/settings/currency", "CurrencyFormatScreen"),
+        shell("/settings/invoice-customization", "InvoiceCustomizationScreen"),
+        shell("/settings/preferences", "PreferencesScreen"),
+        shell("/settings/privacy-policy", "PrivacyPolicyScreen"),
+        shell("/settings/terms", "TermsOfServiceScreen"),
+        shell("/settings/delete-account", "AccountDeletionScreen"),
+        shell("/settings/backup", "BackupRestoreScreen"),
+        shell("/settings/sync", "CloudSyncScreen"),
+        shell("/cloud-sync", "CloudSyncScreen"),
+    };
+    for (auto& route : routes)
+        if (route.pattern == QStringLiteral("/onboarding/add")) route.redirect = onboardingAddRedirect(cells);
+    return routes;
+}
+
+std::shared_ptr<AppRouter> cellBuilds::router(CellRef ref) {
+    return std::make_shared<AppRouter>(appRoutes(ref.container()), ShellBuilder(), QStringLiteral("/splash"));
+}
+
+}  // namespace kesto

@@ -1,0 +1,192 @@
+#include "core/routing/app_routes.h"
+
+#include "core/routing/placeholder_page.h"
+#include "core/state/app_providers.h"
+#include "features/auth/data/account_service.h"
+#include "kesto_test.h"
+#include "wait.h"
+
+#include <QWidget>
+
+namespace kesto {
+namespace {
+
+using testing::await;
+using testing::KestoTest;
+
+class RouteTableTest : public KestoTest {
+protected:
+    AppRouter& router() { return *cells.read(routerProvider); }
+    CellContainer cells{{sharedPreferencesProvider.overrideWithValue(fakes.preferences.get())}};
+};
+
+TEST_F(RouteTableTest, EveryRouteShowsItsScreenWithItsArgumentsInOrOutOfTheShell) {
+    struct Case {
+        const char* location;
+        const char* screen;
+        QVariantMap args;
+        bool inShell;
+    };
+    const QVariantMap none;
+    const QVariantMap customer{{"contactKind", "customer"}}, supplier{{"contactKind", "supplier"}};
+    const QVariantMap id42{{"id", "42"}};
+    const Case cases[] = {
+        {"/splash", "SplashScreen", none, false},
+        {"/", "OnboardingScreen", {{"isAddingBusiness", false}}, false},
+        {"/desktop-login", "DesktopLoginScreen", none, false},
+        {"/onboarding/add", "OnboardingScreen", {{"isAddingBusiness", true}}, false},
+        {"/unlock", "UnlockScreen", none, false},
+        {"/settings/security", "SecurityScreen", none, false},
+        {"/dashboard", "DashboardScreen", none, true},
+        {"/search", "SearchScreen", none, true},
+        {"/notifications", "NotificationsScreen", none, true},
+        {"/accounts", "AccountsListScreen", none, true},
+        {"/accounts/journal", "JournalEntriesScreen", none, true},
+        {"/accounts/create", "CreateAccountScreen", none, true},
+        {"/banking", "BankingListScreen", none, true},
+        {"/banking/create", "CreateBankAccountScreen", none, true},
+        {"/banking/detail/42", "BankAccountDetailScreen", id42, true},
+        {"/banking/withdraw/42", "WithdrawScreen", id42, true},
+        {"/inventory", "InventoryListScreen", none, true},
+        {"/inventory/create", "CreateItemScreen", none, true},
+        {"/inventory/detail/42", "InventoryItemDetailScreen", id42, true},
+        {"/customers", "ContactsListScreen", customer, true},
+        {"/customers/create", "CreateContactScreen", customer, true},
+        {"/customers/detail/42", "ContactDetailScreen", id42, true},
+        {"/suppliers", "ContactsListScreen", supplier, true},
+        {"/suppliers/create", "CreateContactScreen", supplier, true},
+        {"/suppliers/detail/42", "ContactDetailScreen", id42, true},
+        {"/invoices", "InvoicesListScreen", none, true},
+        {"/invoices/create", "CreateInvoiceScreen", none, true},
+        {"/invoices/detail/42", "InvoiceDetailScreen", id42, true},
+        {"/purchases", "PurchasesListScreen", none, true},
+        {"/purchases/create", "CreateBillScreen", none, true},
+        {"/purchases/detail/42", "BillDetailScreen", id42, true},
+        {"/expenses", "ExpensesListScreen", none, true},
+        {"/expenses/create", "CreateExpenseScreen", none, true},
+        {"/reports", "ReportsListScreen", none, true},
+        {"/reports/profit-loss", "ProfitLossScreen", none, true},
+        {"/reports/balance-sheet", "BalanceSheetScreen", none, true},
+        {"/reports/trial-balance", "TrialBalanceScreen", none, true},
+        {"/reports/taxes", "TaxesScreen", none, true},
+        {"/reports/cash-flow", "CashFlowScreen", none, true},
+        {"/reports/inventory", "InventoryReportScreen", none, true},
+        {"/taxes", "TaxesScreen", none, true},
+        {"/settings", "SettingsScreen", none, true},
+        {"/settings/profile", "BusinessProfileScreen", none, true},
+        {"/settings/tax-rates", "TaxRatesListScreen", none, true},
+        {"/settings/tax-rates/create", "CreateTaxRateScreen", none, true},
+        {"/settings/currency", "CurrencyFormatScreen", none, true},
+        {"/settings/invoice-customization", "InvoiceCustomizationScreen", none, true},
+        {"/settings/preferences", "PreferencesScreen", none, true},
+        {"/settings/privacy-policy", "PrivacyPolicyScreen", none, true},
+        {"/settings/terms", "TermsOfServiceScreen", none, true},
+        {"/settings/delete-account", "AccountDeletionScreen", none, true},
+        {"/settings/backup", "BackupRestoreScreen", none, true},
+        {"/settings/sync", "CloudSyncScreen", none, true},
+        {"/cloud-sync", "CloudSyncScreen", none, true},
+    };
+    auto& r = router();
+    ASSERT_EQ(r.routes().size(), std::size(cases));
+    int full = 0;
+    for (const auto& route : r.routes()) full += route.inShell ? 0 : 1;
+    EXPECT_EQ(full, 6);
+
+    QWidget* shell = nullptr;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.location);
+        r.go(c.location);
+        ASSERT_TRUE(testing::waitUntil([&] { return r.currentLocation() == c.location; }));
+        ASSERT_NE(r.currentRoute(), nullptr);
+        EXPECT_EQ(r.currentRoute()->screen, c.screen);
+        EXPECT_EQ(r.currentRoute()->arguments(r.currentState()), c.args);
+        EXPECT_EQ(r.currentRoute()->inShell, c.inShell);
+        EXPECT_EQ(r.depth(), 1);
+        QWidget* page = r.currentPage();
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->objectName(), c.screen);
+        if (auto* placeholder = qobject_cast<PlaceholderPage*>(page)) {
+            EXPECT_EQ(placeholder->arguments(), c.args);
+        }
+        // Shell pages sit inside the one shell; full-window pages fill the view themselves.
+        QWidget* frame = r.view()->findChild<QWidget*>(QStringLiteral("Shell"), Qt::FindDirectChildrenOnly);
+        EXPECT_EQ(frame && frame->isAncestorOf(page), c.inShell);
+        if (c.inShell) {
+            if (!shell) shell = frame;
+            EXPECT_EQ(frame, shell);
+            EXPECT_EQ(frame->property("currentPath").toString(), c.location);
+        }
+    }
+}
+
+TEST_F(RouteTableTest, StartsOnSplashAndPushStacksWhileGoReplaces) {
+    auto& r = router();
+    EXPECT_EQ(r.currentLocation(), "/splash");
+    r.go("/invoices");
+    auto result = r.push("/invoices/detail/7", QVariant(QStringLiteral("from list")));
+    EXPECT_EQ(r.depth(), 2);
+    EXPECT_EQ(r.currentState().param("id"), "7");
+    EXPECT_EQ(r.currentState().extra.toString(), "from list");
+    QPointer<QWidget> list = r.view()->findChild<QWidget*>("InvoicesListScreen");
+    ASSERT_TRUE(list);
+    r.pop(QStringLiteral("saved"));
+    EXPECT_EQ(r.currentLocation(), "/invoices");
+    EXPECT_EQ(r.currentPage(), list.data());  // the page below is the same, not rebuilt
+    EXPECT_EQ(await(result), QVariant(QStringLiteral("saved")));
+    r.pop();  // the last page stays
+    EXPECT_EQ(r.depth(), 1);
+
+    r.push("/unlock?x=1");
+    EXPECT_EQ(r.currentLocation(), "/unlock?x=1");
+    EXPECT_EQ(r.currentPath(), "/unlock");
+    EXPECT_EQ(r.currentState().query.queryItemValue("x"), "1");
+    auto dropped = r.push("/settings");
+    r.go("/dashboard");
+    EXPECT_EQ(r.depth(), 1);
+    EXPECT_FALSE(await(dropped).isValid());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(list);  // replaced pages are deleted
+}
+
+TEST_F(RouteTableTest, UnknownLocationsShowTheErrorPageOutsideTheShell) {
+    auto& r = router();
+    for (const char* location : {"/nowhere", "/invoices/detail/", "/invoices/detail/1/more", "/Dashboard"}) {
+        r.go(location);
+        EXPECT_EQ(r.currentRoute(), nullptr) << location;
+        EXPECT_EQ(r.currentLocation(), location);
+        EXPECT_EQ(r.currentPage()->objectName(), "RouterErrorPage");
+        EXPECT_FALSE(r.currentPage()->parentWidget()->objectName() == "ShellNavigator");
+    }
+    RouterState s;
+    EXPECT_EQ(r.match("/customers/detail/a%20b", &s)->screen, "ContactDetailScreen");
+    EXPECT_EQ(s.param("id"), "a b");
+}
+
+TEST_F(RouteTableTest, AddingABusinessWaitsForTheSavedAccountsAndStopsAtThree) {
+    fakes.secureStore->deferred = true;
+    AccountService accounts(*fakes.secureStore);
+    auto& r = router();
+    for (int n = 1; n <= 3; ++n) {
+        AccountProfile profile;
+        profile.companyId = QStringLiteral("c%1").arg(n);
+        profile.userId = QStringLiteral("u%1").arg(n);
+        profile.email = QStringLiteral("owner%1@shop.test").arg(n);
+        ASSERT_TRUE(await(accounts.addAccount(profile)));
+
+        r.go("/dashboard");
+        r.go("/onboarding/add");
+        // Until the list is read, nothing moves: a list still loading never lets a fourth through.
+        EXPECT_EQ(r.currentLocation(), "/dashboard");
+        const char* expected = n < 3 ? "/onboarding/add" : "/settings";
+        ASSERT_TRUE(testing::waitUntil([&] { return r.currentLocation() == expected; })) << n;
+        EXPECT_EQ(r.currentRoute()->screen, n < 3 ? "OnboardingScreen" : "SettingsScreen");
+    }
+    // A navigation made while the redirect waits wins.
+    r.go("/onboarding/add");
+    r.go("/invoices");
+    testing::settle();
+    EXPECT_EQ(r.currentLocation(), "/invoices");
+}
+
+}  // namespace
+}  // namespace kesto
