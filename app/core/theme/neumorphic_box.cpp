@@ -1,0 +1,274 @@
+#include "core/theme/neumorphic_box.h"
+
+#include "core/theme/neumorphic_theme.h"
+
+#include <QEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmapCache>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace kesto {
+
+namespace {
+
+// Three box passes approximate a Gaussian. The spec-style blur radius is mapped to a sigma
+// small enough for the shadow to fade out inside the shadow band.
+int passRadius(qreal blur, qreal dpr) { return std::max(1, int(std::lround(blur * 0.22 * dpr))); }
+
+void boxBlurLine(uchar* data, int count, int stride, int r, std::vector<int>& buffer) {
+    buffer.resize(size_t(count));
+    for (int i = 0; i < count; ++i) buffer[size_t(i)] = data[i * stride];
+    const int window = 2 * r + 1;
+    int sum = 0;
+    for (int i = -r; i <= r; ++i) sum += buffer[size_t(std::clamp(i, 0, count - 1))];
+    for (int i = 0; i < count; ++i) {
+        data[i * stride] = uchar(sum / window);
+        const int out = std::clamp(i - r, 0, count - 1);
+        const int in = std::clamp(i + r + 1, 0, count - 1);
+        sum += buffer[size_t(in)] - buffer[size_t(out)];
+    }
+}
+
+// Blurs an 8-bit alpha mask in place.
+void blurMask(QImage& mask, int r) {
+    std::vector<int> buffer;
+    const int w = mask.width(), h = mask.height();
+    for (int pass = 0; pass < 3; ++pass) {
+        for (int y = 0; y < h; ++y) boxBlurLine(mask.scanLine(y), w, 1, r, buffer);
+        uchar* bits = mask.bits();
+        const int stride = int(mask.bytesPerLine());
+        for (int x = 0; x < w; ++x) boxBlurLine(bits + x, h, stride, r, buffer);
+    }
+}
+
+// A blurred shadow of `shape` (or, inset, of everything outside it) moved by `offset`.
+QImage shadowImage(const QSize& size, qreal dpr, const QPainterPath& shape, const NeumorphicBox::Shadow& s) {
+    QImage mask(size, QImage::Format_Alpha8);
+    mask.fill(0);
+    {
+        QPainter p(&mask);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.scale(dpr, dpr);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::black);
+        if (s.inset) {
+            QPainterPath outside;
+            outside.addRect(QRectF(-50, -50, size.width() / dpr + 100, size.height() / dpr + 100));
+            outside = outside.subtracted(shape.translated(s.offset));
+            p.drawPath(outside);
+        } else {
+            p.drawPath(shape.translated(s.offset));
+        }
+    }
+    blurMask(mask, passRadius(s.blurRadius, dpr));
+    QImage out(size, QImage::Format_ARGB32_Premultiplied);
+    out.fill(Qt::transparent);
+    QPainter p(&out);
+    p.drawImage(0, 0, mask);
+    p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    p.fillRect(out.rect(), s.color);
+    return out;
+}
+
+QMargins lerp(const QMargins& a, const QMargins& b, qreal t) {
+    auto mix = [t](int x, int y) { return int(std::lround(x + (y - x) * t)); };
+    return {mix(a.left(), b.left()), mix(a.top(), b.top()), mix(a.right(), b.right()), mix(a.bottom(), b.bottom())};
+}
+
+}  // namespace
+
+NeumorphicBox::NeumorphicBox(QWidget* child, QWidget* parent) : QWidget(parent), m_layout(new QVBoxLayout(this)) {
+    setAttribute(Qt::WA_TranslucentBackground, false);
+    m_layout->setSpacing(0);
+    applyInsets(m_target.insets);
+    m_from = m_target;
+    m_animation.setDuration(animationMs);
+    m_animation.setStartValue(0.0);
+    m_animation.setEndValue(1.0);
+    m_animation.setEasingCurve(QEasingCurve::InOutQuad);
+    connect(&m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+        applyInsets(lerp(m_from.insets, m_target.insets, v.toReal()));
+        update();
+    });
+    connect(&m_animation, &QVariantAnimation::finished, this, [this] {
+        m_from = m_target;
+        update();
+    });
+    if (child) setChild(child);
+}
+
+void NeumorphicBox::setChild(QWidget* child) {
+    if (m_child == child) return;
+    if (m_child) delete m_child.data();
+    m_child = child;
+    if (child) m_layout->addWidget(child);
+}
+
+void NeumorphicBox::applyInsets(const QMargins& insets) {
+    m_layout->setContentsMargins(insets + QMargins(shadowMargin, shadowMargin, shadowMargin, shadowMargin));
+}
+
+void NeumorphicBox::change(const std::function<void(Look&)>& edit) {
+    // An animation under way starts again from where the eye is now: the target it was heading to.
+    if (isAnimating()) m_from = m_target;
+    edit(m_target);
+    if (!isVisible()) {
+        m_animation.stop();
+        m_from = m_target;
+        applyInsets(m_target.insets);
+        update();
+        return;
+    }
+    m_animation.stop();
+    m_animation.start();
+}
+
+void NeumorphicBox::setRadius(qreal radius) {
+    if (radius == m_target.radius) return;
+    m_target.radius = radius;
+    m_from.radius = radius;  // the outline is not animated
+    update();
+}
+
+void NeumorphicBox::setInsets(const QMargins& insets) {
+    if (insets != m_target.insets) change([&](Look& l) { l.insets = insets; });
+}
+
+void NeumorphicBox::setPressed(bool pressed) {
+    if (pressed != m_target.pressed) change([&](Look& l) { l.pressed = pressed; });
+}
+
+void NeumorphicBox::setShape(Shape shape) {
+    if (shape == m_target.shape) return;
+    m_target.shape = shape;
+    m_from.shape = shape;
+    update();
+}
+
+void NeumorphicBox::setColor(std::optional<QColor> color) {
+    if (color != m_target.color) change([&](Look& l) { l.color = color; });
+}
+
+QColor NeumorphicBox::colorOf(const Look& look) { return look.color.value_or(NeumorphicTheme::colors().background); }
+
+std::array<NeumorphicBox::Shadow, 2> NeumorphicBox::shadowsOf(const Look& look) {
+    const auto& c = NeumorphicTheme::colors();
+    if (look.pressed)
+        return {Shadow{c.lightShadow, {2, 2}, blurRadius, true}, Shadow{c.darkShadow, {-2, -2}, blurRadius, true}};
+    return {Shadow{c.lightShadow, {-6, -6}, blurRadius, false}, Shadow{c.darkShadow, {6, 6}, blurRadius, false}};
+}
+
+QColor NeumorphicBox::surfaceColor() const { return colorOf(m_target); }
+std::array<NeumorphicBox::Shadow, 2> NeumorphicBox::shadows() const { return shadowsOf(m_target); }
+
+QRectF NeumorphicBox::surfaceRect() const {
+    QRectF r = QRectF(rect()).adjusted(shadowMargin, shadowMargin, -shadowMargin, -shadowMargin);
+    if (m_target.shape == Shape::Circle) {
+        const qreal d = std::min(r.width(), r.height());
+        r = QRectF(r.center().x() - d / 2, r.center().y() - d / 2, d, d);
+    }
+    return r;
+}
+
+QPainterPath NeumorphicBox::pathOf(const Look& look) const {
+    QPainterPath path;
+    const QRectF r = surfaceRect();
+    if (look.shape == Shape::Circle) {
+        path.addEllipse(r);
+    } else {
+        const qreal radius = std::min(look.radius, std::min(r.width(), r.height()) / 2);
+        path.addRoundedRect(r, radius, radius);
+    }
+    return path;
+}
+
+QPainterPath NeumorphicBox::surfacePath() const { return pathOf(m_target); }
+
+QPixmap NeumorphicBox::renderLook(const Look& look) const {
+    const qreal dpr = devicePixelRatioF();
+    const QSize size = (QSizeF(this->size()) * dpr).toSize();
+    if (size.isEmpty()) return {};
+    const QColor surface = colorOf(look);
+    const auto shadows = shadowsOf(look);
+    const QString key = QStringLiteral("kesto-nbox:%1x%2@%3:%4:%5:%6:%7:%8:%9")
+                            .arg(size.width())
+                            .arg(size.height())
+                            .arg(dpr)
+                            .arg(look.shape == Shape::Circle ? -1.0 : look.radius)
+                            .arg(look.pressed)
+                            .arg(surface.rgba(), 0, 16)
+                            .arg(shadows[0].color.rgba(), 0, 16)
+                            .arg(shadows[1].color.rgba(), 0, 16)
+                            .arg(shadowMargin);
+    QPixmap cached;
+    if (QPixmapCache::find(key, &cached)) return cached;
+
+    const QPainterPath shape = pathOf(look);
+    QImage canvas(size, QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::transparent);
+    {
+        QPainter p(&canvas);
+        p.setRenderHint(QPainter::Antialiasing);
+        if (!look.pressed) {
+            for (const auto& s : shadows) p.drawImage(0, 0, shadowImage(size, dpr, shape, s));
+            p.scale(dpr, dpr);
+            p.fillPath(shape, surface);
+        } else {
+            p.save();
+            p.scale(dpr, dpr);
+            p.fillPath(shape, surface);
+            p.restore();
+            QImage clip(size, QImage::Format_ARGB32_Premultiplied);
+            clip.fill(Qt::transparent);
+            {
+                QPainter q(&clip);
+                q.setRenderHint(QPainter::Antialiasing);
+                q.scale(dpr, dpr);
+                q.fillPath(shape, Qt::black);
+            }
+            QImage inner(size, QImage::Format_ARGB32_Premultiplied);
+            inner.fill(Qt::transparent);
+            {
+                QPainter q(&inner);
+                for (const auto& s : shadows) q.drawImage(0, 0, shadowImage(size, dpr, shape, s));
+                // Keep only what falls inside the surface (a full-size mask also clears outside).
+                q.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+                q.drawImage(0, 0, clip);
+            }
+            p.drawImage(0, 0, inner);
+        }
+    }
+    QPixmap pixmap = QPixmap::fromImage(std::move(canvas));
+    pixmap.setDevicePixelRatio(dpr);
+    QPixmapCache::insert(key, pixmap);
+    return pixmap;
+}
+
+void NeumorphicBox::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    if (isAnimating()) {
+        // Cross-fade the two looks over a solid surface of the blended colour.
+        const qreal t = m_animation.currentValue().toReal();
+        const QColor a = colorOf(m_from), b = colorOf(m_target);
+        const QColor mixed = QColor::fromRgbF(a.redF() + (b.redF() - a.redF()) * t, a.greenF() + (b.greenF() - a.greenF()) * t,
+                                              a.blueF() + (b.blueF() - a.blueF()) * t, a.alphaF() + (b.alphaF() - a.alphaF()) * t);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.fillPath(surfacePath(), mixed);
+        p.setOpacity(1.0 - t);
+        p.drawPixmap(0, 0, renderLook(m_from));
+        p.setOpacity(t);
+        p.drawPixmap(0, 0, renderLook(m_target));
+    } else {
+        p.drawPixmap(0, 0, renderLook(m_target));
+    }
+}
+
+void NeumorphicBox::changeEvent(QEvent* event) {
+    // The theme switched: the palette colours read at paint time changed.
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) update();
+    QWidget::changeEvent(event);
+}
+
+}  // namespace kesto

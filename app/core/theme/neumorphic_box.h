@@ -1,0 +1,90 @@
+// The raised (or, when pressed, inset) surface that cards, fields and buttons sit on:
+//
+//   auto* card = new NeumorphicBox(content);           // radius 20, insets 16, raised
+//   auto* field = new NeumorphicBox(lineEdit);
+//   field->setPressed(true); field->setRadius(15);      // input fields
+//
+// The two soft shadows are painted inside the widget, in a band of `shadowMargin` pixels
+// around the surface, so neighbours are never painted over; lay boxes out with that in mind.
+// Shadow images are cached per size and look; changes of colour, pressed state and insets
+// animate over 150 ms.
+#pragma once
+
+#include <QColor>
+#include <QMargins>
+#include <QPainterPath>
+#include <QPointer>
+#include <QVariantAnimation>
+#include <QWidget>
+#include <array>
+#include <functional>
+#include <optional>
+
+class QVBoxLayout;
+
+namespace kesto {
+
+class NeumorphicBox : public QWidget {
+    Q_OBJECT
+public:
+    enum class Shape { Rectangle, Circle };
+    struct Shadow {
+        QColor color;
+        QPointF offset;
+        qreal blurRadius = 0;
+        bool inset = false;
+    };
+    static constexpr int shadowMargin = 16;
+    static constexpr qreal blurRadius = 15;
+    static constexpr int animationMs = 150;
+
+    explicit NeumorphicBox(QWidget* child = nullptr, QWidget* parent = nullptr);
+
+    void setChild(QWidget* child);  // the box takes ownership; the old child is deleted
+    QWidget* child() const { return m_child; }
+    void setRadius(qreal radius);
+    qreal radius() const { return m_target.radius; }
+    void setInsets(const QMargins& insets);
+    QMargins insets() const { return m_target.insets; }
+    void setPressed(bool pressed);
+    bool isPressed() const { return m_target.pressed; }
+    void setShape(Shape shape);
+    Shape shape() const { return m_target.shape; }
+    // No colour means the palette's background.
+    void setColor(std::optional<QColor> color);
+
+    // What is drawn once any animation has ended.
+    QColor surfaceColor() const;
+    std::array<Shadow, 2> shadows() const;  // light side first
+    QRectF surfaceRect() const;
+    // The outline of the surface: rounded rectangle, or a circle (which has no radius).
+    QPainterPath surfacePath() const;
+    bool isAnimating() const { return m_animation.state() == QAbstractAnimation::Running; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    struct Look {
+        qreal radius = 20;
+        QMargins insets{16, 16, 16, 16};
+        bool pressed = false;
+        Shape shape = Shape::Rectangle;
+        std::optional<QColor> color;
+    };
+    void change(const std::function<void(Look&)>& edit);
+    void applyInsets(const QMargins& insets);
+    QPixmap renderLook(const Look& look) const;
+    static QColor colorOf(const Look& look);
+    static std::array<Shadow, 2> shadowsOf(const Look& look);
+    QPainterPath pathOf(const Look& look) const;
+
+    QVBoxLayout* m_layout;
+    QPointer<QWidget> m_child;
+    Look m_from;
+    Look m_target;
+    QVariantAnimation m_animation;
+};
+
+}  // namespace kesto

@@ -1,0 +1,126 @@
+#include "core/theme/neumorphic_theme.h"
+
+#include "core/state/theme_flag.h"
+
+#include <QApplication>
+#include <QStyle>
+#include <QStyleFactory>
+
+namespace kesto {
+
+const NeumorphicPalette& NeumorphicPalette::light() {
+    static const NeumorphicPalette p{QColor(0xFFE0E5EC), QColor(0xFFFFFFFF), QColor(0xFFA3B1C6),
+                                     QColor(0xFF2D3748), QColor(0xFF718096), QColor(0xFF1A56DB)};
+    return p;
+}
+
+const NeumorphicPalette& NeumorphicPalette::dark() {
+    static const NeumorphicPalette p{QColor(0xFF1E1E2C), QColor(0xFF2A2A3D), QColor(0xFF12121A),
+                                     QColor(0xFFE2E8F0), QColor(0xFFA0AEC0), QColor(0xFF1A56DB)};
+    return p;
+}
+
+bool NeumorphicTheme::isDark() { return themeFlag::isDark(); }
+void NeumorphicTheme::setDark(bool dark) { themeFlag::setDark(dark); }
+
+const NeumorphicPalette& NeumorphicTheme::colors() { return isDark() ? NeumorphicPalette::dark() : NeumorphicPalette::light(); }
+
+QPalette NeumorphicTheme::current() {
+    const auto& c = colors();
+    const bool dark = isDark();
+    QPalette p;
+    const QColor base = dark ? c.background.lighter(118) : c.background.lighter(104);
+    p.setColor(QPalette::Window, c.background);
+    p.setColor(QPalette::WindowText, c.textPrimary);
+    p.setColor(QPalette::Base, base);
+    p.setColor(QPalette::AlternateBase, dark ? c.background.lighter(110) : c.background.darker(103));
+    p.setColor(QPalette::Text, c.textPrimary);
+    p.setColor(QPalette::PlaceholderText, c.textSecondary);
+    p.setColor(QPalette::Button, c.background);
+    p.setColor(QPalette::ButtonText, c.textPrimary);
+    p.setColor(QPalette::BrightText, Qt::white);
+    p.setColor(QPalette::Highlight, c.brand);
+    p.setColor(QPalette::HighlightedText, Qt::white);
+    p.setColor(QPalette::Link, dark ? QColor(0xFF7EA6F4) : c.brand);
+    p.setColor(QPalette::ToolTipBase, dark ? QColor(0xFF2D3748) : QColor(0xFF2D3748));
+    p.setColor(QPalette::ToolTipText, QColor(0xFFF7FAFC));
+    p.setColor(QPalette::Light, c.lightShadow);
+    p.setColor(QPalette::Midlight, c.background.lighter(104));
+    p.setColor(QPalette::Mid, c.darkShadow);
+    p.setColor(QPalette::Dark, c.darkShadow);
+    p.setColor(QPalette::Shadow, c.darkShadow);
+    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        p.setColor(QPalette::Disabled, role, c.textSecondary);
+    return p;
+}
+
+QFont NeumorphicTheme::font() {
+    QFont f;
+    // Inter when installed; otherwise the Noto faces, which also carry Arabic and Urdu.
+    f.setFamilies({QStringLiteral("Inter"), QStringLiteral("Noto Sans"), QStringLiteral("Noto Sans Arabic UI"),
+                   QStringLiteral("Noto Nastaliq Urdu"), QStringLiteral("DejaVu Sans")});
+    f.setPixelSize(14);
+    f.setHintingPreference(QFont::PreferNoHinting);
+    return f;
+}
+
+QFont NeumorphicTheme::headlineLarge() {
+    QFont f = font();
+    f.setPixelSize(24);
+    f.setWeight(QFont::Bold);
+    return f;
+}
+
+QFont NeumorphicTheme::bodyLarge() {
+    QFont f = font();
+    f.setPixelSize(16);
+    return f;
+}
+
+QFont NeumorphicTheme::bodyMedium() {
+    QFont f = font();
+    f.setPixelSize(14);
+    return f;
+}
+
+QString NeumorphicTheme::styleSheet() {
+    const auto& c = colors();
+    const bool dark = isDark();
+    const QString text = c.textPrimary.name();
+    const QString muted = c.textSecondary.name();
+    const QString field = (dark ? c.background.lighter(125) : c.background.lighter(106)).name();
+    const QString line = (dark ? QColor(255, 255, 255, 28) : QColor(45, 55, 72, 36)).name(QColor::HexArgb);
+    const QString brand = c.brand.name();
+    return QStringLiteral(
+               "QToolTip { color: #F7FAFC; background: #2D3748; border: none; border-radius: 6px; padding: 5px 8px; }"
+               "QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"
+               "QScrollBar:vertical { background: transparent; width: 10px; margin: 2px; }"
+               "QScrollBar::handle:vertical { background: %4; border-radius: 3px; min-height: 28px; }"
+               "QScrollBar:horizontal { background: transparent; height: 10px; margin: 2px; }"
+               "QScrollBar::handle:horizontal { background: %4; border-radius: 3px; min-width: 28px; }"
+               "QScrollBar::add-line, QScrollBar::sub-line, QScrollBar::add-page, QScrollBar::sub-page { background: none; border: none; }"
+               "QLineEdit, QPlainTextEdit, QTextEdit, QSpinBox, QDoubleSpinBox, QComboBox, QDateEdit {"
+               "  color: %1; background: %3; border: 1px solid %4; border-radius: 10px; padding: 7px 10px;"
+               "  selection-background-color: %5; }"
+               "QLineEdit:focus, QPlainTextEdit:focus, QTextEdit:focus, QComboBox:focus, QSpinBox:focus,"
+               "QDoubleSpinBox:focus, QDateEdit:focus { border: 1px solid %5; }"
+               "QPushButton { color: white; background: %5; border: none; border-radius: 10px; padding: 8px 18px;"
+               "  font-weight: 600; }"
+               "QPushButton:hover { background: %6; }"
+               "QPushButton:disabled { background: %4; color: %2; }"
+               "QPushButton[flat=\"true\"] { color: %5; background: transparent; }"
+               "QMenu { background: %3; color: %1; border: 1px solid %4; border-radius: 8px; padding: 4px; }"
+               "QMenu::item { padding: 6px 16px; border-radius: 6px; }"
+               "QMenu::item:selected { background: %5; color: white; }")
+        .arg(text, muted, field, line, brand, c.brand.lighter(112).name());
+}
+
+void NeumorphicTheme::apply(QApplication& app) {
+    if (!app.style() || app.style()->name().compare(QStringLiteral("fusion"), Qt::CaseInsensitive) != 0)
+        app.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    app.setPalette(current());
+    app.setFont(font());
+    app.setStyleSheet(styleSheet());
+}
+
+}  // namespace kesto

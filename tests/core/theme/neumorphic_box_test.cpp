@@ -1,0 +1,150 @@
+#include "core/theme/neumorphic_box.h"
+
+#include "core/theme/neumorphic_theme.h"
+#include "screenshot.h"
+#include "wait.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <gtest/gtest.h>
+
+namespace kesto {
+namespace {
+
+class NeumorphicBoxTest : public ::testing::Test {
+protected:
+    void TearDown() override { NeumorphicTheme::setDark(false); }
+
+    // Renders the box alone on the page background.
+    static QImage grab(NeumorphicBox& box) {
+        box.resize(220, 140);
+        QImage image(box.size(), QImage::Format_ARGB32);
+        image.fill(NeumorphicTheme::colors().background);
+        box.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        return image;
+    }
+    static int lightness(const QImage& image, int x, int y) { return image.pixelColor(x, y).lightness(); }
+};
+
+TEST_F(NeumorphicBoxTest, ShadowsFollowThePressedFlagAndTheTheme) {
+    struct Case {
+        bool dark, pressed;
+        QRgb light, darkSide;
+        QPointF lightOffset, darkOffset;
+        QRgb background;
+    };
+    const Case cases[] = {
+        {false, false, 0xFFFFFFFF, 0xFFA3B1C6, {-6, -6}, {6, 6}, 0xFFE0E5EC},
+        {false, true, 0xFFFFFFFF, 0xFFA3B1C6, {2, 2}, {-2, -2}, 0xFFE0E5EC},
+        {true, false, 0xFF2A2A3D, 0xFF12121A, {-6, -6}, {6, 6}, 0xFF1E1E2C},
+        {true, true, 0xFF2A2A3D, 0xFF12121A, {2, 2}, {-2, -2}, 0xFF1E1E2C},
+    };
+    for (const auto& c : cases) {
+        NeumorphicTheme::setDark(c.dark);
+        NeumorphicBox box;
+        box.setPressed(c.pressed);
+        const auto shadows = box.shadows();
+        EXPECT_EQ(shadows[0].color.rgba(), c.light);
+        EXPECT_EQ(shadows[1].color.rgba(), c.darkSide);
+        EXPECT_EQ(shadows[0].offset, c.lightOffset);
+        EXPECT_EQ(shadows[1].offset, c.darkOffset);
+        for (const auto& s : shadows) {
+            EXPECT_EQ(s.blurRadius, 15);
+            EXPECT_EQ(s.inset, c.pressed);
+        }
+        EXPECT_EQ(box.surfaceColor().rgba(), c.background);
+        EXPECT_EQ(NeumorphicTheme::current().color(QPalette::Window).rgba(), c.background);
+    }
+}
+
+TEST_F(NeumorphicBoxTest, RaisedCastsLightUpLeftAndDarkDownRightPressedShadowsStayInside) {
+    NeumorphicBox raised;
+    QImage r = grab(raised);
+    const QRect s = raised.surfaceRect().toRect();
+    const int bg = NeumorphicTheme::colors().background.lightness();
+    EXPECT_EQ(r.pixelColor(s.center()).rgb(), NeumorphicTheme::colors().background.rgb());
+    EXPECT_GT(lightness(r, s.left() - 4, s.center().y()), bg);   // white shadow up-left
+    EXPECT_GT(lightness(r, s.center().x(), s.top() - 4), bg);
+    EXPECT_LT(lightness(r, s.right() + 4, s.center().y()), bg);  // dark shadow down-right
+    EXPECT_LT(lightness(r, s.center().x(), s.bottom() + 4), bg);
+
+    NeumorphicBox pressed;
+    pressed.setPressed(true);
+    QImage p = grab(pressed);
+    EXPECT_EQ(lightness(p, s.left() - 4, s.center().y()), bg);  // nothing outside the surface
+    EXPECT_EQ(lightness(p, s.right() + 4, s.center().y()), bg);
+    EXPECT_LT(lightness(p, s.right() - 2, s.center().y()), lightness(p, s.left() + 2, s.center().y()));
+    EXPECT_NE(p.pixelColor(s.right() - 2, s.center().y()).rgb(), p.pixelColor(s.center()).rgb());
+
+    // Cached: a second box of the same look draws the same pixels.
+    NeumorphicBox again;
+    EXPECT_EQ(grab(again), r);
+}
+
+TEST_F(NeumorphicBoxTest, ACircleIgnoresTheRadius) {
+    NeumorphicBox a, b;
+    for (auto* box : {&a, &b}) {
+        box->resize(200, 120);
+        box->setShape(NeumorphicBox::Shape::Circle);
+    }
+    a.setRadius(4);
+    b.setRadius(40);
+    EXPECT_EQ(a.surfacePath(), b.surfacePath());
+    const QRectF bounds = a.surfacePath().boundingRect();
+    EXPECT_DOUBLE_EQ(bounds.width(), bounds.height());
+    EXPECT_TRUE(a.surfacePath().contains(bounds.center()));
+    EXPECT_FALSE(a.surfacePath().contains(bounds.topLeft() + QPointF(3, 3)));  // no corner: round
+    NeumorphicBox square;
+    square.resize(200, 120);
+    square.setRadius(4);
+    EXPECT_TRUE(square.surfacePath().contains(square.surfaceRect().topLeft() + QPointF(3, 3)));
+}
+
+TEST_F(NeumorphicBoxTest, ChangesAnimateOverAShortTime) {
+    QWidget page;
+    auto* box = new NeumorphicBox(new QLabel("x"), &page);
+    page.resize(200, 120);
+    page.show();
+    box->setPressed(true);
+    EXPECT_TRUE(box->isAnimating());
+    EXPECT_TRUE(box->isPressed());
+    ASSERT_TRUE(testing::waitUntil([&] { return !box->isAnimating(); }, 2000));
+    box->setInsets(QMargins(4, 4, 4, 4));
+    ASSERT_TRUE(testing::waitUntil([&] { return !box->isAnimating(); }, 2000));
+    EXPECT_EQ(box->layout()->contentsMargins(), QMargins(4, 4, 4, 4) + QMargins(16, 16, 16, 16));
+}
+
+TEST_F(NeumorphicBoxTest, Screenshots) {
+    for (bool dark : {false, true}) {
+        NeumorphicTheme::setDark(dark);
+        QWidget page;
+        page.setAutoFillBackground(true);
+        page.setPalette(NeumorphicTheme::current());
+        page.setFont(NeumorphicTheme::font());
+        auto* row = new QHBoxLayout(&page);
+        row->setContentsMargins(24, 24, 24, 24);
+        row->setSpacing(8);
+        auto make = [&](const QString& text, bool pressed, NeumorphicBox::Shape shape) {
+            auto* label = new QLabel(text);
+            label->setAlignment(Qt::AlignCenter);
+            label->setFont(NeumorphicTheme::bodyLarge());
+            auto* box = new NeumorphicBox(label);
+            box->setShape(shape);
+            if (pressed) {
+                box->setPressed(true);
+                box->setRadius(15);
+            }
+            box->setFixedSize(shape == NeumorphicBox::Shape::Circle ? QSize(130, 130) : QSize(220, 130));
+            row->addWidget(box);
+        };
+        make("Raised", false, NeumorphicBox::Shape::Rectangle);
+        make("Pressed", true, NeumorphicBox::Shape::Rectangle);
+        make("Circle", false, NeumorphicBox::Shape::Circle);
+        page.resize(660, 180);
+        EXPECT_FALSE(testing::saveScreenshot(page, dark ? "neumorphic_box_dark" : "neumorphic_box_light").isEmpty());
+    }
+}
+
+}  // namespace
+}  // namespace kesto
