@@ -126,10 +126,11 @@ void BM_Insert100kInOneTransaction(benchmark::State& state) {
         state.ResumeTiming();
         QElapsedTimer t;
         t.start();
-        await(fresh.db->transaction([&fresh](Connection& c) {
-            const auto& table = fresh.db->journalLines();
-            for (int i = 0; i < rowCount; ++i) c.insert(table, line(i));
-        }));
+        // Blocks without spinning the event loop, so both sides get the same CPU.
+        fresh.db->transaction([&fresh](Connection& c) {
+                    const auto& table = fresh.db->journalLines();
+                    for (int i = 0; i < rowCount; ++i) c.insert(table, line(i));
+                }).waitForFinished();
         layerTotal += t.nsecsElapsed() / 1e6;
         state.PauseTiming();
         t.restart();

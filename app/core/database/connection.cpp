@@ -1,5 +1,7 @@
 #include "core/database/connection.h"
 
+#include "core/database/row_source.h"
+
 #include <sqlite3.h>
 
 #include <cstring>
@@ -38,9 +40,10 @@ Connection::~Connection() {
     sqlite3_close_v2(m_db);
 }
 
-void Connection::fail(int rc, const QString& sql) {
+void Connection::fail(int rc, const QString& sql, sqlite3_stmt* stmt) {
     Q_UNUSED(rc);
-    throw SqliteError(sqlite3_extended_errcode(m_db), QString::fromUtf8(sqlite3_errmsg(m_db)), sql);
+    const QString text = sql.isEmpty() && stmt ? QString::fromUtf8(sqlite3_sql(stmt)) : sql;
+    throw SqliteError(sqlite3_extended_errcode(m_db), QString::fromUtf8(sqlite3_errmsg(m_db)), text);
 }
 
 sqlite3_stmt* Connection::prepared(const QString& sql) {
@@ -59,24 +62,26 @@ void Connection::bind(sqlite3_stmt* stmt, const SqlParams& params, const QString
     const int expected = sqlite3_bind_parameter_count(stmt);
     if (expected != params.size())
         throw SqliteError(SQLITE_RANGE,
-                          QStringLiteral("statement takes %1 parameters, %2 given").arg(expected).arg(params.size()), sql);
-    for (int i = 0; i < params.size(); ++i) {
-        const int at = i + 1;
-        const auto& v = params.at(i).value();
-        int rc = SQLITE_OK;
-        if (std::holds_alternative<std::monostate>(v)) {
-            rc = sqlite3_bind_null(stmt, at);
-        } else if (const auto* s = std::get_if<QString>(&v)) {
-            rc = sqlite3_bind_text16(stmt, at, s->utf16(), int(s->size() * sizeof(char16_t)), SQLITE_TRANSIENT);
-        } else if (const auto* d = std::get_if<double>(&v)) {
-            rc = sqlite3_bind_double(stmt, at, *d);
-        } else if (const auto* n = std::get_if<qint64>(&v)) {
-            rc = sqlite3_bind_int64(stmt, at, *n);
-        } else if (const auto* b = std::get_if<bool>(&v)) {
-            rc = sqlite3_bind_int64(stmt, at, *b ? 1 : 0);
-        }
-        if (rc != SQLITE_OK) fail(rc, sql);
+                          QStringLiteral("statement takes %1 parameters, %2 given").arg(expected).arg(params.size()),
+                          sql.isEmpty() ? QString::fromUtf8(sqlite3_sql(stmt)) : sql);
+    for (int i = 0; i < params.size(); ++i) bindValue(stmt, i + 1, params.at(i), sql);
+}
+
+void Connection::bindValue(sqlite3_stmt* stmt, int at, const SqlValue& value, const QString& sql) {
+    const auto& v = value.value();
+    int rc = SQLITE_OK;
+    if (std::holds_alternative<std::monostate>(v)) {
+        rc = sqlite3_bind_null(stmt, at);
+    } else if (const auto* s = std::get_if<QString>(&v)) {
+        rc = sqlite3_bind_text16(stmt, at, s->utf16(), int(s->size() * sizeof(char16_t)), SQLITE_TRANSIENT);
+    } else if (const auto* d = std::get_if<double>(&v)) {
+        rc = sqlite3_bind_double(stmt, at, *d);
+    } else if (const auto* n = std::get_if<qint64>(&v)) {
+        rc = sqlite3_bind_int64(stmt, at, *n);
+    } else if (const auto* b = std::get_if<bool>(&v)) {
+        rc = sqlite3_bind_int64(stmt, at, *b ? 1 : 0);
     }
+    if (rc != SQLITE_OK) fail(rc, sql, stmt);
 }
 
 namespace {
@@ -91,15 +96,30 @@ struct ResetOnExit {
 }  // namespace
 
 int Connection::execute(const QString& sql, const SqlParams& params, const QStringList& writes) {
-    sqlite3_stmt* stmt = prepared(sql);
+    const int changed = runPrepared(prepared(sql), params, sql);
+    for (const QString& t : writes) noteWrite(t);
+    return changed;
+}
+
+int Connection::runPrepared(sqlite3_stmt* stmt, const SqlParams& params, const QString& sql) {
     ResetOnExit reset{stmt};
     bind(stmt, params, sql);
+    return step(stmt, sql);
+}
+
+int Connection::step(sqlite3_stmt* stmt, const QString& sql) {
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
     }
-    if (rc != SQLITE_DONE) fail(rc, sql);
-    for (const QString& t : writes) noteWrite(t);
+    if (rc != SQLITE_DONE) fail(rc, sql, stmt);
     return sqlite3_changes(m_db);
+}
+
+int Connection::runWrite(sqlite3_stmt* stmt, const ColumnMap& values) {
+    ResetOnExit reset{stmt};
+    int at = 0;
+    for (const auto& entry : values) bindValue(stmt, ++at, entry.second, {});
+    return step(stmt, {});
 }
 
 ResultSet Connection::select(const QString& sql, const SqlParams& params) {

@@ -20,6 +20,7 @@ struct sqlite3_stmt;
 namespace kesto {
 
 class Batch;
+class ColumnMap;
 class Expression;
 class RowSource;
 class TableDescriptor;
@@ -82,8 +83,22 @@ public:
 
 private:
     sqlite3_stmt* prepared(const QString& sql);
+    enum class WriteKind { Insert, InsertOrIgnore, Upsert };
+    void write(const TableDescriptor& table, const RowSource& row, WriteKind kind);
+    struct WriteKey {
+        QString table;
+        quint64 columns;
+        int kind;
+        friend bool operator==(const WriteKey&, const WriteKey&) = default;
+        friend size_t qHash(const WriteKey& k, size_t seed = 0) { return qHashMulti(seed, k.table, k.columns, k.kind); }
+    };
     void bind(sqlite3_stmt* stmt, const SqlParams& params, const QString& sql);
-    [[noreturn]] void fail(int rc, const QString& sql);
+    int runPrepared(sqlite3_stmt* stmt, const SqlParams& params, const QString& sql);
+    void bindValue(sqlite3_stmt* stmt, int at, const SqlValue& value, const QString& sql);
+    int step(sqlite3_stmt* stmt, const QString& sql);
+    int runWrite(sqlite3_stmt* stmt, const ColumnMap& values);
+    // sql may be empty when the statement came from a cache; the statement's own text is used.
+    [[noreturn]] void fail(int rc, const QString& sql, sqlite3_stmt* stmt = nullptr);
     void begin();
     void commit();
     void rollback();
@@ -91,6 +106,7 @@ private:
 
     sqlite3* m_db = nullptr;
     QHash<QString, sqlite3_stmt*> m_statements;
+    QHash<WriteKey, sqlite3_stmt*> m_writes;  // inserts by table and present columns
     int m_depth = 0;
     QSet<QString> m_pending;    // written inside the open transaction
     QSet<QString> m_committed;  // written and committed, not yet announced

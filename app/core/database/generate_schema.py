@@ -194,6 +194,9 @@ def header(tables):
         w(f"    static constexpr const char* sqlName = \"{t.name}\";")
         w("")
         w(f"    explicit {t.cls}(const Database* database, std::optional<QString> alias = std::nullopt);")
+        w("    // Column objects belong to their table object: never copied.")
+        w(f"    {t.cls}(const {t.cls}&) = delete;")
+        w(f"    {t.cls}& operator=(const {t.cls}&) = delete;")
         w("")
         for c in cols:
             w(f"    const Column<{c.cpp}>& {c.field}() const {{ return m_{c.field}; }}")
@@ -209,6 +212,7 @@ def header(tables):
         w(f"    {t.row} mapAt(const ResultRow& row, const QList<int>& at) const;")
         for c in cols:
             w(f"    Column<{c.cpp}> m_{c.field};")
+        w("    QList<const ColumnDescriptor*> m_columns;")
         w("};")
         w("")
     # Database base
@@ -252,6 +256,7 @@ def source(tables):
         w("")
         w(f"ColumnMap {R}::toColumns(bool) const {{")
         w("    ColumnMap m;")
+        w(f"    m.reserve({len(cols)});")
         for c in cols:
             if c.nullable:
                 w(f"    if (m_{c.field}) m.add(QStringLiteral(\"{c.name}\"), SqlValue({VT[c.type]}, *m_{c.field}));")
@@ -299,6 +304,7 @@ def source(tables):
             w("")
             w(f"ColumnMap {C}::toColumns(bool) const {{")
             w("    ColumnMap m;")
+            w(f"    m.reserve({len(cols)});")
             for c in cols:
                 w(f"    rows::addIfPresent(m, QStringLiteral(\"{c.name}\"), {VT[c.type]}, {c.field});")
             w("    return m;")
@@ -319,10 +325,12 @@ def source(tables):
             ref = f'QStringLiteral("{c.references}")' if c.references else "QString()"
             inits.append(f'      m_{c.field}(aliasedName(), QStringLiteral("{c.name}"), QStringLiteral("{c.field}"), '
                          f'{VT[c.type]}, {"true" if c.nullable else "false"}, {c.default_cpp()}, {ref})')
-        w(",\n".join(inits) + " {}")
+        w(",\n".join(inits) + " {")
+        w("    m_columns = {" + ", ".join(f"&m_{c.field}" for c in cols) + "};")
+        w("}")
         w("")
         w(f"QList<const ColumnDescriptor*> {T}::columns() const {{")
-        w("    return {" + ", ".join(f"&m_{c.field}" for c in cols) + "};")
+        w("    return m_columns;  // copies share the one list")
         w("}")
         w("")
         w(f"{R} {T}::mapAt(const ResultRow& row, const QList<int>& at) const {{")

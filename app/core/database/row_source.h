@@ -12,6 +12,7 @@ namespace kesto {
 // SQL column name -> bound value, in column order.
 class ColumnMap {
 public:
+    void reserve(qsizetype n) { m_entries.reserve(n); }
     void add(QString column, SqlValue value) { m_entries.emplace_back(std::move(column), std::move(value)); }
     qsizetype size() const { return m_entries.size(); }
     bool isEmpty() const { return m_entries.isEmpty(); }

@@ -87,10 +87,20 @@ Expression ColumnDescriptor::count() const {
 size_t qHash(const ColumnDescriptor& c, size_t seed) { return qHashMulti(seed, c.tableName(), c.name()); }
 
 IntegrityReport TableDescriptor::validateIntegrity(const RowSource& source, bool isInserting) const {
+    return validateColumns(source.toColumns(true), isInserting);
+}
+
+IntegrityReport TableDescriptor::validateColumns(const ColumnMap& values, bool isInserting) const {
     IntegrityReport report;
-    const ColumnMap values = source.toColumns(true);
+    auto next = values.begin();
     for (const ColumnDescriptor* c : columns()) {
-        if (const SqlValue* v = values.find(c->name())) {
+        // Sources list their columns in column order, so the next entry is almost always it.
+        const SqlValue* v = nullptr;
+        if (next != values.end() && next->first == c->name())
+            v = &(next++)->second;
+        else
+            v = values.find(c->name());
+        if (v) {
             if (!c->isNullable() && v->isNull())
                 report.add(c->fieldName(),
                            QStringLiteral("This column is not nullable and doesn't have a default value. "

@@ -158,6 +158,8 @@ public:
     QList<const ColumnDescriptor*> primaryKey() const { return {columns().first()}; }
 
     IntegrityReport validateIntegrity(const RowSource& source, bool isInserting = false) const;
+    // The same check over column values already taken from a source.
+    IntegrityReport validateColumns(const ColumnMap& values, bool isInserting) const;
     // CREATE TABLE IF NOT EXISTS ... exactly as the file holds it.
     QString createTableStatement() const;
 

@@ -12,9 +12,7 @@ QString quoted(const QString& name) { return QLatin1Char('"') + name + QLatin1Ch
 
 enum class Kind { Insert, InsertOrIgnore, Upsert };
 
-std::optional<Batch::Statement> buildInsert(const TableDescriptor& table, const RowSource& row, Kind kind) {
-    table.validateIntegrity(row, true).throwIfInvalid(row);
-    const ColumnMap values = row.toColumns(true);
+Batch::Statement insertText(const TableDescriptor& table, const ColumnMap& values, Kind kind) {
     Batch::Statement st;
     st.table = table.entityName();
     st.sql = kind == Kind::InsertOrIgnore ? QStringLiteral("INSERT OR IGNORE INTO ") : QStringLiteral("INSERT INTO ");
@@ -52,9 +50,29 @@ std::optional<Batch::Statement> buildInsert(const TableDescriptor& table, const 
     return st;
 }
 
-std::optional<Batch::Statement> buildUpdate(const TableDescriptor& table, const RowSource& row, const Expression& where) {
-    table.validateIntegrity(row, false).throwIfInvalid(row);
+std::optional<Batch::Statement> buildInsert(const TableDescriptor& table, const RowSource& row, Kind kind) {
     const ColumnMap values = row.toColumns(true);
+    table.validateColumns(values, true).throwIfInvalid(row);
+    return insertText(table, values, kind);
+}
+
+// The present columns as a bit set over the table's columns; nothing when one is unknown.
+std::optional<quint64> columnBits(const TableDescriptor& table, const ColumnMap& values) {
+    const auto cols = table.columns();
+    if (cols.size() > 64) return std::nullopt;
+    quint64 bits = 0;
+    qsizetype at = 0;
+    for (const auto& entry : values) {
+        while (at < cols.size() && cols[at]->name() != entry.first) ++at;
+        if (at == cols.size()) return std::nullopt;  // out of order or not a column
+        bits |= quint64(1) << at++;
+    }
+    return bits;
+}
+
+std::optional<Batch::Statement> buildUpdate(const TableDescriptor& table, const RowSource& row, const Expression& where) {
+    const ColumnMap values = row.toColumns(true);
+    table.validateColumns(values, false).throwIfInvalid(row);
     if (values.isEmpty()) return std::nullopt;
     Batch::Statement st;
     st.table = table.entityName();
@@ -86,20 +104,31 @@ Batch::Statement buildDelete(const TableDescriptor& table, const Expression& whe
 
 }  // namespace
 
-void Connection::insert(const TableDescriptor& table, const RowSource& row) {
-    const auto st = buildInsert(table, row, Kind::Insert);
-    execute(st->sql, st->params, {st->table});
+void Connection::write(const TableDescriptor& table, const RowSource& row, WriteKind writeKind) {
+    const Kind kind = Kind(int(writeKind));
+    const ColumnMap values = row.toColumns(true);
+    table.validateColumns(values, true).throwIfInvalid(row);
+    const auto bits = columnBits(table, values);
+    if (!bits) {
+        const Batch::Statement st = insertText(table, values, kind);
+        execute(st.sql, st.params, {st.table});
+        return;
+    }
+    // Bulk inserts repeat one statement: keep it prepared per table and column set.
+    const WriteKey key{table.entityName(), *bits, int(kind)};
+    sqlite3_stmt*& stmt = m_writes[key];
+    if (!stmt) stmt = prepared(insertText(table, values, kind).sql);
+    runWrite(stmt, values);
+    noteWrite(table.entityName());
 }
+
+void Connection::insert(const TableDescriptor& table, const RowSource& row) { write(table, row, WriteKind::Insert); }
 
 void Connection::insertOrIgnore(const TableDescriptor& table, const RowSource& row) {
-    const auto st = buildInsert(table, row, Kind::InsertOrIgnore);
-    execute(st->sql, st->params, {st->table});
+    write(table, row, WriteKind::InsertOrIgnore);
 }
 
-void Connection::upsert(const TableDescriptor& table, const RowSource& row) {
-    const auto st = buildInsert(table, row, Kind::Upsert);
-    execute(st->sql, st->params, {st->table});
-}
+void Connection::upsert(const TableDescriptor& table, const RowSource& row) { write(table, row, WriteKind::Upsert); }
 
 int Connection::update(const TableDescriptor& table, const RowSource& row, const Expression& where) {
     const auto st = buildUpdate(table, row, where);
