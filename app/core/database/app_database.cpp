@@ -17,6 +17,9 @@ Database::Location openConnection() {
 AppDatabase::AppDatabase(QObject* parent)
     : AppDatabaseBase(&openConnection, [this](Connection& c) { migrate(c); }, parent) {}
 
+// The setup step calls into this object: the worker must end while it is whole.
+AppDatabase::~AppDatabase() { stopWorker(); }
+
 void AppDatabase::migrate(Connection& c) {
     // A stored 0 means the file never had a version: it is new.
     const int stored = c.userVersion();

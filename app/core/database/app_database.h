@@ -18,6 +18,7 @@ class AppDatabase : public AppDatabaseBase {
     Q_OBJECT
 public:
     explicit AppDatabase(QObject* parent = nullptr);
+    ~AppDatabase() override;
 
     static constexpr int schemaVersion = 11;
     // Fewer stored banks than this refills the list.

@@ -25,7 +25,9 @@ void Subscription::reset() {
 Database::Database(Locator locator, Setup setup, QObject* parent)
     : QObject(parent), m_locator(std::move(locator)), m_setup(std::move(setup)) {}
 
-Database::~Database() {
+Database::~Database() { stopWorker(); }
+
+void Database::stopWorker() {
     if (m_thread.joinable()) {
         {
             std::lock_guard lock(m_mutex);

@@ -108,6 +108,11 @@ public:
     QFuture<void> close();
     bool isClosed() const { return m_closed; }
 
+protected:
+    // Runs what is queued and ends the worker thread. A subclass whose members jobs use (table
+    // objects, the setup step) calls it in its destructor, before those members go.
+    void stopWorker();
+
 signals:
     // Tables whose writes were committed by one job, once each, on the owner's thread.
     void tablesChanged(const QSet<QString>& tables);

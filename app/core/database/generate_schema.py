@@ -227,6 +227,8 @@ def header(tables):
     w("")
     w("protected:")
     w("    AppDatabaseBase(Locator locator, Setup setup, QObject* parent);")
+    w("    // Queued jobs still use the table objects: end the worker before they go.")
+    w("    ~AppDatabaseBase() override { stopWorker(); }")
     w("")
     w("private:")
     for t in tables:

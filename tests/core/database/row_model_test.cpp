@@ -141,6 +141,16 @@ TEST_F(RowModelTest, UpsertOfAPulledInvoiceKeepsItsAbsentLinks) {
     EXPECT_EQ(rows.first().notes(), "second");
 }
 
+TEST_F(RowModelTest, DestroyingTheDatabaseFinishesQueuedWritesFirst) {
+    {
+        AppDatabase d;
+        for (int i = 0; i < 50; ++i)
+            (void)d.run([&d, i](Connection& c) { c.insert(d.journalEntries(), entry(QString::number(i))); });
+    }
+    auto& d = open();
+    EXPECT_EQ(job([&d](Connection& c) { return Select(d.journalEntries()).count(c); }), 50);
+}
+
 TEST_F(RowModelTest, EmptyCompanionUpdateRunsNoStatement) {
     auto& d = open();
     job([&](Connection& c) { c.insert(d.journalEntries(), entry("e1")); });
