@@ -27,6 +27,10 @@ PreferencesStore* cellBuilds::sharedPreferences(CellRef) {
     throw std::logic_error("sharedPreferencesProvider must be overridden");
 }
 
+NotificationService* cellBuilds::notificationService(CellRef) {
+    throw std::logic_error("notificationServiceProvider must be overridden");
+}
+
 SecureStore* cellBuilds::secureStorage(CellRef) { return &Platform::secureStore(); }
 
 namespace {

@@ -13,6 +13,7 @@
 namespace kesto {
 
 class AppDatabase;
+class NotificationService;
 class PreferencesStore;
 class SecureStore;
 class LanguageNotifier;
@@ -21,6 +22,7 @@ class ThemeModeNotifier;
 namespace cellBuilds {
 std::shared_ptr<AppDatabase> database(CellRef ref);
 PreferencesStore* sharedPreferences(CellRef ref);
+NotificationService* notificationService(CellRef ref);
 SecureStore* secureStorage(CellRef ref);
 std::unique_ptr<LanguageNotifier> language(CellRef ref);
 std::unique_ptr<ThemeModeNotifier> themeMode(CellRef ref);
@@ -32,6 +34,12 @@ inline const Cell<std::shared_ptr<AppDatabase>> databaseProvider{"databaseProvid
 // The preferences store. Start-up overrides it; reading it without that override fails with
 // "sharedPreferencesProvider must be overridden".
 inline const Cell<PreferencesStore*> sharedPreferencesProvider{"sharedPreferencesProvider", &cellBuilds::sharedPreferences};
+
+// The one notification service, created and initialised by start-up, which overrides this
+// cell; reading it without that override fails with "notificationServiceProvider must be
+// overridden".
+inline const Cell<NotificationService*> notificationServiceProvider{"notificationServiceProvider",
+                                                                    &cellBuilds::notificationService};
 
 // The secure store (keychain) as registered by the host.
 inline const Cell<SecureStore*> secureStorageProvider{"secureStorageProvider", &cellBuilds::secureStorage};
