@@ -1,7 +1,10 @@
 #include "core/routing/app_routes.h"
 
 #include "core/state/app_providers.h"
+#include "core/services/notification_service.h"
 #include "features/auth/data/account_service.h"
+#include "features/auth/screens/unlock_screen.h"
+#include "features/settings/screens/security_screen.h"
 
 namespace kesto {
 
@@ -30,6 +33,18 @@ RouteRedirect onboardingAddRedirect(CellContainer& cells) {
     };
 }
 
+// The extra is the optional target; a notification route that waits is taken only without one.
+ScreenBuilder unlockScreen(CellContainer& cells) {
+    return [&cells](const RouterState& state, const QVariantMap&) -> QWidget* {
+        auto pending = [&cells]() { return cells.read(notificationServiceProvider)->consumePendingPayload(); };
+        return new UnlockScreen(cells, state.extra, pending);
+    };
+}
+
+ScreenBuilder securityScreen(CellContainer& cells) {
+    return [&cells](const RouterState&, const QVariantMap&) -> QWidget* { return new SecurityScreen(cells); };
+}
+
 }  // namespace
 
 std::vector<RouteDef> appRoutes(CellContainer& cells) {
@@ -38,8 +53,8 @@ std::vector<RouteDef> appRoutes(CellContainer& cells) {
         full("/", "OnboardingScreen", {}, {{"isAddingBusiness", false}}),
         full("/desktop-login", "DesktopLoginScreen"),
         full("/onboarding/add", "OnboardingScreen", {}, {{"isAddingBusiness", true}}),
-        full("/unlock", "UnlockScreen"),
-        full("/settings/security", "SecurityScreen"),
+        full("/unlock", "UnlockScreen", unlockScreen(cells)),
+        full("/settings/security", "SecurityScreen", securityScreen(cells)),
 
         shell("/dashboard", "DashboardScreen"),
         shell("/search", "SearchScreen"),

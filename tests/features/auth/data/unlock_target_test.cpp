@@ -1,6 +1,7 @@
 #include "features/auth/data/unlock_target.h"
 
 #include <QStringList>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 using namespace kesto;
@@ -8,11 +9,12 @@ using Kind = UnlockDestination::Kind;
 
 namespace {
 
+// Like the router, it looks only at the path of what it is given, so "https://host/" is "/".
 bool knownRoute(const QString& location) {
-    static const QStringList routes{"/dashboard", "/notifications", "/settings", "/unlock", "/invoices/detail/"};
-    const QString path = location.section(QLatin1Char('?'), 0, 0);
+    static const QStringList routes{"/", "/dashboard", "/notifications", "/settings", "/unlock", "/invoices/detail/"};
+    const QString path = QUrl(location).path();
     for (const QString& r : routes)
-        if (path == r || (r.endsWith('/') && path.startsWith(r) && path.size() > r.size())) return true;
+        if (path == r || (r.size() > 1 && r.endsWith('/') && path.startsWith(r) && path.size() > r.size())) return true;
     return false;
 }
 
@@ -36,6 +38,8 @@ TEST(UnlockTargetTest, FollowsOnlyRoutesOfTheTable) {
         {"empty extra, nothing below", QString(""), QString("/notifications"), false, {Kind::Dashboard, "/dashboard"}, false},
         {"payload that is no route", QVariant(), QString("https://evil.example/x"), true, {Kind::Pop, {}}, true},
         {"payload of an unknown path", QVariant(), QString("/settings/../../etc"), false, {Kind::Dashboard, "/dashboard"}, true},
+        {"payload of another host", QVariant(), QString("//evil.example/dashboard"), false, {Kind::Dashboard, "/dashboard"}, true},
+        {"payload with a scheme", QVariant(), QString("kesto:/dashboard"), true, {Kind::Pop, {}}, true},
         {"extra that is no route", QString("javascript:alert(1)"), std::nullopt, false, {Kind::Dashboard, "/dashboard"}, false},
     };
     for (const auto& c : cases) {

@@ -1,0 +1,245 @@
+#include "features/auth/screens/unlock_screen.h"
+
+#include "core/localization/app_localization.h"
+#include "core/platform/platform.h"
+#include "core/routing/app_routes.h"
+#include "core/theme/neumorphic_box.h"
+#include "features/auth/data/account_providers.h"
+#include "features/auth/widgets/pin_pad.h"
+#include "shared/widgets/snack_bar.h"
+
+#include <QDebug>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace kesto {
+namespace {
+
+constexpr int keyDiameter = 68;
+
+// The app's mark: a "K" tile on a raised circle.
+class LogoMark : public QWidget {
+public:
+    explicit LogoMark(QWidget* parent) : QWidget(parent) { setFixedSize(64, 64); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF tile = QRectF(rect()).adjusted(10, 10, -10, -10);
+        QLinearGradient fill(tile.topLeft(), tile.bottomRight());
+        fill.setColorAt(0, QColor(0xFF3F83F8u));
+        fill.setColorAt(1, pinColors::accent());
+        QPainterPath rounded;
+        rounded.addRoundedRect(tile, 11, 11);
+        p.fillPath(rounded, fill);
+        QFont f = font();
+        f.setBold(true);
+        f.setPixelSize(26);
+        p.setFont(f);
+        p.setPen(Qt::white);
+        p.drawText(tile, Qt::AlignCenter, QStringLiteral("K"));
+    }
+};
+
+}  // namespace
+
+QString formatWait(qint64 ms) {
+    const qint64 seconds = (qMax<qint64>(0, ms) + 999) / 1000;
+    return QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+UnlockScreen::UnlockScreen(CellContainer& cells, QVariant extra, PendingPayload consumePendingPayload, QWidget* parent)
+    : QWidget(parent),
+      m_cells(cells),
+      m_extra(std::move(extra)),
+      m_consumePending(std::move(consumePendingPayload)),
+      m_pinLock(cells.read(pinLockServiceProvider)) {
+    setObjectName(QStringLiteral("UnlockScreen"));
+    setFocusPolicy(Qt::StrongFocus);
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(24, 24, 24, 24);
+    outer->addStretch(1);
+    auto* column = new QVBoxLayout();
+    column->setSpacing(0);
+    column->setAlignment(Qt::AlignHCenter);
+    outer->addLayout(column);
+    outer->addStretch(1);
+
+    auto* logo = new NeumorphicBox(new LogoMark(nullptr), this);
+    logo->setShape(NeumorphicBox::Shape::Circle);
+    logo->setInsets({14, 14, 14, 14});
+    column->addWidget(logo, 0, Qt::AlignHCenter);
+    column->addSpacing(12);
+    m_title = new QLabel(this);
+    m_title->setObjectName(QStringLiteral("unlockTitle"));
+    m_title->setAlignment(Qt::AlignCenter);
+    column->addWidget(m_title, 0, Qt::AlignHCenter);
+    column->addSpacing(8);
+    m_dots = new PinDots(18, 40, true, this);
+    column->addWidget(m_dots, 0, Qt::AlignHCenter);
+    column->addSpacing(0);
+    m_message = new QLabel(this);
+    m_message->setObjectName(QStringLiteral("unlockMessage"));
+    m_message->setAlignment(Qt::AlignCenter);
+    m_message->setMinimumHeight(24);
+    column->addWidget(m_message, 0, Qt::AlignHCenter);
+    column->addSpacing(12);
+    m_pad = new PinPad(keyDiameter, true, this);
+    column->addWidget(m_pad, 0, Qt::AlignHCenter);
+    connect(m_pad, &PinPad::digitPressed, this, &UnlockScreen::onKeyPress);
+    connect(m_pad, &PinPad::deletePressed, this, &UnlockScreen::onDelete);
+
+    m_countdown = new QTimer(this);
+    m_countdown->setInterval(250);
+    connect(m_countdown, &QTimer::timeout, this, &UnlockScreen::tick);
+    connect(&AppLocalization::instance(), &AppLocalization::languageChanged, this, &UnlockScreen::retranslate);
+
+    retranslate();
+    loadWait();
+}
+
+void UnlockScreen::retranslate() {
+    setLayoutDirection(textDirection());
+    m_title->setText(tx("enter_pin"));
+    refresh();
+}
+
+void UnlockScreen::refresh() {
+    m_dots->setState(int(m_entered.size()), m_error);
+    QString message;
+    QColor color = pinColors::error();
+    if (m_waitMs > 0) {
+        message = tx("pin_locked_wait").replace(QLatin1String("{time}"), formatWait(m_waitMs));
+    } else if (m_error) {
+        message = tx("wrong_pin");
+    }
+    m_message->setText(message);
+    const QString title = QStringLiteral("QLabel#unlockTitle { color: %1; font-size: 26px; font-weight: 700; }")
+                              .arg(pinColors::text().name());
+    m_title->setStyleSheet(title);
+    m_message->setStyleSheet(QStringLiteral("QLabel#unlockMessage { color: %1; font-size: 14px; font-weight: 600; }")
+                                 .arg(color.name()));
+    m_pad->setKeysEnabled(m_waitMs <= 0);
+    update();
+}
+
+void UnlockScreen::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), pinColors::surface());
+}
+
+void UnlockScreen::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) update();
+}
+
+void UnlockScreen::keyPressEvent(QKeyEvent* event) {
+    const QString text = event->text();
+    if (text.size() == 1 && text.at(0) >= QLatin1Char('0') && text.at(0) <= QLatin1Char('9')) {
+        onKeyPress(text);
+        return;
+    }
+    if (event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete) {
+        onDelete();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void UnlockScreen::onKeyPress(const QString& digit) {
+    if (m_checking || m_waitMs > 0 || m_entered.size() >= 4) return;
+    m_entered += digit;
+    m_error = false;
+    refresh();
+    if (m_entered.size() == 4) validatePin();
+}
+
+void UnlockScreen::onDelete() {
+    if (m_checking || m_entered.isEmpty()) return;
+    m_entered.chop(1);
+    m_error = false;
+    refresh();
+}
+
+QCoro::Task<> UnlockScreen::validatePin() {
+    QPointer<UnlockScreen> self(this);
+    m_checking = true;
+    const auto pinLock = m_pinLock;
+    const QString entered = m_entered;
+    PinCheckResult result;
+    try {
+        result = co_await pinLock->check(entered);
+    } catch (const std::exception& e) {
+        if (!self) co_return;
+        m_checking = false;
+        m_entered.clear();
+        refresh();
+        SnackBar::show(this, QString::fromUtf8(e.what()), SnackBar::Kind::Error);
+        co_return;
+    }
+    if (!self) co_return;
+    m_checking = false;
+    if (result.accepted()) {
+        leave();
+        co_return;
+    }
+    m_entered.clear();
+    m_error = !result.lockedOut();
+    setWait(result.waitMs);
+}
+
+QCoro::Task<> UnlockScreen::loadWait() {
+    QPointer<UnlockScreen> self(this);
+    const auto pinLock = m_pinLock;
+    qint64 wait = 0;
+    try {
+        wait = co_await pinLock->remainingWait();
+    } catch (const std::exception& e) {
+        qDebug().noquote() << "[UnlockScreen] Could not read the wait: " + QString::fromUtf8(e.what());
+    }
+    if (self) setWait(wait);
+}
+
+void UnlockScreen::setWait(qint64 ms) {
+    m_waitMs = qMax<qint64>(0, ms);
+    m_waitEndsMs = Platform::clock().now().toMSecsSinceEpoch() + m_waitMs;
+    if (m_waitMs > 0)
+        m_countdown->start();
+    else
+        m_countdown->stop();
+    refresh();
+}
+
+void UnlockScreen::tick() {
+    const qint64 left = m_waitEndsMs - Platform::clock().now().toMSecsSinceEpoch();
+    m_waitMs = qMax<qint64>(0, left);
+    if (m_waitMs == 0) {
+        m_countdown->stop();
+        m_error = false;
+    }
+    refresh();
+}
+
+void UnlockScreen::leave() {
+    const std::shared_ptr<AppRouter> router = m_cells.read(routerProvider);
+    const auto isRoute = [&router](const QString& location) { return router->match(location) != nullptr; };
+    const UnlockDestination to = unlockDestination(m_extra, m_consumePending, isRoute, router->canPop());
+    switch (to.kind) {
+    case UnlockDestination::Kind::Go:
+    case UnlockDestination::Kind::Dashboard:
+        router->go(to.location);
+        break;
+    case UnlockDestination::Kind::Pop:
+        router->pop();
+        break;
+    }
+}
+
+}  // namespace kesto

@@ -1,0 +1,28 @@
+// A short message at the foot of the window, gone after a few seconds (the next one replaces
+// it). Red for failures, green for a saved file, plain otherwise.
+#pragma once
+
+#include <QLabel>
+
+namespace kesto {
+
+class SnackBar : public QLabel {
+    Q_OBJECT
+public:
+    enum class Kind { Plain, Error, Success };
+    static constexpr int defaultDurationMs = 4000;
+
+    // Shows the text over the window of `anchor`.
+    static SnackBar* show(QWidget* anchor, const QString& text, Kind kind = Kind::Plain);
+    Kind kind() const { return m_kind; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    SnackBar(QWidget* window, const QString& text, Kind kind);
+    void place();
+    Kind m_kind;
+};
+
+}  // namespace kesto

@@ -1,0 +1,175 @@
+#include "features/auth/screens/unlock_screen.h"
+
+#include "core/localization/app_localization.h"
+#include "core/routing/app_routes.h"
+#include "core/services/notification_service.h"
+#include "core/state/app_providers.h"
+#include "core/theme/neumorphic_theme.h"
+#include "features/auth/data/account_providers.h"
+#include "features/auth/widgets/pin_pad.h"
+#include "kesto_test.h"
+#include "screenshot.h"
+#include "wait.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QTest>
+
+using namespace kesto;
+using namespace kesto::testing;
+
+namespace {
+
+constexpr int testIterations = 1000;
+
+class UnlockScreenTest : public KestoTest {
+protected:
+    void SetUp() override {
+        KestoTest::SetUp();
+        AppLocalization::instance().setLanguage(QStringLiteral("en"));
+        fakes.secureStore->values[PinLockService::pinKey] = PinVerifier::create(QStringLiteral("1234"), testIterations);
+        notifications = std::make_unique<NotificationService>();
+        cells = std::make_unique<CellContainer>(std::vector<CellOverride>{
+            sharedPreferencesProvider.overrideWithValue(fakes.preferences.get()),
+            notificationServiceProvider.overrideWithValue(notifications.get()),
+            pinLockServiceProvider.overrideWith([](CellRef ref) {
+                return std::make_shared<PinLockService>(*ref.watch(secureStorageProvider), testIterations);
+            })});
+    }
+    void TearDown() override {
+        cells.reset();
+        notifications.reset();
+        KestoTest::TearDown();
+    }
+    AppRouter& router() { return *cells->read(routerProvider); }
+    void arrive(const QString& path) {
+        ASSERT_TRUE(waitUntil([&] { return router().currentPath() == path; })) << router().currentPath().toStdString();
+    }
+    UnlockScreen* unlock() {
+        arrive(QStringLiteral("/unlock"));
+        return qobject_cast<UnlockScreen*>(router().currentPage());
+    }
+    void type(UnlockScreen* screen, const char* keys) { QTest::keyClicks(screen, QString::fromLatin1(keys)); }
+    QString failures() { return fakes.secureStore->values.value(PinLockService::failedAttemptsKey); }
+
+    std::unique_ptr<NotificationService> notifications;
+    std::unique_ptr<CellContainer> cells;
+};
+
+TEST_F(UnlockScreenTest, RightPinGoesToTheTarget) {
+    struct Case {
+        const char* name;
+        const char* below;  // the page the lock was pushed over, or nullptr for a fresh start
+        QVariant extra;
+        std::optional<QString> pending;
+        const char* arrival;
+        bool pendingLeft;
+    } cases[] = {
+        {"extra from the splash screen", nullptr, QString("/dashboard"), QString("/notifications"), "/dashboard", true},
+        {"pending payload without an extra", "/settings", QVariant(), QString("/notifications"), "/notifications", false},
+        {"background lock pops back", "/settings", QVariant(), std::nullopt, "/settings", false},
+        {"extra /unlock, nothing below", nullptr, QString("/unlock"), std::nullopt, "/dashboard", false},
+        {"empty extra keeps the payload waiting", "/reports", QString(""), QString("/notifications"), "/reports", true},
+        {"payload that is no route", "/settings", QVariant(), QString("https://evil.example/"), "/settings", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        notifications->consumePendingPayload();
+        if (c.pending) notifications->setPendingPayload(*c.pending);
+        if (c.below) {
+            router().go(QString::fromLatin1(c.below));
+            arrive(QString::fromLatin1(c.below));
+            router().push(QStringLiteral("/unlock"), c.extra);
+        } else {
+            router().go(QStringLiteral("/unlock"), c.extra);
+        }
+        UnlockScreen* screen = unlock();
+        ASSERT_TRUE(screen);
+        type(screen, "1234");
+        arrive(QString::fromLatin1(c.arrival));
+        EXPECT_EQ(notifications->consumePendingPayload().has_value(), c.pendingLeft);
+    }
+}
+
+TEST_F(UnlockScreenTest, FifthDigitIsIgnoredAndTheCheckRunsOnce) {
+    router().go(QStringLiteral("/unlock"));
+    UnlockScreen* screen = unlock();
+    QTest::mouseClick(screen->findChild<PinKey*>("pinKey9"), Qt::LeftButton);
+    screen->onDelete();
+    screen->onDelete();  // backspace on an empty entry does nothing
+    EXPECT_EQ(screen->enteredPin(), QString());
+    type(screen, "999");
+    EXPECT_TRUE(failures().isEmpty());  // nothing checked before the fourth digit
+    type(screen, "95");
+    ASSERT_TRUE(waitUntil([&] { return screen->hasError(); }));
+    settle();
+    EXPECT_EQ(failures(), QStringLiteral("1"));
+    EXPECT_EQ(screen->enteredPin(), QString());
+    EXPECT_EQ(screen->findChild<PinDots*>()->error(), true);
+    EXPECT_EQ(screen->findChild<QLabel*>("unlockMessage")->text(), QStringLiteral("Wrong PIN"));
+
+    type(screen, "1");  // the next digit leaves the error state
+    EXPECT_FALSE(screen->hasError());
+    EXPECT_EQ(screen->findChild<PinDots*>()->filled(), 1);
+}
+
+TEST_F(UnlockScreenTest, WaitsAfterFiveWrongPinsAcrossARestart) {
+    router().go(QStringLiteral("/unlock"), QString("/dashboard"));
+    UnlockScreen* screen = unlock();
+    for (int i = 1; i <= 5; ++i) {
+        type(screen, "0000");
+        ASSERT_TRUE(waitUntil([&] { return failures() == QString::number(i); }));
+        ASSERT_TRUE(waitUntil([&] { return screen->enteredPin().isEmpty(); }));
+    }
+    ASSERT_TRUE(waitUntil([&] { return screen->isWaiting(); }));
+    EXPECT_EQ(screen->findChild<QLabel*>("unlockMessage")->text(), QStringLiteral("Too many wrong PINs. Try again in 0:30."));
+    EXPECT_FALSE(screen->findChild<PinKey*>("pinKey1")->isEnabled());
+    type(screen, "1234");  // ignored while waiting
+    EXPECT_EQ(screen->enteredPin(), QString());
+
+    // A new screen (as after a restart) still waits.
+    router().go(QStringLiteral("/unlock"), QString("/dashboard"));
+    ASSERT_TRUE(waitUntil([&] { return router().currentPage() != screen; }));
+    screen = unlock();
+    ASSERT_TRUE(waitUntil([&] { return screen->isWaiting(); }));
+
+    fakes.clock->current = fakes.clock->current.addSecs(30);
+    ASSERT_TRUE(waitUntil([&] { return !screen->isWaiting(); }));
+    EXPECT_TRUE(screen->findChild<PinKey*>("pinKey1")->isEnabled());
+    type(screen, "1234");
+    arrive(QStringLiteral("/dashboard"));
+    EXPECT_FALSE(fakes.secureStore->values.contains(PinLockService::failedAttemptsKey));
+}
+
+TEST_F(UnlockScreenTest, Screenshots) {
+    const struct {
+        const char* name;
+        bool dark;
+        const char* language;
+        const char* typed;
+    } shots[] = {
+        {"unlock_light", false, "en", "12"},
+        {"unlock_dark", true, "en", "12"},
+        {"unlock_wrong_light", false, "en", "0000"},
+        {"unlock_arabic_dark", true, "ar", "1"},
+    };
+    for (const auto& s : shots) {
+        NeumorphicTheme::setDark(s.dark);
+        NeumorphicTheme::apply(*qApp);
+        AppLocalization::instance().setLanguage(QString::fromLatin1(s.language));
+        UnlockScreen screen(*cells, QVariant(), {});
+        screen.resize(1100, 760);
+        screen.show();
+        QTest::keyClicks(&screen, QString::fromLatin1(s.typed));
+        if (QByteArray(s.typed).size() == 4) {
+            ASSERT_TRUE(waitUntil([&] { return screen.hasError(); }));
+        }
+        settle(200);
+        EXPECT_FALSE(saveScreenshot(screen, QString::fromLatin1(s.name)).isEmpty());
+    }
+    NeumorphicTheme::setDark(false);
+    NeumorphicTheme::apply(*qApp);
+    AppLocalization::instance().setLanguage(QStringLiteral("en"));
+}
+
+}  // namespace
