@@ -1,6 +1,8 @@
 #include "shared/widgets/phone_input_field.h"
 
 #include "core/localization/app_localization.h"
+#include "core/theme/neumorphic_box.h"
+#include "core/theme/neumorphic_theme.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -10,8 +12,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPainter>
-#include <QPainterPath>
 #include <QRegularExpressionValidator>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -19,33 +19,6 @@
 namespace kesto {
 
 namespace {
-
-// The pressed-in surface the field sits on.
-class PressedSurface : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        QPainterPath shape;
-        shape.addRoundedRect(r, 15, 15);
-        const QColor base = palette().color(QPalette::Window);
-        const bool dark = base.lightness() < 128;
-        p.fillPath(shape, dark ? base.darker(125) : base.darker(105));
-        // Inner shadow: the outline shifted down-right and clipped leaves a shade on the top and
-        // leading edges; shifted up-left in a light tone it lights the other two.
-        p.setClipPath(shape);
-        const QColor shadow = dark ? QColor(0, 0, 0, 90) : QColor(0, 0, 0, 28);
-        const QColor light = dark ? QColor(255, 255, 255, 14) : QColor(255, 255, 255, 170);
-        for (qreal d : {3.0, 1.5}) {
-            p.strokePath(shape.translated(d, d), QPen(shadow, d * 2));
-            p.strokePath(shape.translated(-d, -d), QPen(light, d * 2));
-        }
-    }
-};
 
 // Flags are emoji; without an emoji font they would be empty boxes, so the ISO code stands in.
 QString flagOf(const PhoneCountry& c) {
@@ -111,7 +84,7 @@ PhoneInputField::PhoneInputField(const QString& label, const QString& initialCou
                                  QWidget* parent)
     : QWidget(parent),
       m_caption(new QLabel(label)),
-      m_surface(new PressedSurface),
+      m_surface(new NeumorphicBox),
       m_countryButton(new QToolButton),
       m_number(new QLineEdit),
       m_error(new QLabel(errorText())) {
@@ -129,7 +102,7 @@ PhoneInputField::PhoneInputField(const QString& label, const QString& initialCou
     }
     national.remove(QRegularExpression(QStringLiteral("[^0-9]")));
 
-    QFont bold = m_caption->font();
+    QFont bold = NeumorphicTheme::bodyMedium();
     bold.setBold(true);
     m_caption->setFont(bold);
     m_caption->setObjectName(QStringLiteral("phoneCaption"));
@@ -155,12 +128,17 @@ PhoneInputField::PhoneInputField(const QString& label, const QString& initialCou
         userChanged(true);
     });
 
-    auto* row = new QHBoxLayout(m_surface);
-    row->setContentsMargins(12, 4, 12, 4);
+    auto* inner = new QWidget;
+    auto* row = new QHBoxLayout(inner);
+    row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
     row->addWidget(m_countryButton);
     row->addWidget(m_number, 1);
-    m_surface->setMinimumHeight(44);
+    inner->setMinimumHeight(36);
+    m_surface->setChild(inner);
+    m_surface->setPressed(true);
+    m_surface->setRadius(15);
+    m_surface->setInsets(QMargins(12, 4, 12, 4));
 
     m_error->setObjectName(QStringLiteral("phoneError"));
     QPalette errorPalette = m_error->palette();
@@ -171,23 +149,22 @@ PhoneInputField::PhoneInputField(const QString& label, const QString& initialCou
     // Leading gap of the caption: the first item of a row sits on the right in right-to-left.
     auto* captionRow = new QHBoxLayout;
     captionRow->setContentsMargins(0, 0, 0, 0);
-    captionRow->addSpacing(8);
+    captionRow->addSpacing(NeumorphicBox::shadowMargin + 8);
     captionRow->addWidget(m_caption);
     captionRow->addStretch(1);
 
     auto* errorRow = new QHBoxLayout;
     errorRow->setContentsMargins(0, 0, 0, 0);
-    errorRow->addSpacing(12);
+    errorRow->addSpacing(NeumorphicBox::shadowMargin + 12);
     errorRow->addWidget(m_error);
     errorRow->addStretch(1);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
+    // The box's shadow band already leaves room between caption, surface and error text.
     column->addLayout(captionRow);
-    column->addSpacing(8);
     column->addWidget(m_surface);
-    column->addSpacing(4);
     column->addLayout(errorRow);
 
     setFocusProxy(m_number);

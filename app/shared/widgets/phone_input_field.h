@@ -20,6 +20,8 @@ class QToolButton;
 
 namespace kesto {
 
+class NeumorphicBox;
+
 class CountryPickerDialog : public QDialog {
     Q_OBJECT
 public:
@@ -76,7 +78,7 @@ private:
     PhoneCountry m_country;
     bool m_interacted = false;
     QLabel* m_caption;
-    QWidget* m_surface;
+    NeumorphicBox* m_surface;
     QToolButton* m_countryButton;
     QLineEdit* m_number;
     QLabel* m_error;

@@ -1,4 +1,6 @@
 #include "core/localization/app_localization.h"
+#include "core/theme/neumorphic_box.h"
+#include "core/theme/neumorphic_theme.h"
 #include "screenshot.h"
 #include "shared/widgets/phone_input_field.h"
 
@@ -126,10 +128,11 @@ TEST_F(PhoneInputFieldTest, RightToLeftPutsTheCaptionOnTheRight) {
         const QRect button = field->countryButton()->geometry();
         const QRect number = field->numberEdit()->geometry();
         if (direction == Qt::LeftToRight) {
-            EXPECT_EQ(c.left(), 8);
+            // 8 from the surface, which starts inside the raised box's shadow band.
+            EXPECT_EQ(c.left(), NeumorphicBox::shadowMargin + 8);
             EXPECT_LT(button.center().x(), number.center().x());
         } else {
-            EXPECT_EQ(field->width() - 1 - c.right(), 8);
+            EXPECT_EQ(field->width() - 1 - c.right(), NeumorphicBox::shadowMargin + 8);
             EXPECT_GT(button.center().x(), number.center().x());
         }
     }
@@ -145,16 +148,9 @@ TEST_F(PhoneInputFieldTest, Screenshots) {
                              Shot{"phone_field_dark", Qt::LeftToRight, true},
                              Shot{"phone_field_rtl", Qt::RightToLeft, false}}) {
         QWidget page;
-        QPalette palette = page.palette();
-        if (shot.dark) {
-            palette.setColor(QPalette::Window, QColor(0x2B, 0x2D, 0x33));
-            palette.setColor(QPalette::WindowText, QColor(0xE8, 0xE8, 0xE8));
-            palette.setColor(QPalette::Text, QColor(0xE8, 0xE8, 0xE8));
-            palette.setColor(QPalette::ButtonText, QColor(0xE8, 0xE8, 0xE8));
-        } else {
-            palette.setColor(QPalette::Window, QColor(0xE8, 0xEB, 0xF0));
-        }
-        page.setPalette(palette);
+        NeumorphicTheme::setDark(shot.dark);
+        page.setPalette(NeumorphicTheme::current());
+        page.setFont(NeumorphicTheme::font());
         page.setAutoFillBackground(true);
         page.setLayoutDirection(shot.direction);
         // The right-to-left shot speaks Arabic, as the callers pass the translated caption.
@@ -171,9 +167,16 @@ TEST_F(PhoneInputFieldTest, Screenshots) {
         page.show();
         QTest::keyClicks(bad->numberEdit(), QStringLiteral("5012"));
         EXPECT_TRUE(bad->errorVisible());
+        const auto boxes = page.findChildren<NeumorphicBox*>();
+        ASSERT_EQ(boxes.size(), 2);
+        for (NeumorphicBox* box : boxes) EXPECT_TRUE(box->isPressed());
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            return std::none_of(boxes.begin(), boxes.end(), [](NeumorphicBox* b) { return b->isAnimating(); });
+        }));
         EXPECT_FALSE(testing::saveScreenshot(page, QString::fromLatin1(shot.name)).isEmpty());
     }
     AppLocalization::instance().setLanguage(QStringLiteral("en"));
+    NeumorphicTheme::setDark(false);
     CountryPickerDialog picker(QStringLiteral("PK"));
     picker.show();
     QTest::keyClicks(picker.searchBox(), QStringLiteral("an"));
