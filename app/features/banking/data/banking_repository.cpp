@@ -1,0 +1,198 @@
+#include "features/banking/data/banking_repository.h"
+
+#include "core/utils/date_time_text.h"
+#include "features/general_ledger/data/gl_repository.h"
+
+#include <QUuid>
+
+namespace kesto {
+
+namespace {
+
+QString newId() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
+
+}  // namespace
+
+QString BankingRepository::ledgerCode(const QString& accountName) {
+    QString cleaned;
+    for (const QChar ch : accountName) {
+        const char16_t u = ch.unicode();
+        if ((u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') || (u >= u'0' && u <= u'9')) cleaned.append(ch);
+    }
+    return QStringLiteral("1000-") + cleaned.toUpper();
+}
+
+QFuture<void> BankingRepository::create(NewBankAccount a) {
+    const QString now = nowTimestampText();
+    return m_db.transaction([this, a = std::move(a), now](Connection& c) {
+        const QString ledgerId = newId();
+        c.insert(m_db.accounts(), AccountsCompanion::insert({.id = ledgerId,
+                                                             .companyId = a.companyId,
+                                                             .code = ledgerCode(a.accountName),
+                                                             .name = a.bankName + QStringLiteral(" - ") + a.accountName,
+                                                             .type = QStringLiteral("asset"),
+                                                             .isSystem = true,
+                                                             .createdAt = now}));
+        c.insert(m_db.bankAccounts(), BankAccountsCompanion::insert({.id = newId(),
+                                                                     .companyId = a.companyId,
+                                                                     .accountId = ledgerId,
+                                                                     .bankId = a.bankId,
+                                                                     .bankName = a.bankName,
+                                                                     .manualBankName = a.manualBankName,
+                                                                     .accountName = a.accountName,
+                                                                     .accountNumber = a.accountNumber,
+                                                                     .accountType = a.accountType,
+                                                                     .currency = a.currency,
+                                                                     .openingBalance = a.openingBalance,
+                                                                     .dailyReceiveLimit = a.dailyReceiveLimit,
+                                                                     .dailySendLimit = a.dailySendLimit,
+                                                                     .createdAt = now}));
+    });
+}
+
+double BankingRepository::getRealTimeBalance(Connection& c, const QString& bankAccountId) const {
+    const auto& ba = m_db.bankAccounts();
+    const auto& bt = m_db.bankTransactions();
+    const BankAccount account = Select(ba).where(ba.id().equals(bankAccountId)).single(c);
+    double debits = 0.0, credits = 0.0;
+    for (const BankTransaction& t : Select(bt).where(bt.bankAccountId().equals(bankAccountId)).get(c)) {
+        debits += t.debit();
+        credits += t.credit();
+    }
+    return account.openingBalance() + (debits - credits);
+}
+
+QFuture<double> BankingRepository::getRealTimeBalance(QString bankAccountId) {
+    return m_db.run([this, id = std::move(bankAccountId)](Connection& c) { return getRealTimeBalance(c, id); });
+}
+
+QFuture<BankAccount> BankingRepository::getById(QString bankAccountId) {
+    return m_db.run([this, id = std::move(bankAccountId)](Connection& c) {
+        return Select(m_db.bankAccounts()).where(m_db.bankAccounts().id().equals(id)).single(c);
+    });
+}
+
+Subscription BankingRepository::watchAll(const QString& companyId, QObject* receiver,
+                                         std::function<void(const QList<BankAccount>&)> onRows,
+                                         std::function<void(std::exception_ptr)> onError) const {
+    const auto& ba = m_db.bankAccounts();
+    return m_db.watch(Select(ba).where(ba.companyId().equals(companyId)).orderBy({ba.bankName().asc()}), receiver,
+                      std::move(onRows), std::move(onError));
+}
+
+QList<BankAccountWithBalance> BankingRepository::allWithBalance(Connection& c, const QString& companyId) const {
+    const auto& ba = m_db.bankAccounts();
+    const auto& sb = m_db.supportedBanks();
+    QList<BankAccountWithBalance> list;
+    const auto rows = Join(ba).leftOuterJoin(sb, sb.id().equalsExp(ba.bankId())).where(ba.companyId().equals(companyId)).get(c);
+    for (const JoinedRow& row : rows) {
+        BankAccount account = *row.read(ba);
+        const auto bank = row.read(sb);
+        const double balance = getRealTimeBalance(c, account.id());
+        list.append({std::move(account), balance, bank ? bank->logoUrl() : std::nullopt});
+    }
+    return list;
+}
+
+Subscription BankingRepository::watchAllWithBalance(const QString& companyId, QObject* receiver,
+                                                    std::function<void(const QList<BankAccountWithBalance>&)> onRows,
+                                                    std::function<void(std::exception_ptr)> onError) const {
+    // Re-runs after a write to either table, whatever the company; each run reads the join
+    // and all balances in one job, so a list never mixes two states of the tables.
+    return m_db.watchQuery<QList<BankAccountWithBalance>>(
+        {QStringLiteral("bank_accounts"), QStringLiteral("bank_transactions")},
+        [this, companyId](Connection& c) { return allWithBalance(c, companyId); }, receiver, std::move(onRows),
+        std::move(onError));
+}
+
+Subscription BankingRepository::watchTransactions(const QString& bankAccountId, QObject* receiver,
+                                                  std::function<void(const QList<BankTransaction>&)> onRows,
+                                                  std::function<void(std::exception_ptr)> onError) const {
+    const auto& bt = m_db.bankTransactions();
+    return m_db.watch(Select(bt)
+                          .where(bt.bankAccountId().equals(bankAccountId))
+                          .orderBy({bt.transactionDate().desc(), bt.createdAt().desc()}),
+                      receiver, std::move(onRows), std::move(onError));
+}
+
+QFuture<QList<SupportedBank>> BankingRepository::getSupportedBanks(QString country) {
+    const auto& sb = m_db.supportedBanks();
+    auto query = Select(sb).orderBy({sb.name().asc()});
+    if (!country.isEmpty() && country != QStringLiteral("Other")) query.where(sb.country().equals(country));
+    return m_db.get(std::move(query));
+}
+
+bool BankingRepository::withinLimit(Connection& c, const QString& bankAccountId, double amount, const QString& today,
+                                    bool sending) const {
+    const auto& ba = m_db.bankAccounts();
+    const BankAccount account = Select(ba).where(ba.id().equals(bankAccountId)).single(c);
+    const double limit = sending ? account.dailySendLimit() : account.dailyReceiveLimit();
+    if (limit <= 0) return true;
+    // TOTAL gives 0.0 over no lines and always a real.
+    const QString sql = sending
+        ? QStringLiteral("SELECT TOTAL(jl.credit) FROM journal_lines jl INNER JOIN journal_entries je ON je.id = jl.entry_id "
+                         "WHERE jl.account_id = ? AND je.entry_date = ? AND jl.credit > 0")
+        : QStringLiteral("SELECT TOTAL(jl.debit) FROM journal_lines jl INNER JOIN journal_entries je ON je.id = jl.entry_id "
+                         "WHERE jl.account_id = ? AND je.entry_date = ? AND jl.debit > 0");
+    const ResultSet rows = c.select(sql, {SqlValue::text(account.accountId()), SqlValue::text(today)});
+    const double used = std::get<double>(rows.first().at(0));
+    return used + amount <= limit;
+}
+
+bool BankingRepository::canSend(Connection& c, const QString& bankAccountId, double amount, const QString& today) const {
+    return withinLimit(c, bankAccountId, amount, today, true);
+}
+
+bool BankingRepository::canReceive(Connection& c, const QString& bankAccountId, double amount, const QString& today) const {
+    return withinLimit(c, bankAccountId, amount, today, false);
+}
+
+QFuture<bool> BankingRepository::canSend(QString bankAccountId, double amount) {
+    return m_db.run([this, id = std::move(bankAccountId), amount, today = todayDateText()](Connection& c) {
+        return canSend(c, id, amount, today);
+    });
+}
+
+QFuture<bool> BankingRepository::canReceive(QString bankAccountId, double amount) {
+    return m_db.run([this, id = std::move(bankAccountId), amount, today = todayDateText()](Connection& c) {
+        return canReceive(c, id, amount, today);
+    });
+}
+
+QFuture<void> BankingRepository::withdraw(Withdrawal w) {
+    const QString today = todayDateText();
+    const QString now = nowTimestampText();
+    return m_db.transaction([this, w = std::move(w), today, now](Connection& c) {
+        const auto& ba = m_db.bankAccounts();
+        const BankAccount account = Select(ba).where(ba.id().equals(w.bankAccountId)).single(c);
+        const double before = getRealTimeBalance(c, w.bankAccountId);
+        const QString description = QStringLiteral("Withdrawal: ") + w.description;
+        std::optional<QString> entryId;
+        if (m_gl) {
+            entryId = m_gl->createEntry(
+                c, NewJournalEntry{.companyId = account.companyId(),
+                                   .createdBy = w.createdBy,
+                                   .currency = account.currency(),
+                                   .description = description,
+                                   .entryDate = today,
+                                   .lines = {{.accountId = w.targetAccountId, .debit = w.amount, .description = w.description},
+                                             {.accountId = account.accountId(),
+                                              .credit = w.amount,
+                                              .description = QStringLiteral("Bank Withdrawal")}},
+                                   .source = QStringLiteral("bank"),
+                                   .sourceId = w.bankAccountId});
+            m_gl->postEntry(c, *entryId);
+        }
+        c.insert(m_db.bankTransactions(), BankTransactionsCompanion::insert({.id = newId(),
+                                                                             .bankAccountId = w.bankAccountId,
+                                                                             .transactionDate = today,
+                                                                             .description = description,
+                                                                             .debit = 0.0,
+                                                                             .credit = w.amount,
+                                                                             .balance = before - w.amount,
+                                                                             .entryId = entryId,
+                                                                             .createdAt = now}));
+    });
+}
+
+}  // namespace kesto

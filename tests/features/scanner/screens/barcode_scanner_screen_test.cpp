@@ -1,0 +1,130 @@
+#include "features/scanner/screens/barcode_scanner_screen.h"
+
+#include "kesto_test.h"
+#include "screenshot.h"
+#include "wait.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QPainter>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <zint.h>
+
+namespace kesto {
+namespace {
+
+using testing::waitUntil;
+
+QImage code128Frame(const QByteArray& data) {
+    zint_symbol* symbol = ZBarcode_Create();
+    symbol->symbology = BARCODE_CODE128;
+    symbol->scale = 2.0f;
+    symbol->show_hrt = 0;
+    ZBarcode_Encode_and_Buffer(symbol, reinterpret_cast<const unsigned char*>(data.constData()), int(data.size()), 0);
+    QImage code(symbol->bitmap, symbol->bitmap_width, symbol->bitmap_height, symbol->bitmap_width * 3, QImage::Format_RGB888);
+    QImage frame(640, 480, QImage::Format_RGB32);
+    frame.fill(Qt::white);
+    QPainter(&frame).drawImage((640 - code.width()) / 2, (480 - code.height()) / 2, code);
+    ZBarcode_Delete(symbol);
+    return frame;
+}
+
+// Types into the manual entry dialog once it is open, then presses Enter.
+void typeIntoDialog(const QString& text) {
+    QTimer::singleShot(0, [text] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("manualCode"));
+        EXPECT_EQ(field->placeholderText(), QStringLiteral("Enter barcode or SKU code"));
+        QTest::keyClicks(field, text);
+        QTest::keyClick(field, Qt::Key_Return);
+    });
+}
+
+class BarcodeScannerScreenTest : public testing::KestoTest {
+protected:
+    std::unique_ptr<BarcodeScannerScreen> open(BarcodeScannerScreen::Options options) {
+        auto screen = std::make_unique<BarcodeScannerScreen>(std::move(options));
+        QObject::connect(screen.get(), &BarcodeScannerScreen::finished, [this](const QVariant& r) { results.append(r); });
+        screen->resize(900, 640);
+        screen->show();
+        return screen;
+    }
+    QStringList labelTexts(QWidget& w) {
+        QStringList texts;
+        for (auto* l : w.findChildren<QLabel*>())
+            if (l->isVisibleTo(&w)) texts.append(l->text());
+        return texts;
+    }
+    QList<QVariant> results;
+};
+
+TEST_F(BarcodeScannerScreenTest, WithoutACameraShowsTheUnavailableViewAndTakesATypedCode) {
+    auto screen = open({.title = QStringLiteral("Scan Product")});
+    EXPECT_FALSE(screen->cameraShown());
+    const QStringList texts = labelTexts(*screen);
+    EXPECT_TRUE(texts.contains(QStringLiteral("Camera unavailable on this device")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("Point camera at product barcode or QR code")));
+    QStringList tips;
+    for (auto* b : screen->findChildren<QToolButton*>()) tips.append(b->toolTip());
+    EXPECT_EQ(tips, (QStringList{"Type Code Manually", "Toggle Flash", "Switch Camera"}));
+    testing::saveScreenshot(*screen, QStringLiteral("barcode_scanner_unavailable"));
+
+    typeIntoDialog(QStringLiteral("  SKU-77 "));
+    screen->findChild<QPushButton*>(QStringLiteral("enterCodeManually"))->click();
+    ASSERT_EQ(results.size(), 1);
+    EXPECT_EQ(results.first().toString(), QStringLiteral("SKU-77"));
+}
+
+TEST_F(BarcodeScannerScreenTest, CameraFramesAreDecodedAndSingleModeEndsOnce) {
+    fakes.barcodeCamera->available = true;
+    auto screen = open({.title = QStringLiteral("Scan")});
+    EXPECT_TRUE(screen->cameraShown());
+    EXPECT_TRUE(fakes.barcodeCamera->running);
+    const QImage frame = code128Frame("P-100");
+    fakes.barcodeCamera->pushFrame(frame);
+    ASSERT_TRUE(waitUntil([&] { return !results.isEmpty(); }));
+    fakes.clock->current = fakes.clock->current.addSecs(1);
+    fakes.barcodeCamera->pushFrame(code128Frame("P-200"));
+    testing::settle(200);
+    ASSERT_EQ(results.size(), 1);
+    EXPECT_EQ(results.first().toString(), QStringLiteral("P-100"));
+    screen.reset();
+    EXPECT_FALSE(fakes.barcodeCamera->running);  // released with the page
+}
+
+TEST_F(BarcodeScannerScreenTest, BasketModeShowsFiguresAndTheCallbacksAnswer) {
+    QStringList scanned;
+    auto screen = open({.title = QStringLiteral("POS Scan"),
+                        .continuous = true,
+                        .onScan =
+                            [&](const QString& code) {
+                                scanned.append(code);
+                                return QtFuture::makeReadyFuture(std::optional<BarcodeScanFeedback>(
+                                    BarcodeScanFeedback{.success = true, .message = QStringLiteral("Added Tea 250g"),
+                                                        .itemCount = 4, .total = 1484.5}));
+                            },
+                        .itemCount = 3,
+                        .total = 1234.5});
+    EXPECT_TRUE(labelTexts(*screen).contains(QStringLiteral("3 Items In Cart")));
+    EXPECT_TRUE(labelTexts(*screen).contains(QStringLiteral("Total: Rs 1234.50")));
+    typeIntoDialog(QStringLiteral("TEA-250"));
+    screen->openManualEntry();
+    ASSERT_TRUE(waitUntil([&] { return labelTexts(*screen).contains(QStringLiteral("4 Items In Cart")); }));
+    EXPECT_EQ(scanned, QStringList{QStringLiteral("TEA-250")});
+    EXPECT_TRUE(labelTexts(*screen).contains(QStringLiteral("Total: Rs 1484.50")));
+    EXPECT_TRUE(results.isEmpty());  // stays open
+    testing::settle(300);            // let the banner fade in
+    testing::saveScreenshot(*screen, QStringLiteral("barcode_scanner_basket"));
+    screen->findChild<QPushButton*>(QStringLiteral("done"))->click();
+    ASSERT_EQ(results.size(), 1);
+    EXPECT_FALSE(results.first().isValid());
+}
+
+}  // namespace
+}  // namespace kesto
