@@ -3,6 +3,8 @@
 #include "core/platform/barcode_camera.h"
 #include "core/platform/platform.h"
 
+// text() in UTF-8, the form the next ZXing release keeps.
+#define ZX_USE_UTF8 1
 #include <ZXing/ReadBarcode.h>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -17,9 +19,12 @@ BarcodeCapture BarcodeDecoder::decode(const QImage& frame) {
     ZXing::DecodeHints hints;
     hints.setTryHarder(true);
     hints.setTryRotate(true);
+    // Asking for several symbols makes this ZXing release compare multi-row linear results,
+    // which aborts on an assertion; one symbol per frame is what a hand-held scan shows anyway.
+    hints.setMaxNumberOfSymbols(1);
     for (const ZXing::Result& r : ZXing::ReadBarcodes(view, hints)) {
         if (!r.isValid()) continue;
-        const std::string text = r.utf8();
+        const std::string text = r.text();
         capture.append(text.empty() ? std::nullopt : std::optional<QString>(QString::fromStdString(text)));
     }
     return capture;

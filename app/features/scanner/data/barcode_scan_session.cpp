@@ -93,7 +93,7 @@ void BarcodeScanSession::call(const QString& code, bool fromCamera) {
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, fromCamera] {
         watcher->deleteLater();
         if (fromCamera) m_busy = false;
-        const auto done = watcher->future();
+        auto done = watcher->future();
         try {
             done.waitForFinished();  // rethrows the callback's failure
         } catch (...) {

@@ -220,7 +220,7 @@ TEST_F(BankingTest, SupportedBanksByCountryOrEveryBankForOtherAndEmpty) {
     ASSERT_FALSE(pakistan.isEmpty());
     for (const SupportedBank& b : pakistan) EXPECT_EQ(b.country(), QStringLiteral("Pakistan"));
     EXPECT_TRUE(await(repo->getSupportedBanks(QStringLiteral("pakistan"))).isEmpty());  // exact text
-    for (const QString country : {QStringLiteral("Other"), QString()}) {
+    for (const QString& country : {QStringLiteral("Other"), QString()}) {
         const auto all = await(repo->getSupportedBanks(country));
         EXPECT_EQ(all.size(), AppDatabase::supportedBankCount) << country.toStdString();
         EXPECT_GT(all.size(), pakistan.size());
@@ -266,7 +266,7 @@ TEST_F(BankingTest, WithdrawalPostsTheEntryAndTheStatementLineTogether) {
     EXPECT_EQ(entryLines[1].description(), QStringLiteral("Bank Withdrawal"));
     // The ledger moved by the same 250 the statement did.
     EXPECT_DOUBLE_EQ(await(gl->getAccountBalance(bank.accountId())), -250.0);
-    EXPECT_DOUBLE_EQ(await(gl->getAccountBalance(drawings)), 250.0);
+    EXPECT_DOUBLE_EQ(await(gl->getAccountBalance(drawings)), -250.0);  // a drawing lowers equity
 
     // A second one runs on from the balance the first left, even below zero.
     await(repo->withdraw({.bankAccountId = bank.id(), .targetAccountId = expense, .createdBy = QStringLiteral("u1"), .amount = 800.0}));
