@@ -41,13 +41,6 @@ public:
     using DatabaseError::DatabaseError;
 };
 
-// A read that must find exactly one row found none (or more than one).
-class NoElementError : public DatabaseError {
-public:
-    NoElementError() : DatabaseError(QStringLiteral("Bad state: No element")) {}
-    explicit NoElementError(const QString& text) : DatabaseError(text) {}
-};
-
 // The database object was closed; it serves nothing any more.
 class DatabaseClosedError : public DatabaseError {
 public:

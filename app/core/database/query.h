@@ -62,15 +62,6 @@ public:
         if (rows.isEmpty()) return std::nullopt;
         return rows.first();
     }
-    // The one row the condition selects; NoElementError when there is none or more than one.
-    Row single(Connection& c) const {
-        Select two = *this;
-        two.limit(2, m_offset);
-        const auto rows = two.get(c);
-        if (rows.isEmpty()) throw NoElementError();
-        if (rows.size() > 1) throw NoElementError(QStringLiteral("Bad state: Too many elements"));
-        return rows.first();
-    }
     // COUNT of the id column over the rows the condition selects (limit and order ignored).
     qint64 count(Connection& c) const {
         SqlParams params;

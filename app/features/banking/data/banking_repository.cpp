@@ -1,5 +1,6 @@
 #include "features/banking/data/banking_repository.h"
 
+#include "core/database/no_element_error.h"
 #include "core/utils/date_time_text.h"
 #include "features/general_ledger/data/gl_repository.h"
 
@@ -53,7 +54,7 @@ QFuture<void> BankingRepository::create(NewBankAccount a) {
 double BankingRepository::getRealTimeBalance(Connection& c, const QString& bankAccountId) const {
     const auto& ba = m_db.bankAccounts();
     const auto& bt = m_db.bankTransactions();
-    const BankAccount account = Select(ba).where(ba.id().equals(bankAccountId)).single(c);
+    const BankAccount account = singleRow(Select(ba).where(ba.id().equals(bankAccountId)), c);
     double debits = 0.0, credits = 0.0;
     for (const BankTransaction& t : Select(bt).where(bt.bankAccountId().equals(bankAccountId)).get(c)) {
         debits += t.debit();
@@ -68,7 +69,7 @@ QFuture<double> BankingRepository::getRealTimeBalance(QString bankAccountId) {
 
 QFuture<BankAccount> BankingRepository::getById(QString bankAccountId) {
     return m_db.run([this, id = std::move(bankAccountId)](Connection& c) {
-        return Select(m_db.bankAccounts()).where(m_db.bankAccounts().id().equals(id)).single(c);
+        return singleRow(Select(m_db.bankAccounts()).where(m_db.bankAccounts().id().equals(id)), c);
     });
 }
 
@@ -125,7 +126,7 @@ QFuture<QList<SupportedBank>> BankingRepository::getSupportedBanks(QString count
 bool BankingRepository::withinLimit(Connection& c, const QString& bankAccountId, double amount, const QString& today,
                                     bool sending) const {
     const auto& ba = m_db.bankAccounts();
-    const BankAccount account = Select(ba).where(ba.id().equals(bankAccountId)).single(c);
+    const BankAccount account = singleRow(Select(ba).where(ba.id().equals(bankAccountId)), c);
     const double limit = sending ? account.dailySendLimit() : account.dailyReceiveLimit();
     if (limit <= 0) return true;
     // TOTAL gives 0.0 over no lines and always a real.
@@ -164,7 +165,7 @@ QFuture<void> BankingRepository::withdraw(Withdrawal w) {
     const QString now = nowTimestampText();
     return m_db.transaction([this, w = std::move(w), today, now](Connection& c) {
         const auto& ba = m_db.bankAccounts();
-        const BankAccount account = Select(ba).where(ba.id().equals(w.bankAccountId)).single(c);
+        const BankAccount account = singleRow(Select(ba).where(ba.id().equals(w.bankAccountId)), c);
         const double before = getRealTimeBalance(c, w.bankAccountId);
         const QString description = QStringLiteral("Withdrawal: ") + w.description;
         std::optional<QString> entryId;

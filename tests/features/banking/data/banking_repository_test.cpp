@@ -2,6 +2,7 @@
 #include "features/banking/data/banking_repository.h"
 #include "features/general_ledger/data/gl_repository.h"
 
+#include "core/database/no_element_error.h"
 #include "core/utils/app_exception.h"
 #include "kesto_test.h"
 #include "wait.h"
