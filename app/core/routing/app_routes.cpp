@@ -5,6 +5,7 @@
 #include "features/auth/data/account_service.h"
 #include "features/auth/screens/unlock_screen.h"
 #include "features/settings/screens/security_screen.h"
+#include "shared/widgets/desktop_shell.h"
 
 namespace kesto {
 
@@ -111,7 +112,8 @@ std::vector<RouteDef> appRoutes(CellContainer& cells) {
 }
 
 std::shared_ptr<AppRouter> cellBuilds::router(CellRef ref) {
-    return std::make_shared<AppRouter>(appRoutes(ref.container()), ShellBuilder(), QStringLiteral("/splash"));
+    ShellBuilder shell = [](QWidget* navigator, const QString& path) -> ShellFrame* { return new DesktopShell(navigator, path); };
+    return std::make_shared<AppRouter>(appRoutes(ref.container()), shell, QStringLiteral("/splash"));
 }
 
 }  // namespace kesto

@@ -1,5 +1,7 @@
 #include "core/routing/placeholder_page.h"
 
+#include "core/theme/neumorphic_theme.h"
+
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -16,6 +18,12 @@ QString describe(const QVariantMap& args) {
 
 QLabel* label(const QString& text, const char* role, QWidget* parent) {
     auto* l = new QLabel(text, parent);
+    const auto& c = NeumorphicTheme::colors();
+    const bool title = QByteArray(role).endsWith("Title");
+    l->setStyleSheet(QStringLiteral("color: %1; font-size: %2px; font-weight: %3;")
+                         .arg((title ? c.textPrimary : c.textSecondary).name())
+                         .arg(title ? 22 : 14)
+                         .arg(title ? 700 : 400));
     l->setObjectName(QLatin1String(role));
     l->setAlignment(Qt::AlignCenter);
     l->setWordWrap(true);

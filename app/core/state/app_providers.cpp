@@ -5,6 +5,7 @@
 #include "core/platform/platform.h"
 #include "core/state/theme_flag.h"
 
+#include <QCoreApplication>
 #include <stdexcept>
 
 namespace kesto {
@@ -19,7 +20,11 @@ void setDark(bool dark) { g_dark = dark; }
 
 std::shared_ptr<AppDatabase> cellBuilds::database(CellRef ref) {
     auto database = std::make_shared<AppDatabase>();
-    ref.onDispose([database] { database->close(); });  // started, not awaited
+    ref.onDispose([database] {
+        // Started, not awaited. The object lives until the close is done: destroying it while
+        // its worker still runs a job (the opening, say) would pull the tables from under it.
+        database->close().then(QCoreApplication::instance(), [database] {});
+    });
     return database;
 }
 

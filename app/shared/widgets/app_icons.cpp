@@ -1,0 +1,169 @@
+#include "shared/widgets/app_icons.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+#include <QtMath>
+
+namespace kesto {
+
+namespace {
+
+QPainterPath polyline(std::initializer_list<QPointF> points) {
+    QPainterPath path;
+    bool first = true;
+    for (const auto& p : points) {
+        if (first)
+            path.moveTo(p);
+        else
+            path.lineTo(p);
+        first = false;
+    }
+    return path;
+}
+
+QPainterPath roundedRect(qreal x, qreal y, qreal w, qreal h, qreal r) {
+    QPainterPath path;
+    path.addRoundedRect(QRectF(x, y, w, h), r, r);
+    return path;
+}
+
+QPainterPath circle(qreal cx, qreal cy, qreal r) {
+    QPainterPath path;
+    path.addEllipse(QPointF(cx, cy), r, r);
+    return path;
+}
+
+QPainterPath arc(qreal cx, qreal cy, qreal r, qreal startDeg, qreal sweepDeg) {
+    QPainterPath path;
+    const QRectF box(cx - r, cy - r, 2 * r, 2 * r);
+    path.arcMoveTo(box, startDeg);
+    path.arcTo(box, startDeg, sweepDeg);
+    return path;
+}
+
+// Stroked outlines of each icon on the 24 × 24 grid.
+QList<QPainterPath> strokes(AppIcon icon) {
+    switch (icon) {
+    case AppIcon::House:
+        return {polyline({{3, 11}, {12, 3.5}, {21, 11}}), polyline({{5.5, 9.5}, {5.5, 20.5}, {18.5, 20.5}, {18.5, 9.5}}),
+                polyline({{10, 20.5}, {10, 14.5}, {14, 14.5}, {14, 20.5}})};
+    case AppIcon::Document:
+        return {polyline({{14, 3}, {6.5, 3}, {5.5, 4}, {5.5, 20}, {6.5, 21}, {17.5, 21}, {18.5, 20}, {18.5, 7.5}, {14, 3}}),
+                polyline({{14, 3}, {14, 7.5}, {18.5, 7.5}}), polyline({{8.5, 12}, {15.5, 12}}), polyline({{8.5, 16}, {15.5, 16}})};
+    case AppIcon::People:
+        return {circle(9, 8, 3.3), arc(9, 20, 6, 0, 180), circle(17, 9, 2.5), polyline({{17.5, 14.2}, {19, 14.6}}),
+                arc(17, 20, 4.5, 0, 75)};
+    case AppIcon::Truck:
+        return {roundedRect(2.5, 6, 11.5, 10.5, 1), polyline({{14, 9.5}, {18.5, 9.5}, {21.5, 13}, {21.5, 16.5}, {14, 16.5}}),
+                circle(7, 18, 2), circle(17.5, 18, 2)};
+    case AppIcon::Cart:
+        return {polyline({{2.5, 3.5}, {5, 3.5}, {7.5, 15}, {18.5, 15}, {20.5, 7}, {5.8, 7}}), circle(9, 19, 1.5),
+                circle(17.5, 19, 1.5)};
+    case AppIcon::Wallet:
+        return {roundedRect(3, 6, 18, 14, 2.5), polyline({{5.5, 6}, {16, 3}, {17, 6}}), roundedRect(15, 10.5, 6, 5, 1.5)};
+    case AppIcon::Bank:
+        return {polyline({{3, 9}, {12, 3.5}, {21, 9}, {3, 9}}), polyline({{3.5, 20.5}, {20.5, 20.5}}),
+                polyline({{6, 11.5}, {6, 18}}), polyline({{10, 11.5}, {10, 18}}), polyline({{14, 11.5}, {14, 18}}),
+                polyline({{18, 11.5}, {18, 18}})};
+    case AppIcon::Box:
+        return {polyline({{12, 2.8}, {20.5, 7.4}, {20.5, 16.6}, {12, 21.2}, {3.5, 16.6}, {3.5, 7.4}, {12, 2.8}}),
+                polyline({{3.5, 7.4}, {12, 12}, {20.5, 7.4}}), polyline({{12, 12}, {12, 21.2}}), polyline({{7.75, 5.1}, {16.25, 9.7}})};
+    case AppIcon::AccountTree:
+        return {roundedRect(9, 2.5, 6, 5, 1), roundedRect(2.5, 16.5, 6, 5, 1), roundedRect(15.5, 16.5, 6, 5, 1),
+                polyline({{12, 7.5}, {12, 12}}), polyline({{5.5, 16.5}, {5.5, 12}, {18.5, 12}, {18.5, 16.5}})};
+    case AppIcon::Chart:
+        return {polyline({{3.5, 3.5}, {3.5, 20.5}, {20.5, 20.5}}), polyline({{8, 17}, {8, 12}}), polyline({{12.5, 17}, {12.5, 7}}),
+                polyline({{17, 17}, {17, 10}})};
+    case AppIcon::Receipt:
+        return {polyline({{5.5, 2.5}, {18.5, 2.5}, {18.5, 21.5}, {16.3, 20}, {14.2, 21.5}, {12, 20}, {9.8, 21.5}, {7.7, 20},
+                          {5.5, 21.5}, {5.5, 2.5}}),
+                polyline({{8.5, 7.5}, {15.5, 7.5}}), polyline({{8.5, 11.5}, {15.5, 11.5}}), polyline({{8.5, 15.5}, {12.5, 15.5}})};
+    case AppIcon::Gear: {
+        QList<QPainterPath> paths{circle(12, 12, 3), circle(12, 12, 6.6)};
+        for (int i = 0; i < 8; ++i) {
+            const qreal a = qDegreesToRadians(i * 45.0);
+            paths << polyline({{12 + 6.6 * std::cos(a), 12 + 6.6 * std::sin(a)}, {12 + 9.2 * std::cos(a), 12 + 9.2 * std::sin(a)}});
+        }
+        return paths;
+    }
+    case AppIcon::Search:
+        return {circle(10.5, 10.5, 6.5), polyline({{15.3, 15.3}, {20.5, 20.5}})};
+    case AppIcon::Sync:
+        return {arc(12, 12, 8, 20, 150), polyline({{3.2, 6.3}, {4.5, 10.2}, {8.3, 9}}), arc(12, 12, 8, 200, 150),
+                polyline({{20.8, 17.7}, {19.5, 13.8}, {15.7, 15}})};
+    case AppIcon::Bell: {
+        QPainterPath bell;
+        bell.moveTo(6, 16.5);
+        bell.lineTo(6, 10.5);
+        bell.cubicTo(6, 6.8, 8.7, 4, 12, 4);
+        bell.cubicTo(15.3, 4, 18, 6.8, 18, 10.5);
+        bell.lineTo(18, 16.5);
+        bell.lineTo(19.8, 18.3);
+        bell.lineTo(4.2, 18.3);
+        bell.closeSubpath();
+        return {bell, arc(12, 19.5, 2.2, 180, 180), polyline({{12, 2.5}, {12, 4}})};
+    }
+    case AppIcon::Logout:
+        return {polyline({{10, 3.5}, {5, 3.5}, {4, 4.5}, {4, 19.5}, {5, 20.5}, {10, 20.5}}), polyline({{9.5, 12}, {20.5, 12}}),
+                polyline({{16.5, 8}, {20.5, 12}, {16.5, 16}})};
+    case AppIcon::Moon: {
+        QPainterPath moon = circle(12, 12, 8.5).subtracted(circle(17, 8, 7));
+        return {moon};
+    }
+    case AppIcon::Sun: {
+        QList<QPainterPath> paths{circle(12, 12, 4)};
+        for (int i = 0; i < 8; ++i) {
+            const qreal a = qDegreesToRadians(i * 45.0);
+            paths << polyline({{12 + 7 * std::cos(a), 12 + 7 * std::sin(a)}, {12 + 9.3 * std::cos(a), 12 + 9.3 * std::sin(a)}});
+        }
+        return paths;
+    }
+    case AppIcon::ChevronsLeft:
+        return {polyline({{12, 6.5}, {6.5, 12}, {12, 17.5}}), polyline({{18, 6.5}, {12.5, 12}, {18, 17.5}})};
+    case AppIcon::ChevronsRight:
+        return {polyline({{6, 6.5}, {11.5, 12}, {6, 17.5}}), polyline({{12, 6.5}, {17.5, 12}, {12, 17.5}})};
+    case AppIcon::Storefront:
+        return {polyline({{4.5, 3.5}, {19.5, 3.5}, {21.5, 9}, {2.5, 9}, {4.5, 3.5}}), arc(6.3, 9, 3.8, 180, 180),
+                arc(13.9, 9, 3.8, 180, 180), polyline({{4.5, 12}, {4.5, 20.5}, {19.5, 20.5}, {19.5, 12}}),
+                polyline({{10, 20.5}, {10, 15}, {14, 15}, {14, 20.5}})};
+    case AppIcon::Briefcase:
+        return {roundedRect(3, 7, 18, 13.5, 2.2), polyline({{9, 7}, {9, 4.5}, {10, 3.5}, {14, 3.5}, {15, 4.5}, {15, 7}}),
+                polyline({{3, 12.5}, {21, 12.5}}), polyline({{12, 11.2}, {12, 13.8}})};
+    }
+    return {};
+}
+
+}  // namespace
+
+void paintAppIcon(QPainter& painter, AppIcon icon, const QRectF& box, const QColor& color, qreal strokeWidth) {
+    const qreal side = std::min(box.width(), box.height());
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(box.center().x() - side / 2, box.center().y() - side / 2);
+    painter.scale(side / 24.0, side / 24.0);
+    // The grid is scaled; the pen keeps `strokeWidth` device-independent pixels.
+    QPen pen(color, strokeWidth * 24.0 / side);
+    pen.setCapStyle(Qt::RoundCap);
+    pen.setJoinStyle(Qt::RoundJoin);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    for (const auto& path : strokes(icon)) painter.drawPath(path);
+    painter.restore();
+}
+
+QIcon appIcon(AppIcon icon, const QColor& color, int size) {
+    QIcon result;
+    for (int scale : {1, 2}) {
+        QPixmap pixmap(size * scale, size * scale);
+        pixmap.fill(Qt::transparent);
+        pixmap.setDevicePixelRatio(scale);
+        QPainter p(&pixmap);
+        paintAppIcon(p, icon, QRectF(0, 0, size, size), color);
+        p.end();
+        result.addPixmap(pixmap);
+    }
+    return result;
+}
+
+}  // namespace kesto

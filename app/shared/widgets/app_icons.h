@@ -1,0 +1,22 @@
+// Line icons drawn with QPainter on a 24-unit grid, so they stay sharp at any size and take
+// any colour (the sidebar tints them with each entry's accent).
+#pragma once
+
+#include <QColor>
+#include <QIcon>
+#include <QRectF>
+
+class QPainter;
+
+namespace kesto {
+
+enum class AppIcon {
+    House, Document, People, Truck, Cart, Wallet, Bank, Box, AccountTree, Chart, Receipt, Gear,
+    Search, Sync, Bell, Logout, Moon, Sun, ChevronsLeft, ChevronsRight, Storefront, Briefcase,
+};
+
+// Draws the icon into `box` (square or not: it is centred at the largest square that fits).
+void paintAppIcon(QPainter& painter, AppIcon icon, const QRectF& box, const QColor& color, qreal strokeWidth = 1.8);
+QIcon appIcon(AppIcon icon, const QColor& color, int size = 24);
+
+}  // namespace kesto

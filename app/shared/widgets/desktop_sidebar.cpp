@@ -1,0 +1,691 @@
+#include "shared/widgets/desktop_sidebar.h"
+
+#include "core/localization/app_localization.h"
+#include "core/platform/platform.h"
+#include "core/routing/app_routes.h"
+#include "core/state/app_providers.h"
+#include "core/state/current_company.h"
+#include "core/theme/neumorphic_theme.h"
+#include "features/notifications/data/unread_notifications_count.h"
+#include "shared/widgets/snack_bar.h"
+
+#include <QCoro/QCoroFuture>
+#include <QCoro/QCoroTask>
+#include <QDebug>
+#include <QEnterEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPromise>
+#include <QScrollArea>
+#include <QTimer>
+#include <QToolTip>
+#include <QVBoxLayout>
+
+namespace kesto {
+
+const QList<NavGroup>& sidebarGroups() {
+    static const QList<NavGroup> groups = {
+        {"Overview", {{"dashboard", AppIcon::House, "/dashboard", 0xFF1A56DB}}},
+        {"Sales", {{"invoices", AppIcon::Document, "/invoices", 0xFFFF9800}, {"customers", AppIcon::People, "/customers", 0xFF1A56DB}}},
+        {"Procurement",
+         {{"suppliers", AppIcon::Truck, "/suppliers", 0xFF9C27B0},
+          {"purchases", AppIcon::Cart, "/purchases", 0xFF795548},
+          {"expenses", AppIcon::Wallet, "/expenses", 0xFFF44336}}},
+        {"Vudevov",
+         {{"banking", AppIcon::Bank, "/banking", 0xFF2196F3},
+          {"inventory", AppIcon::Box, "/inventory", 0xFF009688},
+          {"accounts", AppIcon::AccountTree, "/accounts", 0xFF3F51B5},
+          {"reports", AppIcon::Chart, "/reports", 0xFF4CAF50},
+          {"taxes", AppIcon::Receipt, "/taxes", 0xFF607D8B}}},
+        {"System", {{"settings", AppIcon::Gear, "/settings", 0xFF9E9E9E}}},
+    };
+    return groups;
+}
+
+QString sidebarBadgeText(int count) {
+    if (count <= 0) return {};
+    return count >= 10 ? QStringLiteral("9+") : QString::number(count);
+}
+
+namespace {
+
+const QStringList kSessionKeys = {"kesto_cloud_access_token", "kesto_cloud_refresh_token", "kesto_cloud_company_id",
+                                  "kesto_cloud_last_sync_at", "kesto_cloud_user_email", "kesto_desktop_sync_pass"};
+
+QCoro::Task<> removeSessionKeys(SecureStore* store, std::shared_ptr<QPromise<void>> done) {
+    try {
+        for (const auto& key : kSessionKeys) {
+            QFuture<void> removed = store->remove(key);
+            co_await removed;
+            removed.waitForFinished();  // rethrows the store's failure
+        }
+    } catch (...) {
+        done->setException(std::current_exception());
+    }
+    done->finish();
+}
+
+QColor withAlpha(QColor c, qreal alpha) {
+    c.setAlphaF(alpha);
+    return c;
+}
+
+QColor mix(const QColor& a, const QColor& b, qreal t) {
+    return QColor::fromRgbF(a.redF() + (b.redF() - a.redF()) * t, a.greenF() + (b.greenF() - a.greenF()) * t,
+                            a.blueF() + (b.blueF() - a.blueF()) * t, a.alphaF() + (b.alphaF() - a.alphaF()) * t);
+}
+
+// Hover fades over a short time.
+class HoverFade : public QObject {
+public:
+    explicit HoverFade(QWidget* owner, int ms) : QObject(owner) {
+        m_animation.setDuration(ms);
+        connect(&m_animation, &QVariantAnimation::valueChanged, owner, [owner] { owner->update(); });
+    }
+    void to(qreal target) {
+        m_animation.stop();
+        m_animation.setStartValue(value());
+        m_animation.setEndValue(target);
+        m_animation.start();
+        m_target = target;
+    }
+    qreal value() const {
+        return m_animation.state() == QAbstractAnimation::Running ? m_animation.currentValue().toReal() : m_target;
+    }
+
+private:
+    QVariantAnimation m_animation;
+    qreal m_target = 0;
+};
+
+}  // namespace
+
+std::function<QFuture<void>()> cellBuilds::cloudLogout(CellRef ref) {
+    SecureStore* store = ref.watch(secureStorageProvider);
+    return [store]() -> QFuture<void> {
+        auto done = std::make_shared<QPromise<void>>();
+        done->start();
+        removeSessionKeys(store, done);
+        return done->future();
+    };
+}
+
+// ---- tiles and buttons -----------------------------------------------------------------------
+
+class NavTile : public QWidget {
+public:
+    NavTile(const NavItem& item, QWidget* parent) : QWidget(parent), m_item(item), m_hover(this, 140) {
+        setObjectName(QStringLiteral("NavTile_") + QLatin1String(item.labelKey));
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::TabFocus);
+        setFixedHeight(40);
+        setAttribute(Qt::WA_Hover);
+        m_tooltipTimer.setSingleShot(true);
+        m_tooltipTimer.setInterval(400);
+        connect(&m_tooltipTimer, &QTimer::timeout, this, [this] {
+            if (m_collapsed && underMouse())
+                QToolTip::showText(mapToGlobal(QPoint(width() / 2, -28)), label(), this);
+        });
+    }
+    const NavItem& item() const { return m_item; }
+    QString label() const { return tx(m_item.labelKey); }
+    bool isActive() const { return m_active; }
+    void setActive(bool active) {
+        if (active == m_active) return;
+        m_active = active;
+        setAccessibleName(label());
+        update();
+    }
+    void setCollapsed(bool collapsed) {
+        m_collapsed = collapsed;
+        setToolTip(QString());  // ours comes after 400 ms, above the tile
+        update();
+    }
+    std::function<void()> onTap;
+
+protected:
+    void enterEvent(QEnterEvent*) override {
+        m_hover.to(1);
+        if (m_collapsed) m_tooltipTimer.start();
+    }
+    void leaveEvent(QEvent*) override {
+        m_hover.to(0);
+        m_tooltipTimer.stop();
+        QToolTip::hideText();
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        if (rect().contains(e->position().toPoint()) && onTap) onTap();
+    }
+    void keyPressEvent(QKeyEvent* e) override {
+        if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space) && onTap)
+            onTap();
+        else
+            QWidget::keyPressEvent(e);
+    }
+    void paintEvent(QPaintEvent*) override {
+        const auto& c = NeumorphicTheme::colors();
+        const QColor accent(m_item.accent);
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF row = QRectF(rect()).adjusted(10, 2, -10, -2);
+        QColor background = Qt::transparent;
+        if (m_active)
+            background = withAlpha(accent, 0.11);
+        else
+            background = withAlpha(c.darkShadow, 0.07 * m_hover.value() * (NeumorphicTheme::isDark() ? 3 : 1.6));
+        QPainterPath shape;
+        shape.addRoundedRect(row, 10, 10);
+        p.fillPath(shape, background);
+        if (hasFocus()) {
+            p.setPen(QPen(withAlpha(c.brand, 0.6), 1.2));
+            p.drawPath(shape);
+        }
+        const QColor fg = m_active ? accent : c.textPrimary;
+        const QColor iconColor = m_active ? accent : mix(c.textSecondary, c.textPrimary, 0.35);
+        if (m_collapsed) {
+            paintAppIcon(p, m_item.icon, QRectF(row.center().x() - 10, row.center().y() - 10, 20, 20), iconColor);
+            if (m_active) {
+                p.save();
+                p.setClipPath(shape);
+                p.fillRect(QRectF(row.left(), row.top(), 3, row.height()), accent);
+                p.restore();
+            }
+            return;
+        }
+        if (m_active) {
+            p.save();
+            p.setClipPath(shape);
+            p.fillRect(QRectF(row.left(), row.top(), 3, row.height()), accent);
+            p.restore();
+            p.setPen(Qt::NoPen);
+            p.setBrush(accent);
+            p.drawEllipse(QRectF(row.right() - 18, row.center().y() - 3, 6, 6));
+        }
+        paintAppIcon(p, m_item.icon, QRectF(row.left() + 14, row.center().y() - 9, 18, 18), iconColor);
+        QFont f = NeumorphicTheme::font();
+        f.setPixelSize(14);  // 13.5 rounds to the nearest whole pixel of the UI font
+        f.setPointSizeF(-1);
+        f.setPixelSize(14);
+        f.setWeight(m_active ? QFont::DemiBold : QFont::Medium);
+        p.setFont(f);
+        p.setPen(fg);
+        const QRectF text = QRectF(row.left() + 44, row.top(), row.width() - 44 - (m_active ? 28 : 10), row.height());
+        p.drawText(text, Qt::AlignVCenter | Qt::AlignLeft, QFontMetrics(f).elidedText(label(), Qt::ElideRight, int(text.width())));
+    }
+
+private:
+    NavItem m_item;
+    bool m_active = false;
+    bool m_collapsed = false;
+    HoverFade m_hover;
+    QTimer m_tooltipTimer;
+};
+
+class SidebarIconButton : public QWidget {
+public:
+    SidebarIconButton(AppIcon icon, const QString& tooltip, QWidget* parent)
+        : QWidget(parent), m_icon(icon), m_hover(this, 140) {
+        setFixedSize(40, 40);
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::TabFocus);
+        setToolTip(tooltip);
+        setAccessibleName(tooltip);
+    }
+    void setIcon(AppIcon icon, const QString& tooltip) {
+        m_icon = icon;
+        setToolTip(tooltip);
+        setAccessibleName(tooltip);
+        update();
+    }
+    AppIcon icon() const { return m_icon; }
+    void setBadge(int count) {
+        m_badge = count;
+        update();
+    }
+    QString badge() const { return sidebarBadgeText(m_badge); }
+    std::function<void()> onTap;
+
+protected:
+    void enterEvent(QEnterEvent*) override { m_hover.to(1); }
+    void leaveEvent(QEvent*) override { m_hover.to(0); }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        if (rect().contains(e->position().toPoint()) && onTap) onTap();
+    }
+    void keyPressEvent(QKeyEvent* e) override {
+        if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space) && onTap)
+            onTap();
+        else
+            QWidget::keyPressEvent(e);
+    }
+    void paintEvent(QPaintEvent*) override {
+        const auto& c = NeumorphicTheme::colors();
+        const bool dark = NeumorphicTheme::isDark();
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF box = QRectF(rect()).adjusted(3, 5, -5, -3);
+        QPainterPath shape;
+        shape.addRoundedRect(box, 9, 9);
+        const QColor idle = dark ? QColor(255, 255, 255, 10) : QColor(255, 255, 255, 90);
+        const QColor hovered = dark ? QColor(255, 255, 255, 28) : QColor(255, 255, 255, 200);
+        p.fillPath(shape, mix(idle, hovered, m_hover.value()));
+        p.setPen(QPen(hasFocus() ? withAlpha(c.brand, 0.7) : withAlpha(c.textSecondary, dark ? 0.22 : 0.25), 1));
+        p.drawPath(shape);
+        paintAppIcon(p, m_icon, box.adjusted(8.5, 8.5, -8.5, -8.5), mix(c.textSecondary, c.textPrimary, 0.3 + 0.5 * m_hover.value()),
+                     1.7);
+        const QString text = badge();
+        if (!text.isEmpty()) {
+            QFont f = NeumorphicTheme::font();
+            f.setPixelSize(9);
+            f.setBold(true);
+            const qreal w = std::max<qreal>(16, QFontMetricsF(f).horizontalAdvance(text) + 8);
+            const QRectF pill(width() - w, 0, w, 16);
+            p.setPen(QPen(c.background, 1.5));
+            p.setBrush(QColor(0xFFEF4444));
+            p.drawRoundedRect(pill, 8, 8);
+            p.setFont(f);
+            p.setPen(Qt::white);
+            p.drawText(pill, Qt::AlignCenter, text);
+        }
+    }
+
+private:
+    AppIcon m_icon;
+    int m_badge = 0;
+    HoverFade m_hover;
+};
+
+namespace {
+
+// 36 × 36 rounded square, brand gradient, white briefcase.
+class AppMark : public QWidget {
+public:
+    explicit AppMark(QWidget* parent) : QWidget(parent) { setFixedSize(36, 36); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QLinearGradient g(0, 0, 36, 36);
+        g.setColorAt(0, QColor(0xFF1A56DB));
+        g.setColorAt(1, QColor(0xFF5B8DEF));
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(0, 0, 36, 36), 10, 10);
+        p.fillPath(shape, g);
+        paintAppIcon(p, AppIcon::Briefcase, QRectF(8, 8, 20, 20), Qt::white, 1.9);
+    }
+};
+
+class IconLabel : public QWidget {
+public:
+    IconLabel(AppIcon icon, QColor color, int size, QWidget* parent) : QWidget(parent), m_icon(icon), m_color(color) {
+        setFixedSize(size, size);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        paintAppIcon(p, m_icon, rect(), m_color, 1.7);
+    }
+
+private:
+    AppIcon m_icon;
+    QColor m_color;
+};
+
+class Divider : public QWidget {
+public:
+    explicit Divider(QWidget* parent, int inset = 0) : QWidget(parent), m_inset(inset) { setFixedHeight(1); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect().adjusted(m_inset, 0, -m_inset, 0), withAlpha(NeumorphicTheme::colors().textSecondary, 0.18));
+    }
+
+private:
+    int m_inset;
+};
+
+// The company chip: storefront and name on a faint brand tint.
+class CompanyChip : public QWidget {
+public:
+    explicit CompanyChip(QWidget* parent) : QWidget(parent) {
+        setFixedHeight(40);
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(12, 0, 12, 0);
+        row->setSpacing(10);
+        row->addWidget(new IconLabel(AppIcon::Storefront, QColor(0xFF1A56DB), 18, this));
+        name = new QLabel(this);
+        name->setObjectName(QStringLiteral("CompanyName"));
+        row->addWidget(name, 1);
+    }
+    QLabel* name;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+        p.fillPath(shape, withAlpha(QColor(0xFF1A56DB), NeumorphicTheme::isDark() ? 0.16 : 0.09));
+        p.setPen(QPen(withAlpha(QColor(0xFF1A56DB), 0.22), 1));
+        p.drawPath(shape);
+    }
+};
+
+class ElidedLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+    void setFullText(const QString& t) {
+        m_full = t;
+        setToolTip(t);
+        relabel();
+    }
+    QString fullText() const { return m_full; }
+
+protected:
+    void resizeEvent(QResizeEvent* e) override {
+        QLabel::resizeEvent(e);
+        relabel();
+    }
+
+private:
+    void relabel() { setText(fontMetrics().elidedText(m_full, Qt::ElideRight, std::max(0, width() - 2))); }
+    QString m_full;
+};
+
+}  // namespace
+
+// ---- the sidebar -------------------------------------------------------------------------------
+
+DesktopSidebar::DesktopSidebar(const QString& currentPath, QWidget* parent) : QWidget(parent), m_currentPath(currentPath) {
+    setObjectName(QStringLiteral("DesktopSidebar"));
+    setAttribute(Qt::WA_StyledBackground, false);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 14, 0, 12);
+    column->setSpacing(0);
+    buildHeader(column);
+    buildGroups(column);
+    buildBottomBar(column);
+
+    m_widthAnimation.setDuration(animationMs);
+    m_widthAnimation.setEasingCurve(QEasingCurve::InOutCubic);
+    connect(&m_widthAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) { setFixedWidth(v.toInt()); });
+
+    auto& cells = CellContainer::root();
+    cells.listen(sidebarCollapsedProvider, this, [this](bool collapsed) { applyCollapsed(collapsed, true); });
+    applyCollapsed(cells.read(sidebarCollapsedProvider), false);
+    cells.listen(
+        currentCompanyProvider, this,
+        [this](const AsyncValue<std::optional<Company>>& company) {
+            const Company* row = company.valueOrNull() && *company.valueOrNull() ? &**company.valueOrNull() : nullptr;
+            applyCompany(row ? row->id() : QString(), row ? row->name() : QString());
+        },
+        true);
+    cells.listen(themeModeProvider, this, [this](bool) { applyTheme(); });
+    connect(&AppLocalization::instance(), &AppLocalization::languageChanged, this, [this] {
+        for (auto* tile : m_tiles) tile->update();
+    });
+    setCurrentPath(currentPath);
+    applyTheme();
+}
+
+void DesktopSidebar::buildHeader(QVBoxLayout* column) {
+    // Expanded: mark, name, collapse button; the company chip below.
+    m_expandedHeader = new QWidget(this);
+    auto* block = new QVBoxLayout(m_expandedHeader);
+    block->setContentsMargins(16, 0, 12, 14);
+    block->setSpacing(14);
+    auto* top = new QHBoxLayout();
+    top->setSpacing(11);
+    top->addWidget(new AppMark(m_expandedHeader));
+    auto* names = new QVBoxLayout();
+    names->setSpacing(0);
+    auto* product = new QLabel(QStringLiteral("Kesto"), m_expandedHeader);
+    product->setObjectName(QStringLiteral("ProductName"));
+    auto* subtitle = new QLabel(QStringLiteral("Business Manager"), m_expandedHeader);
+    subtitle->setObjectName(QStringLiteral("ProductSubtitle"));
+    names->addWidget(product);
+    names->addWidget(subtitle);
+    top->addLayout(names, 1);
+    auto* collapse = new SidebarIconButton(AppIcon::ChevronsLeft, QStringLiteral("Collapse"), m_expandedHeader);
+    collapse->setObjectName(QStringLiteral("CollapseButton"));
+    collapse->onTap = [] { CellContainer::root().set(sidebarCollapsedProvider, true); };
+    top->addWidget(collapse);
+    block->addLayout(top);
+    auto* chip = new CompanyChip(m_expandedHeader);
+    m_companyChip = chip;
+    auto* elided = new ElidedLabel(chip);
+    elided->setObjectName(QStringLiteral("CompanyName"));
+    chip->layout()->replaceWidget(chip->name, elided);
+    delete chip->name;
+    chip->name = elided;
+    m_companyLabel = elided;
+    block->addWidget(chip);
+    column->addWidget(m_expandedHeader);
+
+    // Collapsed: the mark above the expand button.
+    m_collapsedHeader = new QWidget(this);
+    auto* stack = new QVBoxLayout(m_collapsedHeader);
+    stack->setContentsMargins(0, 0, 0, 12);
+    stack->setSpacing(10);
+    stack->addWidget(new AppMark(m_collapsedHeader), 0, Qt::AlignHCenter);
+    auto* expand = new SidebarIconButton(AppIcon::ChevronsRight, QStringLiteral("Expand"), m_collapsedHeader);
+    expand->setObjectName(QStringLiteral("ExpandButton"));
+    expand->onTap = [] { CellContainer::root().set(sidebarCollapsedProvider, false); };
+    stack->addWidget(expand, 0, Qt::AlignHCenter);
+    column->addWidget(m_collapsedHeader);
+
+    column->addWidget(new Divider(this));
+}
+
+void DesktopSidebar::buildGroups(QVBoxLayout* column) {
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("SidebarGroups"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* list = new QWidget(scroll);
+    list->setAutoFillBackground(false);
+    auto* groups = new QVBoxLayout(list);
+    groups->setContentsMargins(0, 10, 0, 10);
+    groups->setSpacing(2);
+    for (const auto& group : sidebarGroups()) {
+        auto* title = new QLabel(QString::fromLatin1(group.title).toUpper(), list);
+        title->setObjectName(QStringLiteral("GroupTitle"));
+        title->setContentsMargins(24, 12, 0, 4);
+        m_groupTitles << title;
+        groups->addWidget(title);
+        auto* divider = new Divider(list, 18);
+        m_groupDividers << divider;
+        auto* dividerRow = new QWidget(list);
+        auto* dl = new QVBoxLayout(dividerRow);
+        dl->setContentsMargins(0, 9, 0, 9);
+        dl->addWidget(divider);
+        m_groupDividers.last() = dividerRow;
+        groups->addWidget(dividerRow);
+        for (const auto& item : group.items) {
+            auto* tile = new NavTile(item, list);
+            const QString path = QString::fromLatin1(item.path);
+            tile->onTap = [this, path] { navigate(path, false); };
+            m_tiles << tile;
+            groups->addWidget(tile);
+        }
+    }
+    groups->addStretch(1);
+    scroll->setWidget(list);
+    column->addWidget(scroll, 1);
+}
+
+void DesktopSidebar::buildBottomBar(QVBoxLayout* column) {
+    column->addWidget(new Divider(this));
+    struct Spec {
+        AppIcon icon;
+        const char* tooltip;
+        const char* name;
+        std::function<void()> tap;
+    };
+    const QList<Spec> specs = {
+        {AppIcon::Search, "Search", "SearchButton", [this] { navigate(QStringLiteral("/search"), true); }},
+        {AppIcon::Sync, "Cloud Sync", "CloudSyncButton", [this] { navigate(QStringLiteral("/cloud-sync"), true); }},
+        {AppIcon::Bell, "Notifications", "NotificationsButton", [this] { navigate(QStringLiteral("/notifications"), true); }},
+        {AppIcon::Logout, "Sign Out", "SignOutButton", [this] { signOut(); }},
+    };
+    m_bottomRow = new QWidget(this);
+    auto* row = new QHBoxLayout(m_bottomRow);
+    row->setContentsMargins(14, 10, 14, 0);
+    row->setSpacing(6);
+    m_bottomColumn = new QWidget(this);
+    auto* stack = new QVBoxLayout(m_bottomColumn);
+    stack->setContentsMargins(0, 10, 0, 0);
+    stack->setSpacing(8);
+    for (auto* layout : {static_cast<QBoxLayout*>(row), static_cast<QBoxLayout*>(stack)}) {
+        QWidget* owner = layout == row ? m_bottomRow : m_bottomColumn;
+        for (const auto& s : specs) {
+            auto* button = new SidebarIconButton(s.icon, QString::fromLatin1(s.tooltip), owner);
+            button->setObjectName(QLatin1String(s.name));
+            button->onTap = s.tap;
+            if (s.icon == AppIcon::Bell) m_bells << button;
+            if (layout == row)
+                layout->addWidget(button);
+            else
+                layout->addWidget(button, 0, Qt::AlignHCenter);
+        }
+    }
+    row->addStretch(1);
+    m_themeButton = new SidebarIconButton(AppIcon::Moon, QStringLiteral("Dark mode"), m_bottomRow);
+    m_themeButton->setObjectName(QStringLiteral("ThemeButton"));
+    m_themeButton->onTap = [] {
+        auto& cells = CellContainer::root();
+        cells.notifier(themeModeProvider).toggle(!cells.read(themeModeProvider));
+    };
+    row->addWidget(m_themeButton);
+    column->addWidget(m_bottomRow);
+    column->addWidget(m_bottomColumn);
+}
+
+bool DesktopSidebar::isActive(const QString& entryPath, const QString& currentPath) {
+    if (entryPath == QStringLiteral("/dashboard")) return currentPath == entryPath;
+    return currentPath.startsWith(entryPath);
+}
+
+void DesktopSidebar::setCurrentPath(const QString& path) {
+    m_currentPath = path;
+    for (auto* tile : m_tiles) tile->setActive(isActive(QString::fromLatin1(tile->item().path), path));
+}
+
+QString DesktopSidebar::companyName() const { return static_cast<ElidedLabel*>(m_companyLabel)->fullText(); }
+
+void DesktopSidebar::applyCollapsed(bool collapsed, bool animate) {
+    m_collapsed = collapsed;
+    m_expandedHeader->setVisible(!collapsed);
+    m_collapsedHeader->setVisible(collapsed);
+    for (auto* t : m_groupTitles) t->setVisible(!collapsed);
+    for (auto* d : m_groupDividers) d->setVisible(collapsed);
+    for (auto* tile : m_tiles) tile->setCollapsed(collapsed);
+    m_bottomRow->setVisible(!collapsed);
+    m_bottomColumn->setVisible(collapsed);
+    const int target = collapsed ? collapsedWidth : expandedWidth;
+    if (animate && isVisible()) {
+        m_widthAnimation.stop();
+        m_widthAnimation.setStartValue(width());
+        m_widthAnimation.setEndValue(target);
+        m_widthAnimation.start();
+    } else {
+        setFixedWidth(target);
+    }
+}
+
+void DesktopSidebar::applyCompany(const QString& companyId, const QString& name) {
+    static_cast<ElidedLabel*>(m_companyLabel)->setFullText(name.isEmpty() ? QStringLiteral("Your Business") : name);
+    if (companyId == m_companyId && (m_unreadSubscription.active() || companyId.isEmpty())) return;
+    m_companyId = companyId;
+    m_unreadSubscription.cancel();
+    auto setCount = [this](int n) {
+        m_unread = n;
+        for (auto* bell : m_bells) bell->setBadge(n);
+    };
+    if (companyId.isEmpty()) {
+        setCount(0);
+        return;
+    }
+    m_unreadSubscription = CellContainer::root().listen(
+        unreadNotificationsCountProvider(companyId), this, [setCount](const AsyncValue<int>& v) { setCount(v.hasError() ? 0 : v.valueOr(0)); },
+        true);
+}
+
+void DesktopSidebar::applyTheme() {
+    const auto& c = NeumorphicTheme::colors();
+    const bool dark = NeumorphicTheme::isDark();
+    m_themeButton->setIcon(dark ? AppIcon::Sun : AppIcon::Moon, dark ? QStringLiteral("Light mode") : QStringLiteral("Dark mode"));
+    setStyleSheet(QStringLiteral("QLabel#ProductName { color: %1; font-size: 17px; font-weight: 700; }"
+                                 "QLabel#ProductSubtitle { color: %2; font-size: 12px; }"
+                                 "QLabel#CompanyName { color: %3; font-size: 13px; font-weight: 600; }"
+                                 "QLabel#GroupTitle { color: %4; font-size: 10.5px; font-weight: 700; letter-spacing: 1.2px; }"
+                                 "QScrollArea#SidebarGroups { background: transparent; }"
+                                 "QScrollArea#SidebarGroups > QWidget > QWidget { background: transparent; }"
+                                 "QScrollArea#SidebarGroups QScrollBar:vertical { background: transparent; width: 6px; margin: 2px 1px; }"
+                                 "QScrollArea#SidebarGroups QScrollBar::handle:vertical { background: %5; border-radius: 2px; min-height: 24px; }"
+                                 "QScrollArea#SidebarGroups QScrollBar::add-line, QScrollArea#SidebarGroups QScrollBar::sub-line,"
+                                 "QScrollArea#SidebarGroups QScrollBar::add-page, QScrollArea#SidebarGroups QScrollBar::sub-page"
+                                 " { background: none; border: none; height: 0; }")
+                      .arg(c.textPrimary.name(), c.textSecondary.name(), dark ? QStringLiteral("#8FB0F5") : QStringLiteral("#1A56DB"),
+                           withAlpha(c.textSecondary, 0.5).name(QColor::HexArgb), withAlpha(c.textSecondary, 0.3).name(QColor::HexArgb)));
+    update();
+    for (auto* w : findChildren<QWidget*>()) w->update();
+}
+
+void DesktopSidebar::paintEvent(QPaintEvent*) {
+    const auto& c = NeumorphicTheme::colors();
+    QPainter p(this);
+    p.fillRect(rect(), c.background);
+    // A soft shadow along the right edge, drawn inside the sidebar.
+    QLinearGradient edge(width() - 10, 0, width(), 0);
+    edge.setColorAt(0, withAlpha(c.darkShadow, 0));
+    edge.setColorAt(1, withAlpha(c.darkShadow, NeumorphicTheme::isDark() ? 0.55 : 0.35));
+    p.fillRect(QRect(width() - 10, 0, 10, height()), edge);
+}
+
+void DesktopSidebar::navigate(const QString& path, bool push) {
+    auto router = CellContainer::root().read(routerProvider);
+    if (push)
+        router->push(path);
+    else
+        router->go(path);
+}
+
+void DesktopSidebar::signOut() {
+    // A failure of the sign-out must never end the program: it is logged and shown here.
+    auto fail = [this](const QString& message) {
+        qWarning().noquote() << "[DesktopSidebar] Sign out failed:" << message;
+        SnackBar::show(this, QStringLiteral("Sign out failed: ") + message, SnackBar::Kind::Error);
+        emit signOutFailed(message);
+    };
+    QFuture<void> done;
+    try {
+        done = CellContainer::root().read(cloudLogoutProvider)();
+    } catch (const std::exception& e) {
+        fail(QString::fromUtf8(e.what()));
+        return;
+    }
+    QPointer<DesktopSidebar> self(this);
+    done.then(this, [self, fail](QFuture<void> f) {
+        if (!self) return;
+        try {
+            f.waitForFinished();
+        } catch (const std::exception& e) {
+            fail(QString::fromUtf8(e.what()));
+            return;
+        } catch (...) {
+            fail(QStringLiteral("unknown error"));
+            return;
+        }
+        self->navigate(QStringLiteral("/desktop-login"), false);
+    });
+}
+
+}  // namespace kesto

@@ -1,0 +1,222 @@
+#include "shared/widgets/desktop_shell.h"
+
+#include "core/localization/app_localization.h"
+#include "core/routing/app_routes.h"
+#include "core/state/app_providers.h"
+#include "core/state/current_company.h"
+#include "core/theme/neumorphic_theme.h"
+#include "features/auth/data/account_service.h"
+#include "kesto_test.h"
+#include "screenshot.h"
+#include "shared/widgets/desktop_sidebar.h"
+#include "wait.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QScrollArea>
+#include <QTest>
+
+namespace kesto {
+namespace {
+
+using testing::await;
+using testing::waitUntil;
+
+class DesktopShellTest : public testing::KestoTest {
+protected:
+    void SetUp() override {
+        KestoTest::SetUp();
+        cells = std::make_unique<CellContainer>(
+            std::vector<CellOverride>{sharedPreferencesProvider.overrideWithValue(fakes.preferences.get())});
+    }
+    void TearDown() override {
+        cells.reset();
+        NeumorphicTheme::setDark(false);
+        AppLocalization::instance().setLanguage("en");
+        KestoTest::TearDown();
+    }
+    AppRouter& router() { return *cells->read(routerProvider); }
+    // The window with the shell showing `location`.
+    QWidget& show(const QString& location) {
+        auto& r = router();
+        r.go(location);
+        QWidget* view = r.view();
+        view->resize(1280, 800);
+        view->show();
+        return *view;
+    }
+    DesktopSidebar& sidebar() { return *router().view()->findChild<DesktopSidebar*>(); }
+    template <typename T = QWidget>
+    T* find(const char* name) {
+        for (auto* w : sidebar().findChildren<T*>(QLatin1String(name)))
+            if (w->isVisibleTo(&sidebar())) return w;
+        return nullptr;
+    }
+    void click(QWidget* w) {
+        ASSERT_NE(w, nullptr);
+        QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+    }
+    void addCompany(const QString& id, const QString& name) {
+        auto db = cells->read(databaseProvider);
+        await(db->run([db, id, name](Connection& c) {
+            c.insert(db->companies(), CompaniesCompanion::insert({.id = id, .name = name, .createdAt = "2026-01-01T09:00:00"}));
+        }));
+        fakes.secureStore->values.insert(AccountService::activeAccountIdKey, id);
+    }
+    void addNotifications(const QString& companyId, int unread) {
+        auto db = cells->read(databaseProvider);
+        await(db->run([db, companyId, unread](Connection& c) {
+            for (int i = 0; i < unread + 2; ++i)
+                c.insert(db->appNotifications(),
+                         AppNotificationsCompanion::insert({.id = companyId + QString::number(i), .companyId = companyId,
+                                                            .title = "t", .message = "m", .type = "info",
+                                                            .isRead = i >= unread, .createdAt = "2026-06-01T09:00:00"}));
+        }));
+    }
+
+    std::unique_ptr<CellContainer> cells;
+};
+
+TEST_F(DesktopShellTest, TheActiveEntryFollowsTheCurrentPath) {
+    struct Case {
+        const char* path;
+        const char* active;  // label key, or "" for none
+    };
+    const Case cases[] = {
+        {"/dashboard", "dashboard"},         {"/dashboard/more", ""},           {"/settings/tax-rates", "settings"},
+        {"/reports/taxes", "reports"},       {"/taxes", "taxes"},               {"/accounts/journal", "accounts"},
+        {"/settings/backup", "settings"},    {"/invoices/detail/42", "invoices"}, {"/customers/create", "customers"},
+        {"/suppliers/detail/9", "suppliers"}, {"/search", ""},
+    };
+    for (const auto& c : cases) {
+        QStringList active;
+        for (const auto& group : sidebarGroups())
+            for (const auto& item : group.items)
+                if (DesktopSidebar::isActive(item.path, c.path)) active << item.labelKey;
+        EXPECT_EQ(active, *c.active ? QStringList{c.active} : QStringList{}) << c.path;
+    }
+    // Through the router: a detail page marks its list's entry.
+    show("/invoices/detail/42");
+    EXPECT_EQ(sidebar().currentPath(), "/invoices/detail/42");
+    auto tiles = sidebar().findChildren<QWidget*>(QStringLiteral("NavTile_invoices"));
+    ASSERT_EQ(tiles.size(), 1);
+    int groupsShown = 0;
+    for (const auto& g : sidebarGroups()) groupsShown += int(g.items.size());
+    EXPECT_EQ(groupsShown, 12);
+}
+
+TEST_F(DesktopShellTest, TilesGoAndBottomButtonsPush) {
+    show("/dashboard");
+    click(sidebar().findChild<QWidget*>("NavTile_invoices"));
+    EXPECT_EQ(router().currentLocation(), "/invoices");
+    EXPECT_EQ(router().depth(), 1);
+    click(find("SearchButton"));
+    EXPECT_EQ(router().currentLocation(), "/search");
+    EXPECT_EQ(router().depth(), 2);
+    click(find("CloudSyncButton"));
+    EXPECT_EQ(router().currentLocation(), "/cloud-sync");
+    click(find("NotificationsButton"));
+    EXPECT_EQ(router().currentLocation(), "/notifications");
+    EXPECT_EQ(router().depth(), 4);
+    click(find("ThemeButton"));
+    EXPECT_TRUE(cells->read(themeModeProvider));
+    EXPECT_TRUE(NeumorphicTheme::isDark());
+    EXPECT_EQ(find("ThemeButton")->toolTip(), "Light mode");
+}
+
+TEST_F(DesktopShellTest, CollapsingHidesTitlesLabelsAndTheThemeSwitch) {
+    show("/dashboard");
+    EXPECT_EQ(sidebar().width(), 260);
+    EXPECT_NE(find<QLabel>("GroupTitle"), nullptr);
+    EXPECT_NE(find("ThemeButton"), nullptr);
+    click(find("CollapseButton"));
+    EXPECT_TRUE(cells->read(sidebarCollapsedProvider));
+    ASSERT_TRUE(waitUntil([&] { return sidebar().width() == 68; }, 2000));
+    EXPECT_EQ(find<QLabel>("GroupTitle"), nullptr);
+    EXPECT_EQ(find("ThemeButton"), nullptr);
+    EXPECT_EQ(find("CompanyName"), nullptr);
+    EXPECT_NE(find("SignOutButton"), nullptr);
+    // Navigating keeps the state: it lives in the cell, not the page.
+    router().go("/reports");
+    EXPECT_EQ(sidebar().width(), 68);
+    click(find("ExpandButton"));
+    ASSERT_TRUE(waitUntil([&] { return sidebar().width() == 260; }, 2000));
+}
+
+TEST_F(DesktopShellTest, HeaderNamesTheCompanyAndTheBellCountsItsUnreadNotifications) {
+    for (auto [count, text] : {std::pair{0, ""}, {1, "1"}, {9, "9"}, {10, "9+"}, {42, "9+"}})
+        EXPECT_EQ(sidebarBadgeText(count), text) << count;
+    show("/dashboard");
+    EXPECT_EQ(sidebar().companyName(), "Your Business");
+    EXPECT_EQ(sidebar().unreadCount(), 0);
+
+    addCompany("c1", "Green Valley Traders");
+    addNotifications("c1", 12);
+    addNotifications("other", 3);
+    cells->invalidate(currentCompanyProvider);
+    ASSERT_TRUE(waitUntil([&] { return sidebar().companyName() == "Green Valley Traders"; }));
+    ASSERT_TRUE(waitUntil([&] { return sidebar().unreadCount() == 12; }));
+}
+
+TEST_F(DesktopShellTest, SignOutGoesToTheLoginOnlyWhenTheKeysAreGone) {
+    for (const char* key : {"kesto_cloud_access_token", "kesto_desktop_sync_pass", "kesto_device_id"})
+        fakes.secureStore->values.insert(key, "x");
+    show("/settings");
+    fakes.secureStore->failWith = SecureStoreError(7, "Cannot autolaunch D-Bus without X11 $DISPLAY");
+    click(find("SignOutButton"));
+    testing::settle(50);
+    EXPECT_EQ(router().currentLocation(), "/settings");  // still here, and still running
+    auto* snack = router().view()->window()->findChild<QLabel*>("snackBar");
+    ASSERT_NE(snack, nullptr);
+    EXPECT_TRUE(snack->text().contains("Cannot autolaunch D-Bus"));
+
+    fakes.secureStore->failWith.reset();
+    fakes.secureStore->deferred = true;
+    click(find("SignOutButton"));
+    ASSERT_TRUE(waitUntil([&] { return router().currentLocation() == "/desktop-login"; }));
+    EXPECT_FALSE(fakes.secureStore->values.contains("kesto_cloud_access_token"));
+    EXPECT_FALSE(fakes.secureStore->values.contains("kesto_desktop_sync_pass"));
+    EXPECT_TRUE(fakes.secureStore->values.contains("kesto_device_id"));
+    EXPECT_FALSE(router().currentRoute()->inShell);
+}
+
+TEST_F(DesktopShellTest, FormBodyIsAtMost680WideAndCentred) {
+    for (int windowWidth : {500, 1200}) {
+        QWidget window;
+        auto* form = new QScrollArea();
+        auto* body = DesktopShell::formBody(form);
+        body->setParent(&window);
+        body->resize(windowWidth, 600);
+        window.resize(windowWidth, 600);
+        window.show();
+        QApplication::processEvents();
+        EXPECT_EQ(form->width(), std::min(windowWidth, 680)) << windowWidth;
+        EXPECT_NEAR(form->geometry().center().x(), windowWidth / 2, 1) << windowWidth;
+    }
+}
+
+TEST_F(DesktopShellTest, Screenshots) {
+    addCompany("c1", "Green Valley Traders");
+    addNotifications("c1", 4);
+    struct Shot {
+        const char* name;
+        bool dark, collapsed;
+        const char* language;
+    };
+    for (const Shot& s : {Shot{"shell_light_expanded", false, false, "en"}, Shot{"shell_light_collapsed", false, true, "en"},
+                          Shot{"shell_dark_expanded", true, false, "en"}, Shot{"shell_dark_collapsed", true, true, "en"},
+                          Shot{"shell_arabic_expanded", false, false, "ar"}}) {
+        cells->notifier(themeModeProvider).toggle(s.dark);
+        cells->notifier(languageProvider).setLanguage(AppLocalization::languageNameForCode(s.language));
+        QWidget& view = show("/invoices/detail/42");
+        cells->set(sidebarCollapsedProvider, s.collapsed);
+        view.setPalette(NeumorphicTheme::current());
+        view.setStyleSheet(NeumorphicTheme::styleSheet());
+        view.setFont(NeumorphicTheme::font());
+        ASSERT_TRUE(waitUntil([&] { return sidebar().unreadCount() == 4 && sidebar().width() == (s.collapsed ? 68 : 260); }));
+        EXPECT_FALSE(testing::saveScreenshot(view, s.name).isEmpty());
+    }
+}
+
+}  // namespace
+}  // namespace kesto
