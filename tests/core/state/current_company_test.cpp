@@ -2,6 +2,7 @@
 
 #include "core/state/app_providers.h"
 #include "features/auth/data/account_providers.h"
+#include "core/database/app_database.h"
 #include "kesto_test.h"
 #include "wait.h"
 
@@ -19,7 +20,11 @@ protected:
             std::vector<CellOverride>{sharedPreferencesProvider.overrideWithValue(fakes.preferences.get())});
     }
     void TearDown() override {
+        // Let the database finish closing before the fixture removes its folder.
+        std::shared_ptr<AppDatabase> db = cells && cells->exists(databaseProvider) ? cells->read(databaseProvider) : nullptr;
         cells.reset();
+        if (db) testing::waitUntil([&] { return db.use_count() == 1; });
+        db.reset();
         KestoTest::TearDown();
     }
     void addCompanies(std::initializer_list<const char*> ids) {

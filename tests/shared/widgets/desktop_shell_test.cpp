@@ -6,6 +6,7 @@
 #include "core/state/current_company.h"
 #include "core/theme/neumorphic_theme.h"
 #include "features/auth/data/account_service.h"
+#include "core/database/app_database.h"
 #include "kesto_test.h"
 #include "screenshot.h"
 #include "shared/widgets/desktop_sidebar.h"
@@ -30,7 +31,11 @@ protected:
             std::vector<CellOverride>{sharedPreferencesProvider.overrideWithValue(fakes.preferences.get())});
     }
     void TearDown() override {
+        // Let the database finish closing before the fixture removes its folder.
+        std::shared_ptr<AppDatabase> db = cells && cells->exists(databaseProvider) ? cells->read(databaseProvider) : nullptr;
         cells.reset();
+        if (db) testing::waitUntil([&] { return db.use_count() == 1; });
+        db.reset();
         NeumorphicTheme::setDark(false);
         AppLocalization::instance().setLanguage("en");
         KestoTest::TearDown();
