@@ -18,7 +18,10 @@ DesktopShell::DesktopShell(QWidget* child, const QString& currentPath, QWidget* 
     row->addWidget(child, 1);
 }
 
-void DesktopShell::setCurrentPath(const QString& path) { m_sidebar->setCurrentPath(path); }
+void DesktopShell::setCurrentPath(const QString& path) {
+    setProperty("currentPath", path);
+    m_sidebar->setCurrentPath(path);
+}
 
 void DesktopShell::paintEvent(QPaintEvent*) {
     QPainter p(this);
