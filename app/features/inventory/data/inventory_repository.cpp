@@ -1,0 +1,82 @@
+#include "features/inventory/data/inventory_repository.h"
+
+#include "core/utils/app_exception.h"
+#include "core/utils/date_time_text.h"
+
+#include <QUuid>
+#include <cmath>
+
+namespace kesto {
+
+namespace {
+QString newId() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
+}  // namespace
+
+Subscription InventoryRepository::watchAll(const QString& companyId, QObject* receiver,
+                                           std::function<void(const QList<Product>&)> onRows,
+                                           std::function<void(std::exception_ptr)> onError) {
+    const auto& t = m_db.products();
+    return m_db.watch(Select(t).where(t.companyId().equals(companyId)).orderBy({t.name().asc()}), receiver, std::move(onRows),
+                      std::move(onError));
+}
+
+Product InventoryRepository::getById(Connection& c, const QString& id) const {
+    const auto& t = m_db.products();
+    const auto rows = Select(t).where(t.id().equals(id)).get(c);
+    if (rows.size() != 1) throw AppException(QStringLiteral("Product not found: %1").arg(id));
+    return rows.first();
+}
+
+QFuture<Product> InventoryRepository::getById(QString id) {
+    return m_db.run([this, id](Connection& c) { return getById(c, id); });
+}
+
+QFuture<void> InventoryRepository::create(QString code, QString companyId, QString name, QString type, double salePrice,
+                                          double costPrice, double openingQuantity, bool isInventory) {
+    return m_db.run([=, this](Connection& c) {
+        c.insert(m_db.products(), ProductsCompanion::insert({.id = newId(),
+                                                             .companyId = companyId,
+                                                             .code = code,
+                                                             .name = name,
+                                                             .description = std::optional<QString>(),
+                                                             .unit = QStringLiteral("unit"),
+                                                             .type = type,
+                                                             .salePrice = salePrice,
+                                                             .costPrice = costPrice,
+                                                             .quantityOnHand = isInventory ? openingQuantity : 0.0,
+                                                             .isInventory = isInventory}));
+    });
+}
+
+QFuture<void> InventoryRepository::updateProduct(QString id, double newQuantityOnHand, double newSalePrice) {
+    const QString today = todayDateText();
+    const QString createdAt = nowTimestampText();
+    return m_db.transaction([=, this](Connection& c) {
+        const Product product = getById(c, id);
+        const double difference = newQuantityOnHand - product.quantityOnHand();
+        const auto& t = m_db.products();
+        c.update(t, ProductsCompanion{.salePrice = newSalePrice, .quantityOnHand = newQuantityOnHand}, t.id().equals(id));
+        if (difference == 0.0) return;
+        c.insert(m_db.stockMovements(),
+                 StockMovementsCompanion::insert({.id = newId(),
+                                                  .productId = id,
+                                                  .movementDate = today,
+                                                  .type = difference > 0 ? QStringLiteral("in") : QStringLiteral("out"),
+                                                  .quantity = std::abs(difference),
+                                                  .unitCost = product.costPrice(),
+                                                  .referenceType = std::optional<QString>(),
+                                                  .referenceId = std::optional<QString>(),
+                                                  .notes = manualAdjustmentNote,
+                                                  .createdAt = createdAt}));
+    });
+}
+
+Subscription InventoryRepository::watchMovements(const QString& productId, QObject* receiver,
+                                                 std::function<void(const QList<StockMovement>&)> onRows,
+                                                 std::function<void(std::exception_ptr)> onError) {
+    const auto& t = m_db.stockMovements();
+    return m_db.watch(Select(t).where(t.productId().equals(productId)).orderBy({t.movementDate().desc(), t.createdAt().desc()}),
+                      receiver, std::move(onRows), std::move(onError));
+}
+
+}  // namespace kesto

@@ -1,0 +1,48 @@
+// The catalogue of products, services and other-income items, and manual stock adjustments.
+// Stock is the product row's quantity on hand; movements are the history beside it.
+#pragma once
+
+#include "core/database/app_database.h"
+
+#include <QFuture>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <functional>
+
+namespace kesto {
+
+class InventoryRepository {
+public:
+    static inline const QString manualAdjustmentNote = QStringLiteral("Manual adjustment");
+
+    explicit InventoryRepository(AppDatabase& database) : m_db(database) {}
+
+    // All the company's items, every type, ordered by name in byte order.
+    Subscription watchAll(const QString& companyId, QObject* receiver, std::function<void(const QList<Product>&)> onRows,
+                          std::function<void(std::exception_ptr)> onError = {});
+
+    // Fails with AppException when no row has the id.
+    QFuture<Product> getById(QString id);
+    Product getById(Connection& c, const QString& id) const;
+
+    // An untracked item starts with no stock whatever `openingQuantity` says. No movement is
+    // logged for the opening stock.
+    QFuture<void> create(QString code, QString companyId, QString name, QString type, double salePrice, double costPrice,
+                         double openingQuantity, bool isInventory);
+
+    // Writes price and stock, and logs the stock difference as one "Manual adjustment"
+    // movement. The stock is read inside the same transaction, so a sale committed just
+    // before is neither overwritten unseen nor missing from the logged difference.
+    QFuture<void> updateProduct(QString id, double newQuantityOnHand, double newSalePrice);
+
+    // The product's movements, newest date first and, within a date, newest created first.
+    Subscription watchMovements(const QString& productId, QObject* receiver,
+                                std::function<void(const QList<StockMovement>&)> onRows,
+                                std::function<void(std::exception_ptr)> onError = {});
+
+private:
+    AppDatabase& m_db;
+};
+
+}  // namespace kesto

@@ -1,0 +1,37 @@
+// Filters and the edit-in-place values of the inventory screens, apart from the widgets.
+#pragma once
+
+#include "core/database/app_database.h"
+
+#include <QList>
+#include <QString>
+
+namespace kesto {
+
+inline const QString productType = QStringLiteral("product");
+inline const QString serviceType = QStringLiteral("service");
+inline const QString otherIncomeType = QStringLiteral("other_income");
+
+// The list's search: the lower-cased text, untrimmed, as a substring of the lower-cased name
+// or code; an empty text keeps everything.
+bool productMatchesSearch(const Product& product, const QString& search);
+// The filtered items of one type, in the given order.
+QList<Product> itemsOfType(const QList<Product>& items, const QString& type, const QString& search);
+
+// Whole-number display of a quantity or price (2.5 -> "3", 99.5 -> "100").
+QString wholeNumberText(double value);
+// The texts the edit fields start from.
+QString priceFieldText(const Product& product);
+QString quantityFieldText(const Product& product);
+
+struct ItemEditValues {
+    double quantityOnHand = 0.0;
+    double salePrice = 0.0;
+};
+
+// What a save writes. A field whose text is still what it was filled with keeps the stored
+// value, so rounding for display never writes back a rounded stock or invents a movement; a
+// changed field is read with the safe amount parser, 0 when it does not parse.
+ItemEditValues itemEditValues(const Product& stored, const QString& priceText, const QString& quantityText);
+
+}  // namespace kesto
