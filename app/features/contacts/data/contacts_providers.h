@@ -61,3 +61,28 @@ inline const CellFamily<FutureCell<ContactDetail>, std::pair<QString, QString>> 
     }};
 
 }  // namespace kesto
+
+namespace kesto {
+
+// A contact's documents, newest date first: invoices of a customer, bills of a supplier.
+inline const CellFamily<StreamCell<QList<Invoice>>, QString> customerInvoicesProvider{
+    "customerInvoicesProvider", [](CellRef ref, const QString& customerId, StreamSink<QList<Invoice>> sink) {
+        auto database = ref.watch(databaseProvider);
+        const auto& t = database->invoices();
+        auto subscription = std::make_shared<Subscription>(
+            database->watch(Select(t).where(t.customerId().equals(customerId)).orderBy({t.invoiceDate().desc()}), ref.context(),
+                            [sink](const QList<Invoice>& rows) { sink.add(rows); }, [sink](std::exception_ptr e) { sink.addError(e); }));
+        ref.onDispose([subscription] { subscription->reset(); });
+    }};
+
+inline const CellFamily<StreamCell<QList<Bill>>, QString> supplierBillsProvider{
+    "supplierBillsProvider", [](CellRef ref, const QString& supplierId, StreamSink<QList<Bill>> sink) {
+        auto database = ref.watch(databaseProvider);
+        const auto& t = database->bills();
+        auto subscription = std::make_shared<Subscription>(
+            database->watch(Select(t).where(t.supplierId().equals(supplierId)).orderBy({t.billDate().desc()}), ref.context(),
+                            [sink](const QList<Bill>& rows) { sink.add(rows); }, [sink](std::exception_ptr e) { sink.addError(e); }));
+        ref.onDispose([subscription] { subscription->reset(); });
+    }};
+
+}  // namespace kesto

@@ -1,5 +1,6 @@
 #include "features/contacts/data/contact_rules.h"
 
+#include <QStringList>
 #include <gtest/gtest.h>
 
 using namespace kesto;

@@ -1,5 +1,6 @@
 #include "features/contacts/data/contacts_providers.h"
 #include "features/contacts/data/contacts_repository.h"
+#include "core/utils/app_exception.h"
 #include "kesto_test.h"
 #include "wait.h"
 
@@ -26,7 +27,7 @@ protected:
         return await(db->run([=](Connection& c) {
             QStringList out;
             for (const QString& col : columns) {
-                const auto rows = c.select("SELECT " + col + " FROM " + table + " WHERE id = ?", {id});
+                const auto rows = c.select("SELECT " + col + " FROM " + table + " WHERE id = ?", {SqlValue::text(id)});
                 const auto& v = rows.first().at(0);
                 out << (isNull(v) ? QStringLiteral("NULL") : "'" + std::get<QString>(v) + "'");
             }

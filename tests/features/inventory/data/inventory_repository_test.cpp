@@ -1,6 +1,7 @@
 #include "features/inventory/data/inventory_providers.h"
 #include "features/inventory/data/inventory_repository.h"
 #include "features/inventory/data/inventory_rules.h"
+#include "core/utils/app_exception.h"
 #include "kesto_test.h"
 #include "wait.h"
 
