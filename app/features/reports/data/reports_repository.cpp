@@ -1,0 +1,413 @@
+#include "features/reports/data/reports_repository.h"
+
+#include "core/database/app_database.h"
+#include "core/platform/platform.h"
+
+#include <algorithm>
+
+namespace kesto {
+
+namespace {
+
+// Documents that count: invoices neither draft nor cancelled, bills not cancelled, expenses
+// neither cancelled nor rejected. Fixed text, no outside input.
+const QString invoiceCounts = QStringLiteral("status NOT IN ('draft', 'cancelled')");
+const QString billCounts = QStringLiteral("status <> 'cancelled'");
+const QString expenseCounts = QStringLiteral("status NOT IN ('cancelled', 'rejected')");
+
+double number(const StoredValue& v) {
+    if (const auto* d = std::get_if<double>(&v)) return *d;
+    if (const auto* i = std::get_if<qint64>(&v)) return double(*i);
+    if (const auto* s = std::get_if<QString>(&v)) return s->toDouble();
+    return 0.0;
+}
+
+QString text(const StoredValue& v) {
+    if (const auto* s = std::get_if<QString>(&v)) return *s;
+    if (const auto* d = std::get_if<double>(&v)) return formatReal(*d);
+    if (const auto* i = std::get_if<qint64>(&v)) return QString::number(*i);
+    return {};
+}
+
+SqlValue bound(const QString& s) { return SqlValue::text(s); }
+
+// One row of aggregates; TOTAL() gives 0.0 over no rows.
+ResultRow sums(Connection& c, const QString& sql, const SqlParams& params) {
+    const ResultSet rows = c.select(sql, params);
+    return rows.isEmpty() ? ResultRow() : rows.first();
+}
+
+struct BankBalance {
+    QString bankName;
+    double balance = 0.0;
+};
+
+// Every bank account of the company, active or not, in stored order, with its balance as of
+// the date: the opening balance plus debits less credits dated on or before it.
+QList<BankBalance> bankBalances(Connection& c, const QString& companyId, const QString& asOfDate) {
+    const ResultSet rows = c.select(
+        QStringLiteral("SELECT b.bank_name AS bank_name, b.opening_balance + "
+                       "(SELECT TOTAL(t.debit - t.credit) FROM bank_transactions t "
+                       "WHERE t.bank_account_id = b.id AND t.transaction_date <= ?) AS balance "
+                       "FROM bank_accounts b WHERE b.company_id = ? ORDER BY b.rowid"),
+        {bound(asOfDate), bound(companyId)});
+    QList<BankBalance> out;
+    out.reserve(rows.size());
+    for (const ResultRow& r : rows) out.append({text(r.value(u"bank_name")), number(r.value(u"balance"))});
+    return out;
+}
+
+double inventoryValue(Connection& c, const QString& companyId) {
+    return number(sums(c,
+                       QStringLiteral("SELECT TOTAL(quantity_on_hand * cost_price) AS value FROM products "
+                                      "WHERE company_id = ? AND is_inventory = 1"),
+                       {bound(companyId)})
+                      .value(u"value"));
+}
+
+// Receivable (total - paid) over counting invoices dated on or before the date.
+double receivable(Connection& c, const QString& companyId, const QString& asOfDate) {
+    return number(sums(c,
+                       QStringLiteral("SELECT TOTAL(total - amount_paid) AS open FROM invoices "
+                                      "WHERE company_id = ? AND invoice_date <= ? AND ") +
+                           invoiceCounts,
+                       {bound(companyId), bound(asOfDate)})
+                      .value(u"open"));
+}
+
+double payable(Connection& c, const QString& companyId, const QString& asOfDate) {
+    return number(sums(c,
+                       QStringLiteral("SELECT TOTAL(total - amount_paid) AS open FROM bills "
+                                      "WHERE company_id = ? AND bill_date <= ? AND ") +
+                           billCounts,
+                       {bound(companyId), bound(asOfDate)})
+                      .value(u"open"));
+}
+
+// Text order of the bytes, so that "Apple" sorts before "apple" whatever the locale.
+bool byteLess(const QString& a, const QString& b) { return a.toUtf8() < b.toUtf8(); }
+
+template <typename Line>
+void sortByCode(QList<Line>& lines) {
+    std::stable_sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) { return a.code < b.code; });
+}
+
+QString methodText(QString method) { return method.replace(u'_', u' '); }
+
+}  // namespace
+
+// ---- trial balance -----------------------------------------------------------------------------
+
+TrialBalanceReport ReportsRepository::getTrialBalance(Connection& c, const QString& companyId,
+                                                      const QString& asOfDate) {
+    TrialBalanceReport report;
+    report.asOfDate = asOfDate;
+    auto& lines = report.lines;
+
+    for (const BankBalance& b : bankBalances(c, companyId, asOfDate)) {
+        if (isZeroAmount(b.balance)) continue;
+        if (b.balance > 0)
+            lines.append({QStringLiteral("1010"), b.bankName, b.balance, 0.0});
+        else
+            lines.append({QStringLiteral("1010"), b.bankName, 0.0, -b.balance});
+    }
+
+    const ResultRow inv = sums(c,
+                               QStringLiteral("SELECT TOTAL(tax_amount) AS tax, TOTAL(subtotal + delivery_charges) "
+                                              "AS sales, TOTAL(total - amount_paid) AS open FROM invoices "
+                                              "WHERE company_id = ? AND invoice_date <= ? AND ") +
+                                   invoiceCounts,
+                               {bound(companyId), bound(asOfDate)});
+    const double invoiceTax = number(inv.value(u"tax"));
+    const double sales = number(inv.value(u"sales"));
+    const double open = number(inv.value(u"open"));
+    if (isPositiveAmount(open)) lines.append({QStringLiteral("1200"), QStringLiteral("Accounts Receivable"), open, 0.0});
+    if (isPositiveAmount(sales)) lines.append({QStringLiteral("4000"), QStringLiteral("Sales Revenue"), 0.0, sales});
+    if (isPositiveAmount(invoiceTax))
+        lines.append({QStringLiteral("2100"), QStringLiteral("Tax Payable (Collected)"), 0.0, invoiceTax});
+
+    const ResultRow bill = sums(c,
+                                QStringLiteral("SELECT TOTAL(total - amount_paid) AS open, TOTAL(subtotal) AS purchases, "
+                                               "TOTAL(tax_amount) AS tax FROM bills "
+                                               "WHERE company_id = ? AND bill_date <= ? AND ") +
+                                    billCounts,
+                                {bound(companyId), bound(asOfDate)});
+    const double owed = number(bill.value(u"open"));
+    const double purchases = number(bill.value(u"purchases"));
+    double taxPaid = number(bill.value(u"tax"));
+    if (isPositiveAmount(owed)) lines.append({QStringLiteral("2000"), QStringLiteral("Accounts Payable"), 0.0, owed});
+    if (isPositiveAmount(purchases)) lines.append({QStringLiteral("5000"), QStringLiteral("Purchases"), purchases, 0.0});
+
+    const double stock = inventoryValue(c, companyId);
+    if (isPositiveAmount(stock)) lines.append({QStringLiteral("1400"), QStringLiteral("Inventory on Hand"), stock, 0.0});
+
+    const ResultRow exp = sums(c,
+                               QStringLiteral("SELECT TOTAL(amount) AS amount, TOTAL(tax_amount) AS tax FROM expenses "
+                                              "WHERE company_id = ? AND expense_date <= ? AND ") +
+                                   expenseCounts,
+                               {bound(companyId), bound(asOfDate)});
+    const double spent = number(exp.value(u"amount"));
+    taxPaid += number(exp.value(u"tax"));
+    if (isPositiveAmount(spent)) lines.append({QStringLiteral("5100"), QStringLiteral("Direct Expenses"), spent, 0.0});
+    if (isPositiveAmount(taxPaid))
+        lines.append({QStringLiteral("1300"), QStringLiteral("Tax Receivable (Paid)"), taxPaid, 0.0});
+
+    for (const TrialBalanceLine& l : lines) {
+        report.totalDebit += l.debit;
+        report.totalCredit += l.credit;
+    }
+    const double difference = report.totalDebit - report.totalCredit;
+    if (!isZeroAmount(difference)) {
+        if (difference > 0) {
+            lines.append({QStringLiteral("3000"), QStringLiteral("Owner Equity (Balancing)"), 0.0, difference});
+            report.totalCredit += difference;
+        } else {
+            lines.append({QStringLiteral("3000"), QStringLiteral("Owner Equity (Balancing)"), -difference, 0.0});
+            report.totalDebit += -difference;
+        }
+    }
+    sortByCode(lines);
+    return report;
+}
+
+QFuture<TrialBalanceReport> ReportsRepository::getTrialBalance(QString companyId, QString asOfDate) {
+    return m_db.run([companyId, asOfDate](Connection& c) { return getTrialBalance(c, companyId, asOfDate); });
+}
+
+// ---- profit and loss ---------------------------------------------------------------------------
+
+ProfitLossReport ReportsRepository::getProfitLoss(Connection& c, const QString& companyId, const QString& fromDate,
+                                                  const QString& toDate) {
+    ProfitLossReport report;
+    report.fromDate = fromDate;
+    report.toDate = toDate;
+    const SqlParams range{bound(companyId), bound(fromDate), bound(toDate)};
+
+    const double sales = number(sums(c,
+                                     QStringLiteral("SELECT TOTAL(subtotal + delivery_charges) AS sales FROM invoices "
+                                                    "WHERE company_id = ? AND invoice_date BETWEEN ? AND ? AND ") +
+                                         invoiceCounts,
+                                     range)
+                                    .value(u"sales"));
+    if (isPositiveAmount(sales)) report.income.append({QStringLiteral("4000"), QStringLiteral("Sales & Services"), sales});
+
+    const ResultRow bill = sums(c,
+                                QStringLiteral("SELECT TOTAL(subtotal) AS purchases, TOTAL(tax_amount) AS tax FROM bills "
+                                               "WHERE company_id = ? AND bill_date BETWEEN ? AND ? AND ") +
+                                    billCounts,
+                                range);
+    const double purchases = number(bill.value(u"purchases"));
+    double taxes = number(bill.value(u"tax"));
+    if (isPositiveAmount(purchases))
+        report.expenses.append({QStringLiteral("5000"), QStringLiteral("Purchases (Bills)"), purchases});
+
+    const ResultRow exp = sums(c,
+                               QStringLiteral("SELECT TOTAL(amount) AS amount, TOTAL(tax_amount) AS tax FROM expenses "
+                                              "WHERE company_id = ? AND expense_date BETWEEN ? AND ? AND ") +
+                                   expenseCounts,
+                               range);
+    const double spent = number(exp.value(u"amount"));
+    taxes += number(exp.value(u"tax"));
+    if (isPositiveAmount(spent)) report.expenses.append({QStringLiteral("5100"), QStringLiteral("Direct Expenses"), spent});
+    if (isPositiveAmount(taxes)) report.expenses.append({QStringLiteral("5200"), QStringLiteral("Taxes Paid"), taxes});
+
+    for (const AccountBalance& a : report.income) report.totalIncome += a.amount;
+    for (const AccountBalance& a : report.expenses) report.totalExpenses += a.amount;
+    sortByCode(report.income);
+    sortByCode(report.expenses);
+    report.netProfit = report.totalIncome - report.totalExpenses;
+    return report;
+}
+
+QFuture<ProfitLossReport> ReportsRepository::getProfitLoss(QString companyId, QString fromDate, QString toDate) {
+    return m_db.run(
+        [companyId, fromDate, toDate](Connection& c) { return getProfitLoss(c, companyId, fromDate, toDate); });
+}
+
+// ---- balance sheet -----------------------------------------------------------------------------
+
+BalanceSheetReport ReportsRepository::getBalanceSheet(Connection& c, const QString& companyId,
+                                                      const QString& asOfDate) {
+    BalanceSheetReport report;
+    report.asOfDate = asOfDate;
+
+    for (const BankBalance& b : bankBalances(c, companyId, asOfDate))
+        if (!isZeroAmount(b.balance)) report.assets.append({QStringLiteral("1010"), b.bankName, b.balance});
+
+    const double open = receivable(c, companyId, asOfDate);
+    if (isPositiveAmount(open)) report.assets.append({QStringLiteral("1200"), QStringLiteral("Accounts Receivable"), open});
+    const double stock = inventoryValue(c, companyId);
+    if (isPositiveAmount(stock)) report.assets.append({QStringLiteral("1400"), QStringLiteral("Inventory on Hand"), stock});
+    const double owed = payable(c, companyId, asOfDate);
+    if (isPositiveAmount(owed))
+        report.liabilities.append({QStringLiteral("2000"), QStringLiteral("Accounts Payable"), owed});
+
+    const double retained = getProfitLoss(c, companyId, QStringLiteral("1900-01-01"), asOfDate).netProfit;
+    if (!isZeroAmount(retained))
+        report.equity.append({QStringLiteral("3000"), QStringLiteral("Retained Earnings (Net Profit)"), retained});
+
+    double equity = 0.0;
+    for (const AccountBalance& a : report.assets) report.totalAssets += a.amount;
+    for (const AccountBalance& a : report.liabilities) report.totalLiabilities += a.amount;
+    for (const AccountBalance& a : report.equity) equity += a.amount;
+    const double adjustment = report.totalAssets - (equity + report.totalLiabilities);
+    if (!isZeroAmount(adjustment))
+        report.equity.append({QStringLiteral("3100"), QStringLiteral("Owner Capital / Adjustments"), adjustment});
+
+    sortByCode(report.assets);
+    sortByCode(report.liabilities);
+    sortByCode(report.equity);
+    report.totalEquity = report.totalAssets - report.totalLiabilities;
+    return report;
+}
+
+QFuture<BalanceSheetReport> ReportsRepository::getBalanceSheet(QString companyId, QString asOfDate) {
+    return m_db.run([companyId, asOfDate](Connection& c) { return getBalanceSheet(c, companyId, asOfDate); });
+}
+
+// ---- cash flow ---------------------------------------------------------------------------------
+
+CashFlowReport ReportsRepository::getCashFlow(Connection& c, const QString& companyId, const QString& fromDate,
+                                              const QString& toDate) {
+    CashFlowReport report;
+    report.fromDate = fromDate;
+    report.toDate = toDate;
+    const SqlParams range{bound(companyId), bound(fromDate), bound(toDate)};
+
+    const QString payments = QStringLiteral(
+        "SELECT payment_date, method, amount FROM payments WHERE company_id = ? AND payment_date BETWEEN ? AND ? "
+        "AND type = ? ORDER BY payment_date, rowid");
+    for (const ResultRow& r : c.select(payments, range + SqlParams{bound(QStringLiteral("received"))}))
+        report.inflows.append({text(r.value(u"payment_date")),
+                               QStringLiteral("Payment Received (") + methodText(text(r.value(u"method"))) + u')',
+                               number(r.value(u"amount"))});
+
+    for (const ResultRow& r : c.select(QStringLiteral("SELECT expense_date, description, amount FROM expenses "
+                                                      "WHERE company_id = ? AND expense_date BETWEEN ? AND ? AND ") +
+                                           expenseCounts + QStringLiteral(" ORDER BY expense_date, rowid"),
+                                       range))
+        report.outflows.append(
+            {text(r.value(u"expense_date")), text(r.value(u"description")), number(r.value(u"amount"))});
+    for (const ResultRow& r : c.select(payments, range + SqlParams{bound(QStringLiteral("made"))}))
+        report.outflows.append({text(r.value(u"payment_date")),
+                                QStringLiteral("Bill Payment (") + methodText(text(r.value(u"method"))) + u')',
+                                number(r.value(u"amount"))});
+    // Stable: on one date the expenses stay ahead of the bill payments.
+    std::stable_sort(report.outflows.begin(), report.outflows.end(),
+                     [](const CashFlowLine& a, const CashFlowLine& b) { return a.date < b.date; });
+
+    for (const CashFlowLine& l : report.inflows) report.totalInflows += l.amount;
+    for (const CashFlowLine& l : report.outflows) report.totalOutflows += l.amount;
+    report.netCashFlow = report.totalInflows - report.totalOutflows;
+    return report;
+}
+
+QFuture<CashFlowReport> ReportsRepository::getCashFlow(QString companyId, QString fromDate, QString toDate) {
+    return m_db.run(
+        [companyId, fromDate, toDate](Connection& c) { return getCashFlow(c, companyId, fromDate, toDate); });
+}
+
+// ---- inventory sales ---------------------------------------------------------------------------
+
+InventoryReport ReportsRepository::getInventoryReport(Connection& c, const QString& companyId,
+                                                      const QString& fromDate, const QString& toDate) {
+    InventoryReport report;
+    report.fromDate = fromDate;
+    report.toDate = toDate;
+
+    // One join instead of a list of invoice ids, so any number of invoices fits one statement.
+    // Lines of products that are not (or no longer) the company's drop out with the join.
+    const ResultSet rows = c.select(
+        QStringLiteral("SELECT l.product_id AS product_id, p.code AS code, p.name AS name, p.unit AS unit, "
+                       "p.type AS type, i.invoice_date AS invoice_date, i.invoice_number AS invoice_number, "
+                       "cu.name AS customer_name, l.quantity AS quantity, l.unit_price AS unit_price, "
+                       "l.line_total AS line_total "
+                       "FROM invoice_lines l "
+                       "JOIN invoices i ON i.id = l.invoice_id "
+                       "JOIN products p ON p.id = l.product_id AND p.company_id = i.company_id "
+                       "LEFT JOIN customers cu ON cu.id = i.customer_id AND cu.company_id = i.company_id "
+                       "WHERE i.company_id = ? AND i.invoice_date BETWEEN ? AND ? "
+                       "AND i.status NOT IN ('draft', 'cancelled') AND l.product_id <> '' "
+                       "ORDER BY l.rowid"),
+        {bound(companyId), bound(fromDate), bound(toDate)});
+
+    QHash<QString, qsizetype> indexOf;
+    for (const ResultRow& r : rows) {
+        const QString productId = text(r.value(u"product_id"));
+        auto it = indexOf.constFind(productId);
+        if (it == indexOf.constEnd()) {
+            it = indexOf.insert(productId, report.products.size());
+            report.products.append({productId, text(r.value(u"code")), text(r.value(u"name")), text(r.value(u"unit")),
+                                    text(r.value(u"type")), 0.0, 0.0, {}});
+        }
+        ProductSalesReport& p = report.products[*it];
+        const StoredValue customer = r.value(u"customer_name");
+        InventorySaleLine sale{text(r.value(u"invoice_date")), text(r.value(u"invoice_number")),
+                               isNull(customer) ? QStringLiteral("Unknown") : text(customer),
+                               number(r.value(u"quantity")), number(r.value(u"unit_price")),
+                               number(r.value(u"line_total"))};
+        p.totalQuantity += sale.quantity;
+        p.totalAmount += sale.lineTotal;
+        p.sales.append(std::move(sale));
+    }
+    for (ProductSalesReport& p : report.products)
+        std::stable_sort(p.sales.begin(), p.sales.end(), [](const InventorySaleLine& a, const InventorySaleLine& b) {
+            return a.invoiceDate < b.invoiceDate;
+        });
+    std::stable_sort(report.products.begin(), report.products.end(),
+                     [](const ProductSalesReport& a, const ProductSalesReport& b) { return byteLess(a.name, b.name); });
+    for (const ProductSalesReport& p : report.products) report.totalSales += p.totalAmount;
+    return report;
+}
+
+QFuture<InventoryReport> ReportsRepository::getInventoryReport(QString companyId, QString fromDate, QString toDate) {
+    return m_db.run(
+        [companyId, fromDate, toDate](Connection& c) { return getInventoryReport(c, companyId, fromDate, toDate); });
+}
+
+// ---- chart -------------------------------------------------------------------------------------
+
+double ReportsRepository::getSalesForRange(Connection& c, const QString& companyId, const QString& from,
+                                           const QString& to) {
+    return number(sums(c,
+                       QStringLiteral("SELECT TOTAL(subtotal + delivery_charges) AS sales FROM invoices "
+                                      "WHERE company_id = ? AND invoice_date BETWEEN ? AND ? AND ") +
+                           invoiceCounts,
+                       {bound(companyId), bound(from), bound(to)})
+                      .value(u"sales"));
+}
+
+double ReportsRepository::getExpensesForRange(Connection& c, const QString& companyId, const QString& from,
+                                              const QString& to) {
+    const SqlParams range{bound(companyId), bound(from), bound(to)};
+    const double bills = number(sums(c,
+                                     QStringLiteral("SELECT TOTAL(subtotal) AS spent FROM bills "
+                                                    "WHERE company_id = ? AND bill_date BETWEEN ? AND ? AND ") +
+                                         billCounts,
+                                     range)
+                                    .value(u"spent"));
+    const double expenses = number(sums(c,
+                                        QStringLiteral("SELECT TOTAL(amount) AS spent FROM expenses "
+                                                       "WHERE company_id = ? AND expense_date BETWEEN ? AND ? AND ") +
+                                            expenseCounts,
+                                        range)
+                                       .value(u"spent"));
+    return bills + expenses;
+}
+
+QList<MonthlyChartData> ReportsRepository::getChartData(Connection& c, const QString& companyId,
+                                                        const QList<ChartBucket>& buckets) {
+    QList<MonthlyChartData> out;
+    out.reserve(buckets.size());
+    for (const ChartBucket& b : buckets)
+        out.append({b.label, getSalesForRange(c, companyId, b.from, b.to),
+                    getExpensesForRange(c, companyId, b.from, b.to)});
+    return out;
+}
+
+QFuture<QList<MonthlyChartData>> ReportsRepository::getChartData(QString companyId, ChartPeriod period) {
+    const QList<ChartBucket> buckets = chartBuckets(period, Platform::clock().now().date());
+    return m_db.run([companyId, buckets](Connection& c) { return getChartData(c, companyId, buckets); });
+}
+
+}  // namespace kesto
