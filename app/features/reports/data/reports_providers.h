@@ -1,9 +1,12 @@
-// Cells of the reports: the repository, the chart's period and series per company.
+// Cells of the reports: the repository, the chart's period and series per company, and the
+// dashboard's month-to-date summary.
 #pragma once
 
 #include "core/database/app_database.h"
 #include "core/state/app_providers.h"
 #include "core/state/cell.h"
+#include "core/state/current_company.h"
+#include "features/reports/data/dashboard_summary.h"
 #include "features/reports/data/reports_repository.h"
 
 #include <memory>
@@ -25,6 +28,25 @@ inline const CellFamily<FutureCell<QList<MonthlyChartData>>, QString> chartDataP
     "chartDataProvider", [](CellRef ref, const QString& companyId) {
         const ChartPeriod period = ref.watch(chartPeriodProvider);
         return ref.read(reportsRepositoryProvider)->getChartData(companyId, period);
+    }};
+
+// The month-to-date profit and loss of the current company: none until the first figures,
+// none for good without a company; restarts when the current company changes.
+inline const StreamCell<std::optional<ProfitLossReport>> dashboardSummaryProvider{
+    "dashboardSummaryProvider", [](CellRef ref, StreamSink<std::optional<ProfitLossReport>> sink) {
+        sink.add(std::nullopt);
+        const AsyncValue<std::optional<Company>> company = ref.watch(currentCompanyProvider);
+        if (company.hasError()) {
+            sink.addError(company.error());
+            return;
+        }
+        if (company.isLoading() || !company.hasValue() || !company.value()) return;
+        std::shared_ptr<AppDatabase> db = ref.watch(databaseProvider);
+        auto subscription = std::make_shared<Subscription>(watchDashboardSummary(
+            *db, company.value()->id(), ref.context(),
+            [sink](const ProfitLossReport& report) { sink.add(report); },
+            [sink](std::exception_ptr error) { sink.addError(error); }));
+        ref.onDispose([subscription] { subscription->reset(); });
     }};
 
 }  // namespace kesto

@@ -171,5 +171,37 @@ TEST_F(ChartDataTest, SummaryIsMonthToDateAndFollowsEveryWrite) {
     EXPECT_LT(seen.size() - before, 50);
 }
 
+TEST_F(ChartDataTest, SummaryCellFollowsTheCurrentCompany) {
+    fakes.clock->current = QDateTime(QDate(2026, 3, 15), QTime(12, 0));
+    await(db.run([](Connection& c) {
+        c.execute(QStringLiteral("INSERT INTO companies (id, name, created_at) VALUES (?, 'Shop', '2026-01-01')"),
+                  {SqlValue::text(shopId)});
+        BooksSeed(c).invoice({.date = "2026-03-02", .subtotal = 40});
+    }));
+    const Company shop = await(db.get(Select(db.companies()))).first();
+    const auto noDelete = [](AppDatabase*) {};
+    for (const bool withCompany : {false, true}) {
+        SCOPED_TRACE(withCompany ? "with a company" : "without a company");
+        CellContainer cells({databaseProvider.overrideWithValue(std::shared_ptr<AppDatabase>(&db, noDelete)),
+                             currentCompanyProvider.overrideWith(
+                                 [&](CellRef, StreamSink<std::optional<Company>> sink) {
+                                     sink.add(withCompany ? std::optional<Company>(shop) : std::nullopt);
+                                 })});
+        auto summary = [&] { return cells.read(dashboardSummaryProvider); };
+        cells.listen(dashboardSummaryProvider, nullptr, [](const auto&) {});
+        if (!withCompany) {
+            testing::settle(200);
+            ASSERT_TRUE(summary().hasValue());
+            EXPECT_FALSE(summary().value().has_value());
+            continue;
+        }
+        ASSERT_TRUE(testing::waitUntil([&] { return summary().hasValue() && summary().value().has_value(); }));
+        EXPECT_EQ(summary().value()->totalIncome, 40);
+        await(db.run([](Connection& c) { BooksSeed(c).expense({.date = "2026-03-14", .amount = 15}); }));
+        ASSERT_TRUE(testing::waitUntil([&] { return summary().value()->totalExpenses == 15; }));
+        EXPECT_EQ(summary().value()->netProfit, 25);
+    }
+}
+
 }  // namespace
 }  // namespace kesto
