@@ -23,7 +23,12 @@ std::shared_ptr<AppDatabase> cellBuilds::database(CellRef ref) {
     ref.onDispose([database] {
         // Started, not awaited. The object lives until the close is done: destroying it while
         // its worker still runs a job (the opening, say) would pull the tables from under it.
-        database->close().then(QCoreApplication::instance(), [database] {});
+        // The keeper is a raw pointer on purpose: if the application goes away before the close
+        // ends, Qt drops the continuation on the worker thread, and a shared_ptr released there
+        // would destroy the database on its own worker (join on itself). Leaking at exit is
+        // harmless; the continuation normally runs on the UI thread and frees it.
+        auto* keeper = new std::shared_ptr<AppDatabase>(database);
+        database->close().then(QCoreApplication::instance(), [keeper] { delete keeper; });
     });
     return database;
 }
