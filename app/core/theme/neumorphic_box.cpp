@@ -13,7 +13,7 @@ namespace kesto {
 
 namespace {
 
-// Three box passes approximate a Gaussian. The spec-style blur radius is mapped to a sigma
+// Three box passes approximate a Gaussian. The CSS-style blur radius is mapped to a sigma
 // small enough for the shadow to fade out inside the shadow band.
 int passRadius(qreal blur, qreal dpr) { return std::max(1, int(std::lround(blur * 0.22 * dpr))); }
 
