@@ -210,7 +210,8 @@ TEST_F(DesktopShellTest, Screenshots) {
     };
     for (const Shot& s : {Shot{"shell_light_expanded", false, false, "en"}, Shot{"shell_light_collapsed", false, true, "en"},
                           Shot{"shell_dark_expanded", true, false, "en"}, Shot{"shell_dark_collapsed", true, true, "en"},
-                          Shot{"shell_arabic_expanded", false, false, "ar"}}) {
+                          Shot{"shell_arabic_expanded", false, false, "ar"}, Shot{"shell_urdu_expanded", false, false, "ur"},
+                          Shot{"shell_spanish_expanded", false, false, "es"}, Shot{"shell_french_dark", true, false, "fr"}}) {
         cells->notifier(themeModeProvider).toggle(s.dark);
         cells->notifier(languageProvider).setLanguage(AppLocalization::languageNameForCode(s.language));
         QWidget& view = show("/invoices/detail/42");
