@@ -4,7 +4,7 @@
 #include "core/state/app_providers.h"
 #include "features/auth/data/account_service.h"
 #include "core/database/app_database.h"
-#include "kesto_test.h"
+#include "cells_test.h"
 #include "wait.h"
 
 #include <QWidget>
@@ -15,23 +15,9 @@ namespace {
 using testing::await;
 using testing::KestoTest;
 
-class RouteTableTest : public KestoTest {
+class RouteTableTest : public testing::CellsTest {
 protected:
-    void SetUp() override {
-        KestoTest::SetUp();  // installs the fakes the overrides point at
-        cells = std::make_unique<CellContainer>(
-            std::vector<CellOverride>{sharedPreferencesProvider.overrideWithValue(fakes.preferences.get())});
-    }
-    void TearDown() override {
-        // Let the database finish closing before the fixture removes its folder.
-        std::shared_ptr<AppDatabase> db = cells && cells->exists(databaseProvider) ? cells->read(databaseProvider) : nullptr;
-        cells.reset();
-        if (db) testing::waitUntil([&] { return db.use_count() == 1; });
-        db.reset();
-        KestoTest::TearDown();
-    }
     AppRouter& router() { return *cells->read(routerProvider); }
-    std::unique_ptr<CellContainer> cells;
 };
 
 TEST_F(RouteTableTest, EveryRouteShowsItsScreenWithItsArgumentsInOrOutOfTheShell) {

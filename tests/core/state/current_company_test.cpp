@@ -3,7 +3,7 @@
 #include "core/state/app_providers.h"
 #include "features/auth/data/account_providers.h"
 #include "core/database/app_database.h"
-#include "kesto_test.h"
+#include "cells_test.h"
 #include "wait.h"
 
 namespace kesto {
@@ -12,21 +12,8 @@ namespace {
 using testing::await;
 using testing::waitUntil;
 
-class CurrentCompanyTest : public testing::KestoTest {
+class CurrentCompanyTest : public testing::CellsTest {
 protected:
-    void SetUp() override {
-        KestoTest::SetUp();
-        cells = std::make_unique<CellContainer>(
-            std::vector<CellOverride>{sharedPreferencesProvider.overrideWithValue(fakes.preferences.get())});
-    }
-    void TearDown() override {
-        // Let the database finish closing before the fixture removes its folder.
-        std::shared_ptr<AppDatabase> db = cells && cells->exists(databaseProvider) ? cells->read(databaseProvider) : nullptr;
-        cells.reset();
-        if (db) testing::waitUntil([&] { return db.use_count() == 1; });
-        db.reset();
-        KestoTest::TearDown();
-    }
     void addCompanies(std::initializer_list<const char*> ids) {
         auto db = cells->read(databaseProvider);
         await(db->run([db, ids = QStringList(ids.begin(), ids.end())](Connection& c) {
@@ -59,7 +46,6 @@ protected:
     qint64 saved = 0;
     QString storedActive() { return fakes.secureStore->values.value(AccountService::activeAccountIdKey); }
 
-    std::unique_ptr<CellContainer> cells;
     CellSubscription sub;
 };
 

@@ -7,7 +7,7 @@
 #include "core/theme/neumorphic_theme.h"
 #include "features/auth/data/account_service.h"
 #include "core/database/app_database.h"
-#include "kesto_test.h"
+#include "cells_test.h"
 #include "screenshot.h"
 #include "shared/widgets/desktop_sidebar.h"
 #include "wait.h"
@@ -23,22 +23,12 @@ namespace {
 using testing::await;
 using testing::waitUntil;
 
-class DesktopShellTest : public testing::KestoTest {
+class DesktopShellTest : public testing::CellsTest {
 protected:
-    void SetUp() override {
-        KestoTest::SetUp();
-        cells = std::make_unique<CellContainer>(
-            std::vector<CellOverride>{sharedPreferencesProvider.overrideWithValue(fakes.preferences.get())});
-    }
     void TearDown() override {
-        // Let the database finish closing before the fixture removes its folder.
-        std::shared_ptr<AppDatabase> db = cells && cells->exists(databaseProvider) ? cells->read(databaseProvider) : nullptr;
-        cells.reset();
-        if (db) testing::waitUntil([&] { return db.use_count() == 1; });
-        db.reset();
         NeumorphicTheme::setDark(false);
         AppLocalization::instance().setLanguage("en");
-        KestoTest::TearDown();
+        CellsTest::TearDown();
     }
     AppRouter& router() { return *cells->read(routerProvider); }
     // The window with the shell showing `location`.
@@ -79,7 +69,6 @@ protected:
         }));
     }
 
-    std::unique_ptr<CellContainer> cells;
 };
 
 TEST_F(DesktopShellTest, TheActiveEntryFollowsTheCurrentPath) {
