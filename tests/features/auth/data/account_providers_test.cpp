@@ -1,6 +1,7 @@
 #include "features/auth/data/account_providers.h"
 
 #include "core/utils/app_exception.h"
+#include "account_test_data.h"
 #include "kesto_test.h"
 #include "wait.h"
 
@@ -8,20 +9,6 @@ using namespace kesto;
 using namespace kesto::testing;
 
 namespace {
-
-AccountProfile profile(const QString& id, qint64 stamp, const QString& name = QStringLiteral("Shop")) {
-    AccountProfile p;
-    p.userId = p.companyId = id;
-    p.displayName = name;
-    p.lastUsedTimestamp = stamp;
-    return p;
-}
-
-QStringList idsOf(const QList<AccountProfile>& list) {
-    QStringList ids;
-    for (const auto& p : list) ids << p.companyId;
-    return ids;
-}
 
 class AccountProvidersTest : public KestoTest {
 protected:

@@ -2,6 +2,7 @@
 
 #include "core/config.h"
 #include "core/utils/app_exception.h"
+#include "account_test_data.h"
 #include "kesto_test.h"
 #include "log_capture.h"
 #include "wait.h"
@@ -12,22 +13,6 @@ using namespace kesto;
 using namespace kesto::testing;
 
 namespace {
-
-AccountProfile profile(const QString& id, qint64 stamp = 0, const QString& name = QStringLiteral("Shop")) {
-    AccountProfile p;
-    p.userId = id;
-    p.companyId = id;
-    p.email = id + QStringLiteral("@example.com");
-    p.displayName = name;
-    p.lastUsedTimestamp = stamp;
-    return p;
-}
-
-QStringList idsOf(const QList<AccountProfile>& list) {
-    QStringList ids;
-    for (const auto& p : list) ids << p.companyId;
-    return ids;
-}
 
 class AccountServiceTest : public KestoTest {
 protected:
