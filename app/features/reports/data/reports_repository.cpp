@@ -43,13 +43,18 @@ struct BankBalance {
 };
 
 // Every bank account of the company, active or not, in stored order, with its balance as of
-// the date: the opening balance plus debits less credits dated on or before it.
+// the date: the opening balance plus debits less credits dated on or before it. The movements
+// are summed in one pass over the transactions: a sum per account, queried once per account,
+// would scan the whole table for each of them.
 QList<BankBalance> bankBalances(Connection& c, const QString& companyId, const QString& asOfDate) {
     const ResultSet rows = c.select(
-        QStringLiteral("SELECT b.bank_name AS bank_name, b.opening_balance + "
-                       "(SELECT TOTAL(t.debit - t.credit) FROM bank_transactions t "
-                       "WHERE t.bank_account_id = b.id AND t.transaction_date <= ?) AS balance "
-                       "FROM bank_accounts b WHERE b.company_id = ? ORDER BY b.rowid"),
+        QStringLiteral("SELECT b.bank_name AS bank_name, b.opening_balance + COALESCE(m.movement, 0.0) AS balance "
+                       "FROM bank_accounts b LEFT JOIN ("
+                       "SELECT bank_account_id, TOTAL(debit - credit) AS movement FROM bank_transactions "
+                       "WHERE transaction_date <= ?1 "
+                       "AND bank_account_id IN (SELECT id FROM bank_accounts WHERE company_id = ?2) "
+                       "GROUP BY bank_account_id) m ON m.bank_account_id = b.id "
+                       "WHERE b.company_id = ?2 ORDER BY b.rowid"),
         {bound(asOfDate), bound(companyId)});
     QList<BankBalance> out;
     out.reserve(rows.size());
@@ -331,21 +336,23 @@ InventoryReport ReportsRepository::getInventoryReport(Connection& c, const QStri
                        "ORDER BY l.rowid"),
         {bound(companyId), bound(fromDate), bound(toDate)});
 
+    // Columns by position: a lookup by name costs a string per value, and a range can hold
+    // tens of thousands of lines.
+    enum Column { ProductId, Code, Name, Unit, Type, InvoiceDate, InvoiceNumber, CustomerName, Quantity, UnitPrice, LineTotal };
     QHash<QString, qsizetype> indexOf;
     for (const ResultRow& r : rows) {
-        const QString productId = text(r.value(u"product_id"));
+        const QString productId = text(r.at(ProductId));
         auto it = indexOf.constFind(productId);
         if (it == indexOf.constEnd()) {
             it = indexOf.insert(productId, report.products.size());
-            report.products.append({productId, text(r.value(u"code")), text(r.value(u"name")), text(r.value(u"unit")),
-                                    text(r.value(u"type")), 0.0, 0.0, {}});
+            report.products.append({productId, text(r.at(Code)), text(r.at(Name)), text(r.at(Unit)), text(r.at(Type)),
+                                    0.0, 0.0, {}});
         }
         ProductSalesReport& p = report.products[*it];
-        const StoredValue customer = r.value(u"customer_name");
-        InventorySaleLine sale{text(r.value(u"invoice_date")), text(r.value(u"invoice_number")),
-                               isNull(customer) ? QStringLiteral("Unknown") : text(customer),
-                               number(r.value(u"quantity")), number(r.value(u"unit_price")),
-                               number(r.value(u"line_total"))};
+        const StoredValue& customer = r.at(CustomerName);
+        InventorySaleLine sale{text(r.at(InvoiceDate)), text(r.at(InvoiceNumber)),
+                               isNull(customer) ? QStringLiteral("Unknown") : text(customer), number(r.at(Quantity)),
+                               number(r.at(UnitPrice)), number(r.at(LineTotal))};
         p.totalQuantity += sale.quantity;
         p.totalAmount += sale.lineTotal;
         p.sales.append(std::move(sale));
