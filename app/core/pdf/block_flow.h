@@ -7,7 +7,11 @@
 //   flow.setFooter(...);
 //   QByteArray pdf = flow.render("Trial Balance");
 //
-// Units are points (1/72 inch); the page is A4 portrait with a 40-point margin.
+// Units are points (1/72 inch); the page is A4 portrait with a 40-point margin, and a block's
+// rectangle is in content coordinates (0, 0 is the top left inside the margins). A block's
+// height() must be what its paint() uses, measured with pdfMetrics() (core/pdf/pdf_fonts.h)
+// and the fonts of pdfFont(); a block taller than a whole page starts a page and is cut at
+// its foot. render() throws AppException when the writer cannot be opened.
 #pragma once
 
 #include "core/pdf/pdf_fonts.h"
@@ -26,6 +30,7 @@ class QRectF;
 
 namespace kesto {
 
+// One unit of the flow: never split across pages.
 class PdfBlock {
 public:
     virtual ~PdfBlock() = default;

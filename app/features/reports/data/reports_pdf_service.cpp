@@ -297,6 +297,10 @@ void salesTable(ReportDocument& doc, const ProductSalesReport& product, const QS
                      dataStyle(size));
 }
 
+// Floating-point dust of a net that is really zero (0.3 - 0.1 - 0.2) counts as zero, so it is
+// not announced as a loss or deficit of 0.00.
+bool notNegative(double amount) { return amount > 0 || isZeroAmount(amount); }
+
 QString range(const QString& from, const QString& to) { return from + rangeSeparator + to; }
 
 QString accountLabel(const AccountBalance& a) { return a.code + QStringLiteral("  ") + a.name; }
@@ -308,7 +312,7 @@ std::optional<QString> ReportsPdfService::generateTrialBalance(const Company& co
     ReportDocument doc(company, QStringLiteral("Trial Balance"), QStringLiteral("As of ") + r.asOfDate);
     doc.tableRow({{"Code", 1}, {"Account", 4}, {"Debit", 2, true}, {"Credit", 2, true}},
                  headerStyle(primary, Qt::white, 9));
-    auto side = [&](double v) { return v > 0 ? money(currency, v) : QString(); };
+    auto side = [&](double v) { return isPositiveAmount(v) ? money(currency, v) : QString(); };
     for (const TrialBalanceLine& l : r.lines)
         doc.tableRow({{l.code, 1}, {l.name, 4}, {side(l.debit), 2, true}, {side(l.credit), 2, true}}, dataStyle(9));
     doc.tableRow({{QString(), 5}, {money(currency, r.totalDebit), 2, true}, {money(currency, r.totalCredit), 2, true}},
@@ -325,7 +329,7 @@ std::optional<QString> ReportsPdfService::generateProfitLoss(const Company& comp
     doc.section(QStringLiteral("EXPENSES"), red);
     for (const AccountBalance& a : r.expenses) doc.row(accountLabel(a), money(currency, a.amount));
     doc.row(QStringLiteral("Total Expenses"), money(currency, r.totalExpenses), true, red);
-    if (r.netProfit >= 0)
+    if (notNegative(r.netProfit))
         doc.totalBox(QStringLiteral("NET PROFIT"), money(currency, r.netProfit), green);
     else
         doc.totalBox(QStringLiteral("NET LOSS"), money(currency, -r.netProfit), red);
@@ -353,7 +357,7 @@ std::optional<QString> ReportsPdfService::generateCashFlow(const Company& compan
     ReportDocument doc(company, QStringLiteral("Cash Flow"), range(r.fromDate, r.toDate));
     doc.add<TotalBoxBlock>(QList<TotalBox>{{QStringLiteral("CASH IN"), money(currency, r.totalInflows), green},
                                            {QStringLiteral("CASH OUT"), money(currency, r.totalOutflows), red}});
-    if (r.netCashFlow >= 0)
+    if (notNegative(r.netCashFlow))
         doc.totalBox(QStringLiteral("NET SURPLUS"), money(currency, r.netCashFlow), teal);
     else
         doc.totalBox(QStringLiteral("NET DEFICIT"), money(currency, -r.netCashFlow), red);

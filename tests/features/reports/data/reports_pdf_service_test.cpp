@@ -155,6 +155,12 @@ TEST_F(ReportsPdfServiceTest, SignsEmptyCellsAndEmptyLists) {
         {"a net of exactly 0 is a profit",
          [&] { return ReportsPdfService::generateProfitLoss(shop, {"2025-03-01", "2025-03-31", {}, {}, 0, 0, 0}, "USD"); },
          {"NET PROFIT USD 0.00"}, {"NET LOSS"}},
+        {"floating-point dust of a zero net is no loss",
+         [&] {
+             return ReportsPdfService::generateProfitLoss(
+                 shop, {"2025-04-01", "2025-04-30", {}, {}, 0.3, 0.1 + 0.2, 0.3 - (0.1 + 0.2)}, "USD");
+         },
+         {"NET PROFIT USD 0.00"}, {"NET LOSS"}},
         {"a loss prints without its minus sign",
          [&] {
              return ReportsPdfService::generateProfitLoss(shop, {"2025-03-01", "2025-03-31", {}, {}, 0, 320.5, -320.5},
@@ -168,6 +174,12 @@ TEST_F(ReportsPdfServiceTest, SignsEmptyCellsAndEmptyLists) {
          },
          {"No inflows in this period.", "NET DEFICIT USD 20.00", "2025-03-02 Fuel USD 20.00"},
          {"No outflows in this period.", "NET SURPLUS"}},
+        {"floating-point dust of a zero net flow is no deficit",
+         [&] {
+             return ReportsPdfService::generateCashFlow(
+                 shop, {"2025-04-01", "2025-04-30", {}, {}, 0.3, 0.1 + 0.2, 0.3 - (0.1 + 0.2)}, "USD");
+         },
+         {"NET SURPLUS USD 0.00", "No inflows in this period.", "No outflows in this period."}, {"NET DEFICIT"}},
         {"inventory with no products: header, total and footer",
          [&] { return ReportsPdfService::generateInventoryReport(shop, {"2025-03-01", "2025-03-31", {}, 0}, "USD"); },
          {"TOTAL REVENUE USD 0.00", "No signature required."}, {"Qty Sold", "Invoice#"}},
