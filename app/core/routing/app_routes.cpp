@@ -4,6 +4,10 @@
 #include "core/services/notification_service.h"
 #include "features/auth/data/account_service.h"
 #include "features/auth/screens/unlock_screen.h"
+#include "features/banking/screens/bank_account_detail_screen.h"
+#include "features/banking/screens/banking_list_screen.h"
+#include "features/banking/screens/create_bank_account_screen.h"
+#include "features/banking/screens/withdraw_screen.h"
 #include "features/settings/screens/security_screen.h"
 #include "shared/widgets/desktop_shell.h"
 
@@ -63,10 +67,10 @@ std::vector<RouteDef> appRoutes(CellContainer& cells) {
         shell("/accounts", "AccountsListScreen"),
         shell("/accounts/journal", "JournalEntriesScreen"),
         shell("/accounts/create", "CreateAccountScreen"),
-        shell("/banking", "BankingListScreen"),
-        shell("/banking/create", "CreateBankAccountScreen"),
-        shell("/banking/detail/:id", "BankAccountDetailScreen"),
-        shell("/banking/withdraw/:id", "WithdrawScreen"),
+        shell("/banking", "BankingListScreen", [&cells](const RouterState&, const QVariantMap&) -> QWidget* { return new BankingListScreen(cells); }),
+        shell("/banking/create", "CreateBankAccountScreen", [&cells](const RouterState&, const QVariantMap&) -> QWidget* { return new CreateBankAccountScreen(cells); }),
+        shell("/banking/detail/:id", "BankAccountDetailScreen", [&cells](const RouterState& s, const QVariantMap&) -> QWidget* { return new BankAccountDetailScreen(cells, s.param("id")); }),
+        shell("/banking/withdraw/:id", "WithdrawScreen", [&cells](const RouterState& s, const QVariantMap&) -> QWidget* { return new WithdrawScreen(cells, s.param("id")); }),
         shell("/inventory", "InventoryListScreen"),
         shell("/inventory/create", "CreateItemScreen"),
         shell("/inventory/detail/:id", "InventoryItemDetailScreen"),

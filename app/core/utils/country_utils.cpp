@@ -57,4 +57,11 @@ QStringList CountryUtils::countryNames() {
     return names;
 }
 
+QStringList CountryUtils::currencyCodes() {
+    QStringList codes;
+    for (const Country& c : countries)
+        if (c.currency && !codes.contains(QStringView(c.currency))) codes.append(QString::fromUtf16(c.currency));
+    return codes;
+}
+
 }  // namespace kesto

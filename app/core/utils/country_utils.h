@@ -15,6 +15,8 @@ public:
     static QString toCurrency(const QString& countryName);
     // The names offered when a business is created or edited, in the order shown.
     static QStringList countryNames();
+    // The base currencies of those countries, each once, in the same order (28 codes).
+    static QStringList currencyCodes();
 };
 
 }  // namespace kesto

@@ -181,6 +181,9 @@ TEST(CountryUtils, IsoCodesAndCurrencies) {
     EXPECT_EQ(names.size(), 33);
     EXPECT_EQ(names.first(), QStringLiteral("Pakistan"));
     EXPECT_EQ(names.last(), QStringLiteral("Other"));
+    EXPECT_EQ(CountryUtils::currencyCodes().join(' '),
+              QStringLiteral("PKR INR BDT LKR NPR AED SAR QAR KWD BHD OMR JOD USD GBP CAD AUD EUR TRY EGP NGN KES ZAR "
+                             "MYR IDR SGD CNY JPY KRW"));
 }
 
 }  // namespace

@@ -1,6 +1,12 @@
 #include "features/banking/data/banking_providers.h"
 
+#include "core/database/no_element_error.h"
+#include "core/state/current_company.h"
+#include "core/utils/app_exception.h"
+#include "features/general_ledger/data/general_ledger_providers.h"
 #include "features/general_ledger/data/gl_repository.h"
+
+#include <QPromise>
 
 namespace kesto::cellBuilds {
 
@@ -46,6 +52,67 @@ void bankTransactions(CellRef ref, const QString& bankAccountId, StreamSink<QLis
     keep(ref, repo->watchTransactions(
                   bankAccountId, ref.context(), [sink](const QList<BankTransaction>& rows) { sink.add(rows); },
                   errorsTo(sink)));
+}
+
+QFuture<BankAccountWithBalance> bankAccountDetail(CellRef ref, const QString& bankAccountId) {
+    const auto repo = ref.read(bankingRepositoryProvider);
+    auto promise = std::make_shared<QPromise<BankAccountWithBalance>>();
+    promise->start();
+    QObject* context = ref.context();
+    // Runs once, with the first settled value of the current company.
+    auto fromCompany = [repo, promise, context, bankAccountId](const AsyncValue<std::optional<Company>>& company) {
+        if (company.hasError()) {
+            promise->setException(company.error());
+            promise->finish();
+            return;
+        }
+        if (!company.value()) {
+            promise->setException(std::make_exception_ptr(AppException(QStringLiteral("No business found."))));
+            promise->finish();
+            return;
+        }
+        repo->getAllWithBalance(company.value()->id())
+            .then(context, [promise, bankAccountId](QFuture<QList<BankAccountWithBalance>> done) {
+                try {
+                    for (const BankAccountWithBalance& a : done.result())
+                        if (a.account.id() == bankAccountId) {
+                            promise->addResult(a);
+                            promise->finish();
+                            return;
+                        }
+                    throw NoElementError();
+                } catch (...) {
+                    promise->setException(std::current_exception());
+                }
+                promise->finish();
+            });
+    };
+    const AsyncValue<std::optional<Company>> now = ref.read(currentCompanyProvider);
+    if (!now.isLoading()) {
+        fromCompany(now);
+    } else {
+        auto subscription = std::make_shared<CellSubscription>();
+        *subscription = ref.container().listen(currentCompanyProvider, context,
+                                               [subscription, fromCompany](const AsyncValue<std::optional<Company>>& c) {
+                                                   if (c.isLoading() || !subscription->active()) return;
+                                                   subscription->cancel();
+                                                   fromCompany(c);
+                                               });
+    }
+    return promise->future();
+}
+
+QFuture<QList<SupportedBank>> supportedBanks(CellRef ref, const QString& country) {
+    return ref.read(bankingRepositoryProvider)->getSupportedBanks(country);
+}
+
+QFuture<QList<Account>> withdrawAccounts(CellRef ref, const QString& companyId) {
+    return ref.read(accountsRepositoryProvider)->getAll(companyId).then([](const QList<Account>& all) {
+        QList<Account> targets;
+        for (const Account& a : all)
+            if (a.type() == QLatin1String("equity") || a.type() == QLatin1String("expense")) targets.append(a);
+        return targets;
+    });
 }
 
 }  // namespace kesto::cellBuilds

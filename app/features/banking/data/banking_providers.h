@@ -14,6 +14,9 @@ std::shared_ptr<BankingRepository> bankingRepository(CellRef ref);
 void bankAccountsStream(CellRef ref, const QString& companyId, StreamSink<QList<BankAccount>> sink);
 void bankAccountsWithBalance(CellRef ref, const QString& companyId, StreamSink<QList<BankAccountWithBalance>> sink);
 void bankTransactions(CellRef ref, const QString& bankAccountId, StreamSink<QList<BankTransaction>> sink);
+QFuture<BankAccountWithBalance> bankAccountDetail(CellRef ref, const QString& bankAccountId);
+QFuture<QList<SupportedBank>> supportedBanks(CellRef ref, const QString& country);
+QFuture<QList<Account>> withdrawAccounts(CellRef ref, const QString& companyId);
 }  // namespace cellBuilds
 
 // Always built with the ledger, so withdrawals post.
@@ -31,5 +34,20 @@ inline const CellFamily<StreamCell<QList<BankAccountWithBalance>>, QString> bank
 // One account's statement, newest first.
 inline const CellFamily<StreamCell<QList<BankTransaction>>, QString> bankTransactionsProvider{
     "bankTransactionsProvider", &cellBuilds::bankTransactions};
+
+// One account of the current company with its balance as first read. Computed once per id
+// and kept: later writes do not refresh it (the statement below it is live). An id that is
+// not among the company's accounts fails with NoElementError, no company with AppException.
+inline const CellFamily<FutureCell<BankAccountWithBalance>, QString> bankAccountDetailProvider{
+    "bankAccountDetailProvider", &cellBuilds::bankAccountDetail};
+
+// The supported banks of one country by name; "Other" lists them all. Read once and kept.
+inline const CellFamily<FutureCell<QList<SupportedBank>>, QString> supportedBanksProvider{
+    "supportedBanksProvider", &cellBuilds::supportedBanks};
+
+// The accounts a withdrawal may go to: the company's equity and expense accounts in code
+// order. Read once per company and kept.
+inline const CellFamily<FutureCell<QList<Account>>, QString> withdrawAccountsProvider{
+    "withdrawAccountsProvider", &cellBuilds::withdrawAccounts};
 
 }  // namespace kesto

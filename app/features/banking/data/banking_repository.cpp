@@ -95,6 +95,10 @@ QList<BankAccountWithBalance> BankingRepository::allWithBalance(Connection& c, c
     return list;
 }
 
+QFuture<QList<BankAccountWithBalance>> BankingRepository::getAllWithBalance(QString companyId) {
+    return m_db.run([this, id = std::move(companyId)](Connection& c) { return allWithBalance(c, id); });
+}
+
 Subscription BankingRepository::watchAllWithBalance(const QString& companyId, QObject* receiver,
                                                     std::function<void(const QList<BankAccountWithBalance>&)> onRows,
                                                     std::function<void(std::exception_ptr)> onError) const {
@@ -194,6 +198,10 @@ QFuture<void> BankingRepository::withdraw(Withdrawal w) {
                                                                              .entryId = entryId,
                                                                              .createdAt = now}));
     });
+}
+
+QFuture<std::optional<User>> BankingRepository::actingUser() {
+    return m_db.run([this](Connection& c) { return Select(m_db.users()).first(c); });
 }
 
 }  // namespace kesto

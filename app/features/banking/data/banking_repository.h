@@ -71,6 +71,8 @@ public:
                                      std::function<void(const QList<BankAccountWithBalance>&)> onRows,
                                      std::function<void(std::exception_ptr)> onError = {}) const;
     QList<BankAccountWithBalance> allWithBalance(Connection& c, const QString& companyId) const;
+    // One reading of what watchAllWithBalance emits.
+    QFuture<QList<BankAccountWithBalance>> getAllWithBalance(QString companyId);
     // The statement, newest date first, then newest written first.
     Subscription watchTransactions(const QString& bankAccountId, QObject* receiver,
                                    std::function<void(const QList<BankTransaction>&)> onRows,
@@ -90,6 +92,9 @@ public:
     // statement line in one transaction, the running balance read inside it, so ledger and
     // statement never disagree. Checks neither balance nor limit.
     QFuture<void> withdraw(Withdrawal withdrawal);
+
+    // The user postings are made in the name of: the first users row, whatever its company.
+    QFuture<std::optional<User>> actingUser();
 
 private:
     bool withinLimit(Connection& c, const QString& bankAccountId, double amount, const QString& today, bool sending) const;

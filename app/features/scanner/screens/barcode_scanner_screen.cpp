@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <cmath>
 
 namespace kesto {
 
@@ -26,6 +27,14 @@ const QColor amber(0xFFFF6F00);
 const QColor totalGreen(0xFF10B981);
 const QColor dialogGrey(0xFF212121);
 constexpr int aimSide = 270;
+
+// The app's font is set in pixels (its point size reads -1), fonts made elsewhere in points.
+void enlarge(QFont& f, qreal factor) {
+    if (f.pixelSize() > 0)
+        f.setPixelSize(int(std::lround(f.pixelSize() * factor)));
+    else
+        f.setPointSizeF(f.pointSizeF() * factor);
+}
 
 QString buttonStyle(const QColor& background) {
     return QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 8px;"
@@ -239,7 +248,7 @@ protected:
         LineIcon::paint(p, m_success ? LineIcon::Check : LineIcon::Warning, QRectF(14, (height() - 24) / 2.0, 24, 24), Qt::white);
         QFont f = font();
         f.setBold(true);
-        f.setPointSizeF(f.pointSizeF() * 1.1);
+        enlarge(f, 1.1);
         p.setFont(f);
         p.setPen(Qt::white);
         p.drawText(QRectF(50, 0, width() - 64, height()), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextWordWrap, m_message);
@@ -274,7 +283,7 @@ BarcodeScannerScreen::BarcodeScannerScreen(Options options, QWidget* parent)
     barRow->setContentsMargins(16, 0, 8, 0);
     auto* title = new QLabel(m_options.title, bar);
     QFont tf = title->font();
-    tf.setPointSizeF(tf.pointSizeF() * 1.3);
+    enlarge(tf, 1.3);
     tf.setBold(true);
     title->setFont(tf);
     title->setStyleSheet(QStringLiteral("color: white;"));
@@ -302,17 +311,24 @@ BarcodeScannerScreen::BarcodeScannerScreen(Options options, QWidget* parent)
         v->addWidget(icon, 0, Qt::AlignHCenter);
         auto* head = new QLabel(QStringLiteral("Camera unavailable on this device"), m_unavailable);
         QFont hf = head->font();
-        hf.setPointSizeF(hf.pointSizeF() * 1.25);
+        enlarge(hf, 1.1);
         hf.setBold(true);
         head->setFont(hf);
+        head->setWordWrap(true);
+        head->setFixedWidth(aimSide - 12);
+        head->setMinimumHeight(head->heightForWidth(aimSide - 12));
         head->setStyleSheet(QStringLiteral("color: white;"));
         head->setAlignment(Qt::AlignCenter);
-        v->addWidget(head);
+        v->addWidget(head, 0, Qt::AlignHCenter);
         auto* hint = new QLabel(
             QStringLiteral("You can enter the barcode manually or scan using a USB/Bluetooth barcode scanner."), m_unavailable);
         hint->setWordWrap(true);
         hint->setAlignment(Qt::AlignCenter);
-        hint->setMaximumWidth(420);
+        // A wrapped label placed with an alignment gets its one-line width and a height
+        // for it, which cuts the text off; a fixed width (inside the aiming square) gives
+        // the height of all its lines.
+        hint->setFixedWidth(aimSide - 24);
+        hint->setMinimumHeight(hint->heightForWidth(aimSide - 24));
         hint->setStyleSheet(QStringLiteral("color: #B0B7C3;"));
         v->addWidget(hint, 0, Qt::AlignHCenter);
         auto* enter = new QPushButton(QStringLiteral("Enter Code Manually"), m_unavailable);
@@ -442,7 +458,7 @@ void BarcodeScannerScreen::openManualEntry() {
     auto* title = new QLabel(QStringLiteral("Manual Code Entry"), &dialog);
     QFont f = title->font();
     f.setBold(true);
-    f.setPointSizeF(f.pointSizeF() * 1.2);
+    enlarge(f, 1.2);
     title->setFont(f);
     head->addWidget(title, 1);
     v->addLayout(head);

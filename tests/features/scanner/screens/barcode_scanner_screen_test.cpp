@@ -1,5 +1,7 @@
 #include "features/scanner/screens/barcode_scanner_screen.h"
 
+#include "core/localization/app_localization.h"
+#include "core/theme/neumorphic_theme.h"
 #include "kesto_test.h"
 #include "screenshot.h"
 #include "wait.h"
@@ -79,6 +81,36 @@ TEST_F(BarcodeScannerScreenTest, WithoutACameraShowsTheUnavailableViewAndTakesAT
     screen->findChild<QPushButton*>(QStringLiteral("enterCodeManually"))->click();
     ASSERT_EQ(results.size(), 1);
     EXPECT_EQ(results.first().toString(), QStringLiteral("SKU-77"));
+}
+
+TEST_F(BarcodeScannerScreenTest, TheUnavailableHintShowsAllItsLinesInsideTheAimingSquare) {
+    const std::pair<const char*, std::pair<bool, const char*>> looks[] = {
+        {"_light", {false, "en"}}, {"_dark", {true, "en"}}, {"_arabic", {false, "ar"}}};
+    for (const auto& [suffix, look] : looks) {
+        NeumorphicTheme::setDark(look.first);
+        NeumorphicTheme::apply(*qApp);
+        AppLocalization::instance().setLanguage(QString::fromLatin1(look.second));
+        auto screen = open({.title = QStringLiteral("Scan Product")});
+        QApplication::processEvents();
+        int checked = 0;
+        for (auto* label : screen->findChildren<QLabel*>()) {
+            if (!label->text().startsWith(QStringLiteral("You can enter")) && !label->text().startsWith(QStringLiteral("Camera unavailable")))
+                continue;
+            ++checked;
+            EXPECT_GE(label->height(), label->heightForWidth(label->width())) << suffix;
+            const QRect area(label->mapTo(screen.get(), QPoint(0, 0)), label->size());
+            auto* body = label->parentWidget()->parentWidget();
+            const QPoint centre = body->mapTo(screen.get(), body->rect().center());
+            EXPECT_LE(std::abs(area.center().x() - centre.x()) + area.width() / 2, 135) << suffix;  // inside the square
+            if (label->text().startsWith(QStringLiteral("You can enter")))
+                EXPECT_GE(label->height(), 2 * label->fontMetrics().lineSpacing()) << suffix;  // it wraps
+        }
+        EXPECT_EQ(checked, 2);
+        testing::saveScreenshot(*screen, QStringLiteral("barcode_scanner_unavailable") + QString::fromLatin1(suffix));
+    }
+    NeumorphicTheme::setDark(false);
+    NeumorphicTheme::apply(*qApp);
+    AppLocalization::instance().setLanguage(QStringLiteral("en"));
 }
 
 TEST_F(BarcodeScannerScreenTest, CameraFramesAreDecodedAndSingleModeEndsOnce) {

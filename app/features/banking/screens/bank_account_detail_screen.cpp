@@ -1,0 +1,354 @@
+#include "features/banking/screens/bank_account_detail_screen.h"
+
+#include "core/localization/app_localization.h"
+#include "core/routing/app_routes.h"
+#include "core/state/app_providers.h"
+#include "core/theme/neumorphic_theme.h"
+#include "features/banking/data/banking_providers.h"
+#include "features/banking/widgets/bank_logo_view.h"
+#include "features/banking/widgets/banking_parts.h"
+
+#include <QAbstractTableModel>
+#include <QFontMetrics>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPainter>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace kesto {
+
+namespace {
+
+constexpr int descriptionWidth = 150;
+
+QString wholeNumber(double value) {
+    const double rounded = std::round(value);
+    return QString::number(rounded == 0 ? 0.0 : rounded, 'f', 0);
+}
+
+// The red "money out" action: a tray with an arrow leaving it.
+class OutboxButton : public QToolButton {
+public:
+    explicit OutboxButton(QWidget* parent) : QToolButton(parent) {
+        setFixedSize(40, 40);
+        setAutoRaise(true);
+        setCursor(Qt::PointingHandCursor);
+        setObjectName(QStringLiteral("withdrawButton"));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QColor red = NeumorphicTheme::isDark() ? QColor(0xFFEF4444) : QColor(0xFFE02424);
+        if (underMouse() || isDown() || hasFocus()) {
+            QColor hover = red;
+            hover.setAlpha(isDown() ? 50 : 26);
+            p.setPen(Qt::NoPen);
+            p.setBrush(hover);
+            p.drawEllipse(rect().adjusted(2, 2, -2, -2));
+        }
+        p.translate(8, 8);
+        p.setPen(QPen(red, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(Qt::NoBrush);
+        QPolygonF tray;
+        tray << QPointF(3, 14) << QPointF(3, 21) << QPointF(21, 21) << QPointF(21, 14);
+        p.drawPolyline(tray);
+        QPolygonF notch;
+        notch << QPointF(3, 14) << QPointF(8, 14) << QPointF(9.5, 17) << QPointF(14.5, 17) << QPointF(16, 14) << QPointF(21, 14);
+        p.drawPolyline(notch);
+        p.drawLine(QPointF(12, 13), QPointF(12, 3));
+        p.drawLine(QPointF(12, 3), QPointF(8, 7));
+        p.drawLine(QPointF(12, 3), QPointF(16, 7));
+    }
+};
+
+// Draws signed figures left to right in every language, so "+100" never turns into "100+".
+class NumberDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->direction = Qt::LeftToRight;
+    }
+};
+
+}  // namespace
+
+// The statement lines, in the stream's order (newest first).
+class BankStatementModel : public QAbstractTableModel {
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+
+    void setRows(QList<BankTransaction> rows) {
+        beginResetModel();
+        m_rows = std::move(rows);
+        endResetModel();
+    }
+    void setFont(const QFont& font) { m_font = font; }
+
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(m_rows.size()); }
+    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : 4; }
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+        if (orientation != Qt::Horizontal) return {};
+        if (role == Qt::DisplayRole) {
+            static const char* keys[] = {"date", "description", "amount", "balance"};
+            return tx(keys[section]);
+        }
+        // The header does not mirror its alignment in right-to-left languages; the cells do.
+        if (role == Qt::TextAlignmentRole) return int(((section >= 2) != isRTL() ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+        return {};
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        const BankTransaction& t = m_rows.at(index.row());
+        const bool out = t.credit() > 0;
+        switch (role) {
+        case Qt::DisplayRole:
+            switch (index.column()) {
+            case 0: return t.transactionDate().mid(5);
+            case 1: return QFontMetrics(m_font).elidedText(t.description().simplified(), Qt::ElideRight, descriptionWidth);
+            case 2: return out ? QStringLiteral("-") + wholeNumber(t.credit()) : QStringLiteral("+") + wholeNumber(t.debit());
+            case 3: return wholeNumber(t.balance());
+            }
+            return {};
+        case Qt::ToolTipRole:
+            return index.column() == 1 ? QVariant(t.description()) : QVariant();
+        case Qt::ForegroundRole:
+            if (index.column() == 2) {
+                const bool dark = NeumorphicTheme::isDark();
+                if (out) return dark ? QColor(0xFFEF4444) : QColor(0xFFE02424);
+                return dark ? QColor(0xFF059669) : QColor(0xFF057A55);
+            }
+            return {};
+        case Qt::FontRole:
+            if (index.column() == 2) {
+                QFont bold = m_font;
+                bold.setBold(true);
+                return bold;
+            }
+            return {};
+        case Qt::TextAlignmentRole:
+            // Figures are drawn left to right (see NumberDelegate), so their end side is given as is.
+            if (index.column() >= 2) return int((isRTL() ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter);
+            return int(Qt::AlignLeft | Qt::AlignVCenter);
+        }
+        return {};
+    }
+
+private:
+    QList<BankTransaction> m_rows;
+    QFont m_font;
+};
+
+BankAccountDetailScreen::BankAccountDetailScreen(CellContainer& cells, QString bankAccountId, QWidget* parent)
+    : QWidget(parent), m_cells(cells), m_id(std::move(bankAccountId)) {
+    setObjectName(QStringLiteral("BankAccountDetailScreen"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    m_bar = new ScreenBar(true, this);
+    connect(m_bar, &ScreenBar::backClicked, this, [this] {
+        const auto router = m_cells.read(routerProvider);
+        if (router->canPop())
+            router->pop();
+        else
+            router->go(QStringLiteral("/banking"));
+    });
+    auto* withdraw = new OutboxButton(m_bar);
+    connect(withdraw, &QToolButton::clicked, this,
+            [this] { m_cells.read(routerProvider)->push(QStringLiteral("/banking/withdraw/") + m_id); });
+    m_bar->addAction(withdraw);
+    column->addWidget(m_bar);
+
+    auto* content = new QWidget(this);
+    auto* centred = new QHBoxLayout(content);
+    centred->setContentsMargins(0, 0, 0, 0);
+    auto* inner = new QWidget(content);
+    inner->setMaximumWidth(960);
+    centred->addWidget(inner);
+    auto* v = new QVBoxLayout(inner);
+    const int side = 24 - NeumorphicBox::shadowMargin;
+    v->setContentsMargins(side, 0, side, 8);
+    v->setSpacing(0);
+    m_headerSlot = new QVBoxLayout;
+    v->addLayout(m_headerSlot);
+    m_heading = makeLabel({}, 18, true, inner);
+    m_heading->setContentsMargins(NeumorphicBox::shadowMargin, 6, NeumorphicBox::shadowMargin, 2);
+    v->addWidget(m_heading);
+
+    m_model = new BankStatementModel(this);
+    m_table = new QTableView;
+    m_table->setObjectName(QStringLiteral("statementTable"));
+    m_table->setModel(m_model);
+    m_table->setFrameShape(QFrame::NoFrame);
+    m_table->setShowGrid(false);
+    m_table->setSelectionMode(QAbstractItemView::NoSelection);
+    m_table->setFocusPolicy(Qt::NoFocus);
+    m_table->setWordWrap(false);
+    m_table->verticalHeader()->hide();
+    m_table->verticalHeader()->setDefaultSectionSize(44);
+    m_table->horizontalHeader()->setHighlightSections(false);
+    m_table->horizontalHeader()->setMinimumSectionSize(90);
+    m_table->setItemDelegateForColumn(2, new NumberDelegate(m_table));
+    m_table->setItemDelegateForColumn(3, new NumberDelegate(m_table));
+    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    m_table->horizontalHeader()->setStretchLastSection(false);
+    m_table->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_table->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    auto* tableBox = new NeumorphicBox(m_table);
+    tableBox->setInsets({6, 6, 6, 6});
+    m_statement = new AsyncArea(tableBox, inner);
+    v->addWidget(m_statement, 1);
+
+    m_body = new AsyncArea(content, this);
+    column->addWidget(m_body, 1);
+
+    connect(&AppLocalization::instance(), &AppLocalization::languageChanged, this, &BankAccountDetailScreen::retranslate);
+    cells.listen(themeModeProvider, this, [this](bool) { retranslate(); });
+    retranslate();
+    m_body->showLoading();
+    cells.listen(bankAccountDetailProvider(m_id), this, [this](const auto& detail) { onDetail(detail); }, true);
+}
+
+QString BankAccountDetailScreen::messageShown() const {
+    const QString outer = m_body->message();
+    return outer.isEmpty() ? m_statement->message() : outer;
+}
+
+QString BankAccountDetailScreen::headerBalanceText() const {
+    auto* label = m_header ? m_header->findChild<QLabel*>(QStringLiteral("headerBalance")) : nullptr;
+    return label ? label->text() : QString();
+}
+
+void BankAccountDetailScreen::retranslate() {
+    setLayoutDirection(textDirection());
+    m_bar->setTitle(tx("bank_statement"));
+    m_bar->findChild<QToolButton*>(QStringLiteral("withdrawButton"))->setToolTip(tx("withdraw_funds"));
+    m_heading->setText(tx("transaction_history"));
+    alignToStart(m_heading);
+
+    const auto& c = NeumorphicTheme::colors();
+    QColor tint = c.textSecondary;
+    tint.setAlpha(NeumorphicTheme::isDark() ? 40 : 34);
+    QColor line = c.textSecondary;
+    line.setAlpha(40);
+    m_table->setStyleSheet(QStringLiteral("QTableView { background: transparent; border: none; color: %1; }"
+                                          "QTableView::item { padding: 0 14px; border-bottom: 1px solid %3; }"
+                                          "QHeaderView { background: transparent; }"
+                                          "QHeaderView::section { background: %2; color: %1; border: none; padding: 10px 14px;"
+                                          " font-weight: 600; }"
+                                          "QHeaderView::section:first { border-top-left-radius: 10px; }"
+                                          "QHeaderView::section:last { border-top-right-radius: 10px; }")
+                               .arg(c.textPrimary.name(), tint.name(QColor::HexArgb), line.name(QColor::HexArgb)));
+    QFont font = NeumorphicTheme::font();
+    m_table->setFont(font);
+    m_model->setFont(font);
+    m_table->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    m_table->setColumnWidth(0, 110);
+    m_table->setColumnWidth(2, 140);
+    m_table->setColumnWidth(3, 140);
+    emit m_model->headerDataChanged(Qt::Horizontal, 0, 3);
+    m_table->viewport()->update();
+    renderHeader();
+}
+
+void BankAccountDetailScreen::onDetail(const AsyncValue<BankAccountWithBalance>& detail) {
+    if (detail.hasError()) {
+        m_body->showMessage(tx("error") + QStringLiteral(": ") + failureText(detail.error()));
+        return;
+    }
+    if (!detail.hasValue()) {
+        m_body->showLoading();
+        return;
+    }
+    m_detail = detail.value();
+    renderHeader();
+    m_body->showContent();
+    if (m_watchingTransactions) return;
+    m_watchingTransactions = true;
+    m_statement->showLoading();
+    m_cells.listen(bankTransactionsProvider(m_id), this, [this](const auto& rows) { onTransactions(rows); }, true);
+}
+
+void BankAccountDetailScreen::onTransactions(const AsyncValue<QList<BankTransaction>>& rows) {
+    if (rows.hasError()) {
+        m_statement->showMessage(tx("error") + QStringLiteral(": ") + failureText(rows.error()));
+        return;
+    }
+    if (!rows.hasValue()) {
+        m_statement->showLoading();
+        return;
+    }
+    m_model->setRows(rows.value());
+    if (rows.value().isEmpty())
+        m_statement->showMessage(tx("no_transactions"));
+    else
+        m_statement->showContent();
+}
+
+void BankAccountDetailScreen::renderHeader() {
+    if (!m_detail) return;
+    delete m_header;
+    const auto& c = NeumorphicTheme::colors();
+    const BankAccount& a = m_detail->account;
+    auto* body = new QWidget;
+    auto* v = new QVBoxLayout(body);
+    v->setContentsMargins(4, 2, 4, 2);
+    v->setSpacing(14);
+    auto* top = new QHBoxLayout;
+    top->setSpacing(16);
+    auto* logo = new BankLogoView(56, 32, body);
+    logo->setObjectName(QStringLiteral("bankLogo"));
+    logo->setLogoUrl(m_detail->logoUrl);
+    top->addWidget(logo);
+    auto* names = new QVBoxLayout;
+    names->setSpacing(3);
+    auto* bank = makeLabel(a.bankName(), 20, true, body);
+    setLabelColor(bank, c.textPrimary);
+    auto* account = makeLabel(a.accountName() + QStringLiteral(" (") + a.accountType().toUpper() + QStringLiteral(")"), 14, false, body);
+    setLabelColor(account, c.textSecondary);
+    alignToStart(bank);
+    alignToStart(account);
+    names->addStretch(1);
+    names->addWidget(bank);
+    names->addWidget(account);
+    names->addStretch(1);
+    top->addLayout(names, 1);
+    v->addLayout(top);
+    auto* line = new QFrame(body);
+    line->setFixedHeight(1);
+    QColor lineColor = c.textSecondary;
+    lineColor.setAlpha(50);
+    line->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(lineColor.name(QColor::HexArgb)));
+    v->addWidget(line);
+    auto* bottom = new QHBoxLayout;
+    auto* caption = makeLabel(tx("current_balance"), 15, false, body);
+    setLabelColor(caption, c.textSecondary);
+    const double shown = std::abs(m_detail->balance) < 0.005 ? 0.0 : m_detail->balance;
+    auto* balance = makeLabel(a.currency() + QLatin1Char(' ') + QString::number(shown, 'f', 2), 24, true, body);
+    balance->setObjectName(QStringLiteral("headerBalance"));
+    setLabelColor(balance, QColor(bankBlue));
+    bottom->addWidget(caption);
+    bottom->addStretch(1);
+    bottom->addWidget(balance);
+    v->addLayout(bottom);
+    auto* box = new NeumorphicBox(body);
+    box->setInsets({22, 20, 22, 20});
+    m_header = box;
+    m_headerSlot->addWidget(box);
+}
+
+void BankAccountDetailScreen::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), NeumorphicTheme::colors().background);
+}
+
+}  // namespace kesto

@@ -1,0 +1,245 @@
+#include "features/banking/screens/banking_list_screen.h"
+
+#include "core/localization/app_localization.h"
+#include "core/routing/app_routes.h"
+#include "core/state/app_providers.h"
+#include "core/state/current_company.h"
+#include "core/theme/neumorphic_theme.h"
+#include "core/utils/currency_utils.h"
+#include "features/banking/data/banking_providers.h"
+#include "features/banking/widgets/bank_logo_view.h"
+#include "features/banking/widgets/banking_parts.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace kesto {
+
+namespace {
+
+constexpr int listMaxWidth = 880;
+
+QColor balanceColor(double balance) {
+    const bool dark = NeumorphicTheme::isDark();
+    if (balance >= 0) return dark ? QColor(0xFF059669) : QColor(0xFF057A55);
+    return dark ? QColor(0xFFEF4444) : QColor(0xFFE02424);
+}
+
+// The account type in capitals on a pale blue pill.
+QLabel* typeBadge(const QString& type, QWidget* parent) {
+    auto* badge = makeLabel(type.toUpper(), 11, true, parent);
+    badge->setObjectName(QStringLiteral("accountTypeBadge"));
+    QColor pale(bankBlue);
+    pale.setAlpha(NeumorphicTheme::isDark() ? 56 : 30);
+    const QColor ink = NeumorphicTheme::isDark() ? QColor(0xFF8AB4F8) : QColor(bankBlue);
+    badge->setStyleSheet(QStringLiteral("QLabel#accountTypeBadge { background: %1; color: %2; border-radius: 8px; padding: 4px 10px; }")
+                             .arg(pale.name(QColor::HexArgb), ink.name()));
+    return badge;
+}
+
+QFrame* divider(QWidget* parent) {
+    auto* line = new QFrame(parent);
+    line->setFixedHeight(1);
+    QColor c = NeumorphicTheme::colors().textSecondary;
+    c.setAlpha(50);
+    line->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(c.name(QColor::HexArgb)));
+    return line;
+}
+
+}  // namespace
+
+BankingListScreen::BankingListScreen(CellContainer& cells, QWidget* parent) : QWidget(parent), m_cells(cells) {
+    setObjectName(QStringLiteral("BankingListScreen"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    m_bar = new ScreenBar(false, this);
+    column->addWidget(m_bar);
+
+    auto* content = new QWidget(this);
+    auto* centred = new QHBoxLayout(content);
+    centred->setContentsMargins(0, 0, 0, 0);
+    auto* inner = new QWidget(content);
+    inner->setMaximumWidth(listMaxWidth + 48);
+    centred->addWidget(inner);
+    auto* stack = new QVBoxLayout(inner);
+    stack->setContentsMargins(0, 4, 0, 0);
+    stack->setSpacing(4);
+
+    m_addTileText = makeLabel({}, 15, true);
+    auto* tileLabel = static_cast<QLabel*>(m_addTileText);
+    tileLabel->setAlignment(Qt::AlignCenter);
+    setLabelColor(tileLabel, Qt::white);
+    tileLabel->setMinimumHeight(28);
+    m_addTile = new ClickableBox(tileLabel, inner);
+    m_addTile->setObjectName(QStringLiteral("addBankAccountTile"));
+    m_addTile->setColor(QColor(bankBlue));
+    m_addTile->setRadius(16);
+    m_addTile->setInsets({16, 14, 16, 14});
+    connect(m_addTile, &ClickableBox::clicked, this, [this] { push(QStringLiteral("/banking/create")); });
+    // 24 in from each side once the shadow band of the surfaces is counted.
+    const int side = 24 - NeumorphicBox::shadowMargin;
+    auto* tileRow = new QHBoxLayout;
+    tileRow->setContentsMargins(side, 0, side, 0);
+    tileRow->addWidget(m_addTile);
+    stack->addLayout(tileRow);
+
+    auto* scroll = new QScrollArea(inner);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* cardsHost = new QWidget(scroll);
+    m_cardsColumn = new QVBoxLayout(cardsHost);
+    m_cardsColumn->setContentsMargins(side, 4, side, 24);
+    m_cardsColumn->setSpacing(0);  // the two shadow bands already part the cards
+    m_cardsColumn->addStretch(1);
+    scroll->setWidget(cardsHost);
+    m_list = new AsyncArea(scroll, inner);
+    stack->addWidget(m_list, 1);
+
+    m_body = new AsyncArea(content, this);
+    column->addWidget(m_body, 1);
+
+    connect(&AppLocalization::instance(), &AppLocalization::languageChanged, this, &BankingListScreen::retranslate);
+    cells.listen(themeModeProvider, this, [this](bool) { renderCards(); });
+    retranslate();
+    m_body->showLoading();
+    cells.listen(currentCompanyProvider, this, [this](const auto& company) { onCompany(company); }, true);
+}
+
+QList<ClickableBox*> BankingListScreen::cards() const {
+    QList<ClickableBox*> found;
+    for (int i = 0; i < m_cardsColumn->count(); ++i)
+        if (auto* card = qobject_cast<ClickableBox*>(m_cardsColumn->itemAt(i)->widget())) found.append(card);
+    return found;
+}
+
+QString BankingListScreen::messageShown() const {
+    const QString outer = m_body->message();
+    return outer.isEmpty() ? m_list->message() : outer;
+}
+
+void BankingListScreen::retranslate() {
+    setLayoutDirection(textDirection());
+    m_bar->setTitle(tx("banking"));
+    static_cast<QLabel*>(m_addTileText)->setText(tx("add_bank_account"));
+    renderCards();
+}
+
+void BankingListScreen::onCompany(const AsyncValue<std::optional<Company>>& company) {
+    if (company.hasError()) {
+        m_body->showMessage(tx("error") + QStringLiteral(": ") + failureText(company.error()));
+        return;
+    }
+    if (!company.hasValue()) {
+        m_body->showLoading();
+        return;
+    }
+    m_company = company.value();
+    if (!m_company) {
+        m_accountsSubscription.cancel();
+        m_watchedCompanyId.clear();
+        m_body->showMessage(tx("no_business_found"));
+        return;
+    }
+    m_body->showContent();
+    if (m_watchedCompanyId == m_company->id()) return;
+    m_watchedCompanyId = m_company->id();
+    m_accountsSubscription.cancel();
+    m_accounts.reset();
+    m_accountsSubscription = m_cells.listen(
+        bankAccountsWithBalanceProvider(m_watchedCompanyId), this, [this](const auto& accounts) { onAccounts(accounts); }, true);
+}
+
+void BankingListScreen::onAccounts(const AsyncValue<QList<BankAccountWithBalance>>& accounts) {
+    if (accounts.hasError()) {
+        m_accounts.reset();
+        m_list->showMessage(tx("error") + QStringLiteral(": ") + failureText(accounts.error()));
+        return;
+    }
+    if (!accounts.hasValue()) {
+        m_list->showLoading();
+        return;
+    }
+    m_accounts = accounts.value();
+    renderCards();
+}
+
+void BankingListScreen::renderCards() {
+    if (!m_accounts || !m_company) return;
+    while (m_cardsColumn->count() > 1) {
+        QLayoutItem* item = m_cardsColumn->takeAt(0);
+        delete item->widget();
+        delete item;
+    }
+    if (m_accounts->isEmpty()) {
+        m_list->showMessage(tx("no_bank_accounts"));
+        return;
+    }
+    int at = 0;
+    for (const BankAccountWithBalance& item : *m_accounts)
+        m_cardsColumn->insertWidget(at++, buildBankCard(item, m_company->baseCurrency()));
+    m_list->showContent();
+}
+
+QWidget* BankingListScreen::buildBankCard(const BankAccountWithBalance& item, const QString& baseCurrency) {
+    const auto& colors = NeumorphicTheme::colors();
+    auto* body = new QWidget;
+    auto* v = new QVBoxLayout(body);
+    v->setContentsMargins(4, 2, 4, 2);
+    v->setSpacing(14);
+
+    auto* top = new QHBoxLayout;
+    top->setSpacing(14);
+    auto* logo = new BankLogoView(50, 26, body);
+    logo->setObjectName(QStringLiteral("bankLogo"));
+    logo->setLogoUrl(item.logoUrl);
+    top->addWidget(logo);
+    auto* names = new QVBoxLayout;
+    names->setSpacing(2);
+    auto* bank = makeLabel(item.account.bankName(), 12, true, body);
+    setLabelColor(bank, colors.textSecondary);
+    auto* account = makeLabel(item.account.accountName(), 18, true, body);
+    setLabelColor(account, colors.textPrimary);
+    alignToStart(bank);
+    alignToStart(account);
+    names->addStretch(1);
+    names->addWidget(bank);
+    names->addWidget(account);
+    names->addStretch(1);
+    top->addLayout(names, 1);
+    top->addWidget(typeBadge(item.account.accountType(), body), 0, Qt::AlignTop);
+    v->addLayout(top);
+
+    v->addWidget(divider(body));
+
+    auto* bottom = new QHBoxLayout;
+    auto* caption = makeLabel(tx("current_balance"), 14, false, body);
+    setLabelColor(caption, colors.textSecondary);
+    auto* balance = makeLabel(CurrencyUtils::format(baseCurrency, item.balance), 20, true, body);
+    balance->setObjectName(QStringLiteral("balance"));
+    setLabelColor(balance, balanceColor(item.balance));
+    bottom->addWidget(caption);
+    bottom->addStretch(1);
+    bottom->addWidget(balance);
+    v->addLayout(bottom);
+
+    auto* card = new ClickableBox(body);
+    card->setObjectName(QStringLiteral("bankCard_") + item.account.id());
+    card->setInsets({20, 18, 20, 18});
+    const QString id = item.account.id();
+    connect(card, &ClickableBox::clicked, this, [this, id] { push(QStringLiteral("/banking/detail/") + id); });
+    return card;
+}
+
+void BankingListScreen::push(const QString& location) { m_cells.read(routerProvider)->push(location); }
+
+void BankingListScreen::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), NeumorphicTheme::colors().background);
+}
+
+}  // namespace kesto

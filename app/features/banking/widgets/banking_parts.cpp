@@ -1,0 +1,378 @@
+#include "features/banking/widgets/banking_parts.h"
+
+#include "core/localization/app_localization.h"
+#include "core/state/async_value.h"
+#include "core/theme/neumorphic_theme.h"
+#include "core/utils/app_exception.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace kesto {
+
+QString failureText(const std::exception_ptr& error) {
+    try {
+        if (error) std::rethrow_exception(error);
+    } catch (const AppException& e) {
+        return e.textForm();
+    } catch (...) {
+    }
+    return exceptionText(error);
+}
+
+QLabel* makeLabel(const QString& text, int pixelSize, bool bold, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    QFont f = NeumorphicTheme::font();
+    f.setPixelSize(pixelSize);
+    f.setBold(bold);
+    label->setFont(f);
+    return label;
+}
+
+void setLabelColor(QLabel* label, const QColor& color) {
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, color);
+    label->setPalette(p);
+}
+
+void alignToStart(QLabel* label) {
+    // Absolute: a label otherwise reads its alignment in the direction of its own text.
+    label->setAlignment((isRTL() ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute | Qt::AlignVCenter);
+}
+
+void alignFieldLabels(QWidget* root) {
+    for (QLabel* label : root->findChildren<QLabel*>())
+        if (label->property("fieldText").toBool()) alignToStart(label);
+}
+
+QLabel* fieldLabel(QWidget* parent) {
+    auto* label = makeLabel({}, 14, true, parent);
+    label->setProperty("fieldText", true);
+    label->setContentsMargins(2, 6, 2, 0);
+    return label;
+}
+
+QLabel* fieldError(QWidget* parent) {
+    auto* error = makeLabel({}, 12, false, parent);
+    error->setObjectName(QStringLiteral("fieldError"));
+    error->setProperty("fieldText", true);
+    error->setWordWrap(true);
+    error->setContentsMargins(4, 0, 4, 0);
+    setLabelColor(error, NeumorphicTheme::isDark() ? QColor(0xFFF87171) : QColor(0xFFE02424));
+    error->hide();
+    return error;
+}
+
+void setFieldError(QLabel* error, const QString& text) {
+    error->setText(text);
+    error->setVisible(!text.isEmpty());
+}
+
+QProgressBar* thinProgressBar(QWidget* parent) {
+    auto* bar = new QProgressBar(parent);
+    bar->setRange(0, 0);
+    bar->setTextVisible(false);
+    bar->setFixedHeight(4);
+    bar->setStyleSheet(QStringLiteral("QProgressBar { border: none; border-radius: 2px; background: %1; }"
+                                      "QProgressBar::chunk { background: %2; border-radius: 2px; }")
+                           .arg(NeumorphicTheme::colors().darkShadow.name(), NeumorphicTheme::colors().brand.name()));
+    return bar;
+}
+
+QPushButton* formButton(const QColor& color, QWidget* parent) {
+    auto* button = new QPushButton(parent);
+    button->setFixedWidth(260);
+    button->setMinimumHeight(46);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(QStringLiteral("QPushButton { color: white; background: %1; border: none; border-radius: 12px;"
+                                         " font-weight: 700; font-size: 15px; padding: 10px 18px; }"
+                                         "QPushButton:hover { background: %2; }"
+                                         "QPushButton:disabled { background: %3; }")
+                              .arg(color.name(), color.lighter(112).name(), color.lighter(135).name()));
+    return button;
+}
+
+void placeLineEditPrefix(QLineEdit* edit, QLabel* prefix) {
+    prefix->adjustSize();
+    const QSize size = prefix->sizeHint();
+    const bool rtl = edit->layoutDirection() == Qt::RightToLeft;
+    prefix->move(rtl ? edit->width() - 12 - size.width() : 12, (edit->height() - size.height()) / 2);
+    edit->setTextMargins(rtl ? 0 : size.width() + 2, 0, rtl ? size.width() + 2 : 0, 0);
+}
+
+namespace {
+
+// Places the prefix again whenever its line edit changes size or direction.
+class PrefixPlacer : public QObject {
+public:
+    PrefixPlacer(QLineEdit* edit, QLabel* prefix) : QObject(edit), m_edit(edit), m_prefix(prefix) {
+        edit->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override {
+        const auto t = event->type();
+        if (t == QEvent::Resize || t == QEvent::LayoutDirectionChange || t == QEvent::FontChange || t == QEvent::Show)
+            placeLineEditPrefix(m_edit, m_prefix);
+        return false;
+    }
+
+private:
+    QLineEdit* m_edit;
+    QLabel* m_prefix;
+};
+
+}  // namespace
+
+void setLineEditPrefix(QLineEdit* edit, QLabel* prefix) {
+    prefix->setParent(edit);
+    prefix->setAttribute(Qt::WA_TransparentForMouseEvents);
+    prefix->show();
+    new PrefixPlacer(edit, prefix);
+    placeLineEditPrefix(edit, prefix);
+}
+
+namespace {
+
+// Paints the glyph and the chevron over its drop-down and keeps the padding that leaves room.
+class ComboDecoration : public QWidget {
+public:
+    ComboDecoration(QComboBox* box, ComboGlyph glyph) : QWidget(box), m_box(box), m_glyph(glyph) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        box->installEventFilter(this);
+        place();
+    }
+    bool eventFilter(QObject*, QEvent* event) override {
+        const auto t = event->type();
+        if (t == QEvent::Resize || t == QEvent::LayoutDirectionChange || t == QEvent::Show) place();
+        return false;
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QColor ink = NeumorphicTheme::colors().textSecondary;
+        const bool rtl = m_box->layoutDirection() == Qt::RightToLeft;
+        p.setBrush(Qt::NoBrush);
+        // Chevron at the end side.
+        const qreal cx = rtl ? 20 : width() - 20, cy = height() / 2.0;
+        p.setPen(QPen(ink, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawLine(QPointF(cx - 5, cy - 2.5), QPointF(cx, cy + 2.5));
+        p.drawLine(QPointF(cx, cy + 2.5), QPointF(cx + 5, cy - 2.5));
+        if (m_glyph == ComboGlyph::None) return;
+        p.setPen(QPen(ink, 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        const QRectF r(rtl ? width() - 30 : 12, cy - 8, 16, 16);
+        if (m_glyph == ComboGlyph::Globe) {
+            p.drawEllipse(r);
+            p.drawEllipse(QRectF(r.center().x() - r.width() * 0.22, r.top(), r.width() * 0.44, r.height()));
+            p.drawLine(QPointF(r.left(), r.center().y()), QPointF(r.right(), r.center().y()));
+        } else {
+            const qreal t = r.top() + r.height() * 0.3, b = r.top() + r.height() * 0.7;
+            p.drawLine(QPointF(r.left(), t), QPointF(r.right(), t));
+            p.drawLine(QPointF(r.right(), t), QPointF(r.right() - 4, t - 3.5));
+            p.drawLine(QPointF(r.right(), b), QPointF(r.left(), b));
+            p.drawLine(QPointF(r.left(), b), QPointF(r.left() + 4, b + 3.5));
+        }
+    }
+
+private:
+    void place() {
+        setGeometry(m_box->rect());
+        raise();
+        const bool rtl = m_box->layoutDirection() == Qt::RightToLeft;
+        if (m_styled && rtl == m_rtl) return;
+        m_styled = true;
+        m_rtl = rtl;
+        // Room for the chevron on its side and for the glyph, when there is one, on the other.
+        // (In right-to-left the box draws its text from the left, after the chevron.)
+        const int glyphRoom = m_glyph == ComboGlyph::None ? 12 : 38;
+        const int left = rtl ? std::max(34, glyphRoom) : glyphRoom, right = rtl ? glyphRoom : 34;
+        m_box->setStyleSheet(QStringLiteral("QComboBox { padding-left: %1px; padding-right: %2px; }"
+                                            "QComboBox::drop-down { border: none; width: 0; }"
+                                            "QComboBox::down-arrow { image: none; width: 0; height: 0; }")
+                                 .arg(left)
+                                 .arg(right));
+    }
+    QComboBox* m_box;
+    ComboGlyph m_glyph;
+    bool m_styled = false;
+    bool m_rtl = false;
+};
+
+}  // namespace
+
+void decorateCombo(QComboBox* box, ComboGlyph glyph) { new ComboDecoration(box, glyph); }
+
+ProgressRing::ProgressRing(int diameter, QWidget* parent) : QWidget(parent) {
+    setFixedSize(diameter, diameter);
+    m_timer.setInterval(16);
+    connect(&m_timer, &QTimer::timeout, this, [this] {
+        m_angle = (m_angle + 6) % 360;
+        update();
+    });
+}
+
+void ProgressRing::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = QRectF(rect()).adjusted(3, 3, -3, -3);
+    QColor track = NeumorphicTheme::colors().textSecondary;
+    track.setAlpha(40);
+    p.setPen(QPen(track, 3.5));
+    p.drawEllipse(r);
+    p.setPen(QPen(NeumorphicTheme::colors().brand, 3.5, Qt::SolidLine, Qt::RoundCap));
+    p.drawArc(r, -m_angle * 16, 100 * 16);
+}
+
+void ProgressRing::showEvent(QShowEvent*) { m_timer.start(); }
+void ProgressRing::hideEvent(QHideEvent*) { m_timer.stop(); }
+
+namespace {
+
+// The back arrow, pointing to the start side of the reading direction.
+class BackArrow : public QToolButton {
+public:
+    explicit BackArrow(QWidget* parent) : QToolButton(parent) {
+        setFixedSize(40, 40);
+        setCursor(Qt::PointingHandCursor);
+        setAutoRaise(true);
+        setAccessibleName(QStringLiteral("Back"));
+        setObjectName(QStringLiteral("backButton"));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const auto& c = NeumorphicTheme::colors();
+        if (underMouse() || isDown() || hasFocus()) {
+            QColor hover = c.brand;
+            hover.setAlpha(isDown() ? 50 : 24);
+            p.setPen(Qt::NoPen);
+            p.setBrush(hover);
+            p.drawEllipse(rect().adjusted(2, 2, -2, -2));
+        }
+        const qreal s = layoutDirection() == Qt::RightToLeft ? -1 : 1;
+        const QPointF m = QRectF(rect()).center();
+        p.setPen(QPen(c.textPrimary, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawLine(QPointF(m.x() + s * 7, m.y()), QPointF(m.x() - s * 7, m.y()));
+        p.drawLine(QPointF(m.x() - s * 7, m.y()), QPointF(m.x() - s * 1, m.y() - 6));
+        p.drawLine(QPointF(m.x() - s * 7, m.y()), QPointF(m.x() - s * 1, m.y() + 6));
+    }
+};
+
+}  // namespace
+
+ScreenBar::ScreenBar(bool withBack, QWidget* parent) : QWidget(parent) {
+    setFixedHeight(64);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(16, 8, 16, 8);
+    row->setSpacing(8);
+    // Lead and actions get the same width so the title stays centred on the screen.
+    m_lead = new QWidget(this);
+    auto* lead = new QHBoxLayout(m_lead);
+    lead->setContentsMargins(0, 0, 0, 0);
+    if (withBack) {
+        auto* back = new BackArrow(m_lead);
+        connect(back, &QToolButton::clicked, this, &ScreenBar::backClicked);
+        lead->addWidget(back);
+    }
+    lead->addStretch(1);
+    m_title = makeLabel({}, 20, true, this);
+    m_title->setObjectName(QStringLiteral("screenTitle"));
+    m_title->setAlignment(Qt::AlignCenter);
+    auto* actions = new QWidget(this);
+    m_actions = new QHBoxLayout(actions);
+    m_actions->setContentsMargins(0, 0, 0, 0);
+    m_actions->addStretch(1);
+    m_lead->setFixedWidth(96);
+    actions->setFixedWidth(96);
+    row->addWidget(m_lead);
+    row->addWidget(m_title, 1);
+    row->addWidget(actions);
+}
+
+void ScreenBar::setTitle(const QString& title) { m_title->setText(title); }
+QString ScreenBar::title() const { return m_title->text(); }
+void ScreenBar::addAction(QWidget* action) { m_actions->addWidget(action); }
+
+AsyncArea::AsyncArea(QWidget* content, QWidget* parent) : QStackedWidget(parent) {
+    auto* loading = new QWidget(this);
+    auto* lv = new QVBoxLayout(loading);
+    lv->addStretch(1);
+    lv->addWidget(new ProgressRing(36, loading), 0, Qt::AlignCenter);
+    lv->addStretch(1);
+    m_message = makeLabel({}, 15, false, this);
+    m_message->setObjectName(QStringLiteral("asyncMessage"));
+    m_message->setAlignment(Qt::AlignCenter);
+    m_message->setWordWrap(true);
+    m_message->setMargin(24);
+    addWidget(loading);
+    addWidget(m_message);
+    addWidget(content);
+}
+
+void AsyncArea::showLoading() { setCurrentIndex(0); }
+void AsyncArea::showMessage(const QString& text) {
+    m_message->setText(text);
+    setCurrentIndex(1);
+}
+void AsyncArea::showContent() { setCurrentIndex(2); }
+QString AsyncArea::message() const { return currentIndex() == 1 ? m_message->text() : QString(); }
+
+ClickableBox::ClickableBox(QWidget* child, QWidget* parent) : NeumorphicBox(child, parent) {
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void ClickableBox::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return;
+    m_down = true;
+    setPressed(true);
+}
+
+void ClickableBox::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || !m_down) return;
+    m_down = false;
+    setPressed(false);
+    if (rect().contains(event->position().toPoint())) emit clicked();
+}
+
+void ClickableBox::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space) {
+        emit clicked();
+        return;
+    }
+    NeumorphicBox::keyPressEvent(event);
+}
+
+void ClickableBox::focusInEvent(QFocusEvent* event) {
+    NeumorphicBox::focusInEvent(event);
+    update();
+}
+
+void ClickableBox::focusOutEvent(QFocusEvent* event) {
+    NeumorphicBox::focusOutEvent(event);
+    update();
+}
+
+void ClickableBox::paintEvent(QPaintEvent* event) {
+    NeumorphicBox::paintEvent(event);
+    if (!hasFocus() || focusPolicy() == Qt::NoFocus) return;
+    // A keyboard user sees where the focus is.
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QColor ring = NeumorphicTheme::colors().brand;
+    ring.setAlpha(140);
+    p.setPen(QPen(ring, 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(surfacePath());
+}
+
+}  // namespace kesto
