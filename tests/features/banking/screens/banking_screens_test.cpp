@@ -49,6 +49,8 @@ protected:
                                                                   .baseCurrency = QStringLiteral("PKR"),
                                                                   .createdAt = QStringLiteral("2026-01-01T09:00:00.000")}));
         }));
+        // The seeded banks' logos live on the internet; tests stay on this machine.
+        await(db->run([](Connection& c) { c.execute(QStringLiteral("UPDATE supported_banks SET logo_url = NULL")); }));
         fakes.secureStore->values.insert(AccountService::activeAccountIdKey, company);
         repo = cells->read(bankingRepositoryProvider);
     }
@@ -430,6 +432,12 @@ TEST_F(BankingScreensTest, CreateFormTypedBanks) {
     screen->accountNameField()->setText(QStringLiteral("Yen"));
     screen->saveButton()->click();
     EXPECT_EQ(screen->fieldErrors(), QStringList{"Please select a bank"});
+
+    // "Other" offers every supported bank of every country.
+    const int other = screen->countryBox()->findText(QStringLiteral("Other"));
+    screen->countryBox()->setCurrentIndex(other);
+    emit screen->countryBox()->activated(other);
+    EXPECT_TRUE(waitUntil([&] { return screen->bankBox()->count() == 178; })) << screen->bankBox()->count();
 }
 
 }  // namespace
