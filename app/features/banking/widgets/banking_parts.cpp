@@ -50,6 +50,9 @@ void alignToStart(QLabel* label) {
 void alignFieldLabels(QWidget* root) {
     for (QLabel* label : root->findChildren<QLabel*>())
         if (label->property("fieldText").toBool()) alignToStart(label);
+    // Line edits too, or digits typed in a right-to-left form sit at the far side.
+    for (QLineEdit* edit : root->findChildren<QLineEdit*>())
+        edit->setAlignment((isRTL() ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute | Qt::AlignVCenter);
 }
 
 QLabel* fieldLabel(QWidget* parent) {

@@ -25,7 +25,7 @@ QLabel* makeLabel(const QString& text, int pixelSize, bool bold, QWidget* parent
 void setLabelColor(QLabel* label, const QColor& color);
 // Labels keep their alignment in right-to-left languages: put the text at the start side.
 void alignToStart(QLabel* label);
-// Does so for every field label and field error under `root` (after a language change).
+// Does so for every field label, field error and line edit under `root` (after a language change).
 void alignFieldLabels(QWidget* root);
 
 // The bold caption above a form field.

@@ -331,7 +331,38 @@ TEST_F(BankingScreensTest, WithdrawalWithoutAUserDoesNothing) {
     settle(100);
     EXPECT_TRUE(statement(a.id()).isEmpty());
     EXPECT_EQ(router().currentPage(), screen);
-    testing::saveScreenshot(*view, QStringLiteral("withdraw_form"));
+    shoot(QStringLiteral("withdraw_form"), [&] {
+        screen = open<WithdrawScreen>(QStringLiteral("/banking/withdraw/") + a.id());
+        waitUntil([&] { return screen->accountBox()->count() == 1; });
+        screen->amountField()->setText(QStringLiteral("250"));
+    });
+}
+
+TEST_F(BankingScreensTest, AFailedWithdrawalIsShownWritesNothingAndCanBeRetried) {
+    addUser();
+    addLedgerAccount("3100", "equity", "Owner Drawings");
+    const BankAccount a = createBank(QStringLiteral("Main"), 100.0);
+    await(db->run([](Connection& c) {
+        c.execute(QStringLiteral("CREATE TRIGGER refuse_lines BEFORE INSERT ON bank_transactions BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+    }));
+    auto* screen = open<WithdrawScreen>(QStringLiteral("/banking/withdraw/") + a.id());
+    ASSERT_TRUE(waitUntil([&] { return screen->accountBox()->count() == 1; }));
+    screen->amountField()->setText(QStringLiteral("500"));
+    screen->descriptionField()->setText(QStringLiteral("Owner's draw"));
+    screen->confirmButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return snack().contains(QStringLiteral("disk full")); })) << snack().toStdString();
+    EXPECT_TRUE(snack().startsWith(QStringLiteral("Error: ")));
+    EXPECT_EQ(router().currentPage(), screen);
+    EXPECT_EQ(screen->amountField()->text(), QStringLiteral("500"));
+    EXPECT_TRUE(screen->confirmButton()->isEnabled());
+    EXPECT_EQ(await(db->run([this](Connection& c) { return Select(db->journalEntries()).count(c); })), 0);
+
+    // Once the statement can be written again, more than the balance may be taken out.
+    await(db->run([](Connection& c) { c.execute(QStringLiteral("DROP TRIGGER refuse_lines")); }));
+    screen->confirmButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return statement(a.id()).size() == 1; }));
+    EXPECT_DOUBLE_EQ(statement(a.id()).first().balance(), -400.0);
+    EXPECT_EQ(statement(a.id()).first().description(), QStringLiteral("Withdrawal: Owner's draw"));
 }
 
 TEST_F(BankingScreensTest, CreateFormOffersTheCompanysCountryAndSavesAPickedBank) {
