@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs a test program inside a private session bus with an unlocked throwaway keyring.
 # Exit 77 (skipped) when no D-Bus session can be started on this machine.
+# KESTO_KEEP_DISPLAY=1 keeps the caller's display (scripts/run); otherwise Qt runs offscreen.
 set -u
 program="$1"; shift
 if ! command -v dbus-run-session >/dev/null || ! command -v gnome-keyring-daemon >/dev/null; then
@@ -13,6 +14,6 @@ export HOME="$home" XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" XD
 mkdir -p "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"; chmod 700 "$XDG_RUNTIME_DIR"
 exec dbus-run-session -- bash -c '
   eval "$(echo -n throwaway | gnome-keyring-daemon --unlock --components=secrets 2>/dev/null)" || true
-  export QT_QPA_PLATFORM=offscreen
+  if [ -z "${KESTO_KEEP_DISPLAY:-}" ]; then export QT_QPA_PLATFORM=offscreen; fi
   exec "$0" "$@"
 ' "$program" "$@"

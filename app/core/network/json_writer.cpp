@@ -1,0 +1,105 @@
+#include "core/network/json_writer.h"
+
+#include "core/database/sql_value.h"
+
+#include <cmath>
+
+namespace kesto {
+namespace {
+
+void escapeInto(QByteArray& out, const char* data, qsizetype length) {
+    static const char hex[] = "0123456789abcdef";
+    out.reserve(out.size() + length + 2);
+    out.append('"');
+    for (qsizetype i = 0; i < length; ++i) {
+        const unsigned char c = static_cast<unsigned char>(data[i]);
+        switch (c) {
+        case '"': out.append("\\\"", 2); break;
+        case '\\': out.append("\\\\", 2); break;
+        case '\n': out.append("\\n", 2); break;
+        case '\r': out.append("\\r", 2); break;
+        case '\t': out.append("\\t", 2); break;
+        case '\b': out.append("\\b", 2); break;
+        case '\f': out.append("\\f", 2); break;
+        default:
+            if (c < 0x20) {
+                const char esc[6] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 15]};
+                out.append(esc, 6);
+            } else {
+                out.append(char(c));
+            }
+        }
+    }
+    out.append('"');
+}
+
+}  // namespace
+
+void JsonWriter::separate() {
+    if (m_afterKey) {
+        m_afterKey = false;
+        return;
+    }
+    if (!m_first.empty()) {
+        if (!m_first.back()) m_out.append(',');
+        m_first.back() = false;
+    }
+}
+
+void JsonWriter::open(char c) {
+    separate();
+    m_out.append(c);
+    m_first.push_back(true);
+}
+
+void JsonWriter::close(char c) {
+    m_out.append(c);
+    m_first.pop_back();
+}
+
+void JsonWriter::key(QLatin1StringView name) {
+    separate();
+    escapeInto(m_out, name.data(), name.size());
+    m_out.append(':');
+    m_afterKey = true;
+}
+
+void JsonWriter::string(QStringView text) {
+    separate();
+    const QByteArray utf8 = text.toUtf8();
+    escapeInto(m_out, utf8.constData(), utf8.size());
+}
+
+void JsonWriter::utf8String(const char* text, int length) {
+    separate();
+    escapeInto(m_out, text, length);
+}
+
+void JsonWriter::null() {
+    separate();
+    m_out.append("null", 4);
+}
+
+void JsonWriter::boolean(bool value) {
+    separate();
+    if (value)
+        m_out.append("true", 4);
+    else
+        m_out.append("false", 5);
+}
+
+void JsonWriter::integer(qint64 value) {
+    separate();
+    m_out.append(QByteArray::number(value));
+}
+
+void JsonWriter::real(double value) {
+    separate();
+    if (!std::isfinite(value)) {
+        m_out.append("null", 4);
+        return;
+    }
+    m_out.append(formatReal(value).toLatin1());
+}
+
+}  // namespace kesto

@@ -1,0 +1,80 @@
+// How every HTTP client of the process is made. Start-up installs KestoHttpOverrides once
+// (setupNetworkOverrides); each request asks the installed factory for a fresh client.
+//
+// Qt has no connect timeout, so the client runs its own timer from the start of a request
+// until the request has been sent (TCP connect and TLS handshake included) and aborts on
+// expiry. A response that then stays silent is aborted after the inactivity timeout, so a
+// sync can never hang for ever. Certificates get Qt's normal validation (system roots, host
+// name); SSL errors are never ignored. Plain http is refused unless the host is loopback.
+#pragma once
+
+#include <QByteArray>
+#include <QFuture>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QUrl>
+#include <memory>
+#include <stdexcept>
+
+namespace kesto {
+
+struct HttpResponse {
+    int status = 0;
+    QByteArray body;
+};
+
+// No answer was read: refused, unreachable, timed out, TLS failed, insecure address.
+class NetworkError : public std::runtime_error {
+public:
+    explicit NetworkError(const QString& description)
+        : std::runtime_error(description.toStdString()), m_description(description) {}
+    const QString& description() const { return m_description; }
+
+private:
+    QString m_description;
+};
+
+struct HttpClientSettings {
+    int connectTimeoutMs = 20000;
+    int inactivityTimeoutMs = 120000;
+};
+
+using HttpHeaders = QList<QPair<QByteArray, QByteArray>>;
+
+// One client per request. The future carries the status and body of any HTTP answer (also
+// 4xx and 5xx), or a NetworkError when no answer came.
+class HttpClient {
+public:
+    virtual ~HttpClient() = default;
+    virtual QFuture<HttpResponse> post(const QUrl& url, const HttpHeaders& headers, const QByteArray& body) = 0;
+};
+
+// The process-wide factory hook.
+class HttpOverrides {
+public:
+    virtual ~HttpOverrides() = default;
+    virtual std::unique_ptr<HttpClient> createHttpClient() = 0;
+
+    // The installed factory; KestoHttpOverrides with default settings when none was installed.
+    static HttpOverrides& current();
+    static void install(std::shared_ptr<HttpOverrides> overrides);
+};
+
+class KestoHttpOverrides : public HttpOverrides {
+public:
+    explicit KestoHttpOverrides(HttpClientSettings settings = {}) : m_settings(settings) {}
+    std::unique_ptr<HttpClient> createHttpClient() override;
+    const HttpClientSettings& settings() const { return m_settings; }
+
+private:
+    HttpClientSettings m_settings;
+};
+
+// Installs a new KestoHttpOverrides with the default settings, replacing any factory before it.
+void setupNetworkOverrides();
+
+// https, or http to a loopback host only.
+bool isAllowedServerUrl(const QUrl& url);
+
+}  // namespace kesto

@@ -1,0 +1,88 @@
+// The one way the program talks to the sync server: the cloud session (kept in the secure
+// store), login, registration, pairing with the phone edition, logout and the full sync.
+//
+// Network, server and database failures come back as a failed SyncResult with a message for
+// the user; only a failure of the secure store itself is raised (the getters, logout, storing
+// the pairing password and reading the token at the start of a sync). Passwords, tokens and
+// server answers never reach a log line.
+//
+// Syncs of one service never overlap: a second syncNow starts once the running one ended.
+#pragma once
+
+#include "core/platform/secure_store.h"
+
+#include <QCoro/QCoroTask>
+#include <QFuture>
+#include <QJsonObject>
+#include <QString>
+#include <memory>
+#include <optional>
+
+namespace kesto {
+
+class AppDatabase;
+class Company;
+class NotificationService;
+
+struct SyncResult {
+    bool success = false;
+    QString message;
+
+    static SyncResult ok(QString message) { return {true, std::move(message)}; }
+    static SyncResult failure(QString message) { return {false, std::move(message)}; }
+    friend bool operator==(const SyncResult&, const SyncResult&) = default;
+};
+
+struct RegisterRequest {
+    QString baseCurrency;
+    QString businessName;
+    QString businessType;
+    QString country;
+    QString email;
+    QString ownerName;
+    QString password;
+};
+
+class CloudSyncService {
+public:
+    static inline const QString accessTokenKey = QStringLiteral("kesto_cloud_access_token");
+    static inline const QString refreshTokenKey = QStringLiteral("kesto_cloud_refresh_token");
+    static inline const QString userEmailKey = QStringLiteral("kesto_cloud_user_email");
+    static inline const QString desktopPasswordKey = QStringLiteral("kesto_desktop_sync_pass");
+    static inline const QString companyIdKey = QStringLiteral("kesto_cloud_company_id");
+    static inline const QString lastSyncAtKey = QStringLiteral("kesto_cloud_last_sync_at");
+    static inline const QString customBaseUrlKey = QStringLiteral("kesto_cloud_custom_base_url");
+    static inline const QString deviceIdKey = QStringLiteral("kesto_device_id");
+    static inline const QString deviceName = QStringLiteral("macOS Computer");
+
+    CloudSyncService(std::shared_ptr<AppDatabase> database, SecureStore& store, NotificationService* notifications);
+    ~CloudSyncService();
+
+    QFuture<std::optional<QString>> getAccessToken() const;
+    QFuture<bool> isLoggedIn() const;
+    QFuture<std::optional<QString>> getEmail() const;
+    QFuture<std::optional<QString>> getDesktopPassword() const;
+    QFuture<std::optional<QString>> getLastSyncTime() const;
+    QFuture<std::optional<QString>> getCompanyId() const;
+    QFuture<QString> getBaseUrl() const;
+    QFuture<QString> getOrCreateDeviceId() const;
+
+    QFuture<SyncResult> login(const QString& email, const QString& password);
+    QFuture<SyncResult> registerAccount(const RegisterRequest& request);
+    // Login, else registration with the business's details, then a sync. The business is the
+    // one being paired: the server's business takes it over.
+    QFuture<SyncResult> connectProMobile(const Company& company, const QString& email, const QString& password);
+    QFuture<void> logout();
+    QFuture<SyncResult> syncNow(bool forceFullSync = false);
+
+    // The default server's base address (from the deployment settings).
+    static QString defaultBaseUrl();
+
+    // Shared with the running steps, which outlive a discarded service.
+    struct State;
+
+private:
+    std::shared_ptr<State> m_state;
+};
+
+}  // namespace kesto

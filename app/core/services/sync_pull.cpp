@@ -1,0 +1,654 @@
+#include "core/services/sync_pull.h"
+
+#include "core/config.h"
+#include "core/database/connection.h"
+#include "core/services/sync_dates.h"
+#include "core/utils/app_exception.h"
+#include "core/utils/date_time_text.h"
+#include "core/utils/text_hash.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QRegularExpression>
+#include <cmath>
+
+namespace kesto {
+namespace {
+
+QString typeName(const QJsonValue& v) {
+    switch (v.type()) {
+    case QJsonValue::Bool: return QStringLiteral("a boolean");
+    case QJsonValue::Double: return QStringLiteral("a number");
+    case QJsonValue::String: return QStringLiteral("a text");
+    case QJsonValue::Array: return QStringLiteral("a list");
+    case QJsonValue::Object: return QStringLiteral("an object");
+    default: return QStringLiteral("null");
+    }
+}
+
+[[noreturn]] void wrongType(const char* list, const char* key, const char* expected, const QJsonValue& v) {
+    throw AppException(QStringLiteral("%1: \"%2\" must be %3, not %4")
+                           .arg(QLatin1String(list), QLatin1String(key), QLatin1String(expected), typeName(v)));
+}
+
+bool missing(const QJsonValue& v) { return v.isUndefined() || v.isNull(); }
+
+// One upsert: every listed column has its value for a new row; only the columns whose key
+// the row carried are rewritten on an existing one.
+class Upsert {
+public:
+    Upsert(const char* list, const char* table, const QJsonObject& row) : m_list(list), m_table(table), m_row(row) {}
+
+    const QJsonValue value(const char* key) const { return m_row.value(QLatin1StringView(key)); }
+    bool has(const char* key) const { return !missing(value(key)); }
+
+    void put(const char* column, SqlValue v, bool rewrite) {
+        m_columns.append(QLatin1StringView(column));
+        m_values.append(std::move(v));
+        m_rewrite.append(rewrite);
+    }
+
+    // S: a text; absent or null gives the default.
+    QString text(const char* column, const char* key, const QString& fallback, bool businessDate = false) {
+        const QJsonValue v = value(key);
+        if (missing(v)) {
+            put(column, SqlValue::text(fallback), false);
+            return fallback;
+        }
+        if (!v.isString()) wrongType(m_list, key, "a text", v);
+        const QString s = businessDate ? wireDateToLocalDate(v.toString()) : v.toString();
+        put(column, SqlValue::text(s), true);
+        return s;
+    }
+    // S?: a text or null; absent gives NULL.
+    void nullableText(const char* column, const char* key) {
+        const QJsonValue v = value(key);
+        if (v.isUndefined()) {
+            put(column, SqlValue::null(ValueType::Text), false);
+        } else if (v.isNull()) {
+            put(column, SqlValue::null(ValueType::Text), true);
+        } else {
+            if (!v.isString()) wrongType(m_list, key, "a text or null", v);
+            put(column, SqlValue::text(v.toString()), true);
+        }
+    }
+    // T: any value in text form; absent or null gives the default.
+    QString textForm(const char* column, const char* key, const QString& fallback, bool businessDate = false) {
+        const std::optional<QString> t = jsonText(value(key));
+        if (!t) {
+            put(column, SqlValue::text(fallback), false);
+            return fallback;
+        }
+        const QString s = businessDate ? wireDateToLocalDate(*t) : *t;
+        put(column, SqlValue::text(s), true);
+        return s;
+    }
+    // T where absent stays NULL.
+    void nullableTextForm(const char* column, const char* key) {
+        const std::optional<QString> t = jsonText(value(key));
+        if (t)
+            put(column, SqlValue::text(*t), true);
+        else
+            put(column, SqlValue::null(ValueType::Text), false);
+    }
+    std::optional<double> numberOf(const char* key) const {
+        const QJsonValue v = value(key);
+        if (missing(v)) return std::nullopt;
+        if (!v.isDouble()) wrongType(m_list, key, "a number", v);
+        return v.toDouble();
+    }
+    double number(const char* column, const char* key, double fallback) {
+        const std::optional<double> n = numberOf(key);
+        put(column, SqlValue::real(n.value_or(fallback)), n.has_value());
+        return n.value_or(fallback);
+    }
+    void integer(const char* column, const char* key, qint64 fallback) {
+        const std::optional<double> n = numberOf(key);
+        put(column, SqlValue::integer(n ? qint64(std::trunc(*n)) : fallback), n.has_value());
+    }
+    void boolean(const char* column, const char* key, bool fallback) {
+        const QJsonValue v = value(key);
+        if (missing(v)) {
+            put(column, SqlValue::boolean(fallback), false);
+            return;
+        }
+        if (!v.isBool()) wrongType(m_list, key, "true or false", v);
+        put(column, SqlValue::boolean(v.toBool()), true);
+    }
+    void createdAt(const QString& now) { textForm("created_at", "createdAt", now); }
+
+    void run(Connection& c) const {
+        QString sql = QStringLiteral("INSERT INTO \"") + QLatin1StringView(m_table) + QStringLiteral("\" (");
+        QString marks, updates;
+        for (int i = 0; i < m_columns.size(); ++i) {
+            if (i) {
+                sql += ',';
+                marks += ',';
+            }
+            sql += '"' + m_columns[i] + '"';
+            marks += '?';
+            if (m_rewrite[i] && m_columns[i] != QLatin1String("id")) {
+                if (!updates.isEmpty()) updates += ',';
+                updates += '"' + m_columns[i] + QStringLiteral("\"=excluded.\"") + m_columns[i] + '"';
+            }
+        }
+        sql += QStringLiteral(") VALUES (") + marks + QStringLiteral(") ON CONFLICT(\"id\") DO ");
+        sql += updates.isEmpty() ? QStringLiteral("NOTHING") : QStringLiteral("UPDATE SET ") + updates;
+        c.execute(sql, m_values, {QString::fromLatin1(m_table)});
+    }
+
+private:
+    const char* m_list;
+    const char* m_table;
+    const QJsonObject& m_row;
+    QStringList m_columns;
+    SqlParams m_values;
+    QList<bool> m_rewrite;
+};
+
+struct Context {
+    Connection& c;
+    QString businessId;
+    QString now;
+};
+
+// Rows carry their business; without one they belong to the business being synced.
+QString companyRule(Upsert& u, const Context& ctx) {
+    const std::optional<QString> id = jsonText(u.value("companyId"));
+    const QString company = id && !id->isEmpty() ? *id : ctx.businessId;
+    u.put("company_id", SqlValue::text(company), true);
+    return company;
+}
+
+void creatorRule(Upsert& u, Context& ctx, const QString& companyId) {
+    const std::optional<QString> creator = jsonText(u.value("createdBy"));
+    if (creator && !creator->isEmpty()) {
+        ensureUserExists(ctx.c, *creator, companyId);
+        u.put("created_by", SqlValue::text(*creator), true);
+    } else {
+        u.put("created_by", SqlValue::text(QStringLiteral("admin")), creator.has_value());
+    }
+}
+
+// The element's id; an empty one skips the element.
+bool idOf(Upsert& u, const char* list) {
+    const QString id = u.text("id", "id", QString());
+    Q_UNUSED(list);
+    return !id.isEmpty();
+}
+
+using RowFn = bool (*)(Upsert&, Context&);
+
+bool accountRow(Upsert& u, Context& ctx) {
+    if (!idOf(u, "accounts")) return false;
+    companyRule(u, ctx);
+    u.text("code", "code", {});
+    u.text("name", "name", {});
+    u.text("type", "type", QStringLiteral("expense"));
+    u.nullableText("parent_id", "parentId");
+    u.nullableText("description", "description");
+    u.boolean("is_system", "isSystem", false);
+    u.boolean("is_active", "isActive", true);
+    u.createdAt(ctx.now);
+    return true;
+}
+
+bool customerRow(Upsert& u, Context& ctx) {
+    if (!idOf(u, "customers")) return false;
+    companyRule(u, ctx);
+    u.text("name", "name", {});
+    u.nullableText("email", "email");
+    u.nullableText("phone", "phone");
+    u.nullableText("address", "address");
+    u.nullableText("billing_address", "billingAddress");
+    u.nullableText("delivery_address", "deliveryAddress");
+    u.nullableText("tax_number", "taxNumber");
+    u.number("credit_limit", "creditLimit", 0);
+    u.boolean("is_active", "isActive", true);
+    u.createdAt(ctx.now);
+    return true;
+}
+
+bool supplierRow(Upsert& u, Context& ctx) {
+    if (!idOf(u, "suppliers")) return false;
+    companyRule(u, ctx);
+    u.text("name", "name", {});
+    u.nullableText("email", "email");
+    u.nullableText("phone", "phone");
+    u.nullableText("address", "address");
+    u.nullableText("tax_number", "taxNumber");
+    u.integer("payment_terms", "paymentTermsDays", 30);
+    u.boolean("is_active", "isActive", true);
+    u.createdAt(ctx.now);
+    return true;
+}
+
+bool bankAccountRow(Upsert& u, Context& ctx) {
+    if (!idOf(u, "bankAccounts")) return false;
+    companyRule(u, ctx);
+    u.text("account_id", "accountId", {});
+    u.nullableText("bank_id", "bankId");
+    u.text("account_name", "name", QStringLiteral("Bank"));
+    u.text("bank_name", "bankName", QStringLiteral("Bank"));
+    u.nullableText("manual_bank_name", "manualBankName");
+    u.nullableText("account_number", "accountNumber");
+    u.text("account_type", "accountType", QStringLiteral("Savings"));
+    u.text("currency", "currency", QStringLiteral("PKR"));
+    u.number("opening_balance", "openingBalance", 0);
+    u.number("daily_receive_limit", "dailyReceiveLimit", 0);
+    u.number("daily_send_limit", "dailySendLimit", 0);
+    u.boolean("is_active", "isActive", true);
+    u.createdAt(ctx.now);
+    return true;
+}
+
+bool taxRateRow(Upsert& u, Context& ctx) {
+    if (!idOf(u, "taxRates")) return false;
+    companyRule(u, ctx);
+    u.text("name", "name", {});
+    u.number("rate", "rate", 0);
+    u.textForm("type", "type", QStringLiteral("percentage"));
+    u.nullableText("tax_account_id", "taxAccountId");
+    u.boolean("is_active", "isActive", true);
+    return true;
+}
+
+bool productRow(Upsert& u, Context& ctx) {
+    if (!idOf(u, "products")) return false;
+    companyRule(u, ctx);
+    u.text("code", "code", {});
+    u.text("name", "name", {});
+    u.nullableText("description", "description");
+    u.text("unit", "unit", QStringLiteral("unit"));
+    u.text("type", "type", QStringLiteral("product"));
+    u.number("sale_price", "salePrice", 0);
+    u.number("cost_price", "costPrice", 0);
+    u.number("quantity_on_hand", "quantityOnHand", 0);
+    u.number("reorder_level", "reorderLevel", 0);
+    u.text("costing_method", "costingMethod", QStringLiteral("average"));
+    u.boolean("is_inventory", "isInventory", true);
+    u.boolean("is_active", "isActive", true);
+    return true;
+}
+
+bool invoiceRow(Upsert& u, Context& ctx) {
+    if (!idOf(u, "invoices")) return false;
+    const QString company = companyRule(u, ctx);
+    creatorRule(u, ctx, company);
+    u.text("invoice_number", "invoiceNumber", {});
+    u.text("customer_id", "customerId", {});
+    u.text("invoice_date", "invoiceDate", {}, true);
+    u.text("due_date", "dueDate", {}, true);
+    u.text("status", "status", QStringLiteral("draft"));
+    u.number("subtotal", "subtotal", 0);
+    u.number("discount_amount", "discountAmount", 0);
+    u.number("delivery_charges", "deliveryCharges", 0);
+    u.number("tax_amount", "taxAmount", 0);
+    u.number("total", "total", 0);
+    u.number("amount_paid", "amountPaid", 0);
+    u.text("currency", "currency", QStringLiteral("PKR"));
+    u.nullableText("notes", "notes");
+    u.createdAt(ctx.now);
+    return true;
+}
+
+bool invoiceLineRow(Upsert& u, Context&) {
+    if (!idOf(u, "invoiceLines")) return false;
+    u.text("invoice_id", "invoiceId", {});
+    u.nullableText("product_id", "productId");
+    u.text("account_id", "accountId", {});
+    u.text("description", "description", {});
+    u.number("quantity", "quantity", 1);
+    u.number("unit_price", "unitPrice", 0);
+    u.number("discount_pct", "discountPct", 0);
+    u.number("line_total", "lineTotal", 0);
+    u.number("tax_amount", "taxAmount", 0);
+    return true;
+}
+
+bool billRow(Upsert& u, Context& ctx) {
+    if (!idOf(u, "bills")) return false;
+    const QString company = companyRule(u, ctx);
+    creatorRule(u, ctx, company);
+    u.text("bill_number", "billNumber", {});
+    u.text("supplier_id", "supplierId", {});
+    u.text("bill_date", "billDate", {}, true);
+    u.text("due_date", "dueDate", {}, true);
+    u.text("status", "status", QStringLiteral("draft"));
+    u.number("subtotal", "subtotal", 0);
+    u.number("tax_amount", "taxAmount", 0);
+    u.number("total", "total", 0);
+    u.number("amount_paid", "amountPaid", 0);
+    u.text("currency", "currency", QStringLiteral("PKR"));
+    u.nullableText("notes", "notes");
+    u.createdAt(ctx.now);
+    return true;
+}
+
+bool billLineRow(Upsert& u, Context&) {
+    if (!idOf(u, "billLines")) return false;
+    u.text("bill_id", "billId", {});
+    u.nullableText("product_id", "productId");
+    u.text("account_id", "accountId", {});
+    u.text("description", "description", {});
+    u.number("quantity", "quantity", 1);
+    u.number("unit_price", "unitPrice", 0);
+    u.nullableText("tax_rate_id", "taxRateId");
+    const std::optional<double> amount = u.numberOf("amount");
+    const std::optional<double> lineTotal = u.numberOf("lineTotal");
+    const std::optional<double> total = amount ? amount : lineTotal;
+    u.put("line_total", SqlValue::real(total.value_or(0)), total.has_value());
+    u.number("tax_amount", "taxAmount", 0);
+    return true;
+}
+
+bool paymentRow(Upsert& u, Context& ctx) {
+    if (!idOf(u, "payments")) return false;
+    const QString company = companyRule(u, ctx);
+    creatorRule(u, ctx, company);
+    u.text("payment_date", "paymentDate", {}, true);
+    u.text("type", "type", QStringLiteral("received"));
+    u.text("entity_id", "entityId", {});
+    u.text("entity_type", "entityType", QStringLiteral("customer"));
+    u.nullableText("invoice_id", "invoiceId");
+    u.nullableText("bill_id", "billId");
+    u.number("amount", "amount", 0);
+    u.text("method", "method", QStringLiteral("cash"));
+    u.nullableText("reference", "reference");
+    u.createdAt(ctx.now);
+    return true;
+}
+
+bool expenseRow(Upsert& u, Context& ctx) {
+    if (!idOf(u, "expenses")) return false;
+    const QString company = companyRule(u, ctx);
+    creatorRule(u, ctx, company);
+    u.text("expense_date", "expenseDate", {}, true);
+    u.text("account_id", "accountId", {});
+    u.text("paid_from", "paidFrom", QStringLiteral("cash"));
+    u.text("description", "description", {});
+    u.number("amount", "amount", 0);
+    u.number("tax_amount", "taxAmount", 0);
+    u.text("status", "status", QStringLiteral("pending"));
+    u.createdAt(ctx.now);
+    return true;
+}
+
+bool journalEntryRow(Upsert& u, Context& ctx) {
+    if (!idOf(u, "journalEntries")) return false;
+    const QString company = companyRule(u, ctx);
+    creatorRule(u, ctx, company);
+    u.textForm("entry_date", "entryDate", todayDateText(), true);
+    u.text("ref_number", "entryNumber", {});
+    u.text("description", "description", {});
+    const std::optional<QString> status = jsonText(u.value("status"));
+    u.put("status", SqlValue::text(status ? status->toLower() : QStringLiteral("posted")), status.has_value());
+    u.text("source", "source", QStringLiteral("manual"));
+    u.nullableText("source_id", "sourceId");
+    u.text("currency", "currency", QStringLiteral("PKR"));
+    u.number("exchange_rate", "exchangeRate", 1);
+    u.createdAt(ctx.now);
+    u.nullableTextForm("posted_at", "updatedAt");
+    u.nullableText("reversed_by", "reversedById");
+    return true;
+}
+
+bool journalLineRow(Upsert& u, Context&) {
+    if (!idOf(u, "journalLines")) return false;
+    u.text("entry_id", "entryId", {});
+    u.text("account_id", "accountId", {});
+    u.nullableText("description", "description");
+    const double debit = u.number("debit", "debit", 0);
+    const double credit = u.number("credit", "credit", 0);
+    u.text("currency", "currency", QStringLiteral("PKR"));
+    u.put("base_amount", SqlValue::real(debit > 0 ? debit : credit), u.has("debit") || u.has("credit"));
+    return true;
+}
+
+bool bankTransactionRow(Upsert& u, Context& ctx) {
+    if (!idOf(u, "bankTransactions")) return false;
+    u.text("bank_account_id", "bankAccountId", {});
+    u.textForm("transaction_date", "transactionDate", todayDateText(), true);
+    u.text("description", "description", {});
+    u.number("debit", "debit", 0);
+    u.number("credit", "credit", 0);
+    u.number("balance", "balance", 0);
+    u.nullableText("reference", "reference");
+    u.nullableText("entry_id", "entryId");
+    u.boolean("reconciled", "reconciled", false);
+    u.createdAt(ctx.now);
+    return true;
+}
+
+bool stockMovementRow(Upsert& u, Context& ctx) {
+    if (!idOf(u, "stockMovements")) return false;
+    u.text("product_id", "productId", {});
+    u.textForm("movement_date", "movementDate", todayDateText(), true);
+    u.text("type", "type", QStringLiteral("in"));
+    u.number("quantity", "quantity", 0);
+    u.number("unit_cost", "unitCost", 0);
+    u.nullableText("reference_type", "sourceType");
+    u.nullableText("reference_id", "sourceId");
+    u.nullableText("notes", "notes");
+    u.createdAt(ctx.now);
+    return true;
+}
+
+bool currencyRow(Upsert& u, Context&) {
+    // Keyed by "id", or by its code when the server sends none.
+    const char* idKey = u.has("id") ? "id" : "code";
+    if (u.text("id", idKey, {}).isEmpty()) return false;
+    u.text("code", "code", {});
+    u.text("name", "name", {});
+    u.text("symbol", "symbol", {});
+    u.boolean("is_base", "isBase", false);
+    return true;
+}
+
+bool exchangeRateRow(Upsert& u, Context& ctx) {
+    if (!idOf(u, "exchangeRates")) return false;
+    u.text("from_currency", "fromCurrency", {});
+    u.text("to_currency", "toCurrency", {});
+    u.number("rate", "rate", 1);
+    u.textForm("effective_date", "rateDate", todayDateText(), true);
+    u.createdAt(ctx.now);
+    return true;
+}
+
+struct ListSpec {
+    const char* key;
+    const char* table;
+    bool counted;
+    RowFn row;
+};
+
+const ListSpec kLists[] = {
+    {"accounts", "accounts", true, accountRow},
+    {"customers", "customers", true, customerRow},
+    {"suppliers", "suppliers", true, supplierRow},
+    {"bankAccounts", "bank_accounts", true, bankAccountRow},
+    {"taxRates", "tax_rates", true, taxRateRow},
+    {"products", "products", true, productRow},
+    {"invoices", "invoices", true, invoiceRow},
+    {"invoiceLines", "invoice_lines", false, invoiceLineRow},
+    {"bills", "bills", true, billRow},
+    {"billLines", "bill_lines", false, billLineRow},
+    {"payments", "payments", true, paymentRow},
+    {"expenses", "expenses", true, expenseRow},
+    {"journalEntries", "journal_entries", true, journalEntryRow},
+    {"journalLines", "journal_lines", false, journalLineRow},
+    {"bankTransactions", "bank_transactions", true, bankTransactionRow},
+    {"stockMovements", "stock_movements", true, stockMovementRow},
+    {"currencies", "currencies", false, currencyRow},
+    {"exchangeRates", "exchange_rates", false, exchangeRateRow},
+};
+
+// The business record: each key in camelCase, else with a capital first letter.
+std::optional<QString> companyText(const QJsonObject& company, const char* key) {
+    const QString camel = QLatin1String(key);
+    if (auto t = jsonText(company.value(camel))) return t;
+    QString capital = camel;
+    capital[0] = capital[0].toUpper();
+    return jsonText(company.value(capital));
+}
+
+void upsertCompany(Connection& c, const QJsonObject& company, const QString& id, const QString& now) {
+    Upsert u("company", "companies", company);
+    u.put("id", SqlValue::text(id), false);
+    auto column = [&](const char* col, const char* key, std::optional<QString> fallback) {
+        const std::optional<QString> t = companyText(company, key);
+        if (t)
+            u.put(col, SqlValue::text(*t), true);
+        else
+            u.put(col, fallback ? SqlValue::text(*fallback) : SqlValue::null(ValueType::Text), false);
+    };
+    column("name", "name", QStringLiteral("My Business"));
+    column("owner_name", "ownerName", std::nullopt);
+    column("business_type", "businessType", std::nullopt);
+    column("email", "email", std::nullopt);
+    column("phone", "phone", std::nullopt);
+    column("address", "address", std::nullopt);
+    column("country", "country", QStringLiteral("Pakistan"));
+    column("base_currency", "baseCurrency", QStringLiteral("PKR"));
+    column("tax_number", "taxNumber", std::nullopt);
+    column("logo_path", "logoPath", std::nullopt);
+    u.put("created_at", SqlValue::text(now), false);
+    u.run(c);
+}
+
+void applyNotifications(Context& ctx, const QJsonArray& list, PullOutcome& out) {
+    for (const QJsonValue& element : list) {
+        if (!element.isObject()) throw AppException(QStringLiteral("notifications: an element is not an object"));
+        const QJsonObject row = element.toObject();
+        const QString id = jsonText(row.value(QLatin1String("id"))).value_or(QString());
+        if (id.isEmpty()) continue;
+        Upsert u("notifications", "app_notifications", row);
+        u.put("id", SqlValue::text(id), false);
+        companyRule(u, ctx);
+        const QString title = u.textForm("title", "title", {});
+        const QString message = u.textForm("message", "message", {});
+        const QString type = u.textForm("type", "type", QStringLiteral("info"));
+        const std::optional<QString> relatedId = jsonText(row.value(QLatin1String("relatedId")));
+        u.put("related_id", relatedId ? SqlValue::text(*relatedId) : SqlValue::null(ValueType::Text),
+              !row.value(QLatin1String("relatedId")).isUndefined());
+        const QJsonValue read = row.value(QLatin1String("isRead"));
+        const bool isRead = read.isBool() && read.toBool();
+        u.put("is_read", SqlValue::boolean(isRead), !read.isUndefined());
+        u.createdAt(ctx.now);
+
+        const bool existed =
+            !ctx.c.select(QStringLiteral("SELECT 1 FROM app_notifications WHERE id = ? LIMIT 1"), {SqlValue::text(id)})
+                 .isEmpty();
+        u.run(ctx.c);
+        if (!existed && !isRead && !title.isEmpty())
+            out.notifications.append({int(stableTextHash(id) % 80000u) + 10000, title, message,
+                                      notificationPayload(type, relatedId)});
+    }
+}
+
+}  // namespace
+
+std::optional<QString> jsonText(const QJsonValue& value) {
+    switch (value.type()) {
+    case QJsonValue::Undefined:
+    case QJsonValue::Null: return std::nullopt;
+    case QJsonValue::String: return value.toString();
+    case QJsonValue::Bool: return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    case QJsonValue::Double: {
+        const double d = value.toDouble();
+        if (std::trunc(d) == d && std::fabs(d) < 9007199254740992.0) return QString::number(qint64(d));
+        return QString::number(d, 'g', QLocale::FloatingPointShortest);
+    }
+    case QJsonValue::Array: return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
+    case QJsonValue::Object: return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
+    }
+    return std::nullopt;
+}
+
+std::optional<QJsonObject> pullOf(const QJsonValue& data) {
+    if (!data.isObject()) return std::nullopt;
+    const QJsonObject object = data.toObject();
+    const QJsonValue pull = object.value(QLatin1String("pull"));
+    if (pull.isObject()) return pull.toObject();
+    return object;
+}
+
+QString notificationPayload(const QString& type, const std::optional<QString>& relatedId) {
+    // The id becomes part of a route only when it cannot change the route's shape.
+    static const QRegularExpression safeId(QStringLiteral("^[A-Za-z0-9_-]+$"));
+    const bool usable = relatedId && safeId.match(*relatedId).hasMatch();
+    if ((type == QLatin1String("invoice_due_soon") || type == QLatin1String("invoice_overdue")) && usable)
+        return QStringLiteral("/invoices/detail/") + *relatedId;
+    if (type == QLatin1String("bill_due_soon") && usable) return QStringLiteral("/purchases/detail/") + *relatedId;
+    if (type == QLatin1String("stock_alert")) return QStringLiteral("/purchases");
+    if (type == QLatin1String("daily_summary")) return QStringLiteral("/reports");
+    return QStringLiteral("/notifications");
+}
+
+void ensureUserExists(Connection& c, const QString& userId, const QString& companyId) {
+    if (userId.isEmpty()) return;
+    if (!c.select(QStringLiteral("SELECT 1 FROM users WHERE id = ? LIMIT 1"), {SqlValue::text(userId)}).isEmpty()) return;
+    c.execute(QStringLiteral("INSERT INTO users (id, company_id, name, email, password_hash, role, created_at) "
+                             "VALUES (?, ?, 'Admin', ?, '', 'admin', ?)"),
+              {SqlValue::text(userId), SqlValue::text(companyId), SqlValue::text(QString::fromUtf8(config::placeholderEmail)),
+               SqlValue::text(nowTimestampText())},
+              {QStringLiteral("users")});
+}
+
+void rekeyCompany(Connection& c, const QString& from, const QString& to) {
+    static const char* const tables[] = {"accounts", "customers",        "suppliers", "products",     "invoices",
+                                         "bills",    "payments",         "expenses",  "journal_entries", "users",
+                                         "tax_rates", "bank_accounts",   "app_notifications", "audit_logs"};
+    c.transaction([&](Connection& t) {
+        for (const char* table : tables)
+            t.execute(QStringLiteral("UPDATE \"%1\" SET company_id = ? WHERE company_id = ?").arg(QLatin1String(table)),
+                      {SqlValue::text(to), SqlValue::text(from)}, {QString::fromLatin1(table)});
+        t.execute(QStringLiteral("DELETE FROM companies WHERE id = ?"), {SqlValue::text(from)},
+                  {QStringLiteral("companies")});
+    });
+}
+
+PullOutcome applyPull(Connection& c, const QJsonObject& pull, const QString& localBusinessId) {
+    PullOutcome out;
+    Context ctx{c, localBusinessId, nowTimestampText()};
+
+    const QJsonValue companyValue = pull.value(QLatin1String("company"));
+    if (companyValue.isObject()) {
+        const QJsonObject company = companyValue.toObject();
+        std::optional<QString> id = jsonText(company.value(QLatin1String("id")));
+        if (!id) id = jsonText(company.value(QLatin1String("Id")));
+        const QString newId = id.value_or(localBusinessId);
+        if (!newId.isEmpty()) {
+            upsertCompany(c, company, newId, ctx.now);
+            if (!localBusinessId.isEmpty() && localBusinessId != newId) {
+                rekeyCompany(c, localBusinessId, newId);
+                out.replacedCompanyId = localBusinessId;
+            }
+            out.companyId = newId;
+            if (!company.value(QLatin1String("name")).isUndefined())
+                out.companyName = jsonText(company.value(QLatin1String("name")));
+            ctx.businessId = newId;
+        }
+    }
+
+    for (const ListSpec& spec : kLists) {
+        const QJsonValue list = pull.value(QLatin1String(spec.key));
+        if (!list.isArray()) continue;
+        for (const QJsonValue& element : list.toArray()) {
+            if (!element.isObject())
+                throw AppException(QStringLiteral("%1: an element is not an object").arg(QLatin1String(spec.key)));
+            const QJsonObject row = element.toObject();
+            Upsert u(spec.key, spec.table, row);
+            if (!spec.row(u, ctx)) continue;
+            u.run(c);
+            if (spec.counted) ++out.pulledCount;
+        }
+    }
+
+    QJsonValue notifications = pull.value(QLatin1String("notifications"));
+    if (missing(notifications)) notifications = pull.value(QLatin1String("appNotifications"));
+    if (notifications.isArray()) applyNotifications(ctx, notifications.toArray(), out);
+    return out;
+}
+
+}  // namespace kesto

@@ -1,0 +1,119 @@
+#include "core/network/kesto_http_overrides.h"
+#include "kesto_test.h"
+#include "sync_server.h"
+#include "test_certificates.h"
+#include "unanswered_listener.h"
+#include "wait.h"
+
+#include <QTemporaryDir>
+
+namespace kesto {
+namespace {
+
+using testing::await;
+using testing::ScriptedReply;
+using testing::SyncServer;
+
+// The description a failed request carries, or "<answered N>".
+QString outcome(QFuture<HttpResponse> future) {
+    try {
+        const HttpResponse r = await(future, 15000);
+        return QStringLiteral("<answered %1>").arg(r.status);
+    } catch (const NetworkError& e) {
+        return e.description();
+    }
+}
+
+class HttpOverridesTest : public testing::KestoTest {
+protected:
+    static void SetUpTestSuite() {
+        s_dir = new QTemporaryDir;
+        s_certificates = testing::TestCertificates::create(s_dir->path());
+        if (s_certificates) testing::trustAuthority(s_certificates->authority);
+    }
+    static void TearDownTestSuite() {
+        delete s_dir;
+        s_dir = nullptr;
+    }
+
+    QFuture<HttpResponse> post(const QString& url, HttpClientSettings settings = {2000, 2000}) {
+        client = KestoHttpOverrides(settings).createHttpClient();
+        return client->post(QUrl(url), {{"Content-Type", "application/json"}}, "{}");
+    }
+
+    std::unique_ptr<HttpClient> client;
+    static inline QTemporaryDir* s_dir = nullptr;
+    static inline std::optional<testing::TestCertificates> s_certificates;
+};
+
+TEST_F(HttpOverridesTest, OnlyHttpsOrLoopbackHttpIsAllowed) {
+    const struct {
+        const char* url;
+        bool allowed;
+    } cases[] = {
+        {"https://sync.kesto.app/api", true},  {"http://127.0.0.1:8080/api", true}, {"http://127.5.6.7/api", true},
+        {"http://localhost:9/api", true},      {"http://[::1]:9/api", true},        {"http://sync.kesto.app/api", false},
+        {"http://10.0.0.2/api", false},        {"ftp://127.0.0.1/api", false},      {"not a url", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(isAllowedServerUrl(QUrl(c.url)), c.allowed) << c.url;
+
+    // Refused before any connection is tried, so nothing could travel in the clear.
+    EXPECT_EQ(outcome(post("http://sync.kesto.app/api/auth/login")),
+              "The sync address must use https (plain http is allowed only to this computer).");
+}
+
+TEST_F(HttpOverridesTest, AnswersOfEveryStatusCarryTheirBody) {
+    SyncServer server;
+    ASSERT_TRUE(server.listen());
+    server.script("/api/x", ScriptedReply{503, "<html>down</html>", "text/html"});
+    server.script("/api/x", ScriptedReply{401, R"({"success":false})"});
+    for (const auto& [status, body] : {std::pair{503, QByteArray("<html>down</html>")},
+                                       std::pair{401, QByteArray(R"({"success":false})")}}) {
+        client = KestoHttpOverrides().createHttpClient();
+        const HttpResponse r = await(client->post(QUrl(server.baseUrl() + "/x"), {}, "{}"));
+        EXPECT_EQ(r.status, status);
+        EXPECT_EQ(r.body, body);
+    }
+}
+
+TEST_F(HttpOverridesTest, AHostThatNeverAcceptsFailsAfterTheConnectTimeout) {
+    testing::UnansweredListener listener;
+    ASSERT_TRUE(listener.isValid());
+    EXPECT_EQ(outcome(post(QString("http://127.0.0.1:%1/api/sync").arg(listener.port()), {300, 60000})),
+              "Could not connect to the server within 300 ms.");
+}
+
+TEST_F(HttpOverridesTest, ASilentServerFailsAfterTheInactivityTimeout) {
+    SyncServer server;
+    ASSERT_TRUE(server.listen());
+    server.script("/api/sync", ScriptedReply::silence());
+    EXPECT_EQ(outcome(post(server.baseUrl() + "/sync", {5000, 400})), "The server did not respond for 400 ms.");
+    // A late answer within the limit is waited for.
+    server.script("/api/sync", ScriptedReply::late(200, "{}", 100));
+    EXPECT_EQ(outcome(post(server.baseUrl() + "/sync", {5000, 2000})), "<answered 200>");
+}
+
+TEST_F(HttpOverridesTest, CertificatesAreValidatedWithTheirHostName) {
+    if (!s_certificates) GTEST_SKIP() << "openssl could not make test certificates";
+    const struct {
+        const char* name;
+        QSslConfiguration config;
+        bool succeeds;
+    } cases[] = {
+        {"trusted, for 127.0.0.1", s_certificates->loopback, true},
+        {"trusted, for another host", s_certificates->otherHost, false},
+        {"self-signed", s_certificates->selfSigned, false},
+    };
+    for (const auto& c : cases) {
+        SyncServer server;
+        ASSERT_TRUE(server.listen(0, c.config));
+        const QString result = outcome(post(server.baseUrl() + "/auth/login"));
+        if (c.succeeds)
+            EXPECT_EQ(result, "<answered 401>") << c.name;  // reached the server: no such account
+        else
+            EXPECT_NE(result.left(10), "<answered ") << c.name << ": " << result.toStdString();
+    }
+}
+
+}  // namespace
+}  // namespace kesto

@@ -1,0 +1,231 @@
+#include "core/services/sync_dates.h"
+#include "features/auth/data/account_service.h"
+#include "sync_fixture.h"
+#include "sync_seed.h"
+
+#include <QJsonArray>
+#include <ctime>
+
+namespace kesto {
+namespace {
+
+using testing::ScriptedReply;
+
+class CloudSyncPullTest : public testing::SyncFixture {
+protected:
+    void SetUp() override {
+        m_zone = qgetenv("TZ");
+        qputenv("TZ", "Asia/Karachi");
+        tzset();
+        SyncFixture::SetUp();
+    }
+    void TearDown() override {
+        SyncFixture::TearDown();
+        if (m_zone.isNull())
+            qunsetenv("TZ");
+        else
+            qputenv("TZ", m_zone);
+        tzset();
+    }
+    void session(const QString& companyId = "biz-1") {
+        if (!server.account("owner@shop.pk"))
+            server.addAccount("owner@shop.pk", "pw", QJsonObject{{"name", "Noor Store"}}, companyId);
+        server.account("owner@shop.pk")->tokens << "tok";
+        store().values[CloudSyncService::accessTokenKey] = "tok";
+        store().values[CloudSyncService::companyIdKey] = companyId;
+    }
+    // The next sync is answered with this pull.
+    void answer(const QJsonObject& pull, const QJsonValue& syncedAt = QJsonValue()) {
+        QJsonObject data{{"pull", pull}};
+        if (!syncedAt.isNull()) data.insert("syncedAt", syncedAt);
+        server.script("/api/sync", ScriptedReply{200, json(QJsonObject{{"success", true}, {"data", data}})});
+    }
+    QStringList savedIds() {
+        QStringList ids;
+        for (const AccountProfile& p : await(AccountService(store()).getSavedAccounts())) ids << p.companyId;
+        return ids;
+    }
+
+private:
+    QByteArray m_zone;
+};
+
+// Every column of every synced table, keyed by id.
+const char* const kTables[] = {"companies", "accounts", "customers", "suppliers", "tax_rates", "bank_accounts",
+                               "products", "invoices", "invoice_lines", "bills", "bill_lines", "payments",
+                               "expenses", "journal_entries", "journal_lines", "bank_transactions",
+                               "stock_movements", "currencies", "exchange_rates", "app_notifications", "users"};
+
+TEST_F(CloudSyncPullTest, AnEchoLeavesEverySyncedColumnAsItWas) {
+    for (const QString& s : testing::seedStatements()) sql(s);
+    for (const QString& s : testing::sharedSeedStatements()) sql(s);
+    session();
+    QMap<QString, QStringList> before;
+    for (const char* t : kTables) before[t] = rows(QString("SELECT * FROM %1 ORDER BY id").arg(t));
+
+    // The server keeps what was pushed and sends it all back.
+    const SyncResult r = done(service->syncNow());
+    EXPECT_EQ(r, SyncResult::ok("Sync complete! Pushed: 17, Pulled: 13 records."));
+
+    // The documented conversions: stamps come back as UTC instants, the posting time as the
+    // entry's "updatedAt", and a bank whose name was the placeholder carries its bank id.
+    sql("UPDATE accounts SET created_at = '2024-01-02T09:30:00.000'");
+    for (const char* t : {"customers", "suppliers", "bank_accounts"}) sql(QString("UPDATE %1 SET created_at = '2024-02-01T10:00:00.000'").arg(t));
+    EXPECT_EQ(one("SELECT created_at FROM invoices"), "2024-05-01T09:15:16.789Z");
+    EXPECT_EQ(one("SELECT posted_at FROM journal_entries"), "2024-05-01T09:15:17.000Z");
+    EXPECT_EQ(one("SELECT bank_id, bank_name, manual_bank_name FROM bank_accounts"), "∅|hbl|Bank");
+    sql("UPDATE invoices SET created_at = '2024-05-01T14:15:16.789'");
+    sql("UPDATE journal_entries SET created_at = '2024-05-01T14:15:16.789', posted_at = '2024-05-01T14:15:17.000'");
+    sql("UPDATE bank_accounts SET bank_id = 'hbl', bank_name = 'Bank', manual_bank_name = NULL");
+    sql("UPDATE bills SET created_at = '2024-04-20T09:00:00.000'");
+    sql("UPDATE payments SET created_at = '2024-05-01T14:20:00.000'");
+    sql("UPDATE expenses SET created_at = '2024-05-03T18:00:00.000'");
+    sql("UPDATE bank_transactions SET created_at = '2024-05-02T11:00:00.000'");
+    sql("UPDATE stock_movements SET created_at = '2024-05-01T14:15:16.789'");
+    sql("UPDATE exchange_rates SET created_at = '2024-05-01T08:00:00.000'");
+    sql("UPDATE app_notifications SET created_at = '2024-05-20T09:00:00.000'");
+    for (const char* t : kTables)
+        EXPECT_EQ(rows(QString("SELECT * FROM %1 ORDER BY id").arg(t)), before[t]) << t;
+}
+
+TEST_F(CloudSyncPullTest, TypesAreStrictAndAFailedPullWritesNothing) {
+    session();
+    addCompany("biz-1", "Noor Store");
+    answer({{"accounts", QJsonArray{QJsonObject{{"id", "acc-1"}, {"code", "1000"}, {"name", "Cash"}}}},
+            {"invoices", QJsonArray{QJsonObject{{"id", "inv-1"}, {"total", "4900"}}}}});
+    EXPECT_EQ(done(service->syncNow()), SyncResult::failure("Sync failed: invoices: \"total\" must be a number, not a text"));
+    EXPECT_EQ(one("SELECT count(*) FROM accounts"), "0");
+    EXPECT_FALSE(key(CloudSyncService::lastSyncAtKey));
+
+    const struct {
+        const char* list;
+        QJsonObject row;
+        QString message;
+    } cases[] = {
+        {"customers", {{"id", "c"}, {"isActive", 1}}, "customers: \"isActive\" must be true or false, not a number"},
+        {"customers", {{"id", "c"}, {"email", 5}}, "customers: \"email\" must be a text or null, not a number"},
+        {"products", {{"id", "p"}, {"name", QJsonArray{}}}, "products: \"name\" must be a text, not a list"},
+        {"suppliers", {{"id", "s"}, {"paymentTermsDays", "30"}}, "suppliers: \"paymentTermsDays\" must be a number, not a text"},
+    };
+    for (const auto& c : cases) {
+        answer({{c.list, QJsonArray{c.row}}});
+        EXPECT_EQ(done(service->syncNow()).message, "Sync failed: " + c.message) << c.list;
+    }
+    answer({{"customers", QJsonArray{"not an object"}}});
+    EXPECT_EQ(done(service->syncNow()).message, "Sync failed: customers: an element is not an object");
+}
+
+TEST_F(CloudSyncPullTest, MissingKeysKeepStoredValuesAndDefaultsFillNewRows) {
+    session();
+    addCompany("biz-1", "Noor Store");
+    sql("INSERT INTO customers (id, company_id, name, email, credit_limit, is_active, created_at) VALUES "
+        "('cust-1', 'biz-1', 'Bilal', 'bilal@x.pk', 900, 0, '2024-02-01T10:00:00.000')");
+    answer({{"customers", QJsonArray{QJsonObject{{"id", "cust-1"}, {"name", "Bilal Ahmed"}},
+                                     QJsonObject{{"id", "cust-2"}, {"name", "Sana"}, {"companyId", ""}},
+                                     QJsonObject{{"id", ""}, {"name", "no id"}}}},
+            {"accounts", QJsonArray{QJsonObject{{"id", "acc-1"}, {"code", "1000"}}}},
+            {"bankAccounts", QJsonArray{QJsonObject{{"id", "bank-1"}, {"accountId", "acc-1"}}}},
+            {"invoices", QJsonArray{QJsonObject{{"id", "inv-1"}, {"invoiceDate", "2024-04-30T19:00:00.000Z"},
+                                                {"dueDate", "2024-05-16"}, {"createdBy", "user-9"}, {"total", 10}},
+                                    QJsonObject{{"id", "inv-2"}, {"companyId", "biz-1"}}}},
+            {"journalEntries", QJsonArray{QJsonObject{{"id", "je-1"}, {"status", "POSTED"}, {"updatedAt", "2024-05-01T09:00:00.000Z"}},
+                                          QJsonObject{{"id", "je-2"}}}},
+            {"journalLines", QJsonArray{QJsonObject{{"id", "jl-1"}, {"debit", 0}, {"credit", 40}},
+                                        QJsonObject{{"id", "jl-2"}, {"debit", 25}}}},
+            {"billLines", QJsonArray{QJsonObject{{"id", "bl-1"}, {"amount", 12}, {"lineTotal", 10}}}},
+            {"currencies", QJsonArray{QJsonObject{{"code", "USD"}, {"name", "US Dollar"}}}},
+            {"company", QJsonObject{{"Id", "biz-1"}, {"Name", "Noor Traders"}}}},
+           "2024-06-01T00:00:00.000Z");
+    EXPECT_EQ(done(service->syncNow()), SyncResult::ok("Sync complete! Pushed: 1, Pulled: 8 records."));
+
+    EXPECT_EQ(rows("SELECT id, company_id, name, email, credit_limit, is_active, created_at FROM customers ORDER BY id"),
+              (QStringList{"cust-1|biz-1|Bilal Ahmed|bilal@x.pk|900.0|0|2024-02-01T10:00:00.000",
+                           "cust-2|biz-1|Sana|∅|0.0|1|2026-06-15T10:00:00.000"}));
+    EXPECT_EQ(one("SELECT type, is_active, is_system FROM accounts"), "expense|1|0");
+    EXPECT_EQ(one("SELECT account_type, account_name, bank_name, currency FROM bank_accounts"), "Savings|Bank|Bank|PKR");
+    EXPECT_EQ(rows("SELECT id, invoice_date, due_date, created_by, status, currency FROM invoices ORDER BY id"),
+              (QStringList{"inv-1|2024-05-01|2024-05-16|user-9|draft|PKR", "inv-2|||admin|draft|PKR"}));
+    EXPECT_EQ(one("SELECT id, company_id, name, role, email FROM users"),
+              "user-9|biz-1|Admin|admin|" + QString::fromUtf8(config::placeholderEmail));
+    EXPECT_EQ(rows("SELECT id, status, posted_at FROM journal_entries ORDER BY id"),
+              (QStringList{"je-1|posted|2024-05-01T09:00:00.000Z", "je-2|posted|∅"}));
+    EXPECT_EQ(rows("SELECT id, base_amount FROM journal_lines ORDER BY id"), (QStringList{"jl-1|40.0", "jl-2|25.0"}));
+    EXPECT_EQ(one("SELECT line_total FROM bill_lines"), "12.0");
+    EXPECT_EQ(one("SELECT id, code FROM currencies"), "USD|USD");
+    // The business record: only the keys it carries change; its creation time stays.
+    EXPECT_EQ(one("SELECT name, country, base_currency, created_at FROM companies"),
+              "Noor Traders|Pakistan|USD|2024-01-01T08:00:00.000");
+    EXPECT_EQ(key(CloudSyncService::lastSyncAtKey), "2024-06-01T00:00:00.000Z");
+
+    // A second pull that leaves keys out does not wipe what the first wrote.
+    answer({{"invoices", QJsonArray{QJsonObject{{"id", "inv-1"}, {"status", "paid"}}}}});
+    done(service->syncNow());
+    EXPECT_EQ(one("SELECT invoice_date, total, created_by, status FROM invoices WHERE id = 'inv-1'"),
+              "2024-05-01|10.0|user-9|paid");
+}
+
+TEST_F(CloudSyncPullTest, NewUnreadNotificationsAreRaisedAfterTheCommit) {
+    session();
+    addCompany("biz-1", "Noor Store");
+    sql("INSERT INTO app_notifications (id, company_id, title, message, type, is_read, created_at) VALUES "
+        "('known', 'biz-1', 'Old', 'old', 'info', 0, '2024-01-01T00:00:00.000')");
+    const QJsonArray notes{
+        QJsonObject{{"id", "n-1"}, {"title", "Invoice overdue"}, {"message", "INV-7"}, {"type", "invoice_overdue"}, {"relatedId", "inv-7"}},
+        QJsonObject{{"id", "n-2"}, {"title", "Odd"}, {"type", "invoice_due_soon"}, {"relatedId", "../settings/security"}},
+        QJsonObject{{"id", "n-3"}, {"title", "Bill"}, {"type", "bill_due_soon"}, {"relatedId", "bill-1"}},
+        QJsonObject{{"id", "n-4"}, {"title", "Stock"}, {"type", "stock_alert"}},
+        QJsonObject{{"id", "n-5"}, {"title", "Read"}, {"isRead", true}},
+        QJsonObject{{"id", "n-6"}, {"title", ""}},
+        QJsonObject{{"id", "known"}, {"title", "Old again"}},
+        QJsonObject{{"id", ""}, {"title", "skipped"}},
+        QJsonObject{{"id", "n-7"}, {"title", "Daily"}, {"type", "daily_summary"}, {"isRead", "yes"}},
+    };
+    answer({{"notifications", notes}, {"appNotifications", QJsonArray{QJsonObject{{"id", "ignored"}}}}});
+    EXPECT_TRUE(done(service->syncNow()).success);
+
+    QStringList shown;
+    for (const auto& n : fakes.notifications->shown) {
+        EXPECT_GE(n.id, 10000);
+        EXPECT_LT(n.id, 90000);
+        shown << n.title + " -> " + n.payload;
+    }
+    EXPECT_EQ(shown, (QStringList{"Invoice overdue -> /invoices/detail/inv-7", "Odd -> /notifications",
+                                  "Bill -> /purchases/detail/bill-1", "Stock -> /purchases", "Daily -> /reports"}));
+    EXPECT_EQ(one("SELECT count(*) FROM app_notifications"), "8");
+    EXPECT_EQ(one("SELECT title, is_read FROM app_notifications WHERE id = 'known'"), "Old again|0");
+
+    // A failed pull raises nothing: the rows it would announce were rolled back.
+    fakes.notifications->shown.clear();
+    answer({{"notifications", QJsonArray{QJsonObject{{"id", "n-9"}, {"title", "Never"}}, "not an object"}}});
+    EXPECT_FALSE(done(service->syncNow()).success);
+    EXPECT_TRUE(fakes.notifications->shown.isEmpty());
+}
+
+TEST_F(CloudSyncPullTest, APullNamingAnotherBusinessMovesTheLocalOneIntoIt) {
+    for (const QString& s : testing::seedStatements("local-1")) sql(s);
+    addCompany("other", "Other Shop");
+    sql("INSERT INTO customers (id, company_id, name, created_at) VALUES ('cust-other', 'other', 'X', '2024-01-01')");
+    AccountService accounts(store());
+    for (const char* id : {"local-1", "other"})
+        await(accounts.addAccount(profile(id)));
+    session("local-1");
+    answer({{"company", QJsonObject{{"id", "server-9"}, {"name", "Noor Cloud"}}}});
+    EXPECT_TRUE(done(service->syncNow()).success);
+
+    for (const char* t : {"accounts", "customers", "suppliers", "products", "invoices", "bills", "payments", "expenses",
+                          "journal_entries", "users", "tax_rates", "bank_accounts", "app_notifications"})
+        EXPECT_EQ(rows(QString("SELECT DISTINCT company_id FROM %1 WHERE id <> 'cust-other'").arg(t)),
+                  QStringList{"server-9"})
+            << t;
+    EXPECT_EQ(one("SELECT company_id FROM customers WHERE id = 'cust-other'"), "other");
+    EXPECT_EQ(rows("SELECT id, name FROM companies ORDER BY id"), (QStringList{"other|Other Shop", "server-9|Noor Cloud"}));
+    EXPECT_EQ(key(CloudSyncService::companyIdKey), "server-9");
+    EXPECT_EQ(key("kesto_active_account_id"), "server-9");
+    QStringList saved;
+    for (const AccountProfile& p : await(accounts.getSavedAccounts())) saved << p.companyId + "=" + p.displayName;
+    saved.sort();
+    EXPECT_EQ(saved, (QStringList{"other=other", "server-9=Noor Cloud"}));
+}
+
+}  // namespace
+}  // namespace kesto
