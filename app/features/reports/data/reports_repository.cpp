@@ -89,8 +89,19 @@ double payable(Connection& c, const QString& companyId, const QString& asOfDate)
                       .value(u"open"));
 }
 
-// Text order of the bytes, so that "Apple" sorts before "apple" whatever the locale.
-bool byteLess(const QString& a, const QString& b) { return a.toUtf8() < b.toUtf8(); }
+// Sorts by name in the text order of the bytes, so that "Apple" sorts before "apple"
+// whatever the locale; equal names keep their order. Each name is encoded once, not once
+// per comparison.
+void sortByNameBytes(QList<ProductSalesReport>& products) {
+    QList<std::pair<QByteArray, qsizetype>> keys;
+    keys.reserve(products.size());
+    for (qsizetype i = 0; i < products.size(); ++i) keys.append({products[i].name.toUtf8(), i});
+    std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    QList<ProductSalesReport> sorted;
+    sorted.reserve(products.size());
+    for (const auto& k : keys) sorted.append(std::move(products[k.second]));
+    products = std::move(sorted);
+}
 
 template <typename Line>
 void sortByCode(QList<Line>& lines) {
@@ -323,10 +334,8 @@ InventoryReport ReportsRepository::getInventoryReport(Connection& c, const QStri
     // One join instead of a list of invoice ids, so any number of invoices fits one statement.
     // Lines of products that are not (or no longer) the company's drop out with the join.
     const ResultSet rows = c.select(
-        QStringLiteral("SELECT l.product_id AS product_id, p.code AS code, p.name AS name, p.unit AS unit, "
-                       "p.type AS type, i.invoice_date AS invoice_date, i.invoice_number AS invoice_number, "
-                       "cu.name AS customer_name, l.quantity AS quantity, l.unit_price AS unit_price, "
-                       "l.line_total AS line_total "
+        QStringLiteral("SELECT l.product_id, i.invoice_date, i.invoice_number, cu.name, l.quantity, l.unit_price, "
+                       "l.line_total "
                        "FROM invoice_lines l "
                        "JOIN invoices i ON i.id = l.invoice_id "
                        "JOIN products p ON p.id = l.product_id AND p.company_id = i.company_id "
@@ -335,18 +344,26 @@ InventoryReport ReportsRepository::getInventoryReport(Connection& c, const QStri
                        "AND i.status NOT IN ('draft', 'cancelled') AND l.product_id <> '' "
                        "ORDER BY l.rowid"),
         {bound(companyId), bound(fromDate), bound(toDate)});
+    if (rows.isEmpty()) return report;
 
-    // Columns by position: a lookup by name costs a string per value, and a range can hold
-    // tens of thousands of lines.
-    enum Column { ProductId, Code, Name, Unit, Type, InvoiceDate, InvoiceNumber, CustomerName, Quantity, UnitPrice, LineTotal };
+    // The product columns once per product rather than once per line. Columns go by position:
+    // a lookup by name costs a string per value, and a range can hold tens of thousands of lines.
+    enum LineColumn { ProductId, InvoiceDate, InvoiceNumber, CustomerName, Quantity, UnitPrice, LineTotal };
+    QHash<QString, ResultRow> products;
+    for (ResultRow& r : c.select(QStringLiteral("SELECT id, code, name, unit, type FROM products WHERE company_id = ?"),
+                                 {bound(companyId)}))
+        products.insert(text(r.at(0)), std::move(r));
+
     QHash<QString, qsizetype> indexOf;
     for (const ResultRow& r : rows) {
         const QString productId = text(r.at(ProductId));
         auto it = indexOf.constFind(productId);
         if (it == indexOf.constEnd()) {
+            const auto product = products.constFind(productId);
+            if (product == products.constEnd()) continue;  // the join keeps only the company's products
             it = indexOf.insert(productId, report.products.size());
-            report.products.append({productId, text(r.at(Code)), text(r.at(Name)), text(r.at(Unit)), text(r.at(Type)),
-                                    0.0, 0.0, {}});
+            report.products.append({productId, text(product->at(1)), text(product->at(2)), text(product->at(3)),
+                                    text(product->at(4)), 0.0, 0.0, {}});
         }
         ProductSalesReport& p = report.products[*it];
         const StoredValue& customer = r.at(CustomerName);
@@ -361,8 +378,7 @@ InventoryReport ReportsRepository::getInventoryReport(Connection& c, const QStri
         std::stable_sort(p.sales.begin(), p.sales.end(), [](const InventorySaleLine& a, const InventorySaleLine& b) {
             return a.invoiceDate < b.invoiceDate;
         });
-    std::stable_sort(report.products.begin(), report.products.end(),
-                     [](const ProductSalesReport& a, const ProductSalesReport& b) { return byteLess(a.name, b.name); });
+    sortByNameBytes(report.products);
     for (const ProductSalesReport& p : report.products) report.totalSales += p.totalAmount;
     return report;
 }
