@@ -20,6 +20,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPromise>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QTimer>
 #include <QToolTip>
@@ -186,35 +187,38 @@ protected:
         }
         const QColor fg = m_active ? accent : c.textPrimary;
         const QColor iconColor = m_active ? accent : mix(c.textSecondary, c.textPrimary, 0.35);
+        // Right-to-left languages mirror the row: icon and accent border at the right, text
+        // right-aligned beside the icon, the dot at the left end.
+        const bool rtl = isRTL();
+        const auto mirrored = [&](const QRectF& r) {
+            return rtl ? QRectF(row.left() + row.right() - r.right(), r.top(), r.width(), r.height()) : r;
+        };
+        const auto paintBorder = [&] {
+            p.save();
+            p.setClipPath(shape);
+            p.fillRect(mirrored(QRectF(row.left(), row.top(), 3, row.height())), accent);
+            p.restore();
+        };
         if (m_collapsed) {
             paintAppIcon(p, m_item.icon, QRectF(row.center().x() - 10, row.center().y() - 10, 20, 20), iconColor);
-            if (m_active) {
-                p.save();
-                p.setClipPath(shape);
-                p.fillRect(QRectF(row.left(), row.top(), 3, row.height()), accent);
-                p.restore();
-            }
+            if (m_active) paintBorder();
             return;
         }
         if (m_active) {
-            p.save();
-            p.setClipPath(shape);
-            p.fillRect(QRectF(row.left(), row.top(), 3, row.height()), accent);
-            p.restore();
+            paintBorder();
             p.setPen(Qt::NoPen);
             p.setBrush(accent);
-            p.drawEllipse(QRectF(row.right() - 18, row.center().y() - 3, 6, 6));
+            p.drawEllipse(mirrored(QRectF(row.right() - 18, row.center().y() - 3, 6, 6)));
         }
-        paintAppIcon(p, m_item.icon, QRectF(row.left() + 14, row.center().y() - 9, 18, 18), iconColor);
+        paintAppIcon(p, m_item.icon, mirrored(QRectF(row.left() + 14, row.center().y() - 9, 18, 18)), iconColor);
         QFont f = NeumorphicTheme::font();
         f.setPixelSize(14);  // 13.5 rounds to the nearest whole pixel of the UI font
-        f.setPointSizeF(-1);
-        f.setPixelSize(14);
         f.setWeight(m_active ? QFont::DemiBold : QFont::Medium);
         p.setFont(f);
         p.setPen(fg);
-        const QRectF text = QRectF(row.left() + 44, row.top(), row.width() - 44 - (m_active ? 28 : 10), row.height());
-        p.drawText(text, Qt::AlignVCenter | Qt::AlignLeft, QFontMetrics(f).elidedText(label(), Qt::ElideRight, int(text.width())));
+        const QRectF text = mirrored(QRectF(row.left() + 44, row.top(), row.width() - 44 - (m_active ? 28 : 10), row.height()));
+        const Qt::Alignment side = Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft);
+        p.drawText(text, Qt::AlignVCenter | side, QFontMetrics(f).elidedText(label(), Qt::ElideRight, int(text.width())));
     }
 
 private:
@@ -427,11 +431,10 @@ DesktopSidebar::DesktopSidebar(const QString& currentPath, QWidget* parent) : QW
         },
         true);
     cells.listen(themeModeProvider, this, [this](bool) { applyTheme(); });
-    connect(&AppLocalization::instance(), &AppLocalization::languageChanged, this, [this] {
-        for (auto* tile : m_tiles) tile->update();
-    });
+    connect(&AppLocalization::instance(), &AppLocalization::languageChanged, this, &DesktopSidebar::applyDirection);
     setCurrentPath(currentPath);
     applyTheme();
+    applyDirection();
 }
 
 void DesktopSidebar::buildHeader(QVBoxLayout* column) {
@@ -497,7 +500,7 @@ void DesktopSidebar::buildGroups(QVBoxLayout* column) {
     for (const auto& group : sidebarGroups()) {
         auto* title = new QLabel(QString::fromLatin1(group.title).toUpper(), list);
         title->setObjectName(QStringLiteral("GroupTitle"));
-        title->setContentsMargins(24, 12, 0, 4);
+
         m_groupTitles << title;
         groups->addWidget(title);
         auto* divider = new Divider(list, 18);
@@ -616,6 +619,24 @@ void DesktopSidebar::applyCompany(const QString& companyId, const QString& name)
     m_unreadSubscription = CellContainer::root().listen(
         unreadNotificationsCountProvider(companyId), this, [setCount](const AsyncValue<int>& v) { setCount(v.hasError() ? 0 : v.valueOr(0)); },
         true);
+}
+
+void DesktopSidebar::applyDirection() {
+    // The sidebar stays at the window's left edge; only its rows follow the language.
+    const bool rtl = isRTL();
+    setLayoutDirection(textDirection());
+    const Qt::Alignment side = Qt::AlignAbsolute | Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft);
+    for (auto* title : m_groupTitles) {
+        title->setAlignment(side);
+        title->setContentsMargins(rtl ? 0 : 24, 12, rtl ? 24 : 0, 4);
+    }
+    m_companyLabel->setAlignment(side);
+    for (QLabel* name : m_expandedHeader->findChildren<QLabel*>(QRegularExpression(QStringLiteral("^Product"))))
+        name->setAlignment(side);
+    for (auto* tile : m_tiles) {
+        tile->setAccessibleName(tile->label());
+        tile->update();
+    }
 }
 
 void DesktopSidebar::applyTheme() {

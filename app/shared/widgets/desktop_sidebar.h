@@ -75,6 +75,7 @@ private:
     void applyCollapsed(bool collapsed, bool animate);
     void applyCompany(const QString& companyId, const QString& name);
     void applyTheme();
+    void applyDirection();
     void navigate(const QString& path, bool push);
     void signOut();
 

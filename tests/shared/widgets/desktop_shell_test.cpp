@@ -13,9 +13,11 @@
 #include "wait.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QScrollArea>
 #include <QTest>
+#include <cstdlib>
 
 namespace kesto {
 namespace {
@@ -186,6 +188,42 @@ TEST_F(DesktopShellTest, FormBodyIsAtMost680WideAndCentred) {
         QApplication::processEvents();
         EXPECT_EQ(form->width(), std::min(windowWidth, 680)) << windowWidth;
         EXPECT_NEAR(form->geometry().center().x(), windowWidth / 2, 1) << windowWidth;
+    }
+}
+
+TEST_F(DesktopShellTest, RowsMirrorInRightToLeftLanguagesWhileTheSidebarStaysLeft) {
+    QWidget& view = show("/invoices");
+    auto* tile = sidebar().findChild<QWidget*>("NavTile_invoices");
+    ASSERT_NE(tile, nullptr);
+    const QColor accent(0xFFFF9800);
+    // The active tile's accent border sits on the leading edge of the row (10 px inset).
+    const auto accentAt = [&](int x) {
+        const QImage image = tile->grab().toImage();
+        const QColor pixel = image.pixelColor(x * image.width() / tile->width(), image.height() / 2);
+        return std::abs(pixel.red() - accent.red()) < 40 && std::abs(pixel.green() - accent.green()) < 40 &&
+               std::abs(pixel.blue() - accent.blue()) < 40;
+    };
+    struct Case {
+        const char* language;
+        Qt::LayoutDirection direction;
+    };
+    for (const Case& c : {Case{"en", Qt::LeftToRight}, Case{"ar", Qt::RightToLeft}, Case{"ur", Qt::RightToLeft},
+                          Case{"fr", Qt::LeftToRight}}) {
+        SCOPED_TRACE(c.language);
+        cells->notifier(languageProvider).setLanguage(AppLocalization::languageNameForCode(c.language));
+        QApplication::processEvents();
+        const bool rtl = c.direction == Qt::RightToLeft;
+        EXPECT_EQ(sidebar().layoutDirection(), c.direction);
+        EXPECT_EQ(QApplication::layoutDirection(), Qt::LeftToRight);
+        EXPECT_LT(sidebar().mapTo(&view, QPoint()).x(), 1);  // still at the window's left edge
+        EXPECT_EQ(accentAt(11), !rtl);
+        EXPECT_EQ(accentAt(tile->width() - 12), rtl);
+        auto* title = find<QLabel>("GroupTitle");
+        ASSERT_NE(title, nullptr);
+        EXPECT_TRUE(title->alignment() & (rtl ? Qt::AlignRight : Qt::AlignLeft));
+        // The header row follows: the collapse button sits on the trailing side.
+        const int collapseX = find("CollapseButton")->mapTo(&sidebar(), QPoint()).x();
+        EXPECT_EQ(collapseX < sidebar().width() / 2, rtl);
     }
 }
 
