@@ -8,7 +8,12 @@
 #include "features/banking/screens/banking_list_screen.h"
 #include "features/banking/screens/create_bank_account_screen.h"
 #include "features/banking/screens/withdraw_screen.h"
+#include "features/general_ledger/screens/accounts_list_screen.h"
+#include "features/general_ledger/screens/create_account_screen.h"
+#include "features/general_ledger/screens/journal_entries_screen.h"
+#include "features/settings/screens/create_tax_rate_screen.h"
 #include "features/settings/screens/security_screen.h"
+#include "features/settings/screens/tax_rates_list_screen.h"
 #include "shared/widgets/desktop_shell.h"
 
 namespace kesto {
@@ -64,9 +69,9 @@ std::vector<RouteDef> appRoutes(CellContainer& cells) {
         shell("/dashboard", "DashboardScreen"),
         shell("/search", "SearchScreen"),
         shell("/notifications", "NotificationsScreen"),
-        shell("/accounts", "AccountsListScreen"),
-        shell("/accounts/journal", "JournalEntriesScreen"),
-        shell("/accounts/create", "CreateAccountScreen"),
+        shell("/accounts", "AccountsListScreen", [&cells](const RouterState&, const QVariantMap&) -> QWidget* { return new AccountsListScreen(cells); }),
+        shell("/accounts/journal", "JournalEntriesScreen", [&cells](const RouterState&, const QVariantMap&) -> QWidget* { return new JournalEntriesScreen(cells); }),
+        shell("/accounts/create", "CreateAccountScreen", [&cells](const RouterState&, const QVariantMap&) -> QWidget* { return new CreateAccountScreen(cells); }),
         shell("/banking", "BankingListScreen", [&cells](const RouterState&, const QVariantMap&) -> QWidget* { return new BankingListScreen(cells); }),
         shell("/banking/create", "CreateBankAccountScreen", [&cells](const RouterState&, const QVariantMap&) -> QWidget* { return new CreateBankAccountScreen(cells); }),
         shell("/banking/detail/:id", "BankAccountDetailScreen", [&cells](const RouterState& s, const QVariantMap&) -> QWidget* { return new BankAccountDetailScreen(cells, s.param("id")); }),
@@ -98,8 +103,8 @@ std::vector<RouteDef> appRoutes(CellContainer& cells) {
         shell("/taxes", "TaxesScreen"),
         shell("/settings", "SettingsScreen"),
         shell("/settings/profile", "BusinessProfileScreen"),
-        shell("/settings/tax-rates", "TaxRatesListScreen"),
-        shell("/settings/tax-rates/create", "CreateTaxRateScreen"),
+        shell("/settings/tax-rates", "TaxRatesListScreen", [&cells](const RouterState&, const QVariantMap&) -> QWidget* { return new TaxRatesListScreen(cells); }),
+        shell("/settings/tax-rates/create", "CreateTaxRateScreen", [&cells](const RouterState&, const QVariantMap&) -> QWidget* { return new CreateTaxRateScreen(cells); }),
         shell("/settings/currency", "CurrencyFormatScreen"),
         shell("/settings/invoice-customization", "InvoiceCustomizationScreen"),
         shell("/settings/preferences", "PreferencesScreen"),

@@ -245,4 +245,13 @@ void CellContainer::invalidate(const CellBase& cell) {
     refresh(dirtied);
 }
 
+void CellContainer::invalidateFamily(const void* family) {
+    // All members are marked first and refreshed together, so a cell that watches two of
+    // them rebuilds once.
+    std::vector<CellNodeBase*> dirtied;
+    for (CellNodeBase* node : m_creationOrder)
+        if (node->cell().m_family == family) node->markDirty(dirtied);
+    refresh(dirtied);
+}
+
 }  // namespace kesto

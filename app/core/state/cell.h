@@ -77,6 +77,8 @@ namespace kesto {
 class CellContainer;
 class CellNodeBase;
 struct CellRefState;
+template <typename C, typename A>
+class CellFamily;
 
 // Identity of a cell; values live in containers, keyed by the cell's address.
 class CellBase {
@@ -306,6 +308,11 @@ public:
     // Drops the cell's value: it is rebuilt on next read (at once if someone listens), and so
     // are the cells that watch it.
     void invalidate(const CellBase& cell);
+    // Invalidates every member of the family that exists in this container.
+    template <typename C, typename A>
+    void invalidate(const CellFamily<C, A>& family) {
+        invalidateFamily(&family);
+    }
     // True when the cell has been created in this container.
     bool exists(const CellBase& cell) const;
 
@@ -319,6 +326,7 @@ private:
         return static_cast<typename C::Node&>(nodeFor(cell));
     }
     CellNodeBase& nodeFor(const CellBase& cell);
+    void invalidateFamily(const void* family);
     CellSubscription addListener(CellNodeBase& node, QObject* context, std::function<void()> fire);
     void removeListener(CellNodeBase* node, int id);
     void propagate(CellNodeBase* changed);

@@ -1,9 +1,11 @@
 #include "core/state/current_company.h"
 
 #include "core/database/query.h"
+#include "core/utils/app_exception.h"
 #include "core/state/app_providers.h"
 #include "features/auth/data/account_providers.h"
 
+#include <QPromise>
 #include <QTimer>
 
 namespace kesto {
@@ -43,6 +45,39 @@ void cellBuilds::currentCompany(CellRef ref, StreamSink<std::optional<Company>> 
         },
         [sink](std::exception_ptr error) { sink.addError(std::move(error)); }));
     ref.onDispose([subscription] { subscription->reset(); });
+}
+
+namespace {
+
+// Settles the promise from a value that is no longer loading; false while it still is.
+bool settleCompany(QPromise<Company>& promise, const AsyncValue<std::optional<Company>>& value) {
+    if (value.isLoading()) return false;
+    if (value.hasError()) {
+        promise.setException(value.error());
+    } else if (const auto* company = value.valueOrNull(); company && *company) {
+        promise.addResult(**company);
+    } else {
+        promise.setException(std::make_exception_ptr(AppException(QStringLiteral("No business selected."))));
+    }
+    promise.finish();
+    return true;
+}
+
+}  // namespace
+
+QFuture<Company> currentCompanyFuture(CellContainer& cells) {
+    auto promise = std::make_shared<QPromise<Company>>();
+    promise->start();
+    QFuture<Company> future = promise->future();
+    if (settleCompany(*promise, cells.read(currentCompanyProvider))) return future;
+    auto subscription = std::make_shared<CellSubscription>();
+    *subscription = cells.listen(currentCompanyProvider, nullptr,
+                                 [promise, subscription](const AsyncValue<std::optional<Company>>& value) {
+                                     if (promise->future().isFinished() || !settleCompany(*promise, value)) return;
+                                     // Not from inside the listener call that is running.
+                                     QTimer::singleShot(0, [subscription] { subscription->cancel(); });
+                                 });
+    return future;
 }
 
 }  // namespace kesto

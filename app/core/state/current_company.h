@@ -5,6 +5,7 @@
 #include "core/database/app_database.h"
 #include "core/state/cell.h"
 
+#include <QFuture>
 #include <optional>
 
 namespace kesto {
@@ -15,5 +16,9 @@ void currentCompany(CellRef ref, StreamSink<std::optional<Company>> sink);
 
 // Loading until the companies and the stored active id are both known; none with no company.
 inline const StreamCell<std::optional<Company>> currentCompanyProvider{"currentCompanyProvider", &cellBuilds::currentCompany};
+
+// The first settled value of currentCompanyProvider in `cells` (at once when it has one): the
+// company, or a failure when there is none or the stream failed.
+QFuture<Company> currentCompanyFuture(CellContainer& cells);
 
 }  // namespace kesto

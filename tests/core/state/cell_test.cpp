@@ -4,6 +4,7 @@
 
 #include <QPromise>
 #include <QTimer>
+#include <map>
 #include <gtest/gtest.h>
 
 namespace kesto {
@@ -271,6 +272,38 @@ TEST_F(CellTest, NotifiersAndFamilies) {
     CellContainer overridden({greetingProvider.overrideWith([](CellRef, const QString& name) { return name.toUpper(); })});
     EXPECT_EQ(overridden.read(greetingProvider("a")), "A");
     EXPECT_EQ(overridden.read(greetingProvider("zz")), "ZZ");
+}
+
+// A family member counts its builds per argument; a reader of two members counts its own.
+std::map<QString, int> familyBuilds;
+int pairBuilds = 0;
+inline const CellFamily<Cell<QString>, QString> stampProvider{"stampProvider", [](CellRef, const QString& name) {
+                                                                  return name + QString::number(++familyBuilds[name]);
+                                                              }};
+inline const Cell<QString> pairProvider{"pairProvider", [](CellRef ref) {
+                                            ++pairBuilds;
+                                            return ref.watch(stampProvider("a")) + ref.watch(stampProvider("b"));
+                                        }};
+
+TEST_F(CellTest, InvalidatingAFamilyRebuildsEveryMemberAndTheirReadersOnce) {
+    familyBuilds.clear();
+    pairBuilds = 0;
+    CellContainer cells;
+    QStringList heard;
+    cells.listen(pairProvider, nullptr, [&](const QString& v) { heard << v; });
+    EXPECT_EQ(cells.read(stampProvider("c")), "c1");
+    EXPECT_EQ(cells.read(doubledProvider), 2);
+    const int doubledBefore = calls.doubled;
+
+    cells.invalidate(stampProvider);
+    EXPECT_EQ(heard, QStringList{"a2b2"});  // one rebuild of the reader for both members
+    EXPECT_EQ(pairBuilds, 2);
+    EXPECT_EQ(cells.read(stampProvider("c")), "c2");
+    EXPECT_EQ(calls.doubled, doubledBefore);  // cells outside the family are left alone
+    // A member never created in this container is not created by the invalidation.
+    CellContainer other;
+    other.invalidate(stampProvider);
+    EXPECT_FALSE(other.exists(stampProvider("a")));
 }
 
 }  // namespace

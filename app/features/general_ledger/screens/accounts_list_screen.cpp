@@ -1,0 +1,238 @@
+#include "features/general_ledger/screens/accounts_list_screen.h"
+
+#include "core/localization/app_localization.h"
+#include "core/routing/app_routes.h"
+#include "core/state/app_providers.h"
+#include "core/state/current_company.h"
+#include "core/theme/neumorphic_box.h"
+#include "core/theme/neumorphic_theme.h"
+#include "core/utils/currency_utils.h"
+#include "features/general_ledger/data/general_ledger_providers.h"
+#include "features/general_ledger/widgets/ledger_widgets.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace kesto {
+
+namespace {
+
+const QStringList kTypes{QStringLiteral("asset"), QStringLiteral("liability"), QStringLiteral("equity"),
+                         QStringLiteral("income"), QStringLiteral("expense")};
+
+constexpr int kListMaxWidth = 980;
+
+}  // namespace
+
+QString AccountsListScreen::typeLabel(const QString& type) {
+    if (type == QLatin1String("asset")) return tx("assets");
+    if (type == QLatin1String("liability")) return tx("liabilities");
+    if (type == QLatin1String("equity")) return tx("equity");
+    if (type == QLatin1String("income")) return tx("revenue");
+    if (type == QLatin1String("expense")) return tx("expense_account");
+    return type.toUpper();
+}
+
+QColor AccountsListScreen::typeColor(const QString& type) {
+    if (type == QLatin1String("asset")) return QColor(0xFF2196F3);
+    if (type == QLatin1String("liability")) return QColor(0xFFF44336);
+    if (type == QLatin1String("equity")) return QColor(0xFF9C27B0);
+    if (type == QLatin1String("income")) return QColor(0xFF4CAF50);
+    if (type == QLatin1String("expense")) return QColor(0xFFFF9800);
+    return QColor(0xFF9E9E9E);
+}
+
+AccountsListScreen::AccountsListScreen(CellContainer& cells, QWidget* parent) : QWidget(parent), m_cells(cells) {
+    setObjectName(QStringLiteral("AccountsListScreen"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(28, 18, 28, 0);
+    layout->setSpacing(10);
+    m_header = new PageHeader(cells, this);
+    layout->addWidget(m_header);
+    m_body = new QVBoxLayout;
+    m_body->setContentsMargins(0, 0, 0, 0);
+    layout->addLayout(m_body, 1);
+
+    cells.listen(
+        currentCompanyProvider, this,
+        [this](const AsyncValue<std::optional<Company>>& company) {
+            m_company = company;
+            render();
+        },
+        true);
+    cells.listen(themeModeProvider, this, [this](bool) { render(); });
+    connect(&AppLocalization::instance(), &AppLocalization::languageChanged, this, &AccountsListScreen::render);
+}
+
+void AccountsListScreen::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), NeumorphicTheme::colors().background);
+}
+
+void AccountsListScreen::render() {
+    setLayoutDirection(textDirection());
+    m_header->setTitle(tx("chart_of_accounts"));
+    if (m_content) {
+        m_content->hide();
+        m_content->deleteLater();
+    }
+    const Company* company = m_company.valueOrNull() && *m_company.valueOrNull() ? &**m_company.valueOrNull() : nullptr;
+    if (!company || m_company.hasError()) {
+        m_chartSubscription.cancel();
+        m_chartCompanyId.clear();
+    }
+    if (m_company.hasError()) {
+        m_content = centredMessage(tx("error") + QStringLiteral(": ") + m_company.errorMessage());
+    } else if (!m_company.hasValue()) {
+        m_content = new QWidget;
+        auto* centre = new QVBoxLayout(m_content);
+        centre->addWidget(new BusyIndicator, 0, Qt::AlignCenter);
+    } else if (!company) {
+        m_content = centredMessage(tx("no_business"));
+    } else {
+        if (company->id() != m_chartCompanyId) {
+            m_chartCompanyId = company->id();
+            m_chart = {};
+            m_chartSubscription.cancel();
+            m_chartSubscription = m_cells.listen(
+                accountsWithBalancesProvider(m_chartCompanyId), this,
+                [this](const AsyncValue<QList<AccountWithBalance>>& chart) {
+                    m_chart = chart;
+                    render();
+                },
+                false);
+            m_chart = m_cells.read(accountsWithBalancesProvider(m_chartCompanyId));
+        }
+        m_content = new QWidget;
+        auto* column = new QVBoxLayout(m_content);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(4);
+
+        auto* buttons = new QHBoxLayout;
+        buttons->setSpacing(0);
+        auto* create = new SurfaceButton(tx("create_account"), true);
+        create->setObjectName(QStringLiteral("createAccountButton"));
+        auto* journal = new SurfaceButton(tx("journal_entries"), false);
+        journal->setObjectName(QStringLiteral("journalButton"));
+        buttons->addWidget(create, 1);
+        buttons->addWidget(journal, 1);
+        connect(create, &SurfaceButton::clicked, this, [this] { m_cells.read(routerProvider)->push(QStringLiteral("/accounts/create")); });
+        connect(journal, &SurfaceButton::clicked, this, [this] { m_cells.read(routerProvider)->push(QStringLiteral("/accounts/journal")); });
+        auto* buttonsHolder = new QWidget;
+        buttonsHolder->setLayout(buttons);
+        buttonsHolder->setMaximumWidth(kListMaxWidth);
+        column->addWidget(buttonsHolder, 0, Qt::AlignHCenter);
+        buttonsHolder->setMinimumWidth(600);
+        buttonsHolder->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+
+        if (m_chart.hasError()) {
+            column->addWidget(centredMessage(tx("error") + QStringLiteral(": ") + m_chart.errorMessage()), 1);
+        } else if (!m_chart.hasValue()) {
+            column->addStretch(1);
+            column->addWidget(new BusyIndicator, 0, Qt::AlignCenter);
+            column->addStretch(2);
+        } else {
+            column->addWidget(buildChart(), 1);
+        }
+    }
+    m_body->addWidget(m_content, 1);
+}
+
+QWidget* AccountsListScreen::buildChart() {
+    QList<AccountWithBalance> groups[5];
+    for (const AccountWithBalance& row : m_chart.value()) {
+        const qsizetype index = kTypes.indexOf(row.account.type());
+        if (index >= 0) groups[index].append(row);  // other spellings (synced "Asset") are listed nowhere
+    }
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("chartList"));
+    auto* centre = new QHBoxLayout(page);
+    centre->setContentsMargins(0, 0, 0, 0);
+    auto* list = new QWidget;
+    list->setMaximumWidth(kListMaxWidth);
+    auto* rows = new QVBoxLayout(list);
+    rows->setContentsMargins(0, 0, 0, 18);
+    rows->setSpacing(0);  // the boxes' shadow bands already keep them apart
+    const auto& c = NeumorphicTheme::colors();
+    for (int i = 0; i < 5; ++i) {
+        if (groups[i].isEmpty()) continue;
+        auto* heading = textLabel(typeLabel(kTypes[i]), 13, QFont::Bold, c.textSecondary);
+        heading->setObjectName(QStringLiteral("accountGroup_") + kTypes[i]);
+        QFont f = heading->font();
+        f.setLetterSpacing(QFont::AbsoluteSpacing, 1.2);
+        heading->setFont(f);
+        heading->setAlignment(leading() | Qt::AlignBottom);
+        heading->setContentsMargins(NeumorphicBox::shadowMargin + 6, i == 0 ? 4 : 20, NeumorphicBox::shadowMargin + 6, 0);
+        rows->addWidget(heading);
+        for (const AccountWithBalance& row : groups[i]) rows->addWidget(buildAccountTile(row));
+    }
+    rows->addStretch(1);
+    centre->addWidget(list, 1);
+    return scrollingPage(page);
+}
+
+QWidget* AccountsListScreen::buildAccountTile(const AccountWithBalance& row) {
+    const Account& account = row.account;
+    const auto& c = NeumorphicTheme::colors();
+    const QString currency = (*m_company.valueOrNull())->baseCurrency();
+    auto* inner = new QWidget;
+    auto* line = new QHBoxLayout(inner);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(14);
+    line->addWidget(new TintedCircle(account.code(), typeColor(account.type())), 0, Qt::AlignVCenter);
+
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    auto* name = textLabel(account.name(), 14, QFont::Bold);
+    name->setObjectName(QStringLiteral("accountName"));
+    name->setAlignment(leading() | Qt::AlignVCenter);
+    texts->addStretch(1);
+    texts->addWidget(name);
+    if (account.description()) {
+        auto* description = textLabel({}, 11, QFont::Normal, c.textSecondary);
+        description->setObjectName(QStringLiteral("accountDescription"));
+        description->setText(description->fontMetrics().elidedText(*account.description(), Qt::ElideRight, 460));
+        description->setToolTip(*account.description());
+        description->setAlignment(leading() | Qt::AlignVCenter);
+        texts->addWidget(description);
+    }
+    texts->addStretch(1);
+    line->addLayout(texts, 1);
+
+    auto* trailingColumn = new QVBoxLayout;
+    trailingColumn->setSpacing(2);
+    auto* balance = textLabel(CurrencyUtils::format(currency, row.balance), 14, QFont::Bold);
+    balance->setObjectName(QStringLiteral("accountBalance"));
+    balance->setAlignment(trailing() | Qt::AlignVCenter);
+    trailingColumn->addStretch(1);
+    trailingColumn->addWidget(balance);
+    if (!account.isSystem()) {
+        auto* remove = new DeleteIconButton;
+        trailingColumn->addWidget(remove, 0, trailing());
+        connect(remove, &QAbstractButton::clicked, this, [this, account] { confirmDeleteAccount(account); });
+    }
+    trailingColumn->addStretch(1);
+    line->addLayout(trailingColumn);
+    inner->setMinimumHeight(40);
+
+    auto* box = new NeumorphicBox(inner);
+    box->setObjectName(QStringLiteral("accountTile_") + account.code());
+    box->setRadius(16);
+    box->setInsets(QMargins(14, 8, 16, 8));
+    box->setProperty("accountId", account.id());
+    return box;
+}
+
+void AccountsListScreen::confirmDeleteAccount(const Account& account) {
+    const QString id = account.id();
+    CellContainer* cells = &m_cells;
+    confirmDelete(
+        this, tx("delete_account_confirm"), tx("confirm_delete_desc") + QLatin1Char(' ') + account.name() + QLatin1Char('?'),
+        [cells, id] { return cells->read(accountsRepositoryProvider)->deleteAccount(id); },
+        // Every cached chart, not only this company's.
+        [cells] { cells->invalidate(accountsWithBalancesProvider); });
+}
+
+}  // namespace kesto

@@ -1,0 +1,280 @@
+#include "features/general_ledger/screens/journal_entries_screen.h"
+
+#include "core/localization/app_localization.h"
+#include "core/state/app_providers.h"
+#include "core/state/current_company.h"
+#include "core/theme/neumorphic_box.h"
+#include "core/theme/neumorphic_theme.h"
+#include "core/utils/currency_utils.h"
+#include "features/general_ledger/data/general_ledger_providers.h"
+#include "features/general_ledger/widgets/ledger_widgets.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+namespace kesto {
+
+namespace {
+
+const QColor kGreen(0xFF4CAF50);
+const QColor kOrange(0xFFFF9800);
+const QColor kRed(0xFFF44336);
+const QColor kBlue(0xFF2196F3);
+constexpr int kCardRadius = 16;
+constexpr int kBatch = 25;  // cards built per step as the list scrolls
+constexpr int kListMaxWidth = 980;
+
+// The card's inside: a strip tinted with the accent along the rounded top, then the body.
+class EntryCardBody : public QWidget {
+public:
+    EntryCardBody(const QColor& accent, QWidget* strip) : m_accent(accent), m_strip(strip) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF r(0, 0, width(), m_strip->geometry().bottom() + 1);
+        QPainterPath top;
+        top.moveTo(r.bottomLeft());
+        top.lineTo(r.left(), r.top() + kCardRadius);
+        top.arcTo(QRectF(r.left(), r.top(), 2 * kCardRadius, 2 * kCardRadius), 180, -90);
+        top.lineTo(r.right() - kCardRadius, r.top());
+        top.arcTo(QRectF(r.right() - 2 * kCardRadius, r.top(), 2 * kCardRadius, 2 * kCardRadius), 90, -90);
+        top.lineTo(r.bottomRight());
+        top.closeSubpath();
+        p.fillPath(top, withAlpha(m_accent, NeumorphicTheme::isDark() ? 0.13 : 0.1));
+    }
+
+private:
+    QColor m_accent;
+    QWidget* m_strip;
+};
+
+class Divider : public QWidget {
+public:
+    Divider() { setFixedHeight(1); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), withAlpha(NeumorphicTheme::colors().textSecondary, 0.2));
+    }
+};
+
+}  // namespace
+
+QColor JournalEntriesScreen::accentOf(const JournalEntry& entry) {
+    const QString text = entry.description().toLower();
+    const bool incoming = entry.source() == QLatin1String("invoice") || text.contains(QLatin1String("payment received")) ||
+                          text.contains(QLatin1String("deposit"));
+    return incoming ? kGreen : kOrange;
+}
+
+JournalEntriesScreen::JournalEntriesScreen(CellContainer& cells, QWidget* parent) : QWidget(parent), m_cells(cells) {
+    setObjectName(QStringLiteral("JournalEntriesScreen"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(28, 18, 28, 0);
+    layout->setSpacing(10);
+    m_header = new PageHeader(cells, this);
+    layout->addWidget(m_header);
+    m_body = new QVBoxLayout;
+    m_body->setContentsMargins(0, 0, 0, 0);
+    layout->addLayout(m_body, 1);
+    cells.listen(
+        currentCompanyProvider, this,
+        [this](const AsyncValue<std::optional<Company>>& company) {
+            m_company = company;
+            render();
+        },
+        true);
+    cells.listen(themeModeProvider, this, [this](bool) { render(); });
+    connect(&AppLocalization::instance(), &AppLocalization::languageChanged, this, &JournalEntriesScreen::render);
+}
+
+void JournalEntriesScreen::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), NeumorphicTheme::colors().background);
+}
+
+int JournalEntriesScreen::cardCount() const { return m_shown; }
+
+void JournalEntriesScreen::render() {
+    setLayoutDirection(textDirection());
+    m_header->setTitle(tx("journal_entries"));
+    if (m_content) {
+        m_content->hide();
+        m_content->deleteLater();
+    }
+    m_content = nullptr;
+    m_scroll = nullptr;
+    m_cards = nullptr;
+    m_shown = 0;
+
+    const Company* company = m_company.valueOrNull() && *m_company.valueOrNull() ? &**m_company.valueOrNull() : nullptr;
+    if (!company || m_company.hasError()) {
+        m_entriesWatch = {};
+        m_entriesCompanyId.clear();
+    }
+    if (m_company.hasError()) {
+        m_content = centredMessage(tx("error") + QStringLiteral(": ") + m_company.errorMessage());
+    } else if (!m_company.hasValue()) {
+        m_content = new QWidget;
+        (new QVBoxLayout(m_content))->addWidget(new BusyIndicator, 0, Qt::AlignCenter);
+    } else if (!company) {
+        m_content = centredMessage(tx("no_business"));
+    } else {
+        if (company->id() != m_entriesCompanyId) {
+            m_entriesCompanyId = company->id();
+            m_entries = {};
+            m_entriesWatch = m_cells.read(glRepositoryProvider)
+                                 ->watchAll(
+                                     m_entriesCompanyId, this,
+                                     [this](const QList<JournalEntry>& entries) {
+                                         m_entries = AsyncValue<QList<JournalEntry>>::data(entries);
+                                         render();
+                                     },
+                                     [this](std::exception_ptr error) {
+                                         m_entries = AsyncValue<QList<JournalEntry>>::error(error);
+                                         render();
+                                     });
+        }
+        if (m_entries.hasError()) {
+            m_content = centredMessage(tx("error") + QStringLiteral(": ") + failureText(m_entries.error()));
+        } else if (!m_entries.hasValue()) {
+            m_content = new QWidget;
+            (new QVBoxLayout(m_content))->addWidget(new BusyIndicator, 0, Qt::AlignCenter);
+        } else if (m_entries.value().isEmpty()) {
+            m_content = centredMessage(tx("no_data"));
+        } else {
+            auto* page = new QWidget;
+            page->setObjectName(QStringLiteral("journalList"));
+            auto* centre = new QHBoxLayout(page);
+            centre->setContentsMargins(0, 0, 0, 0);
+            auto* list = new QWidget;
+            list->setMaximumWidth(kListMaxWidth);
+            m_cards = new QVBoxLayout(list);
+            m_cards->setContentsMargins(0, 0, 0, 18);
+            m_cards->setSpacing(0);
+            m_cards->addStretch(1);
+            centre->addWidget(list, 1);
+            m_content = scrollingPage(page);
+            m_scroll = static_cast<QScrollArea*>(m_content);
+            connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+                if (m_scroll && value >= m_scroll->verticalScrollBar()->maximum() - 400) showMore();
+            });
+            showMore();
+        }
+    }
+    m_body->addWidget(m_content, 1);
+}
+
+void JournalEntriesScreen::showMore() {
+    if (!m_cards || !m_entries.hasValue()) return;
+    const QList<JournalEntry>& entries = m_entries.value();
+    const int end = std::min<int>(int(entries.size()), m_shown + kBatch);
+    for (; m_shown < end; ++m_shown) m_cards->insertWidget(m_cards->count() - 1, buildEntryCard(entries[m_shown]));
+}
+
+QWidget* JournalEntriesScreen::buildEntryCard(const JournalEntry& entry) {
+    const auto& c = NeumorphicTheme::colors();
+    const QColor accent = accentOf(entry);
+    const bool dark = NeumorphicTheme::isDark();
+    const QColor accentInk = dark ? accent.lighter(120) : accent.darker(108);
+
+    auto* strip = new QWidget;
+    strip->setObjectName(QStringLiteral("entryHeader"));
+    auto* stripRow = new QHBoxLayout(strip);
+    stripRow->setContentsMargins(18, 12, 18, 10);
+    auto* ids = new QVBoxLayout;
+    ids->setSpacing(1);
+    auto* reference = textLabel(entry.refNumber(), 14, QFont::Bold, accentInk);
+    reference->setObjectName(QStringLiteral("entryReference"));
+    reference->setAlignment(leading());
+    auto* date = textLabel(entry.entryDate(), 11, QFont::Normal, c.textSecondary);
+    date->setObjectName(QStringLiteral("entryDate"));
+    date->setAlignment(leading());
+    ids->addWidget(reference);
+    ids->addWidget(date);
+    stripRow->addLayout(ids, 1);
+    auto* status = new Badge(entry.status().toUpper(), entry.status() == QLatin1String("posted") ? kGreen : kOrange);
+    status->setObjectName(QStringLiteral("statusBadge"));
+    stripRow->addWidget(status, 0, Qt::AlignVCenter);
+
+    auto* body = new EntryCardBody(accent, strip);
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(strip);
+
+    auto* details = new QVBoxLayout;
+    details->setContentsMargins(18, 12, 18, 14);
+    details->setSpacing(10);
+    auto* top = new QHBoxLayout;
+    top->setSpacing(12);
+    auto* description = textLabel(entry.description(), 15, QFont::Bold);
+    description->setObjectName(QStringLiteral("entryDescription"));
+    description->setWordWrap(true);
+    description->setAlignment(leading() | Qt::AlignVCenter);
+    top->addWidget(description, 1);
+    auto* source = new Badge(entry.source().toUpper(), withAlpha(kBlue, 0.8));
+    source->setObjectName(QStringLiteral("sourceBadge"));
+    top->addWidget(source, 0, Qt::AlignVCenter);
+    details->addLayout(top);
+    details->addWidget(new Divider);
+
+    auto* linesHolder = new QWidget;
+    linesHolder->setObjectName(QStringLiteral("entryLines"));
+    auto* lines = new QVBoxLayout(linesHolder);
+    lines->setContentsMargins(0, 0, 0, 0);
+    lines->setSpacing(6);
+    details->addWidget(linesHolder);
+    column->addLayout(details);
+
+    const QString currency = (*m_company.valueOrNull())->baseCurrency();  // the company's, not the entry's
+    const QColor debitInk = dark ? kGreen.lighter(115) : QColor(0xFF2E7D32);
+    const QColor creditInk = dark ? kRed.lighter(120) : QColor(0xFFD32F2F);
+    m_cells.read(glRepositoryProvider)
+        ->getLinesForEntry(entry.id())
+        .then(linesHolder, [linesHolder, lines, currency, debitInk, creditInk](const QList<JournalLine>& rows) {
+            for (const JournalLine& line : rows) {
+                auto* row = new QHBoxLayout;
+                row->setSpacing(12);
+                const QString id = line.accountId();
+                // The id part is isolated left to right, so "a-61..." reads the same in Arabic.
+                auto* account = textLabel(tx("account") + QLatin1Char(' ') + QChar(0x2066) + id.left(4) + QStringLiteral("...") +
+                                              QChar(0x2069),
+                                          12);
+                account->setObjectName(QStringLiteral("lineAccount"));
+                account->setAlignment(leading() | Qt::AlignVCenter);
+                QFont f = account->font();
+                f.setItalic(line.credit() > 0);
+                account->setFont(f);
+                row->addWidget(account, 2);
+                const auto amount = [&](double value, const QColor& ink, const QString& name) {
+                    auto* label = textLabel(CurrencyUtils::format(currency, value), 13, QFont::Bold, ink);
+                    label->setObjectName(name);
+                    label->setAlignment(trailing() | Qt::AlignVCenter);
+                    row->addWidget(label, 1);
+                };
+                if (line.debit() > 0) amount(line.debit(), debitInk, QStringLiteral("lineDebit"));
+                if (line.credit() > 0) amount(line.credit(), creditInk, QStringLiteral("lineCredit"));
+                if (line.debit() == 0 && line.credit() == 0) row->addStretch(1);
+                lines->addLayout(row);
+            }
+            linesHolder->setProperty("loaded", true);
+        });
+
+    auto* box = new NeumorphicBox(body);
+    box->setObjectName(QStringLiteral("entryCard_") + entry.refNumber());
+    box->setRadius(kCardRadius);
+    box->setInsets(QMargins(0, 0, 0, 0));
+    box->setProperty("accent", accent);
+    return box;
+}
+
+}  // namespace kesto

@@ -1,0 +1,526 @@
+#include "features/general_ledger/widgets/ledger_widgets.h"
+
+#include "core/localization/app_localization.h"
+#include "core/routing/app_routes.h"
+#include "core/theme/neumorphic_theme.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTimerEvent>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace kesto {
+
+QColor withAlpha(QColor color, qreal alpha) {
+    color.setAlphaF(alpha);
+    return color;
+}
+
+QFont uiFont(int pixelSize, QFont::Weight weight) {
+    QFont f = NeumorphicTheme::font();
+    f.setPixelSize(pixelSize);
+    f.setWeight(weight);
+    return f;
+}
+
+QLabel* textLabel(const QString& text, int pixelSize, QFont::Weight weight, const QColor& color) {
+    auto* label = new QLabel(text);
+    label->setFont(uiFont(pixelSize, weight));
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, color.isValid() ? color : NeumorphicTheme::colors().textPrimary);
+    label->setPalette(p);
+    return label;
+}
+
+Qt::Alignment leading() { return Qt::AlignAbsolute | (isRTL() ? Qt::AlignRight : Qt::AlignLeft); }
+Qt::Alignment trailing() { return Qt::AlignAbsolute | (isRTL() ? Qt::AlignLeft : Qt::AlignRight); }
+
+// ---- page header -------------------------------------------------------------------------------
+
+namespace {
+
+// The back arrow, pointing the way back in either direction.
+class BackArrow : public QToolButton {
+public:
+    explicit BackArrow(QWidget* parent) : QToolButton(parent) {
+        setObjectName(QStringLiteral("backButton"));
+        setFixedSize(40, 40);
+        setCursor(Qt::PointingHandCursor);
+        setAutoRaise(true);
+        setAccessibleName(tx("back"));
+        setToolTip(tx("back"));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const auto& c = NeumorphicTheme::colors();
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        if (underMouse() || isDown() || hasFocus()) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(withAlpha(c.brand, isDown() ? 0.2 : 0.1));
+            p.drawEllipse(QRectF(rect()).adjusted(2, 2, -2, -2));
+        }
+        const qreal s = isRTL() ? -1 : 1;
+        const QPointF m = QRectF(rect()).center();
+        p.setPen(QPen(c.textPrimary, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawLine(QPointF(m.x() + s * 7, m.y()), QPointF(m.x() - s * 7, m.y()));
+        p.drawLine(QPointF(m.x() - s * 7, m.y()), QPointF(m.x() - s * 1, m.y() - 6));
+        p.drawLine(QPointF(m.x() - s * 7, m.y()), QPointF(m.x() - s * 1, m.y() + 6));
+    }
+};
+
+}  // namespace
+
+PageHeader::PageHeader(CellContainer& cells, QWidget* parent) : QWidget(parent), m_cells(cells) {
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    m_back = new BackArrow(this);
+    connect(m_back, &QAbstractButton::clicked, this, [this] {
+        auto router = m_cells.read(routerProvider);
+        if (router->canPop()) router->pop();
+    });
+    m_title = textLabel({}, 21, QFont::DemiBold);
+    m_title->setObjectName(QStringLiteral("pageTitle"));
+    m_title->setAlignment(Qt::AlignCenter);
+    row->addWidget(m_back);
+    row->addWidget(m_title, 1);
+    row->addSpacing(m_back->width());  // keeps the title centred on the page
+    setFixedHeight(48);
+}
+
+void PageHeader::setTitle(const QString& title) { m_title->setText(title); }
+QString PageHeader::title() const { return m_title->text(); }
+
+void PageHeader::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // Visible only while there is a page below to return to.
+    m_back->setVisible(m_cells.read(routerProvider)->canPop());
+}
+
+// ---- state pieces ------------------------------------------------------------------------------
+
+BusyIndicator::BusyIndicator(int diameter, QColor color, QWidget* parent) : QWidget(parent), m_color(color) {
+    setObjectName(QStringLiteral("busyIndicator"));
+    setFixedSize(diameter, diameter);
+}
+
+void BusyIndicator::showEvent(QShowEvent*) {
+    if (!m_timer) m_timer = startTimer(16);
+}
+
+void BusyIndicator::hideEvent(QHideEvent*) {
+    if (m_timer) killTimer(m_timer);
+    m_timer = 0;
+}
+
+void BusyIndicator::timerEvent(QTimerEvent*) {
+    m_angle = (m_angle + 6) % 360;
+    update();
+}
+
+void BusyIndicator::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor ink = m_color.isValid() ? m_color : NeumorphicTheme::colors().brand;
+    const qreal pen = std::max(2.0, width() / 10.0);
+    const QRectF r = QRectF(rect()).adjusted(pen, pen, -pen, -pen);
+    p.setPen(QPen(withAlpha(ink, 0.18), pen));
+    p.drawEllipse(r);
+    p.setPen(QPen(ink, pen, Qt::SolidLine, Qt::RoundCap));
+    p.drawArc(r, -m_angle * 16, 100 * 16);
+}
+
+QLabel* centredMessage(const QString& text, const QString& objectName) {
+    auto* label = textLabel(text, 15, QFont::Medium, NeumorphicTheme::colors().textSecondary);
+    label->setObjectName(objectName);
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    label->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    return label;
+}
+
+Badge::Badge(const QString& text, const QColor& color, QWidget* parent) : QWidget(parent), m_text(text), m_color(color) {
+    setObjectName(QStringLiteral("badge"));
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setAccessibleName(text);
+}
+
+QSize Badge::sizeHint() const {
+    const QFontMetrics fm(uiFont(10, QFont::Bold));
+    return {fm.horizontalAdvance(m_text) + 16, fm.height() + 6};
+}
+
+void Badge::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    p.setPen(QPen(withAlpha(m_color, 0.5), 0.8));
+    p.setBrush(withAlpha(m_color, NeumorphicTheme::isDark() ? 0.18 : 0.1));
+    p.drawRoundedRect(r, 4, 4);
+    QFont f = uiFont(10, QFont::Bold);
+    f.setLetterSpacing(QFont::AbsoluteSpacing, 0.4);
+    p.setFont(f);
+    p.setPen(NeumorphicTheme::isDark() ? m_color.lighter(125) : m_color);
+    p.drawText(rect(), Qt::AlignCenter, m_text);
+}
+
+TintedCircle::TintedCircle(const QString& text, const QColor& color, int diameter, QWidget* parent)
+    : QWidget(parent), m_text(text), m_color(color) {
+    setFixedSize(diameter, diameter);
+    setToolTip(text);
+}
+
+void TintedCircle::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(withAlpha(m_color, NeumorphicTheme::isDark() ? 0.2 : 0.1));
+    p.drawEllipse(QRectF(rect()));
+    const QColor ink = NeumorphicTheme::isDark() ? m_color.lighter(130) : m_color;
+    p.setPen(ink);
+    // Long codes shrink to fit the circle, then elide.
+    int size = m_text.size() <= 2 ? 16 : 11;
+    QFont f = uiFont(size, QFont::Bold);
+    QFontMetrics fm(f);
+    while (fm.horizontalAdvance(m_text) > width() - 6 && size > 8) {
+        f.setPixelSize(--size);
+        fm = QFontMetrics(f);
+    }
+    p.setFont(f);
+    p.drawText(rect(), Qt::AlignCenter, fm.elidedText(m_text, Qt::ElideRight, width() - 4));
+}
+
+DeleteIconButton::DeleteIconButton(QWidget* parent) : QAbstractButton(parent) {
+    setObjectName(QStringLiteral("deleteButton"));
+    setCursor(Qt::PointingHandCursor);
+    setToolTip(tx("delete"));
+    setAccessibleName(tx("delete"));
+    setFixedSize(32, 32);
+}
+
+void DeleteIconButton::enterEvent(QEnterEvent*) { update(); }
+void DeleteIconButton::leaveEvent(QEvent*) { update(); }
+
+void DeleteIconButton::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor red(0xFFF44336);
+    if (underMouse() || hasFocus() || isDown()) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(withAlpha(red, isDown() ? 0.22 : 0.12));
+        p.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
+    }
+    // An outlined trash can on a 24-unit grid, centred.
+    p.translate((width() - 19) / 2.0, (height() - 19) / 2.0);
+    p.scale(19 / 24.0, 19 / 24.0);
+    QPen pen(red, 1.9, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    p.drawLine(QPointF(4, 6.5), QPointF(20, 6.5));
+    p.drawPolyline(QPolygonF({QPointF(9, 6.5), QPointF(9, 4), QPointF(15, 4), QPointF(15, 6.5)}));
+    QPainterPath can;
+    can.moveTo(6, 6.5);
+    can.lineTo(7, 19);
+    can.quadTo(7.2, 20.5, 8.7, 20.5);
+    can.lineTo(15.3, 20.5);
+    can.quadTo(16.8, 20.5, 17, 19);
+    can.lineTo(18, 6.5);
+    p.drawPath(can);
+    p.drawLine(QPointF(10.2, 10), QPointF(10.5, 17));
+    p.drawLine(QPointF(13.8, 10), QPointF(13.5, 17));
+}
+
+// ---- raised button ---------------------------------------------------------------------------
+
+SurfaceButton::SurfaceButton(const QString& text, bool primary, QWidget* parent)
+    : NeumorphicBox(nullptr, parent), m_primary(primary) {
+    auto* inner = new QWidget;
+    auto* row = new QHBoxLayout(inner);
+    row->setContentsMargins(0, 0, 0, 0);
+    m_label = new QLabel(text, inner);
+    m_label->setAlignment(Qt::AlignCenter);
+    m_spinner = new BusyIndicator(20, Qt::white, inner);
+    m_spinner->hide();
+    row->addWidget(m_label, 1);
+    row->addWidget(m_spinner, 0, Qt::AlignCenter);
+    inner->setMinimumHeight(24);
+    setChild(inner);
+    setRadius(14);
+    setInsets(QMargins(18, 12, 18, 12));
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName(text);
+    restyle();
+}
+
+void SurfaceButton::setText(const QString& text) {
+    m_label->setText(text);
+    setAccessibleName(text);
+}
+
+QString SurfaceButton::text() const { return m_label->text(); }
+
+void SurfaceButton::setBusy(bool busy) {
+    m_busy = busy;
+    setEnabled(!busy);
+    m_label->setVisible(!busy);
+    m_spinner->setVisible(busy);
+    restyle();
+}
+
+void SurfaceButton::click() {
+    if (isEnabled()) emit clicked();
+}
+
+void SurfaceButton::restyle() {
+    const auto& c = NeumorphicTheme::colors();
+    if (m_primary) {
+        QColor fill(NeumorphicTheme::brandColor);
+        if (m_hover && isEnabled()) fill = fill.lighter(112);
+        if (!isEnabled() && !m_busy) fill = withAlpha(fill, 0.55);
+        setColor(fill);
+    } else {
+        setColor(m_hover && isEnabled() ? std::optional<QColor>(NeumorphicTheme::isDark() ? c.background.lighter(112)
+                                                                                         : c.background.lighter(103))
+                                        : std::nullopt);
+    }
+    m_label->setFont(uiFont(15, QFont::Bold));
+    QPalette p = m_label->palette();
+    p.setColor(QPalette::WindowText, m_primary ? QColor(Qt::white) : c.textPrimary);
+    m_label->setPalette(p);
+}
+
+void SurfaceButton::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || !isEnabled()) return;
+    setPressed(true);
+}
+
+void SurfaceButton::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return;
+    const bool wasPressed = isPressed();
+    setPressed(false);
+    if (wasPressed && isEnabled() && rect().contains(event->position().toPoint())) emit clicked();
+}
+
+void SurfaceButton::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space) {
+        click();
+        return;
+    }
+    NeumorphicBox::keyPressEvent(event);
+}
+
+void SurfaceButton::enterEvent(QEnterEvent* event) {
+    NeumorphicBox::enterEvent(event);
+    m_hover = true;
+    restyle();
+}
+
+void SurfaceButton::leaveEvent(QEvent* event) {
+    NeumorphicBox::leaveEvent(event);
+    m_hover = false;
+    setPressed(false);
+    restyle();
+}
+
+void SurfaceButton::changeEvent(QEvent* event) {
+    NeumorphicBox::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange || event->type() == QEvent::PaletteChange) restyle();
+}
+
+// ---- form fields -------------------------------------------------------------------------------
+
+QLineEdit* flatLineEdit(const QString& objectName) {
+    auto* edit = new QLineEdit;
+    edit->setObjectName(objectName);
+    edit->setFrame(false);
+    edit->setAttribute(Qt::WA_MacShowFocusRect, false);
+    edit->setStyleSheet(QStringLiteral("QLineEdit { border: none; background: transparent; padding: 4px 2px; }"));
+    edit->setFont(uiFont(15));
+    edit->setMinimumHeight(34);
+    return edit;
+}
+
+namespace {
+
+// A borderless drop-down that draws its own chevron on the trailing side.
+class FlatComboBox : public QComboBox {
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QComboBox::paintEvent(event);
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(NeumorphicTheme::colors().textSecondary, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        const qreal x = layoutDirection() == Qt::RightToLeft ? 12 : width() - 12;
+        const qreal y = height() / 2.0;
+        p.drawPolyline(QPolygonF({QPointF(x - 5, y - 2.5), QPointF(x, y + 2.5), QPointF(x + 5, y - 2.5)}));
+    }
+};
+
+}  // namespace
+
+QComboBox* flatComboBox(const QString& objectName) {
+    auto* box = new FlatComboBox;
+    box->setObjectName(objectName);
+    box->setStyleSheet(QStringLiteral("QComboBox { border: none; background: transparent; padding: 4px 2px; }"
+                                      "QComboBox::drop-down { border: none; width: 24px; }"));
+    box->setFont(uiFont(15));
+    box->setMinimumHeight(34);
+    box->setCursor(Qt::PointingHandCursor);
+    return box;
+}
+
+FormField::FormField(QWidget* input, QWidget* parent) : QWidget(parent), m_input(input) {
+    m_caption = textLabel({}, 14, QFont::DemiBold, NeumorphicTheme::colors().textSecondary);
+    m_caption->setObjectName(QStringLiteral("fieldCaption"));
+    m_suffix = textLabel({}, 15, QFont::DemiBold, NeumorphicTheme::colors().textSecondary);
+    m_suffix->hide();
+    auto* inner = new QWidget;
+    auto* row = new QHBoxLayout(inner);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(6);
+    row->addWidget(input, 1);
+    row->addWidget(m_suffix);
+    auto* surface = new NeumorphicBox(inner);
+    surface->setPressed(true);
+    surface->setRadius(14);
+    surface->setInsets(QMargins(14, 4, 14, 4));
+    // The caption lines up with the surface, past the box's shadow band.
+    auto* captionRow = new QHBoxLayout;
+    captionRow->setContentsMargins(NeumorphicBox::shadowMargin + 6, 0, NeumorphicBox::shadowMargin + 6, 0);
+    captionRow->addWidget(m_caption, 1);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addLayout(captionRow);
+    column->addWidget(surface);
+    setFocusProxy(input);
+}
+
+void FormField::setCaption(const QString& caption) {
+    m_caption->setText(caption);
+    m_caption->setAlignment(leading() | Qt::AlignVCenter);
+    // Typed text starts on the language's side, whatever script it is in.
+    if (auto* edit = qobject_cast<QLineEdit*>(m_input)) edit->setAlignment(leading() | Qt::AlignVCenter);
+    m_input->setAccessibleName(caption);
+    if (auto* edit = qobject_cast<QLineEdit*>(m_input)) edit->setPlaceholderText(caption);
+}
+
+void FormField::setSuffix(const QString& suffix) {
+    m_suffix->setText(suffix);
+    m_suffix->setVisible(!suffix.isEmpty());
+}
+
+// ---- delete confirmation -----------------------------------------------------------------------
+
+namespace {
+
+class ConfirmDialog : public QDialog {
+public:
+    explicit ConfirmDialog(QWidget* parent) : QDialog(parent) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), NeumorphicTheme::colors().background);
+    }
+};
+
+}  // namespace
+
+void confirmDelete(QWidget* parent, const QString& title, const QString& text, std::function<QFuture<void>()> action,
+                   std::function<void()> done) {
+    auto* dialog = new ConfirmDialog(parent);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowTitle(title);
+    dialog->setObjectName(QStringLiteral("confirmDeleteDialog"));
+    dialog->setLayoutDirection(textDirection());
+    dialog->setMinimumWidth(420);
+    const auto& c = NeumorphicTheme::colors();
+    auto* layout = new QVBoxLayout(dialog);
+    layout->setContentsMargins(28, 24, 28, 20);
+    layout->setSpacing(10);
+    auto* heading = textLabel(title, 18, QFont::Bold);
+    heading->setAlignment(leading());
+    layout->addWidget(heading);
+    auto* body = textLabel(text, 14, QFont::Normal, c.textSecondary);
+    body->setObjectName(QStringLiteral("confirmText"));
+    body->setWordWrap(true);
+    body->setAlignment(leading());
+    layout->addWidget(body);
+    auto* failure = textLabel({}, 13, QFont::DemiBold, QColor(0xFFE53935));
+    failure->setObjectName(QStringLiteral("confirmFailure"));
+    failure->setWordWrap(true);
+    failure->setAlignment(leading());
+    failure->hide();
+    layout->addWidget(failure);
+    layout->addSpacing(10);
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(10);
+    buttons->addStretch(1);
+    auto* cancel = new QPushButton(tx("cancel"));
+    cancel->setObjectName(QStringLiteral("cancelButton"));
+    cancel->setCursor(Qt::PointingHandCursor);
+    cancel->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: 1px solid %2; }"
+                                         "QPushButton:hover { background: %3; }")
+                              .arg(c.textPrimary.name(), withAlpha(c.textSecondary, 0.35).name(QColor::HexArgb),
+                                   withAlpha(c.textSecondary, 0.12).name(QColor::HexArgb)));
+    auto* remove = new QPushButton(tx("delete"));
+    remove->setObjectName(QStringLiteral("confirmDeleteButton"));
+    remove->setCursor(Qt::PointingHandCursor);
+    remove->setStyleSheet(QStringLiteral("QPushButton { background: #E53935; color: white; }"
+                                         "QPushButton:hover { background: #F44336; }"
+                                         "QPushButton:disabled { background: #EF9A9A; }"));
+    buttons->addWidget(cancel);
+    buttons->addWidget(remove);
+    layout->addLayout(buttons);
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    QObject::connect(remove, &QPushButton::clicked, dialog, [dialog, remove, failure, action, done] {
+        remove->setEnabled(false);
+        QPointer<QDialog> guard(dialog);
+        QFuture<void> running;
+        try {
+            running = action();
+        } catch (...) {
+            running = QtFuture::makeExceptionalFuture(std::current_exception());
+        }
+        running.then(dialog, [guard, remove, failure, done](QFuture<void> finished) {
+            try {
+                finished.waitForFinished();
+            } catch (...) {
+                // Nothing was deleted: the dialog stays and says why.
+                failure->setText(failureText(std::current_exception()));
+                failure->show();
+                remove->setEnabled(true);
+                return;
+            }
+            if (done) done();
+            if (guard) guard->accept();
+        });
+    });
+    dialog->open();
+}
+
+QWidget* scrollingPage(QWidget* content) {
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("pageScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(content);
+    content->setAutoFillBackground(false);
+    return scroll;
+}
+
+}  // namespace kesto
