@@ -1,6 +1,7 @@
 #include "app_main.h"
 
 #include "core/localization/app_localization.h"
+#include "core/network/kesto_http_overrides.h"
 #include "core/platform/platform.h"
 #include "core/routing/app_routes.h"
 #include "core/services/notification_service.h"
@@ -38,7 +39,8 @@ bool behindLock(const QString& location) {
 
 void main(QMainWindow& window) {
     // 1. The UI binding: the host's QApplication exists before any plugin is used.
-    // 2. Process-wide HTTP settings: nothing opens a connection before the sync layer installs them.
+    // 2. Process-wide HTTP settings, before anything opens a connection.
+    setupNetworkOverrides();
     // 3-4. A desktop window has no system bars to make transparent.
     // 5. Qt carries the whole time-zone database; nothing to load.
     // 6. The preferences store, as the host registered it.
