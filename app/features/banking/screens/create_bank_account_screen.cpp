@@ -144,7 +144,7 @@ CreateBankAccountScreen::CreateBankAccountScreen(CellContainer& cells, QWidget* 
     m_bank->setIconSize(QSize(itemLogoSide, itemLogoSide));
     m_bank->setItemDelegate(new BankItemDelegate(m_bank));
     m_bank->setMaxVisibleItems(10);
-    decorateCombo(m_bank);
+    decorateCombo(m_bank, ComboGlyph::None, true);
     f->addWidget(m_bank);
     connect(m_bank, &QComboBox::activated, this, [this](int index) {
         const QList<SupportedBank>* banks = m_banks.valueOrNull();

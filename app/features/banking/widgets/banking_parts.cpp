@@ -145,9 +145,11 @@ namespace {
 // Paints the glyph and the chevron over its drop-down and keeps the padding that leaves room.
 class ComboDecoration : public QWidget {
 public:
-    ComboDecoration(QComboBox* box, ComboGlyph glyph) : QWidget(box), m_box(box), m_glyph(glyph) {
+    ComboDecoration(QComboBox* box, ComboGlyph glyph, bool iconItems)
+        : QWidget(box), m_box(box), m_glyph(glyph), m_iconItems(iconItems) {
         setAttribute(Qt::WA_TransparentForMouseEvents);
         box->installEventFilter(this);
+        connect(box, &QComboBox::currentIndexChanged, this, qOverload<>(&QWidget::update));
         place();
     }
     bool eventFilter(QObject*, QEvent* event) override {
@@ -168,6 +170,14 @@ protected:
         p.setPen(QPen(ink, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         p.drawLine(QPointF(cx - 5, cy - 2.5), QPointF(cx, cy + 2.5));
         p.drawLine(QPointF(cx, cy + 2.5), QPointF(cx + 5, cy - 2.5));
+        if (m_rtl && !m_iconItems) {
+            const bool none = m_box->currentIndex() < 0;
+            const QString text = none ? m_box->placeholderText() : m_box->currentText();
+            const QRect area = rect().adjusted(34, 0, -glyphRoom(), 0);
+            p.setFont(m_box->font());
+            p.setPen(none ? NeumorphicTheme::colors().textSecondary : NeumorphicTheme::colors().textPrimary);
+            p.drawText(area, Qt::AlignRight | Qt::AlignVCenter, p.fontMetrics().elidedText(text, Qt::ElideRight, area.width()));
+        }
         if (m_glyph == ComboGlyph::None) return;
         p.setPen(QPen(ink, 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         const QRectF r(rtl ? width() - 30 : 12, cy - 8, 16, 16);
@@ -193,24 +203,29 @@ private:
         m_styled = true;
         m_rtl = rtl;
         // Room for the chevron on its side and for the glyph, when there is one, on the other.
-        // (In right-to-left the box draws its text from the left, after the chevron.)
-        const int glyphRoom = m_glyph == ComboGlyph::None ? 12 : 38;
-        const int left = rtl ? std::max(34, glyphRoom) : glyphRoom, right = rtl ? glyphRoom : 34;
-        m_box->setStyleSheet(QStringLiteral("QComboBox { padding-left: %1px; padding-right: %2px; }"
-                                            "QComboBox::drop-down { border: none; width: 0; }"
-                                            "QComboBox::down-arrow { image: none; width: 0; height: 0; }")
-                                 .arg(left)
-                                 .arg(right));
+        const int left = rtl ? 34 : glyphRoom(), right = rtl ? glyphRoom() : 34;
+        QString sheet = QStringLiteral("QComboBox { padding-left: %1px; padding-right: %2px; }"
+                                       "QComboBox::drop-down { border: none; width: 0; }"
+                                       "QComboBox::down-arrow { image: none; width: 0; height: 0; }")
+                            .arg(left)
+                            .arg(right);
+        // A styled box draws its text from the left even in right-to-left; there the
+        // decoration draws it on the right instead (the list keeps its own colours).
+        if (m_rtl && !m_iconItems)
+            sheet += QStringLiteral("QComboBox { color: transparent; } QComboBox QAbstractItemView { color: palette(text); }");
+        m_box->setStyleSheet(sheet);
     }
+    int glyphRoom() const { return m_glyph == ComboGlyph::None ? 12 : 38; }
     QComboBox* m_box;
     ComboGlyph m_glyph;
+    bool m_iconItems;
     bool m_styled = false;
     bool m_rtl = false;
 };
 
 }  // namespace
 
-void decorateCombo(QComboBox* box, ComboGlyph glyph) { new ComboDecoration(box, glyph); }
+void decorateCombo(QComboBox* box, ComboGlyph glyph, bool iconItems) { new ComboDecoration(box, glyph, iconItems); }
 
 ProgressRing::ProgressRing(int diameter, QWidget* parent) : QWidget(parent) {
     setFixedSize(diameter, diameter);

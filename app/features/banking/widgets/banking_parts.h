@@ -39,9 +39,10 @@ QProgressBar* thinProgressBar(QWidget* parent = nullptr);
 QPushButton* formButton(const QColor& color, QWidget* parent = nullptr);
 
 // Drop-downs of the forms: a chevron at the end side and, when asked, a small line icon at
-// the start side (kept there in right-to-left languages).
+// the start side (kept there in right-to-left languages). `iconItems`: the items carry icons,
+// which the box keeps drawing itself.
 enum class ComboGlyph { None, Globe, Exchange };
-void decorateCombo(QComboBox* box, ComboGlyph glyph = ComboGlyph::None);
+void decorateCombo(QComboBox* box, ComboGlyph glyph = ComboGlyph::None, bool iconItems = false);
 
 // A text at the start of a line edit (a currency code before an amount). Call
 // placeLineEditPrefix again after changing the prefix's text.

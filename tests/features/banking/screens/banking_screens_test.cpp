@@ -464,11 +464,28 @@ TEST_F(BankingScreensTest, CreateFormTypedBanks) {
     screen->saveButton()->click();
     EXPECT_EQ(screen->fieldErrors(), QStringList{"Please select a bank"});
 
+    // Logos of the banks in the open list are fetched and replace the bank icon.
+    testing::LogoServer server;
+    server.replies["/far.png"] = {200, "Content-Type: image/png\r\n", testing::LogoServer::png({40, 40}, QColor(255, 140, 0))};
+    addSupportedBank(QStringLiteral("Far East Bank"), QStringLiteral("South Korea"), server.url("/far.png"));
+    addSupportedBank(QStringLiteral("Plain Bank"), QStringLiteral("South Korea"), std::nullopt);
+    const int korea = screen->countryBox()->findText(QStringLiteral("South Korea"));
+    screen->countryBox()->setCurrentIndex(korea);
+    emit screen->countryBox()->activated(korea);
+    ASSERT_TRUE(waitUntil([&] { return screen->bankBox()->count() == 2; }));
+    EXPECT_EQ(server.totalRequests(), 0);  // nothing fetched before the list is seen
+    auto centreOf = [&](int i) { return screen->bankBox()->itemIcon(i).pixmap(22, 22).toImage().pixelColor(11, 11); };
+    const QColor iconCentre = centreOf(1);
+    screen->bankBox()->showPopup();
+    EXPECT_TRUE(waitUntil([&] { return centreOf(0) == QColor(255, 140, 0); })) << centreOf(0).name().toStdString();
+    EXPECT_EQ(centreOf(1), iconCentre);
+    screen->bankBox()->hidePopup();
+
     // "Other" offers every supported bank of every country.
     const int other = screen->countryBox()->findText(QStringLiteral("Other"));
     screen->countryBox()->setCurrentIndex(other);
     emit screen->countryBox()->activated(other);
-    EXPECT_TRUE(waitUntil([&] { return screen->bankBox()->count() == 178; })) << screen->bankBox()->count();
+    EXPECT_TRUE(waitUntil([&] { return screen->bankBox()->count() == 180; })) << screen->bankBox()->count();
 }
 
 }  // namespace
