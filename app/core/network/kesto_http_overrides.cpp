@@ -30,12 +30,23 @@ public:
     }
 
     QFuture<HttpResponse> post(const QUrl& url, const HttpHeaders& headers, const QByteArray& body) override {
+        return send(url, headers, &body, -1,
+                    QStringLiteral("The sync address must use https (plain http is allowed only to this computer)."));
+    }
+
+    QFuture<HttpResponse> get(const QUrl& url, const HttpHeaders& headers, qint64 maxBytes) override {
+        return send(url, headers, nullptr, maxBytes,
+                    QStringLiteral("The address must use https (plain http is allowed only to this computer)."));
+    }
+
+private:
+    QFuture<HttpResponse> send(const QUrl& url, const HttpHeaders& headers, const QByteArray* body, qint64 maxBytes,
+                               const QString& refusal) {
         auto promise = std::make_shared<QPromise<HttpResponse>>();
         promise->start();
         QFuture<HttpResponse> future = promise->future();
         if (!isAllowedServerUrl(url)) {
-            promise->setException(std::make_exception_ptr(NetworkError(
-                QStringLiteral("The sync address must use https (plain http is allowed only to this computer)."))));
+            promise->setException(std::make_exception_ptr(NetworkError(refusal)));
             promise->finish();
             return future;
         }
@@ -43,7 +54,7 @@ public:
         for (const auto& [name, value] : headers) request.setRawHeader(name, value);
         // Redirects would resend the credentials elsewhere; the server answers directly.
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-        QNetworkReply* reply = m_manager.post(request, body);
+        QNetworkReply* reply = body ? m_manager.post(request, *body) : m_manager.get(request);
         m_replies.append(reply);
 
         struct State {
@@ -82,12 +93,24 @@ public:
         QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [progressed](qint64 received, qint64) {
             if (received > 0) progressed();
         });
+        if (maxBytes >= 0) {
+            auto tooLarge = [reply, state, maxBytes](qint64 size) {
+                if (size <= maxBytes || !state->abortReason.isEmpty()) return;
+                state->abortReason = QStringLiteral("The answer is larger than ") + QString::number(maxBytes) + QStringLiteral(" bytes.");
+                reply->abort();
+            };
+            QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, tooLarge] {
+                const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+                if (length.isValid()) tooLarge(length.toLongLong());
+            });
+            QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [tooLarge](qint64 received, qint64) { tooLarge(received); });
+        }
         QObject::connect(reply, &QNetworkReply::finished, reply, [reply, promise, state, connectTimer, idleTimer] {
             connectTimer->stop();
             idleTimer->stop();
             const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
             if (state->abortReason.isEmpty() && status.isValid() && status.toInt() > 0) {
-                promise->addResult(HttpResponse{status.toInt(), reply->readAll()});
+                promise->addResult(HttpResponse{status.toInt(), reply->readAll(), reply->rawHeaderPairs()});
             } else {
                 const QString why = !state->abortReason.isEmpty() ? state->abortReason : reply->errorString();
                 promise->setException(std::make_exception_ptr(NetworkError(why)));
@@ -99,7 +122,6 @@ public:
         return future;
     }
 
-private:
     HttpClientSettings m_settings;
     QNetworkAccessManager m_manager;
     QList<QPointer<QNetworkReply>> m_replies;

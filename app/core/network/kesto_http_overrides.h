@@ -19,9 +19,12 @@
 
 namespace kesto {
 
+using HttpHeaders = QList<QPair<QByteArray, QByteArray>>;
+
 struct HttpResponse {
     int status = 0;
     QByteArray body;
+    HttpHeaders headers = {};  // of the answer, as received
 };
 
 // No answer was read: refused, unreachable, timed out, TLS failed, insecure address.
@@ -40,14 +43,15 @@ struct HttpClientSettings {
     int inactivityTimeoutMs = 120000;
 };
 
-using HttpHeaders = QList<QPair<QByteArray, QByteArray>>;
-
 // One client per request. The future carries the status and body of any HTTP answer (also
 // 4xx and 5xx), or a NetworkError when no answer came.
 class HttpClient {
 public:
     virtual ~HttpClient() = default;
     virtual QFuture<HttpResponse> post(const QUrl& url, const HttpHeaders& headers, const QByteArray& body) = 0;
+    // Redirects are not followed (the caller sees the 3xx and its Location). A body that
+    // would pass maxBytes (when not negative) aborts the request with a NetworkError.
+    virtual QFuture<HttpResponse> get(const QUrl& url, const HttpHeaders& headers, qint64 maxBytes = -1) = 0;
 };
 
 // The process-wide factory hook.

@@ -1,13 +1,12 @@
 #include "features/banking/data/bank_logo_loader.h"
 
+#include "core/network/kesto_http_overrides.h"
+
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDebug>
 #include <QHostAddress>
 #include <QImageReader>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QPointer>
 #include <memory>
 
@@ -41,7 +40,7 @@ BankLogoLoader& BankLogoLoader::shared() {
     return *loader;
 }
 
-BankLogoLoader::BankLogoLoader(QObject* parent) : QObject(parent), m_network(new QNetworkAccessManager(this)) {}
+BankLogoLoader::BankLogoLoader(QObject* parent) : QObject(parent) {}
 
 BankLogoLoader::~BankLogoLoader() = default;
 
@@ -64,47 +63,48 @@ BankLogoLoader::State BankLogoLoader::request(const QString& address) {
         return State::Failed;
     }
     m_entries.insert(address, {State::Loading, {}});
-    start(address, url);
+    start(address, url, 0);
     return State::Loading;
 }
 
-void BankLogoLoader::start(const QString& address, const QUrl& url) {
-    QNetworkRequest request(url);
-    request.setTransferTimeout(timeoutMs);
-    // Every hop is checked by the address rule, so a redirect cannot lead off https.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
-    request.setMaximumRedirectsAllowed(maxRedirects);
-    QNetworkReply* reply = m_network->get(request);
-    auto body = std::make_shared<QByteArray>();
-    connect(reply, &QNetworkReply::redirected, reply, [reply](const QUrl& target) {
-        if (isAllowedAddress(reply->url().resolved(target)))
-            emit reply->redirectAllowed();
-        else
-            reply->abort();
-    });
-    connect(reply, &QNetworkReply::metaDataChanged, reply, [reply] {
-        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-        if (length.isValid() && length.toLongLong() > maxBytes) reply->abort();
-    });
-    connect(reply, &QNetworkReply::readyRead, reply, [reply, body] {
-        body->append(reply->readAll());
-        if (body->size() > maxBytes) reply->abort();
-    });
-    connect(reply, &QNetworkReply::finished, this, [this, reply, address, body] {
-        reply->deleteLater();
-        if (reply->error() != QNetworkReply::NoError || body->size() > maxBytes) {
-            fail(reply, address);
+void BankLogoLoader::start(const QString& address, const QUrl& url, int hops) {
+    // The client lives until its answer has been handled.
+    std::shared_ptr<HttpClient> client = HttpOverrides::current().createHttpClient();
+    client->get(url, {}, maxBytes).then(this, [this, client, address, url, hops](QFuture<HttpResponse> done) {
+        // This may run inside the client's own reply signal: let the client go only later.
+        QMetaObject::invokeMethod(this, [client] {}, Qt::QueuedConnection);
+        HttpResponse response;
+        try {
+            response = done.result();
+        } catch (const std::exception& e) {
+            fail(address, url, QString::fromUtf8(e.what()));
             return;
         }
-        body->append(reply->readAll());
-        complete(reply, address, *body);
+        if (response.status >= 300 && response.status < 400) {
+            // Every hop is checked by the address rule, so a redirect cannot lead off https.
+            QByteArray location;
+            for (const auto& [name, value] : response.headers)
+                if (name.compare("location", Qt::CaseInsensitive) == 0) location = value;
+            const QUrl target = url.resolved(QUrl(QString::fromUtf8(location)));
+            if (location.isEmpty() || hops >= maxRedirects || !isAllowedAddress(target)) {
+                fail(address, url, QStringLiteral("redirect refused"));
+                return;
+            }
+            start(address, target, hops + 1);
+            return;
+        }
+        if (response.status < 200 || response.status > 299) {
+            fail(address, url, QStringLiteral("status ") + QString::number(response.status));
+            return;
+        }
+        complete(address, response.body);
     });
 }
 
-void BankLogoLoader::complete(QNetworkReply* reply, const QString& address, const QByteArray& body) {
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (status < 200 || status > 299 || body.size() > maxBytes) {
-        fail(reply, address);
+void BankLogoLoader::complete(const QString& address, const QByteArray& body) {
+    const QUrl url(address);
+    if (body.size() > maxBytes) {
+        fail(address, url, QStringLiteral("too large"));
         return;
     }
     QByteArray bytes = body;
@@ -114,12 +114,12 @@ void BankLogoLoader::complete(QNetworkReply* reply, const QString& address, cons
     // Refuse huge pictures before they are decoded (a small file can unpack to gigabytes).
     const QSize size = reader.size();
     if (size.isValid() && (size.width() > maxSide || size.height() > maxSide)) {
-        fail(reply, address);
+        fail(address, url, QStringLiteral("picture too large"));
         return;
     }
     QImage image = reader.read();
     if (image.isNull() || image.width() > maxSide || image.height() > maxSide) {
-        fail(reply, address);
+        fail(address, url, QStringLiteral("not a picture"));
         return;
     }
     if (image.width() > keptSide || image.height() > keptSide)
@@ -128,8 +128,8 @@ void BankLogoLoader::complete(QNetworkReply* reply, const QString& address, cons
     emit finished(address, true);
 }
 
-void BankLogoLoader::fail(QNetworkReply* reply, const QString& address) {
-    qDebug().noquote() << "[BankLogoLoader] logo not loaded:" << reply->url().host() << reply->errorString();
+void BankLogoLoader::fail(const QString& address, const QUrl& url, const QString& reason) {
+    qDebug().noquote() << "[BankLogoLoader] logo not loaded:" << url.host() << reason;
     m_entries.insert(address, {State::Failed, {}});
     emit finished(address, false);
 }

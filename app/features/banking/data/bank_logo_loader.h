@@ -2,7 +2,8 @@
 // come from data (the supported-banks list, rows pulled by sync), so they are treated as
 // untrusted: only https is fetched (plain http only to a loopback host, and only when a test
 // turns that on), every redirect is checked by the same rule, bodies are capped and must
-// decode as a modest-sized image. Anything else is a failure, and callers then show the bank
+// decode as a modest-sized image. Requests go through the process-wide HTTP client factory
+// (its connect and inactivity timeouts apply). Anything else is a failure, and callers then show the bank
 // icon. Results, failures included, are kept for the life of the process: nothing is retried.
 #pragma once
 
@@ -12,9 +13,6 @@
 #include <QString>
 #include <QUrl>
 
-class QNetworkAccessManager;
-class QNetworkReply;
-
 namespace kesto {
 
 class BankLogoLoader : public QObject {
@@ -23,7 +21,6 @@ public:
     static constexpr qint64 maxBytes = 256 * 1024;
     static constexpr int maxSide = 1024;      // of the image as stored in the file
     static constexpr int keptSide = 128;      // larger images are scaled down once loaded
-    static constexpr int timeoutMs = 15000;
     static constexpr int maxRedirects = 3;
 
     enum class State { Unknown, Loading, Ready, Failed };
@@ -57,12 +54,10 @@ private:
         State state = State::Unknown;
         QImage image;
     };
-    void start(const QString& address, const QUrl& url);
-    void complete(QNetworkReply* reply, const QString& address, const QByteArray& body);
-    void fail(QNetworkReply* reply, const QString& address);
+    void start(const QString& address, const QUrl& url, int hops);
+    void complete(const QString& address, const QByteArray& body);
+    void fail(const QString& address, const QUrl& url, const QString& reason);
 
-    // Plain manager until the shared HTTP client settings exist; logos need nothing more.
-    QNetworkAccessManager* m_network;
     QHash<QString, Entry> m_entries;
 };
 
