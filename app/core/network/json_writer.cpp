@@ -1,7 +1,7 @@
 #include "core/network/json_writer.h"
 
-#include "core/database/sql_value.h"
 
+#include <charconv>
 #include <cmath>
 
 namespace kesto {
@@ -99,7 +99,17 @@ void JsonWriter::real(double value) {
         m_out.append("null", 4);
         return;
     }
-    m_out.append(formatReal(value).toLatin1());
+    // The same text as formatReal (shortest round trip, plain decimals for money's range,
+    // ".0" on whole numbers), written without a QString: bodies carry hundreds of thousands.
+    char buffer[400];
+    char* end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+    std::string_view text(buffer, size_t(end - buffer));
+    if (text.find('e') != std::string_view::npos && std::fabs(value) < 1e21 && std::fabs(value) >= 1e-6) {
+        end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed).ptr;
+        text = std::string_view(buffer, size_t(end - buffer));
+    }
+    m_out.append(text.data(), qsizetype(text.size()));
+    if (text.find('.') == std::string_view::npos && text.find('e') == std::string_view::npos) m_out.append(".0", 2);
 }
 
 }  // namespace kesto

@@ -14,7 +14,46 @@ struct Parsed {
     bool zoned = false;
 };
 
+int digits(const QString& t, int from, int count) {
+    int v = 0;
+    for (int i = from; i < from + count; ++i) {
+        const char16_t c = t.at(i).unicode();
+        if (c < u'0' || c > u'9') return -1;
+        v = v * 10 + (c - u'0');
+    }
+    return v;
+}
+
+// The two forms rows store ("2024-05-01" and "2024-05-01T10:20:30.123") and the wire's UTC
+// form, read without a regular expression: a sync converts every row's dates.
+std::optional<Parsed> parseCommon(const QString& t) {
+    const int n = int(t.size());
+    if (n != 10 && n != 23 && n != 24) return std::nullopt;
+    if (t.at(4) != '-' || t.at(7) != '-') return std::nullopt;
+    const QDate date(digits(t, 0, 4), digits(t, 5, 2), digits(t, 8, 2));
+    if (!date.isValid()) return std::nullopt;
+    Parsed p;
+    if (n == 10) {
+        p.moment = QDateTime(date, QTime(0, 0));
+        return p;
+    }
+    if (t.at(10) != 'T' || t.at(13) != ':' || t.at(16) != ':' || t.at(19) != '.') return std::nullopt;
+    const int h = digits(t, 11, 2), mi = digits(t, 14, 2), sec = digits(t, 17, 2), ms = digits(t, 20, 3);
+    if (h < 0 || h > 23 || mi < 0 || mi > 59 || sec < 0 || sec > 59 || ms < 0) return std::nullopt;
+    p.micros = ms * 1000;
+    if (n == 24) {
+        if (t.at(23) != 'Z') return std::nullopt;
+        p.zoned = true;
+        p.moment = QDateTime(date, QTime(h, mi, sec), Qt::UTC);
+    } else {
+        p.moment = QDateTime(date, QTime(h, mi, sec));
+    }
+    if (!p.moment.isValid()) return std::nullopt;
+    return p;
+}
+
 std::optional<Parsed> parseIso(const QString& text) {
+    if (std::optional<Parsed> common = parseCommon(text)) return common;
     static const QRegularExpression re(QStringLiteral(
         R"(^(\d{4})-(\d{2})-(\d{2})(?:[T ](\d{2}):(\d{2})(?::(\d{2})(?:[.,](\d{1,9}))?)?)?\s*(Z|z|[+-]\d{2}(?::?\d{2})?)?$)"));
     const QRegularExpressionMatch m = re.match(text);

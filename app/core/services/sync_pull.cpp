@@ -118,6 +118,19 @@ public:
     void createdAt(const QString& now) { textForm("created_at", "createdAt", now); }
 
     void run(Connection& c) const {
+        // The statement depends only on the table and on which columns are rewritten; the
+        // columns come in a fixed order per table, so the text is built once per shape.
+        quint64 shape = 0;
+        for (int i = 0; i < m_rewrite.size(); ++i)
+            if (m_rewrite[i]) shape |= quint64(1) << i;
+        static thread_local QHash<QPair<const char*, quint64>, QString> statements;
+        QString& sql = statements[{m_table, shape}];
+        if (sql.isEmpty()) sql = statement();
+        c.execute(sql, m_values, {QString::fromLatin1(m_table)});
+    }
+
+private:
+    QString statement() const {
         QString sql = QStringLiteral("INSERT INTO \"") + QLatin1StringView(m_table) + QStringLiteral("\" (");
         QString marks, updates;
         for (int i = 0; i < m_columns.size(); ++i) {
@@ -134,10 +147,9 @@ public:
         }
         sql += QStringLiteral(") VALUES (") + marks + QStringLiteral(") ON CONFLICT(\"id\") DO ");
         sql += updates.isEmpty() ? QStringLiteral("NOTHING") : QStringLiteral("UPDATE SET ") + updates;
-        c.execute(sql, m_values, {QString::fromLatin1(m_table)});
+        return sql;
     }
 
-private:
     const char* m_list;
     const char* m_table;
     const QJsonObject& m_row;

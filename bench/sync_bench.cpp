@@ -1,0 +1,304 @@
+// The sync client's two heavy steps over 100,000 invoices with 3 lines each (400,000 rows),
+// each beside a reference measured in the same run on the same rows:
+//   push: the request body built from the database  vs  a plain SQLite read of the same columns;
+//   pull: the server's answer parsed and applied in one transaction  vs  a bare prepared
+//         INSERT loop of the same rows in one transaction.
+// Counters: rows_per_s, body_MB, peak_added_MB (resident memory above the start of the case).
+#include "core/database/app_database.h"
+#include "core/platform/platform.h"
+#include "core/services/sync_pull.h"
+#include "core/services/sync_push.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QThread>
+#include <benchmark/benchmark.h>
+#include <fstream>
+#include <sqlite3.h>
+
+using namespace kesto;
+
+namespace {
+
+constexpr int invoiceCount = 100000;
+constexpr int linesPerInvoice = 3;
+constexpr int rowCount = invoiceCount * (1 + linesPerInvoice);
+
+struct Folders : Directories {
+    QString root;
+    QString documents() const override { return root; }
+    QString temporary() const override { return root; }
+    std::optional<QString> downloads() const override { return std::nullopt; }
+};
+
+struct WallClock : Clock {
+    QDateTime now() const override { return QDateTime::currentDateTime(); }
+};
+
+template <typename T>
+T await(QFuture<T> future) {
+    while (!future.isFinished()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::usleep(20);
+    }
+    if constexpr (std::is_void_v<T>)
+        future.waitForFinished();
+    else
+        return future.result();
+}
+
+long procStatusKb(const char* field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::string prefix = std::string(field) + ":";
+    while (std::getline(status, line))
+        if (line.rfind(prefix, 0) == 0) return std::stol(line.substr(prefix.size()));
+    return 0;
+}
+
+struct PeakMemory {
+    long baseKb;
+    PeakMemory() {
+        std::ofstream("/proc/self/clear_refs") << "5";
+        baseKb = procStatusKb("VmRSS");
+    }
+    double addedMb() const { return double(procStatusKb("VmHWM") - baseKb) / 1024.0; }
+};
+
+void exec(sqlite3* db, const char* sql) {
+    char* error = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+        fprintf(stderr, "%s\n", error);
+        std::abort();
+    }
+}
+
+std::shared_ptr<Folders> folders;
+
+// A fresh application database in its own folder, opened before timing.
+std::unique_ptr<AppDatabase> freshDatabase(const QString& dir) {
+    folders->root = dir;
+    auto db = std::make_unique<AppDatabase>();
+    await(db->run([](Connection&) {}));
+    return db;
+}
+
+// The seeded book: one business with its invoices and their lines.
+struct Book {
+    QTemporaryDir dir;
+    std::unique_ptr<AppDatabase> db;
+};
+Book* book = nullptr;
+
+void seed(Connection& c) {
+    sqlite3* db = c.handle();
+    exec(db, "BEGIN");
+    exec(db, "INSERT INTO companies (id, name, created_at) VALUES ('biz', 'Bench Store', '2024-01-01T08:00:00.000')");
+    exec(db, "INSERT INTO customers (id, company_id, name, created_at) VALUES ('cust', 'biz', 'Walk-in', '2024-01-01T08:00:00.000')");
+    sqlite3_stmt* invoice = nullptr;
+    sqlite3_stmt* line = nullptr;
+    sqlite3_prepare_v2(db,
+                       "INSERT INTO invoices (id, company_id, invoice_number, customer_id, invoice_date, due_date, status, "
+                       "subtotal, total, amount_paid, currency, created_by, created_at) VALUES (?1, 'biz', ?2, 'cust', ?3, ?3, "
+                       "'paid', ?4, ?4, ?4, 'PKR', 'user', ?5)",
+                       -1, &invoice, nullptr);
+    sqlite3_prepare_v2(db,
+                       "INSERT INTO invoice_lines (id, invoice_id, product_id, account_id, description, quantity, unit_price, "
+                       "line_total) VALUES (?1, ?2, 'prod', 'acc', 'Item', ?3, 125.5, ?4)",
+                       -1, &line, nullptr);
+    const QDate start(2023, 1, 1);
+    for (int i = 0; i < invoiceCount; ++i) {
+        const QByteArray id = "inv-" + QByteArray::number(i);
+        const QByteArray number = "INV-" + QByteArray::number(100000 + i);
+        const QByteArray date = start.addDays(i % 700).toString(Qt::ISODate).toUtf8();
+        const QByteArray created = date + "T12:" + QByteArray::number(10 + i % 50) + ":00.000";
+        sqlite3_bind_text(invoice, 1, id.constData(), int(id.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(invoice, 2, number.constData(), int(number.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(invoice, 3, date.constData(), int(date.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_double(invoice, 4, 376.5 * (1 + i % 5));
+        sqlite3_bind_text(invoice, 5, created.constData(), int(created.size()), SQLITE_TRANSIENT);
+        sqlite3_step(invoice);
+        sqlite3_reset(invoice);
+        for (int l = 0; l < linesPerInvoice; ++l) {
+            const QByteArray lineId = id + "-" + QByteArray::number(l);
+            sqlite3_bind_text(line, 1, lineId.constData(), int(lineId.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(line, 2, id.constData(), int(id.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_double(line, 3, 1 + l);
+            sqlite3_bind_double(line, 4, 125.5 * (1 + l));
+            sqlite3_step(line);
+            sqlite3_reset(line);
+        }
+    }
+    sqlite3_finalize(invoice);
+    sqlite3_finalize(line);
+    exec(db, "COMMIT");
+}
+
+PushBody push() {
+    return await(book->db->run([](Connection& c) {
+        return buildPushBody(c, PushInput{std::nullopt, QStringLiteral("biz"), std::nullopt});
+    }));
+}
+
+void BM_PushBody(benchmark::State& state) {
+    PeakMemory peak;
+    qint64 bytes = 0;
+    for (auto _ : state) {
+        const PushBody body = push();
+        bytes = body.json.size();
+        benchmark::DoNotOptimize(body.json.constData());
+    }
+    state.counters["rows_per_s"] = benchmark::Counter(double(rowCount) * state.iterations(), benchmark::Counter::kIsRate);
+    state.counters["body_MB"] = double(bytes) / (1024.0 * 1024.0);
+    state.counters["peak_added_MB"] = peak.addedMb();
+}
+
+// Reference: the same columns of the same rows stepped through and read, nothing built.
+void BM_PushReferencePlainRead(benchmark::State& state) {
+    PeakMemory peak;
+    for (auto _ : state) {
+        const qint64 touched = await(book->db->run([](Connection& c) {
+            qint64 n = 0;
+            for (const char* sql :
+                 {"SELECT id, invoice_number, customer_id, invoice_date, due_date, status, subtotal, discount_amount, "
+                  "delivery_charges, tax_amount, total, amount_paid, currency, notes, created_by, created_at FROM invoices "
+                  "WHERE company_id = 'biz'",
+                  "SELECT id, invoice_id, product_id, account_id, description, quantity, unit_price, discount_pct, "
+                  "tax_rate_id, line_total, tax_amount FROM invoice_lines WHERE invoice_id IN (SELECT id FROM invoices "
+                  "WHERE company_id = 'biz')"}) {
+                sqlite3_stmt* st = nullptr;
+                sqlite3_prepare_v2(c.handle(), sql, -1, &st, nullptr);
+                const int columns = sqlite3_column_count(st);
+                while (sqlite3_step(st) == SQLITE_ROW)
+                    for (int i = 0; i < columns; ++i) n += sqlite3_column_bytes(st, i);
+                sqlite3_finalize(st);
+            }
+            return n;
+        }));
+        benchmark::DoNotOptimize(touched);
+    }
+    state.counters["rows_per_s"] = benchmark::Counter(double(rowCount) * state.iterations(), benchmark::Counter::kIsRate);
+    state.counters["peak_added_MB"] = peak.addedMb();
+}
+
+// The server's answer for the pull: the pushed lists echoed under "pull".
+QByteArray answerBody() {
+    const QJsonObject pushed = QJsonDocument::fromJson(push().json).object();
+    QJsonObject pull;
+    pull.insert("company", QJsonObject{{"id", "biz"}, {"name", "Bench Store"}});
+    pull.insert("customers", pushed.value("customers"));
+    pull.insert("invoices", pushed.value("invoices"));
+    pull.insert("invoiceLines", pushed.value("invoiceLines"));
+    return QJsonDocument(QJsonObject{{"success", true}, {"data", QJsonObject{{"pull", pull}}}}).toJson(QJsonDocument::Compact);
+}
+
+void BM_PullApply(benchmark::State& state) {
+    const QByteArray answer = answerBody();
+    PeakMemory peak;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir dir;
+        auto db = freshDatabase(dir.path());
+        state.ResumeTiming();
+        const QJsonObject parsed = QJsonDocument::fromJson(answer).object();
+        const QJsonObject rows = *pullOf(parsed.value("data"));
+        const PullOutcome out = await(db->transaction([rows](Connection& c) { return applyPull(c, rows, "biz"); }));
+        benchmark::DoNotOptimize(out.pulledCount);
+        state.PauseTiming();
+        await(db->close());
+        state.ResumeTiming();
+    }
+    state.counters["rows_per_s"] = benchmark::Counter(double(rowCount) * state.iterations(), benchmark::Counter::kIsRate);
+    state.counters["body_MB"] = double(answer.size()) / (1024.0 * 1024.0);
+    state.counters["peak_added_MB"] = peak.addedMb();
+}
+
+// Reference: one prepared INSERT per table, the same values bound, one transaction.
+void BM_PullReferenceBareInserts(benchmark::State& state) {
+    struct Row {
+        QByteArray id, number, date, created;
+        double total;
+    };
+    std::vector<Row> invoices;
+    invoices.reserve(invoiceCount);
+    for (int i = 0; i < invoiceCount; ++i)
+        invoices.push_back({"inv-" + QByteArray::number(i), "INV-" + QByteArray::number(100000 + i),
+                            QDate(2023, 1, 1).addDays(i % 700).toString(Qt::ISODate).toUtf8(), "2024-01-01T12:00:00.000Z",
+                            376.5 * (1 + i % 5)});
+    PeakMemory peak;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir dir;
+        auto db = freshDatabase(dir.path());
+        state.ResumeTiming();
+        await(db->run([&invoices](Connection& c) {
+            sqlite3* h = c.handle();
+            exec(h, "BEGIN");
+            sqlite3_stmt* invoice = nullptr;
+            sqlite3_stmt* line = nullptr;
+            sqlite3_prepare_v2(h,
+                               "INSERT INTO invoices (id, company_id, invoice_number, customer_id, invoice_date, due_date, "
+                               "status, subtotal, total, amount_paid, currency, created_by, created_at) VALUES (?1, 'biz', ?2, "
+                               "'cust', ?3, ?3, 'paid', ?4, ?4, ?4, 'PKR', 'user', ?5)",
+                               -1, &invoice, nullptr);
+            sqlite3_prepare_v2(h,
+                               "INSERT INTO invoice_lines (id, invoice_id, product_id, account_id, description, quantity, "
+                               "unit_price, line_total) VALUES (?1, ?2, 'prod', 'acc', 'Item', ?3, 125.5, ?4)",
+                               -1, &line, nullptr);
+            for (const Row& r : invoices) {
+                sqlite3_bind_text(invoice, 1, r.id.constData(), int(r.id.size()), SQLITE_STATIC);
+                sqlite3_bind_text(invoice, 2, r.number.constData(), int(r.number.size()), SQLITE_STATIC);
+                sqlite3_bind_text(invoice, 3, r.date.constData(), int(r.date.size()), SQLITE_STATIC);
+                sqlite3_bind_double(invoice, 4, r.total);
+                sqlite3_bind_text(invoice, 5, r.created.constData(), int(r.created.size()), SQLITE_STATIC);
+                sqlite3_step(invoice);
+                sqlite3_reset(invoice);
+                for (int l = 0; l < linesPerInvoice; ++l) {
+                    const QByteArray lineId = r.id + "-" + QByteArray::number(l);
+                    sqlite3_bind_text(line, 1, lineId.constData(), int(lineId.size()), SQLITE_TRANSIENT);
+                    sqlite3_bind_text(line, 2, r.id.constData(), int(r.id.size()), SQLITE_STATIC);
+                    sqlite3_bind_double(line, 3, 1 + l);
+                    sqlite3_bind_double(line, 4, 125.5 * (1 + l));
+                    sqlite3_step(line);
+                    sqlite3_reset(line);
+                }
+            }
+            sqlite3_finalize(invoice);
+            sqlite3_finalize(line);
+            exec(h, "COMMIT");
+        }));
+        state.PauseTiming();
+        await(db->close());
+        state.ResumeTiming();
+    }
+    state.counters["rows_per_s"] = benchmark::Counter(double(rowCount) * state.iterations(), benchmark::Counter::kIsRate);
+    state.counters["peak_added_MB"] = peak.addedMb();
+}
+
+}  // namespace
+
+BENCHMARK(BM_PushReferencePlainRead)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_PushBody)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_PullReferenceBareInserts)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_PullApply)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    benchmark::Initialize(&argc, argv);
+    folders = std::make_shared<Folders>();
+    Platform::setDirectories(folders);
+    Platform::setClock(std::make_shared<WallClock>());
+    book = new Book;
+    book->db = freshDatabase(book->dir.path());
+    await(book->db->run([](Connection& c) { seed(c); }));
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    await(book->db->close());
+    delete book;
+    Platform::reset();
+    return 0;
+}
