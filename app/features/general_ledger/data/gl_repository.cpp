@@ -182,8 +182,14 @@ void GLRepository::postEntry(Connection& c, const QString& entryId) const {
 
 QFuture<void> GLRepository::reverseEntry(QString entryId, QString createdBy) {
     GLRepository self = *this;
-    return m_db.transaction([self, entryId = std::move(entryId), createdBy = std::move(createdBy)](Connection& c) mutable {
-        const auto& je = self.m_db.journalEntries();
+    return m_db.transaction([self, entryId = std::move(entryId), createdBy = std::move(createdBy)](Connection& c) {
+        self.reverseEntry(c, entryId, createdBy);
+    });
+}
+
+QString GLRepository::reverseEntry(Connection& c, const QString& entryId, const QString& createdBy) const {
+    return c.transaction([&](Connection& c) {
+        const auto& je = m_db.journalEntries();
         const std::optional<JournalEntry> entry = Select(je).where(je.id().equals(entryId)).first(c);
         if (!entry) throw AppException(entryNotFoundMessage);
         if (entry->status() == voided) throw AppException(alreadyReversedMessage);
@@ -191,22 +197,23 @@ QFuture<void> GLRepository::reverseEntry(QString entryId, QString createdBy) {
 
         const QString prefix = QStringLiteral("Reversal of ") + entry->refNumber();
         QList<JournalLineInput> lines;
-        for (const JournalLine& line : self.getLinesForEntry(c, entryId))
+        for (const JournalLine& line : getLinesForEntry(c, entryId))
             lines.append({.accountId = line.accountId(),
                           .credit = line.debit(),
                           .debit = line.credit(),
                           .description = prefix + QStringLiteral(": ") + line.description().value_or(QString())});
 
-        const QString reversalId = self.createEntry(c, {.companyId = entry->companyId(),
-                                                        .createdBy = createdBy,
-                                                        .currency = entry->currency(),
-                                                        .description = prefix,
-                                                        .entryDate = todayDateText(),
-                                                        .lines = lines,
-                                                        .source = QStringLiteral("reversal"),
-                                                        .sourceId = entryId});
-        self.postEntry(c, reversalId);
+        const QString reversalId = createEntry(c, {.companyId = entry->companyId(),
+                                                   .createdBy = createdBy,
+                                                   .currency = entry->currency(),
+                                                   .description = prefix,
+                                                   .entryDate = todayDateText(),
+                                                   .lines = lines,
+                                                   .source = QStringLiteral("reversal"),
+                                                   .sourceId = entryId});
+        postEntry(c, reversalId);
         c.update(je, JournalEntriesCompanion{.status = voided}, je.id().equals(entryId));
+        return reversalId;
     });
 }
 

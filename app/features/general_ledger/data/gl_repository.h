@@ -64,6 +64,8 @@ public:
     // Posts a mirror entry (sides swapped, source "reversal", dated today) and voids the
     // original, all in one transaction. Only a "posted" entry can be reversed, once.
     QFuture<void> reverseEntry(QString entryId, QString createdBy);
+    // The same inside the caller's transaction; returns the reversal's id.
+    QString reverseEntry(Connection& c, const QString& entryId, const QString& createdBy) const;
 
     // The entry's lines in the order they were written.
     QFuture<QList<JournalLine>> getLinesForEntry(QString entryId);

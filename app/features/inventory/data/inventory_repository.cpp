@@ -71,6 +71,23 @@ QFuture<void> InventoryRepository::updateProduct(QString id, double newQuantityO
     });
 }
 
+void InventoryRepository::recordMovement(Connection& c, const StockMove& move) const {
+    const Product product = getById(c, move.productId);
+    const double change = move.type == QStringLiteral("in") ? move.quantity : -move.quantity;
+    c.insert(m_db.stockMovements(), StockMovementsCompanion::insert({.id = newId(),
+                                                                     .productId = move.productId,
+                                                                     .movementDate = move.movementDate,
+                                                                     .type = move.type,
+                                                                     .quantity = move.quantity,
+                                                                     .unitCost = move.unitCost.value_or(product.costPrice()),
+                                                                     .referenceType = move.referenceType,
+                                                                     .referenceId = move.referenceId,
+                                                                     .notes = move.notes,
+                                                                     .createdAt = move.createdAt}));
+    const auto& t = m_db.products();
+    c.update(t, ProductsCompanion{.quantityOnHand = product.quantityOnHand() + change}, t.id().equals(move.productId));
+}
+
 Subscription InventoryRepository::watchMovements(const QString& productId, QObject* receiver,
                                                  std::function<void(const QList<StockMovement>&)> onRows,
                                                  std::function<void(std::exception_ptr)> onError) {

@@ -9,8 +9,22 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <optional>
 
 namespace kesto {
+
+// One stock movement of a document, written with the stock change it stands for.
+struct StockMove {
+    QString productId = {};
+    QString type = {};  // "in" or "out"; the quantity is positive either way
+    double quantity = 0.0;
+    std::optional<double> unitCost = {};  // none: the product's cost price
+    QString movementDate = {};
+    std::optional<QString> referenceType = {};
+    std::optional<QString> referenceId = {};
+    std::optional<QString> notes = {};
+    QString createdAt = {};
+};
 
 class InventoryRepository {
 public:
@@ -35,6 +49,11 @@ public:
     // movement. The stock is read inside the same transaction, so a sale committed just
     // before is neither overwritten unseen nor missing from the logged difference.
     QFuture<void> updateProduct(QString id, double newQuantityOnHand, double newSalePrice);
+
+    // Inside the caller's transaction: logs the movement and adds ("in") or takes ("out") its
+    // quantity from the stock read in the same transaction; stock may go below zero. Fails
+    // with AppException when no product has the id.
+    void recordMovement(Connection& c, const StockMove& move) const;
 
     // The product's movements, newest date first and, within a date, newest created first.
     Subscription watchMovements(const QString& productId, QObject* receiver,
