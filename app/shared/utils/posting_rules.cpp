@@ -1,0 +1,68 @@
+#include "shared/utils/posting_rules.h"
+
+#include "core/utils/app_exception.h"
+
+#include <QDate>
+#include <QUuid>
+#include <cmath>
+
+namespace kesto {
+
+bool PostingRules::isPaid(double total, double amountPaid) {
+    return std::abs(total - amountPaid) < paidTolerance || amountPaid >= total;
+}
+
+double PostingRules::amountDue(double total, double amountPaid) {
+    const double due = total - amountPaid;
+    if (!std::isfinite(due) || due < paidTolerance) return 0.0;
+    return std::round(due * 100.0) / 100.0;
+}
+
+void PostingRules::requireFinite(double value, const QString& field) {
+    if (!std::isfinite(value)) throw AppException(field + QStringLiteral(" must be a number."));
+}
+
+void PostingRules::requireValidDate(const QString& text, const QString& field) {
+    const QDate date = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
+    if (text.size() != 10 || !date.isValid())
+        throw AppException(field + QStringLiteral(" must be a valid date (YYYY-MM-DD)."));
+}
+
+void PostingRules::requireQuantity(double quantity) {
+    requireFinite(quantity, QStringLiteral("Quantity"));
+    if (quantity <= 0) throw AppException(QStringLiteral("Quantity must be greater than zero."));
+}
+
+void PostingRules::requireUnitPrice(double unitPrice) {
+    requireFinite(unitPrice, QStringLiteral("Unit price"));
+    if (unitPrice < 0) throw AppException(QStringLiteral("Unit price cannot be negative."));
+}
+
+void PostingRules::requireNotNegative(double value, const QString& field) {
+    requireFinite(value, field);
+    if (value < 0) throw AppException(field + QStringLiteral(" cannot be negative."));
+}
+
+int PostingRules::nextSequence(Connection& c, const char* table, const char* column, const QString& companyId,
+                               const QString& prefix, int year) {
+    // Longer sequences (only sync could bring one) are not ours and would overflow.
+    constexpr qint64 maxDigits = 9;
+    const QString head = prefix + QLatin1Char('-') + QString::number(year) + QLatin1Char('-');
+    // SQLite's substr and length count characters, not UTF-16 units.
+    const qint64 headLength = head.toUcs4().size();
+    const QString col = QString::fromLatin1(column);
+    const QString sql = QStringLiteral("SELECT MAX(CAST(substr(%1, ?) AS INTEGER)) FROM %2 WHERE company_id = ? "
+                                       "AND substr(%1, 1, ?) = ? AND length(%1) BETWEEN ? AND ? "
+                                       "AND substr(%1, ?) NOT GLOB '*[^0-9]*'")
+                            .arg(col, QString::fromLatin1(table));
+    const ResultSet rows = c.select(sql, {SqlValue::integer(headLength + 1), SqlValue::text(companyId),
+                                          SqlValue::integer(headLength), SqlValue::text(head),
+                                          SqlValue::integer(headLength + 4), SqlValue::integer(headLength + maxDigits),
+                                          SqlValue::integer(headLength + 1)});
+    if (rows.isEmpty() || isNull(rows.first().at(0))) return 1;
+    return int(std::get<qint64>(rows.first().at(0)) + 1);
+}
+
+QString PostingRules::newId() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
+
+}  // namespace kesto

@@ -1,0 +1,35 @@
+// Rules shared by the documents that post to the ledger: input checks made before anything is
+// written, the paid rule, and document numbers that never repeat.
+#pragma once
+
+#include "core/database/connection.h"
+
+#include <QString>
+
+namespace kesto {
+
+class PostingRules {
+public:
+    // A document counts as paid within a cent of its total, or above it.
+    static constexpr double paidTolerance = 0.01;
+    static bool isPaid(double total, double amountPaid);
+    // What is still owed, never below zero: the amount that pays a document in full.
+    static double amountDue(double total, double amountPaid);
+
+    // Each throws AppException with a message that names the field.
+    static void requireFinite(double value, const QString& field);
+    static void requireValidDate(const QString& text, const QString& field);  // "yyyy-MM-dd"
+    static void requireQuantity(double quantity);   // finite and above zero
+    static void requireUnitPrice(double unitPrice); // finite, zero or more
+    static void requireNotNegative(double value, const QString& field);
+
+    // One more than the highest sequence of the numbers "<prefix>-<year>-<digits>" in the
+    // given column of the company's rows. A deleted or backdated document never brings a
+    // used number back. `table` and `column` are this program's own names, never input.
+    static int nextSequence(Connection& c, const char* table, const char* column, const QString& companyId,
+                            const QString& prefix, int year);
+
+    static QString newId();
+};
+
+}  // namespace kesto
