@@ -8,6 +8,7 @@
 #include "features/banking/screens/banking_list_screen.h"
 #include "features/banking/screens/create_bank_account_screen.h"
 #include "features/banking/screens/withdraw_screen.h"
+#include "features/contacts/screens/contact_routes.h"
 #include "features/general_ledger/screens/accounts_list_screen.h"
 #include "features/general_ledger/screens/create_account_screen.h"
 #include "features/general_ledger/screens/journal_entries_screen.h"
@@ -79,12 +80,12 @@ std::vector<RouteDef> appRoutes(CellContainer& cells) {
         shell("/inventory", "InventoryListScreen"),
         shell("/inventory/create", "CreateItemScreen"),
         shell("/inventory/detail/:id", "InventoryItemDetailScreen"),
-        shell("/customers", "ContactsListScreen", {}, {{"contactKind", kCustomer}}),
-        shell("/customers/create", "CreateContactScreen", {}, {{"contactKind", kCustomer}}),
-        shell("/customers/detail/:id", "ContactDetailScreen"),
-        shell("/suppliers", "ContactsListScreen", {}, {{"contactKind", kSupplier}}),
-        shell("/suppliers/create", "CreateContactScreen", {}, {{"contactKind", kSupplier}}),
-        shell("/suppliers/detail/:id", "ContactDetailScreen"),
+        shell("/customers", "ContactsListScreen", contactRoutes::list(cells), {{"contactKind", kCustomer}}),
+        shell("/customers/create", "CreateContactScreen", contactRoutes::create(cells), {{"contactKind", kCustomer}}),
+        shell("/customers/detail/:id", "ContactDetailScreen", contactRoutes::detail(cells)),
+        shell("/suppliers", "ContactsListScreen", contactRoutes::list(cells), {{"contactKind", kSupplier}}),
+        shell("/suppliers/create", "CreateContactScreen", contactRoutes::create(cells), {{"contactKind", kSupplier}}),
+        shell("/suppliers/detail/:id", "ContactDetailScreen", contactRoutes::detail(cells)),
         shell("/invoices", "InvoicesListScreen"),
         shell("/invoices/create", "CreateInvoiceScreen"),
         shell("/invoices/detail/:id", "InvoiceDetailScreen"),

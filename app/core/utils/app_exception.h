@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <exception>
 #include <stdexcept>
 
 namespace kesto {
@@ -18,5 +19,20 @@ public:
 private:
     QString m_message;
 };
+
+// How a screen shows a failure after its own prefix: the text form of a plain failure, the
+// message of any other exception.
+inline QString failureText(const std::exception_ptr& error) {
+    if (!error) return {};
+    try {
+        std::rethrow_exception(error);
+    } catch (const AppException& e) {
+        return e.textForm();
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("unknown error");
+    }
+}
 
 }  // namespace kesto

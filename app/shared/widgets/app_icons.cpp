@@ -127,6 +127,68 @@ QList<QPainterPath> strokes(AppIcon icon) {
         return {polyline({{4.5, 3.5}, {19.5, 3.5}, {21.5, 9}, {2.5, 9}, {4.5, 3.5}}), arc(6.3, 9, 3.8, 180, 180),
                 arc(13.9, 9, 3.8, 180, 180), polyline({{4.5, 12}, {4.5, 20.5}, {19.5, 20.5}, {19.5, 12}}),
                 polyline({{10, 20.5}, {10, 15}, {14, 15}, {14, 20.5}})};
+    case AppIcon::ArrowBack:
+        return {polyline({{19.5, 12}, {4.5, 12}}), polyline({{10.5, 6}, {4.5, 12}, {10.5, 18}})};
+    case AppIcon::Plus:
+        return {polyline({{12, 5}, {12, 19}}), polyline({{5, 12}, {19, 12}})};
+    case AppIcon::Close:
+        return {polyline({{6.5, 6.5}, {17.5, 17.5}}), polyline({{17.5, 6.5}, {6.5, 17.5}})};
+    case AppIcon::Pencil:
+        return {polyline({{4, 20}, {4.8, 15.6}, {15.8, 4.6}, {19.4, 8.2}, {8.4, 19.2}, {4, 20}}), polyline({{13.6, 6.8}, {17.2, 10.4}})};
+    case AppIcon::Check:
+        return {polyline({{4.5, 12.5}, {9.5, 17.5}, {19.5, 6.5}})};
+    case AppIcon::Person:
+        return {circle(12, 8, 3.8), arc(12, 21, 7.5, 0, 180)};
+    case AppIcon::Mail:
+        return {roundedRect(3, 5.5, 18, 13, 2), polyline({{3.6, 7}, {12, 13}, {20.4, 7}})};
+    case AppIcon::Location: {
+        QPainterPath pin;
+        pin.moveTo(12, 21);
+        pin.cubicTo(12, 21, 5, 14.5, 5, 9.5);
+        pin.cubicTo(5, 5.6, 8.1, 2.8, 12, 2.8);
+        pin.cubicTo(15.9, 2.8, 19, 5.6, 19, 9.5);
+        pin.cubicTo(19, 14.5, 12, 21, 12, 21);
+        return {pin, circle(12, 9.5, 2.5)};
+    }
+    case AppIcon::QrScan:
+        return {polyline({{3.5, 8}, {3.5, 3.5}, {8, 3.5}}), polyline({{16, 3.5}, {20.5, 3.5}, {20.5, 8}}),
+                polyline({{20.5, 16}, {20.5, 20.5}, {16, 20.5}}), polyline({{8, 20.5}, {3.5, 20.5}, {3.5, 16}}),
+                roundedRect(7, 7, 4, 4, 0.6), roundedRect(13, 7, 4, 4, 0.6), roundedRect(7, 13, 4, 4, 0.6),
+                polyline({{13.5, 13.5}, {16.5, 16.5}}), polyline({{16.5, 13.5}, {16.5, 13.6}}), polyline({{13.5, 16.5}, {13.5, 16.6}})};
+    case AppIcon::Services: {
+        // A small gear held over an open hand.
+        QList<QPainterPath> paths{circle(13, 7.5, 1.6), circle(13, 7.5, 3.6)};
+        for (int i = 0; i < 6; ++i) {
+            const qreal a = qDegreesToRadians(i * 60.0);
+            paths << polyline({{13 + 3.6 * std::cos(a), 7.5 + 3.6 * std::sin(a)}, {13 + 5.2 * std::cos(a), 7.5 + 5.2 * std::sin(a)}});
+        }
+        paths << polyline({{2.5, 14.5}, {5.5, 14.5}, {5.5, 21}, {2.5, 21}})
+              << polyline({{5.5, 15.5}, {9, 14.5}, {13, 15.5}, {14, 16.6}, {13, 17.6}, {9.8, 17.6}})
+              << polyline({{13.8, 17}, {18.5, 14.8}, {20.2, 15.4}, {19.8, 17}, {13.5, 20.5}, {5.5, 20}});
+        return paths;
+    }
+    case AppIcon::HandHeart: {
+        QPainterPath heart;
+        heart.moveTo(13, 12);
+        heart.cubicTo(9.2, 9.3, 8.2, 7.8, 8.2, 6.3);
+        heart.cubicTo(8.2, 3.6, 11.6, 2.8, 13, 5);
+        heart.cubicTo(14.4, 2.8, 17.8, 3.6, 17.8, 6.3);
+        heart.cubicTo(17.8, 7.8, 16.8, 9.3, 13, 12);
+        return {heart, polyline({{2.5, 14.5}, {5.5, 14.5}, {5.5, 21}, {2.5, 21}}),
+                polyline({{5.5, 15.5}, {9, 14.5}, {13, 15.5}, {14, 16.6}, {13, 17.6}, {9.8, 17.6}}),
+                polyline({{13.8, 17}, {18.5, 14.8}, {20.2, 15.4}, {19.8, 17}, {13.5, 20.5}, {5.5, 20}})};
+    }
+    case AppIcon::Category: {
+        QPainterPath tri = polyline({{12, 3}, {17, 10.5}, {7, 10.5}, {12, 3}});
+        return {tri, circle(17, 17, 3.6), roundedRect(3.5, 13.5, 7, 7, 1)};
+    }
+    case AppIcon::AddCircle:
+        return {circle(12, 12, 8.8), polyline({{12, 7.8}, {12, 16.2}}), polyline({{7.8, 12}, {16.2, 12}})};
+    case AppIcon::RemoveCircle:
+        return {circle(12, 12, 8.8), polyline({{7.8, 12}, {16.2, 12}})};
+    case AppIcon::Trash:
+        return {polyline({{4, 6.5}, {20, 6.5}}), polyline({{9.5, 6.5}, {9.5, 4}, {14.5, 4}, {14.5, 6.5}}),
+                polyline({{6, 6.5}, {7, 20}, {17, 20}, {18, 6.5}}), polyline({{10, 10}, {10, 16.5}}), polyline({{14, 10}, {14, 16.5}})};
     case AppIcon::Briefcase:
         return {roundedRect(3, 7, 18, 13.5, 2.2), polyline({{9, 7}, {9, 4.5}, {10, 3.5}, {14, 3.5}, {15, 4.5}, {15, 7}}),
                 polyline({{3, 12.5}, {21, 12.5}}), polyline({{12, 11.2}, {12, 13.8}})};

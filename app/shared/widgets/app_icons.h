@@ -13,6 +13,9 @@ namespace kesto {
 enum class AppIcon {
     House, Document, People, Truck, Cart, Wallet, Bank, Box, AccountTree, Chart, Receipt, Gear,
     Search, Sync, Bell, Logout, Moon, Sun, ChevronsLeft, ChevronsRight, Storefront, Briefcase,
+    // Forms and lists
+    ArrowBack, Plus, Close, Pencil, Check, Person, Mail, Location, QrScan, Services, HandHeart, Category,
+    AddCircle, RemoveCircle, Trash,
 };
 
 // Draws the icon into `box` (square or not: it is centred at the largest square that fits).

@@ -115,6 +115,8 @@ PhoneInputField::PhoneInputField(const QString& label, const QString& initialCou
 
     m_number->setObjectName(QStringLiteral("phoneNumberEdit"));
     m_number->setFrame(false);
+    // The application style sheet frames every line edit; the surface is the frame here.
+    m_number->setStyleSheet(QStringLiteral("QLineEdit { border: none; background: transparent; padding: 0px; }"));
     m_number->setPlaceholderText(label);
     m_number->setInputMethodHints(Qt::ImhDialableCharactersOnly);
     m_number->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,17}")), m_number));
@@ -182,6 +184,12 @@ QString PhoneInputField::fullNumber() const {
 bool PhoneInputField::isValid() const {
     const PhoneLengthCheck check = PhoneCountries::checkLength(m_country, nationalNumber());
     return check == PhoneLengthCheck::fits || check == PhoneLengthCheck::empty;
+}
+
+bool PhoneInputField::validate() {
+    m_interacted = true;
+    updateError();
+    return isValid();
 }
 
 bool PhoneInputField::errorVisible() const {

@@ -55,6 +55,9 @@ public:
     // Length suits the country (an empty field counts as valid: it means "no phone").
     bool isValid() const;
     bool errorVisible() const;
+    // Checks as a form's save does: shows the message when the length does not suit the
+    // country, whether or not the user has typed yet. Returns isValid().
+    bool validate();
     static QString errorText() { return QStringLiteral("Enter a valid phone number"); }
 
     void setLabel(const QString& label);

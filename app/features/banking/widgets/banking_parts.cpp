@@ -17,16 +17,6 @@
 
 namespace kesto {
 
-QString failureText(const std::exception_ptr& error) {
-    try {
-        if (error) std::rethrow_exception(error);
-    } catch (const AppException& e) {
-        return e.textForm();
-    } catch (...) {
-    }
-    return exceptionText(error);
-}
-
 QLabel* makeLabel(const QString& text, int pixelSize, bool bold, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     QFont f = NeumorphicTheme::font();

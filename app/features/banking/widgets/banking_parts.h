@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/theme/neumorphic_box.h"
+#include "core/utils/app_exception.h"  // failureText
 
 #include <QLabel>
 #include <QStackedWidget>
@@ -17,9 +18,6 @@ class QProgressBar;
 class QPushButton;
 
 namespace kesto {
-
-// "Exception: " and the message for the business layer's failures, else the failure's text.
-QString failureText(const std::exception_ptr& error);
 
 QLabel* makeLabel(const QString& text, int pixelSize, bool bold, QWidget* parent = nullptr);
 void setLabelColor(QLabel* label, const QColor& color);

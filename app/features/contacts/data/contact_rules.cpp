@@ -19,6 +19,25 @@ bool contactMatchesSearch(const QString& name, const std::optional<QString>& pho
     return phone && phone->toLower().contains(needle);
 }
 
+ContactSummary contactSummary(const Customer& c) {
+    return {c.id(), c.name(), c.email().value_or(QString()), c.phone().value_or(QString())};
+}
+
+ContactSummary contactSummary(const Supplier& s) {
+    return {s.id(), s.name(), s.email().value_or(QString()), s.phone().value_or(QString())};
+}
+
+QList<ContactSummary> filterContacts(const QList<ContactSummary>& contacts, const QString& search) {
+    QList<ContactSummary> kept;
+    for (const ContactSummary& c : contacts)
+        if (contactMatchesSearch(c.name, c.phone, search)) kept.append(c);
+    return kept;
+}
+
+QString contactKindForLocation(const QString& location) {
+    return location.contains(QStringLiteral("/suppliers/")) ? supplierKind : customerKind;
+}
+
 QString avatarLetter(const QString& name) {
     if (name.isEmpty()) return QStringLiteral("?");
     // A surrogate pair is one character to the reader.

@@ -2,6 +2,9 @@
 // headless.
 #pragma once
 
+#include "core/database/app_database.h"
+
+#include <QList>
 #include <QString>
 #include <optional>
 
@@ -18,6 +21,19 @@ bool isValidEmail(const QString& email);
 // The lists' search: the lower-cased text, untrimmed, as a substring of the lower-cased name
 // or phone. An empty text keeps everything; the e-mail is never searched.
 bool contactMatchesSearch(const QString& name, const std::optional<QString>& phone, const QString& search);
+
+// A list row reduced to its four texts; an absent e-mail or phone is the empty text.
+struct ContactSummary {
+    QString id, name, email, phone;
+    bool operator==(const ContactSummary&) const = default;
+};
+ContactSummary contactSummary(const Customer& customer);
+ContactSummary contactSummary(const Supplier& supplier);
+// The rows the search keeps, in the given order.
+QList<ContactSummary> filterContacts(const QList<ContactSummary>& contacts, const QString& search);
+
+// The kind a detail location belongs to: "supplier" under "/suppliers/", else "customer".
+QString contactKindForLocation(const QString& location);
 
 // What a contact's avatar shows: the first character in upper case, "?" for an empty name.
 QString avatarLetter(const QString& name);

@@ -1,0 +1,59 @@
+// One customer or supplier: a header card with avatar, name, e-mail and phone, and the
+// contact's invoices or bills, newest first. A document row opens that document.
+#pragma once
+
+#include "core/state/cell.h"
+
+#include <QWidget>
+
+class QTableWidget;
+
+namespace kesto {
+
+class ScreenHeader;
+class StateStack;
+class TextLabel;
+
+class ContactDetailScreen : public QWidget {
+    Q_OBJECT
+public:
+    // `location` is the path the screen was opened at; it decides the kind.
+    ContactDetailScreen(CellContainer& cells, QString id, const QString& location, QWidget* parent = nullptr);
+
+    const QString& kind() const { return m_kind; }
+    ScreenHeader* header() const { return m_header; }
+    StateStack* body() const { return m_body; }
+    StateStack* historyBody() const { return m_historyBody; }
+    QTableWidget* history() const { return m_table; }
+    QString nameText() const;
+    QString emailText() const;
+    QString phoneText() const;
+
+protected:
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void contactChanged();
+    void historyChanged();
+    void retranslate();
+    void restyleTable();
+    void openRow(int row);
+
+    CellContainer& m_cells;
+    QString m_id;
+    QString m_kind;
+    QStringList m_documentIds;
+
+    ScreenHeader* m_header;
+    StateStack* m_body;
+    QWidget* m_avatarSlot;
+    TextLabel* m_name;
+    TextLabel* m_email;
+    TextLabel* m_phone;
+    TextLabel* m_historyTitle;
+    StateStack* m_historyBody;
+    QTableWidget* m_table;
+};
+
+}  // namespace kesto

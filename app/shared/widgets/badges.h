@@ -1,0 +1,43 @@
+// Small identity marks of list rows and headers: a round letter avatar on a tint of its
+// colour, and a rounded tile holding a line icon on a tint of its colour.
+#pragma once
+
+#include "shared/widgets/app_icons.h"
+
+#include <QColor>
+#include <QWidget>
+
+namespace kesto {
+
+class LetterAvatar : public QWidget {
+    Q_OBJECT
+public:
+    // `tint` is the share of the colour under the letter (0.2 is a fifth).
+    LetterAvatar(const QString& letter, const QColor& color, int radius, qreal tint, QWidget* parent = nullptr);
+    QString letter() const { return m_letter; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString m_letter;
+    QColor m_color;
+    qreal m_tint;
+};
+
+class IconTile : public QWidget {
+    Q_OBJECT
+public:
+    IconTile(AppIcon icon, const QColor& color, int size, QWidget* parent = nullptr);
+    AppIcon icon() const { return m_icon; }
+    QColor color() const { return m_color; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    AppIcon m_icon;
+    QColor m_color;
+};
+
+}  // namespace kesto

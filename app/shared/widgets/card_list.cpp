@@ -1,0 +1,257 @@
+#include "shared/widgets/card_list.h"
+
+#include "core/theme/neumorphic_box.h"
+#include "core/theme/neumorphic_theme.h"
+#include "shared/widgets/app_icons.h"
+
+#include <QKeyEvent>
+#include <algorithm>
+#include <cstdlib>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+namespace kesto {
+
+namespace {
+constexpr int dragStart = 8;  // pixels of sideways movement before a press becomes a swipe
+const QColor swipeRed(0xFFE53935);
+}  // namespace
+
+CardRow::CardRow(QWidget* content, const QString& key, QWidget* parent) : QWidget(parent), m_key(key) {
+    setObjectName(QStringLiteral("CardRow"));
+    setFocusPolicy(Qt::StrongFocus);
+    setCursor(Qt::PointingHandCursor);
+    m_card = new NeumorphicBox(content, this);
+    m_card->setRadius(16);
+    m_card->setInsets(QMargins(16, 12, 16, 12));
+    m_card->setAttribute(Qt::WA_TransparentForMouseEvents);
+    content->setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+QSize CardRow::sizeHint() const { return m_card->sizeHint(); }
+QSize CardRow::minimumSizeHint() const { return {0, m_card->minimumSizeHint().height()}; }
+
+void CardRow::resizeEvent(QResizeEvent*) { m_card->setGeometry(m_offset, 0, width(), height()); }
+
+void CardRow::setOffset(int offset) {
+    m_offset = offset;
+    m_card->setGeometry(m_offset, 0, width(), height());
+    update();
+}
+
+void CardRow::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF surface = QRectF(rect()).adjusted(NeumorphicBox::shadowMargin, NeumorphicBox::shadowMargin,
+                                                   -NeumorphicBox::shadowMargin, -NeumorphicBox::shadowMargin);
+    if (m_offset != 0) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(swipeRed);
+        p.drawRoundedRect(surface, 16, 16);
+        // The bin sits at the end side, where the swipe started.
+        const bool rtl = layoutDirection() == Qt::RightToLeft;
+        const qreal x = rtl ? surface.left() + 24 : surface.right() - 24 - 24;
+        paintAppIcon(p, AppIcon::Trash, QRectF(x, surface.center().y() - 12, 24, 24), Qt::white, 2.0);
+    }
+    if (hasFocus()) {
+        QColor ring = NeumorphicTheme::colors().brand;
+        ring.setAlpha(160);
+        p.setPen(QPen(ring, 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(surface.adjusted(-3, -3, 3, 3).translated(m_offset, 0), 18, 18);
+    }
+}
+
+void CardRow::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
+    m_pressed = true;
+    m_dragging = false;
+    m_pressAt = event->position().toPoint();
+    m_card->setPressed(true);
+}
+
+void CardRow::mouseMoveEvent(QMouseEvent* event) {
+    if (!m_pressed) return;
+    const int dx = event->position().toPoint().x() - m_pressAt.x();
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    // Only towards the start: left in left-to-right layouts, right in right-to-left ones.
+    const int towardsStart = rtl ? std::max(0, dx) : std::min(0, dx);
+    if (!m_deletable) return;
+    if (!m_dragging && std::abs(towardsStart) >= dragStart) {
+        m_dragging = true;
+        m_card->setPressed(false);
+    }
+    if (m_dragging) setOffset(towardsStart);
+}
+
+void CardRow::mouseReleaseEvent(QMouseEvent* event) {
+    if (!m_pressed || event->button() != Qt::LeftButton) return QWidget::mouseReleaseEvent(event);
+    m_pressed = false;
+    m_card->setPressed(false);
+    if (m_dragging) {
+        m_dragging = false;
+        if (std::abs(m_offset) >= width() * swipeThreshold)
+            remove();
+        else
+            setOffset(0);
+        return;
+    }
+    if (rect().contains(event->position().toPoint())) emit activated(m_key);
+}
+
+void CardRow::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        emit activated(m_key);
+        return;
+    case Qt::Key_Delete:
+        if (m_deletable) {
+            remove();
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void CardRow::remove() {
+    // Gone at once; the owner deletes the record and its list refills without it.
+    hide();
+    emit swiped(m_key);
+}
+
+void CardRow::focusInEvent(QFocusEvent* event) {
+    update();
+    QWidget::focusInEvent(event);
+}
+
+void CardRow::focusOutEvent(QFocusEvent* event) {
+    update();
+    QWidget::focusOutEvent(event);
+}
+
+// Stacks the cards top to bottom. Neighbouring shadow bands overlap (they are mostly
+// transparent), so cards sit closer than two full bands apart.
+class CardColumn : public QWidget {
+public:
+    static constexpr int overlap = 14;
+
+    QList<CardRow*> rows;
+    int bottomPadding = 0;
+
+    QSize sizeHint() const override { return {0, contentHeight()}; }
+    QSize minimumSizeHint() const override { return {0, contentHeight()}; }
+    int contentHeight() const {
+        int y = 0;
+        bool any = false;
+        for (CardRow* r : rows) {
+            if (r->isHidden()) continue;
+            y += r->sizeHint().height() - overlap;
+            any = true;
+        }
+        return (any ? y + overlap : 0) + bottomPadding;
+    }
+    void place() {
+        int y = 0;
+        for (CardRow* r : rows) {
+            if (r->isHidden()) continue;
+            const int h = r->sizeHint().height();
+            r->setGeometry(0, y, width(), h);
+            y += h - overlap;
+        }
+        updateGeometry();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent*) override { place(); }
+};
+
+CardList::CardList(QWidget* parent) : QScrollArea(parent) {
+    setObjectName(QStringLiteral("CardList"));
+    setWidgetResizable(true);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_body = new CardColumn;
+    setWidget(m_body);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void CardList::setRows(const QList<CardRow*>& rows) {
+    QString focusedKey;
+    for (CardRow* r : m_rows)
+        if (r->hasFocus()) focusedKey = r->key();
+    for (CardRow* r : m_rows) {
+        r->hide();
+        r->deleteLater();
+    }
+    m_rows = rows;
+    m_body->rows = rows;
+    for (int i = 0; i < m_rows.size(); ++i) {
+        CardRow* r = m_rows[i];
+        r->setParent(m_body);
+        r->show();
+        r->installEventFilter(this);
+        connect(r, &CardRow::activated, this, &CardList::activated);
+        connect(r, &CardRow::swiped, this, &CardList::swiped);
+        if (!focusedKey.isEmpty() && r->key() == focusedKey) r->setFocus();
+    }
+    m_body->place();
+}
+
+void CardList::setBottomPadding(int pixels) {
+    m_body->bottomPadding = pixels;
+    m_body->place();
+}
+
+CardRow* CardList::row(const QString& key) const {
+    for (CardRow* r : m_rows)
+        if (r->key() == key) return r;
+    return nullptr;
+}
+
+void CardList::focusFirst() {
+    for (CardRow* r : m_rows)
+        if (!r->isHidden()) {
+            r->setFocus(Qt::TabFocusReason);
+            ensureWidgetVisible(r, 0, 0);
+            return;
+        }
+}
+
+void CardList::moveFocus(int from, int to) {
+    const int step = to > from ? 1 : -1;
+    to = std::clamp(to, 0, int(m_rows.size()) - 1);
+    while (to >= 0 && to < m_rows.size() && m_rows[to]->isHidden()) to += step;
+    if (to < 0 || to >= m_rows.size() || to == from) return;
+    m_rows[to]->setFocus(Qt::OtherFocusReason);
+    ensureWidgetVisible(m_rows[to], 0, 0);
+}
+
+bool CardList::eventFilter(QObject* watched, QEvent* event) {
+    // A swiped card hides itself: close the gap it leaves.
+    if (event->type() == QEvent::HideToParent || event->type() == QEvent::ShowToParent) m_body->place();
+    if (event->type() == QEvent::KeyPress) {
+        const int index = m_rows.indexOf(static_cast<CardRow*>(watched));
+        if (index >= 0) {
+            const int page = std::max(1, viewport()->height() / std::max(1, m_rows[index]->height()));
+            switch (static_cast<QKeyEvent*>(event)->key()) {
+            case Qt::Key_Down: moveFocus(index, index + 1); return true;
+            case Qt::Key_Up: moveFocus(index, index - 1); return true;
+            case Qt::Key_PageDown: moveFocus(index, index + page); return true;
+            case Qt::Key_PageUp: moveFocus(index, index - page); return true;
+            case Qt::Key_Home: moveFocus(index, 0); return true;
+            case Qt::Key_End: moveFocus(index, int(m_rows.size()) - 1); return true;
+            default: break;
+            }
+        }
+    }
+    return QScrollArea::eventFilter(watched, event);
+}
+
+}  // namespace kesto

@@ -1,0 +1,88 @@
+// A scrolling column of raised cards, one per record, driven by the keyboard as well as the
+// mouse: Up/Down (and Home/End, Page Up/Down) move between cards, Enter opens the focused
+// one. A deletable card can be swiped from the end towards the start (or Delete pressed on
+// it); past the threshold it is gone at once, with a red band and a bin behind it meanwhile.
+#pragma once
+
+#include <QScrollArea>
+#include <QWidget>
+
+class QVBoxLayout;
+
+namespace kesto {
+
+class CardColumn;
+class NeumorphicBox;
+
+class CardRow : public QWidget {
+    Q_OBJECT
+public:
+    // The row takes ownership of `content`; `key` identifies the record (kept focus, tests).
+    CardRow(QWidget* content, const QString& key, QWidget* parent = nullptr);
+
+    QString key() const { return m_key; }
+    void setDeletable(bool deletable) { m_deletable = deletable; }
+    bool isDeletable() const { return m_deletable; }
+    NeumorphicBox* card() const { return m_card; }
+    // Offset of the card while swiping (negative towards the left).
+    int swipeOffset() const { return m_offset; }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+    // Share of the width a swipe must cover to delete.
+    static constexpr double swipeThreshold = 0.4;
+
+signals:
+    void activated(const QString& key);
+    void swiped(const QString& key);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    void setOffset(int offset);
+    void remove();
+    NeumorphicBox* m_card;
+    QString m_key;
+    bool m_deletable = false;
+    bool m_pressed = false;
+    bool m_dragging = false;
+    QPoint m_pressAt;
+    int m_offset = 0;
+};
+
+class CardList : public QScrollArea {
+    Q_OBJECT
+public:
+    explicit CardList(QWidget* parent = nullptr);
+
+    // Replaces the cards; focus stays on the card with the same key when there is one.
+    void setRows(const QList<CardRow*>& rows);
+    QList<CardRow*> rows() const { return m_rows; }
+    CardRow* row(const QString& key) const;
+    // Empty room under the last card (for a floating button over the list).
+    void setBottomPadding(int pixels);
+    // Gives focus to the first card (the list's way in from a search field, say).
+    void focusFirst();
+
+signals:
+    void activated(const QString& key);
+    void swiped(const QString& key);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void moveFocus(int from, int to);
+    CardColumn* m_body;
+    QList<CardRow*> m_rows;
+};
+
+}  // namespace kesto

@@ -1,0 +1,144 @@
+#include "shared/widgets/color_button.h"
+
+#include "core/theme/neumorphic_box.h"
+#include "core/theme/neumorphic_theme.h"
+
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace kesto {
+namespace {
+
+class IconGlyph : public QWidget {
+public:
+    IconGlyph(AppIcon icon, QWidget* parent) : QWidget(parent), m_icon(icon) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        const qreal side = std::min(width(), height()) * 0.9;
+        QRectF box(0, 0, side, side);
+        box.moveCenter(QRectF(rect()).center());
+        paintAppIcon(p, m_icon, box, Qt::white, 2.4);
+    }
+
+private:
+    AppIcon m_icon;
+};
+
+}  // namespace
+
+ColorButton::ColorButton(const QString& text, const QColor& color, QWidget* parent) : QAbstractButton(parent), m_color(color) {
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    m_label = new QLabel(text);
+    m_label->setAlignment(Qt::AlignCenter);
+    m_label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_surface = new NeumorphicBox(m_label, this);
+    m_surface->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_surface->setRadius(14);
+    m_surface->setInsets(QMargins(18, 12, 18, 12));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_surface);
+    QAbstractButton::setText(text);
+    setAccessibleName(text);
+    connect(this, &QAbstractButton::pressed, this, &ColorButton::refresh);
+    connect(this, &QAbstractButton::released, this, &ColorButton::refresh);
+    refresh();
+}
+
+void ColorButton::setText(const QString& text) {
+    QAbstractButton::setText(text);
+    m_label->setText(text);
+    setAccessibleName(text);
+    updateGeometry();
+}
+
+QString ColorButton::text() const { return QAbstractButton::text(); }
+
+void ColorButton::setColor(const QColor& color) {
+    m_color = color;
+    refresh();
+}
+
+void ColorButton::setRoundIcon(std::optional<AppIcon> icon) {
+    m_icon = icon;
+    if (icon) {
+        m_surface->setShape(NeumorphicBox::Shape::Circle);
+        m_surface->setInsets(QMargins(14, 14, 14, 14));
+        m_surface->setChild(new IconGlyph(*icon, nullptr));
+        m_label = nullptr;
+        m_surface->child()->setFixedSize(26, 26);
+    }
+    updateGeometry();
+}
+
+QSize ColorButton::sizeHint() const { return m_surface->sizeHint(); }
+
+void ColorButton::refresh() {
+    QColor fill = m_color;
+    if (!isEnabled())
+        fill = NeumorphicTheme::colors().textSecondary;
+    else if (isDown())
+        fill = m_color.darker(112);
+    else if (underMouse())
+        fill = m_color.lighter(108);
+    m_surface->setColor(fill);
+    if (m_label) {
+        QFont f = NeumorphicTheme::font();
+        f.setPixelSize(16);
+        f.setWeight(QFont::Bold);
+        m_label->setFont(f);
+        m_label->setStyleSheet(QStringLiteral("QLabel { color: white; background: transparent; }"));
+    }
+    update();
+}
+
+void ColorButton::paintEvent(QPaintEvent*) {
+    if (!hasFocus()) return;
+    // Focus ring just outside the coloured surface.
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QColor ring = m_color;
+    ring.setAlpha(150);
+    p.setPen(QPen(ring, 2));
+    p.setBrush(Qt::NoBrush);
+    const QRectF r = m_surface->geometry().adjusted(NeumorphicBox::shadowMargin - 4, NeumorphicBox::shadowMargin - 4,
+                                                    -NeumorphicBox::shadowMargin + 4, -NeumorphicBox::shadowMargin + 4);
+    if (m_icon)
+        p.drawEllipse(QRectF(r.center().x() - std::min(r.width(), r.height()) / 2, r.center().y() - std::min(r.width(), r.height()) / 2,
+                             std::min(r.width(), r.height()), std::min(r.width(), r.height())));
+    else
+        p.drawRoundedRect(r, 17, 17);
+}
+
+void ColorButton::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
+}
+
+void ColorButton::enterEvent(QEnterEvent* event) {
+    QAbstractButton::enterEvent(event);
+    refresh();
+}
+
+void ColorButton::leaveEvent(QEvent* event) {
+    QAbstractButton::leaveEvent(event);
+    refresh();
+}
+
+void ColorButton::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::EnabledChange || event->type() == QEvent::StyleChange) refresh();
+    QAbstractButton::changeEvent(event);
+}
+
+}  // namespace kesto

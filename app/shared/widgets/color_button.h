@@ -1,0 +1,46 @@
+// A raised button in an identity colour with a centred white bold label, for a screen's one
+// main action (Save, Add Customer). Click, Enter or Space presses it.
+#pragma once
+
+#include "shared/widgets/app_icons.h"
+
+#include <QAbstractButton>
+#include <optional>
+
+class QLabel;
+
+namespace kesto {
+
+class NeumorphicBox;
+
+class ColorButton : public QAbstractButton {
+    Q_OBJECT
+public:
+    explicit ColorButton(const QString& text, const QColor& color, QWidget* parent = nullptr);
+
+    void setText(const QString& text);
+    QString text() const;
+    void setColor(const QColor& color);
+    QColor color() const { return m_color; }
+    // A round button holding only an icon (a floating add button).
+    void setRoundIcon(std::optional<AppIcon> icon);
+    NeumorphicBox* surface() const { return m_surface; }
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void refresh();
+    QColor m_color;
+    std::optional<AppIcon> m_icon;
+    NeumorphicBox* m_surface;
+    QLabel* m_label;
+};
+
+}  // namespace kesto

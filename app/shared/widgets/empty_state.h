@@ -1,0 +1,29 @@
+// What a list shows when it has nothing to show: a centred message, optionally under a large
+// faded icon.
+#pragma once
+
+#include "shared/widgets/app_icons.h"
+
+#include <QWidget>
+#include <optional>
+
+namespace kesto {
+
+class TextLabel;
+
+class EmptyState : public QWidget {
+    Q_OBJECT
+public:
+    explicit EmptyState(std::optional<AppIcon> icon = std::nullopt, QWidget* parent = nullptr);
+    void setText(const QString& text);
+    QString text() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    std::optional<AppIcon> m_icon;
+    TextLabel* m_text;
+};
+
+}  // namespace kesto

@@ -1,0 +1,62 @@
+#include "shared/widgets/screen_header.h"
+
+#include "core/theme/neumorphic_theme.h"
+#include "shared/widgets/icon_button.h"
+
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+
+namespace kesto {
+
+ScreenHeader::ScreenHeader(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("ScreenHeader"));
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(16, 12, 16, 8);
+    grid->setHorizontalSpacing(8);
+    m_back = new IconButton(AppIcon::ArrowBack, this);
+    m_back->setObjectName(QStringLiteral("headerBack"));
+    m_back->setMirroredInRtl(true);
+    m_back->setToolTip(QStringLiteral("Back"));
+    m_back->setAccessibleName(QStringLiteral("Back"));
+    m_back->setVisible(false);
+    connect(m_back, &QToolButton::clicked, this, &ScreenHeader::backClicked);
+    m_title = new QLabel(this);
+    m_title->setObjectName(QStringLiteral("headerTitle"));
+    m_title->setAlignment(Qt::AlignCenter);
+    auto* actions = new QWidget(this);
+    m_actions = new QHBoxLayout(actions);
+    m_actions->setContentsMargins(0, 0, 0, 0);
+    m_actions->setSpacing(4);
+    // Equal side columns keep the title centred on the page whatever sits beside it.
+    grid->addWidget(m_back, 0, 0, Qt::AlignLeading | Qt::AlignVCenter);
+    grid->addWidget(m_title, 0, 1);
+    grid->addWidget(actions, 0, 2, Qt::AlignTrailing | Qt::AlignVCenter);
+    grid->setColumnStretch(0, 1);
+    grid->setColumnStretch(2, 1);
+    setMinimumHeight(64);
+    restyle();
+}
+
+void ScreenHeader::setTitle(const QString& title) { m_title->setText(title); }
+QString ScreenHeader::title() const { return m_title->text(); }
+void ScreenHeader::setBackVisible(bool visible) { m_back->setVisible(visible); }
+void ScreenHeader::addAction(QWidget* action) { m_actions->addWidget(action); }
+
+void ScreenHeader::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::StyleChange || event->type() == QEvent::PaletteChange) restyle();
+    QWidget::changeEvent(event);
+}
+
+void ScreenHeader::restyle() {
+    QFont f = NeumorphicTheme::font();
+    f.setPixelSize(20);
+    f.setWeight(QFont::DemiBold);
+    m_title->setFont(f);
+    QPalette pal = m_title->palette();
+    pal.setColor(QPalette::WindowText, NeumorphicTheme::colors().textPrimary);
+    m_title->setPalette(pal);
+}
+
+}  // namespace kesto

@@ -1,0 +1,39 @@
+// The bar at the top of a routed page: an optional back arrow at the start, the title centred
+// on the page, and action buttons at the end. Mirrors with the layout direction.
+#pragma once
+
+#include <QWidget>
+
+class QHBoxLayout;
+class QLabel;
+
+namespace kesto {
+
+class IconButton;
+
+class ScreenHeader : public QWidget {
+    Q_OBJECT
+public:
+    explicit ScreenHeader(QWidget* parent = nullptr);
+
+    void setTitle(const QString& title);
+    QString title() const;
+    void setBackVisible(bool visible);
+    IconButton* backButton() const { return m_back; }
+    // The header takes ownership; actions sit at the end side in the order added.
+    void addAction(QWidget* action);
+
+signals:
+    void backClicked();
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void restyle();
+    IconButton* m_back;
+    QLabel* m_title;
+    QHBoxLayout* m_actions;
+};
+
+}  // namespace kesto

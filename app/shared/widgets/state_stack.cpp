@@ -1,0 +1,28 @@
+#include "shared/widgets/state_stack.h"
+
+#include "shared/widgets/loading_spinner.h"
+#include "shared/widgets/empty_state.h"
+
+namespace kesto {
+
+StateStack::StateStack(QWidget* content, std::optional<AppIcon> messageIcon, QWidget* parent)
+    : QStackedWidget(parent), m_busy(new LoadingSpinner), m_message(new EmptyState(messageIcon)), m_content(content) {
+    addWidget(m_busy);
+    addWidget(m_message);
+    addWidget(m_content);
+    showBusy();
+}
+
+void StateStack::showBusy() { setCurrentWidget(m_busy); }
+
+void StateStack::showMessage(const QString& text) {
+    m_message->setText(text);
+    setCurrentWidget(m_message);
+}
+
+void StateStack::showContent() { setCurrentWidget(m_content); }
+bool StateStack::isBusy() const { return currentWidget() == m_busy; }
+bool StateStack::isShowingContent() const { return currentWidget() == m_content; }
+QString StateStack::message() const { return currentWidget() == m_message ? m_message->text() : QString(); }
+
+}  // namespace kesto

@@ -1,0 +1,117 @@
+#include "shared/widgets/text_label.h"
+
+#include "core/theme/neumorphic_theme.h"
+
+#include <QEvent>
+
+namespace kesto {
+
+TextLabel::TextLabel(const QString& text, int pixelSize, QFont::Weight weight, Tone tone, QWidget* parent)
+    : QLabel(parent), m_pixelSize(pixelSize), m_weight(weight), m_tone(tone) {
+    restyle();
+    setText(text);
+    applyAlignment();
+}
+
+void TextLabel::setAlignment(Qt::Alignment alignment) {
+    m_alignment = alignment;
+    applyAlignment();
+}
+
+void TextLabel::applyAlignment() {
+    const Qt::Alignment horizontal = m_alignment & Qt::AlignHorizontal_Mask;
+    Qt::Alignment shown = m_alignment & Qt::AlignVertical_Mask;
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    if (horizontal & Qt::AlignHCenter)
+        shown |= Qt::AlignHCenter;
+    else if (horizontal & (Qt::AlignRight | Qt::AlignTrailing))
+        shown |= Qt::AlignAbsolute | (rtl ? Qt::AlignLeft : Qt::AlignRight);
+    else
+        shown |= Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft);
+    QLabel::setAlignment(shown);
+}
+
+void TextLabel::setTone(Tone tone) {
+    m_tone = tone;
+    restyle();
+}
+
+void TextLabel::setColor(std::optional<QColor> color) {
+    m_color = color;
+    restyle();
+}
+
+QColor TextLabel::color() const {
+    if (m_color) return *m_color;
+    const auto& c = NeumorphicTheme::colors();
+    return m_tone == Tone::Primary ? c.textPrimary : c.textSecondary;
+}
+
+void TextLabel::setPixelSize(int pixelSize) {
+    m_pixelSize = pixelSize;
+    restyle();
+}
+
+void TextLabel::setWeight(QFont::Weight weight) {
+    m_weight = weight;
+    restyle();
+}
+
+void TextLabel::setElided(bool elided) {
+    m_elided = elided;
+    if (elided) setWordWrap(false);
+    refit();
+}
+
+void TextLabel::setText(const QString& text) {
+    m_full = text;
+    refit();
+}
+
+QSize TextLabel::sizeHint() const {
+    QSize hint = QLabel::sizeHint();
+    // Sized for the whole text, not for what is shown after cutting it.
+    if (m_elided) hint.setWidth(fontMetrics().horizontalAdvance(m_full) + 2 * margin() + 2);
+    return hint;
+}
+
+QSize TextLabel::minimumSizeHint() const {
+    QSize hint = QLabel::minimumSizeHint();
+    if (m_elided) hint.setWidth(std::min(hint.width(), fontMetrics().horizontalAdvance(QStringLiteral("…")) * 3));
+    return hint;
+}
+
+void TextLabel::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::StyleChange || event->type() == QEvent::PaletteChange) restyle();
+    if (event->type() == QEvent::LayoutDirectionChange) applyAlignment();
+    QLabel::changeEvent(event);
+}
+
+void TextLabel::resizeEvent(QResizeEvent* event) {
+    QLabel::resizeEvent(event);
+    if (m_elided) refit();
+}
+
+void TextLabel::restyle() {
+    QFont f = NeumorphicTheme::font();
+    f.setPixelSize(m_pixelSize);
+    f.setWeight(m_weight);
+    if (font() != f) setFont(f);
+    // A style sheet, not the palette: the application style sheet would win over a palette.
+    const QColor ink = color();
+    const QString sheet = QStringLiteral("QLabel { color: %1; background: transparent; }").arg(ink.name(QColor::HexArgb));
+    if (styleSheet() != sheet) setStyleSheet(sheet);
+    refit();
+}
+
+void TextLabel::refit() {
+    if (!m_elided) {
+        if (QLabel::text() != m_full) QLabel::setText(m_full);
+        return;
+    }
+    const QString shown = fontMetrics().elidedText(m_full, Qt::ElideRight, std::max(0, width()));
+    if (QLabel::text() != shown) QLabel::setText(shown);
+    setToolTip(shown == m_full ? QString() : m_full);
+}
+
+}  // namespace kesto
