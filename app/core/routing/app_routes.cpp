@@ -12,6 +12,7 @@
 #include "features/general_ledger/screens/accounts_list_screen.h"
 #include "features/general_ledger/screens/create_account_screen.h"
 #include "features/general_ledger/screens/journal_entries_screen.h"
+#include "features/inventory/screens/inventory_routes.h"
 #include "features/settings/screens/create_tax_rate_screen.h"
 #include "features/settings/screens/security_screen.h"
 #include "features/settings/screens/tax_rates_list_screen.h"
@@ -77,9 +78,9 @@ std::vector<RouteDef> appRoutes(CellContainer& cells) {
         shell("/banking/create", "CreateBankAccountScreen", [&cells](const RouterState&, const QVariantMap&) -> QWidget* { return new CreateBankAccountScreen(cells); }),
         shell("/banking/detail/:id", "BankAccountDetailScreen", [&cells](const RouterState& s, const QVariantMap&) -> QWidget* { return new BankAccountDetailScreen(cells, s.param("id")); }),
         shell("/banking/withdraw/:id", "WithdrawScreen", [&cells](const RouterState& s, const QVariantMap&) -> QWidget* { return new WithdrawScreen(cells, s.param("id")); }),
-        shell("/inventory", "InventoryListScreen"),
-        shell("/inventory/create", "CreateItemScreen"),
-        shell("/inventory/detail/:id", "InventoryItemDetailScreen"),
+        shell("/inventory", "InventoryListScreen", inventoryRoutes::list(cells)),
+        shell("/inventory/create", "CreateItemScreen", inventoryRoutes::create(cells)),
+        shell("/inventory/detail/:id", "InventoryItemDetailScreen", inventoryRoutes::detail(cells)),
         shell("/customers", "ContactsListScreen", contactRoutes::list(cells), {{"contactKind", kCustomer}}),
         shell("/customers/create", "CreateContactScreen", contactRoutes::create(cells), {{"contactKind", kCustomer}}),
         shell("/customers/detail/:id", "ContactDetailScreen", contactRoutes::detail(cells)),

@@ -7,16 +7,16 @@
 
 namespace kesto {
 
-SnackBar* SnackBar::show(QWidget* anchor, const QString& text, Kind kind) {
+SnackBar* SnackBar::show(QWidget* anchor, const QString& text, Kind kind, int durationMs) {
     QWidget* window = anchor->window();
     for (SnackBar* old : window->findChildren<SnackBar*>(Qt::FindDirectChildrenOnly)) old->deleteLater();
-    auto* bar = new SnackBar(window, text, kind);
+    auto* bar = new SnackBar(window, text, kind, durationMs);
     bar->QLabel::show();
     bar->raise();
     return bar;
 }
 
-SnackBar::SnackBar(QWidget* window, const QString& text, Kind kind) : QLabel(text, window), m_kind(kind) {
+SnackBar::SnackBar(QWidget* window, const QString& text, Kind kind, int durationMs) : QLabel(text, window), m_kind(kind) {
     setObjectName(QStringLiteral("snackBar"));
     setWordWrap(true);
     setLayoutDirection(textDirection());
@@ -28,7 +28,7 @@ SnackBar::SnackBar(QWidget* window, const QString& text, Kind kind) : QLabel(tex
     setAttribute(Qt::WA_TransparentForMouseEvents);
     window->installEventFilter(this);
     place();
-    QTimer::singleShot(defaultDurationMs, this, &QObject::deleteLater);
+    QTimer::singleShot(durationMs, this, &QObject::deleteLater);
 }
 
 void SnackBar::place() {

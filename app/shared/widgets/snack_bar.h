@@ -13,14 +13,14 @@ public:
     static constexpr int defaultDurationMs = 4000;
 
     // Shows the text over the window of `anchor`.
-    static SnackBar* show(QWidget* anchor, const QString& text, Kind kind = Kind::Plain);
+    static SnackBar* show(QWidget* anchor, const QString& text, Kind kind = Kind::Plain, int durationMs = defaultDurationMs);
     Kind kind() const { return m_kind; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    SnackBar(QWidget* window, const QString& text, Kind kind);
+    SnackBar(QWidget* window, const QString& text, Kind kind, int durationMs);
     void place();
     Kind m_kind;
 };

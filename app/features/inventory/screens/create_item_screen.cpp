@@ -1,0 +1,288 @@
+#include "features/inventory/screens/create_item_screen.h"
+
+#include "core/localization/app_localization.h"
+#include "core/routing/app_routes.h"
+#include "core/state/cell_future.h"
+#include "core/state/current_company.h"
+#include "core/state/guided_tour.h"
+#include "core/theme/neumorphic_box.h"
+#include "core/theme/neumorphic_theme.h"
+#include "core/utils/amount_parser.h"
+#include "core/utils/app_exception.h"
+#include "features/inventory/data/inventory_providers.h"
+#include "features/inventory/data/inventory_rules.h"
+#include "features/inventory/widgets/item_type_style.h"
+#include "features/scanner/screens/barcode_scanner_screen.h"
+#include "shared/widgets/color_button.h"
+#include "shared/widgets/desktop_shell.h"
+#include "shared/widgets/divider.h"
+#include "shared/widgets/icon_button.h"
+#include "shared/widgets/page_overlay.h"
+#include "shared/widgets/screen_header.h"
+#include "shared/widgets/showcase_host.h"
+#include "shared/widgets/snack_bar.h"
+#include "shared/widgets/text_input_field.h"
+#include "shared/widgets/text_label.h"
+#include "shared/widgets/toggle_switch.h"
+
+#include <QComboBox>
+#include <QCoro/QCoroFuture>
+#include <QDebug>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace kesto {
+
+namespace {
+
+// Entries of the type list: label key and stored type.
+const std::pair<const char*, const char*> typeEntries[] = {{"product", "product"}, {"service", "service"}, {"other", "other_income"}};
+
+double parsedOr(const QString& text, double fallback) { return parseAmount(text).value_or(fallback); }
+
+}  // namespace
+
+CreateItemScreen::CreateItemScreen(CellContainer& cells, QWidget* parent)
+    : QWidget(parent), m_cells(cells), m_type(productType) {
+    setObjectName(QStringLiteral("CreateItemScreen"));
+    m_header = new ScreenHeader(this);
+    m_header->setBackVisible(true);
+    connect(m_header, &ScreenHeader::backClicked, this, [this] { m_cells.read(routerProvider)->pop(); });
+
+    auto* form = new QWidget;
+    auto* fields = new QVBoxLayout(form);
+    fields->setContentsMargins(0, 0, 0, 0);
+    fields->setSpacing(2);
+    // Captions line up with the fields' captions: the surfaces' shadow band plus an indent.
+    const int captionIndent = NeumorphicBox::shadowMargin + 8;
+    m_categoryLabel = new TextLabel({}, 14, QFont::Bold, TextLabel::Tone::Primary, form);
+    auto* categoryRow = new QHBoxLayout;
+    categoryRow->setContentsMargins(captionIndent, 8, captionIndent, 4);
+    categoryRow->addWidget(m_categoryLabel);
+    fields->addLayout(categoryRow);
+    m_typeBox = new QComboBox(form);
+    m_typeBox->setObjectName(QStringLiteral("typeBox"));
+    for (const auto& entry : typeEntries) m_typeBox->addItem(QString(), QString::fromLatin1(entry.second));
+    m_typeBox->setMinimumHeight(42);
+    m_typeBox->setCursor(Qt::PointingHandCursor);
+    auto* typeRow = new QHBoxLayout;
+    typeRow->setContentsMargins(NeumorphicBox::shadowMargin, 0, NeumorphicBox::shadowMargin, 8);
+    typeRow->addWidget(m_typeBox);
+    fields->addLayout(typeRow);
+
+    m_trackRow = new QWidget(form);
+    auto* track = new QHBoxLayout(m_trackRow);
+    track->setContentsMargins(captionIndent, 4, NeumorphicBox::shadowMargin, 4);
+    m_trackLabel = new TextLabel({}, 14, QFont::Medium, TextLabel::Tone::Primary, m_trackRow);
+    m_trackSwitch = new ToggleSwitch(m_trackRow);
+    m_trackSwitch->setObjectName(QStringLiteral("trackSwitch"));
+    m_trackSwitch->setActiveColor(itemTypeColor(productType));
+    track->addWidget(m_trackLabel, 1);
+    track->addWidget(m_trackSwitch);
+    fields->addWidget(m_trackRow);
+
+    auto* divider = new Divider(form);
+    auto* dividerRow = new QHBoxLayout;
+    dividerRow->setContentsMargins(NeumorphicBox::shadowMargin, 8, NeumorphicBox::shadowMargin, 4);
+    dividerRow->addWidget(divider);
+    fields->addLayout(dividerRow);
+
+    m_code = new TextInputField({}, std::nullopt, form);
+    m_code->setObjectName(QStringLiteral("codeField"));
+    m_scan = new IconButton(AppIcon::QrScan, nullptr, 32);
+    m_scan->setObjectName(QStringLiteral("scanButton"));
+    m_scan->setToolTip(QStringLiteral("Scan Barcode"));
+    m_scan->setAccessibleName(QStringLiteral("Scan Barcode"));
+    m_code->addTrailing(m_scan);
+    m_name = new TextInputField({}, std::nullopt, form);
+    m_name->setObjectName(QStringLiteral("nameField"));
+    m_salePrice = new TextInputField({}, std::nullopt, form);
+    m_salePrice->setObjectName(QStringLiteral("salePriceField"));
+    m_salePrice->setNumeric(true);
+    m_purchasePrice = new TextInputField({}, std::nullopt, form);
+    m_purchasePrice->setObjectName(QStringLiteral("purchasePriceField"));
+    m_purchasePrice->setNumeric(true);
+    m_openingStock = new TextInputField({}, std::nullopt, form);
+    m_openingStock->setObjectName(QStringLiteral("openingStockField"));
+    m_openingStock->setNumeric(true);
+    m_openingStock->setText(QStringLiteral("1"));
+    fields->addWidget(m_code);
+    fields->addWidget(m_name);
+    auto* prices = new QHBoxLayout;
+    prices->setSpacing(0);
+    prices->addWidget(m_salePrice, 1);
+    prices->addWidget(m_purchasePrice, 1);
+    fields->addLayout(prices);
+    fields->addWidget(m_openingStock);
+    auto* card = new NeumorphicBox(form);
+    card->setInsets(QMargins(12, 10, 12, 14));
+
+    m_save = new ColorButton({}, itemTypeColor(productType));
+    m_save->setObjectName(QStringLiteral("saveItemButton"));
+    m_save->setFixedWidth(260 + 2 * NeumorphicBox::shadowMargin);
+
+    auto* page = new QWidget;
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(16, 0, 16, 24);
+    column->setSpacing(8);
+    column->addWidget(card);
+    column->addWidget(m_save, 0, Qt::AlignHCenter);
+    column->addStretch(1);
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(page);
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    outer->addWidget(m_header);
+    outer->addWidget(DesktopShell::formBody(scroll), 1);
+
+    connect(m_typeBox, &QComboBox::activated, this, [this](int index) { setType(m_typeBox->itemData(index).toString()); });
+    connect(m_trackSwitch, &ToggleSwitch::flipped, this, [this](bool on) {
+        m_track = on;
+        refresh();
+    });
+    connect(m_scan, &QToolButton::clicked, this, [this] { scanCode(); });
+    connect(m_save, &QAbstractButton::clicked, this, [this] { save(); });
+    for (TextInputField* f : {m_code, m_name, m_salePrice, m_purchasePrice, m_openingStock})
+        connect(f->lineEdit(), &QLineEdit::returnPressed, this, [this] { save(); });
+    connect(&AppLocalization::instance(), &AppLocalization::languageChanged, this, &CreateItemScreen::retranslate);
+    retranslate();
+    refresh();
+}
+
+CreateItemScreen::~CreateItemScreen() { *m_alive = false; }
+
+void CreateItemScreen::setType(const QString& type) {
+    m_type = type;
+    // Tracking comes back on with every return to "product".
+    m_track = type == productType;
+    refresh();
+}
+
+void CreateItemScreen::refresh() {
+    const bool product = m_type == productType;
+    const int index = m_typeBox->findData(m_type);
+    if (index >= 0 && m_typeBox->currentIndex() != index) m_typeBox->setCurrentIndex(index);
+    m_trackRow->setVisible(product);
+    m_trackSwitch->setOn(m_track);
+    m_purchasePrice->setVisible(product);
+    m_openingStock->setVisible(m_track);
+    m_save->setColor(itemTypeColor(m_type));
+}
+
+void CreateItemScreen::retranslate() {
+    setLayoutDirection(textDirection());
+    m_header->setTitle(tx("create_product"));
+    m_categoryLabel->setText(tx("category"));
+    for (int i = 0; i < m_typeBox->count(); ++i) m_typeBox->setItemText(i, tx(typeEntries[i].first));
+    m_trackLabel->setText(tx("track_inventory"));
+    m_code->setLabel(tx("product_code"));
+    m_name->setLabel(tx("product_name"));
+    m_salePrice->setLabel(tx("selling_price"));
+    m_purchasePrice->setLabel(tx("purchase_price"));
+    m_openingStock->setLabel(tx("opening_stock"));
+    m_save->setText(tx("save"));
+    const auto& colors = NeumorphicTheme::colors();
+    const QColor field = NeumorphicTheme::isDark() ? colors.background.lighter(125) : colors.background.lighter(106);
+    m_typeBox->setStyleSheet(QStringLiteral("QComboBox { color: %1; background: %2; border: 1px solid %3; border-radius: 12px;"
+                                            "  padding: 8px 14px; }"
+                                            "QComboBox::drop-down { border: none; width: 30px; }")
+                                 .arg(colors.textPrimary.name(), field.name(), colors.textSecondary.name()));
+}
+
+QCoro::Task<> CreateItemScreen::save() {
+    if (m_saving) co_return;
+    if (m_name->text().trimmed().isEmpty()) {
+        SnackBar::show(this, tx("please_enter_product_name"), SnackBar::Kind::Error);
+        co_return;
+    }
+    if (m_salePrice->text().trimmed().isEmpty()) {
+        SnackBar::show(this, tx("please_enter_sale_price"), SnackBar::Kind::Error);
+        co_return;
+    }
+    m_saving = true;
+    const auto alive = m_alive;
+    CellContainer* cells = &m_cells;
+    // Texts as typed; the purchase price counts even while its field is hidden.
+    const QString code = m_code->text(), name = m_name->text(), type = m_type;
+    const double salePrice = parsedOr(m_salePrice->text(), 0.0);
+    const double costPrice = parsedOr(m_purchasePrice->text(), 0.0);
+    const double opening = parsedOr(m_openingStock->text(), 1.0);
+    const bool track = m_track;
+    try {
+        const QFuture<std::optional<Company>> companyFuture = cellFuture(*cells, currentCompanyProvider);
+        const std::optional<Company> company = co_await companyFuture;
+        if (!company) throw AppException(QStringLiteral("No business found. Please set up your business first."));
+        const QFuture<void> created =
+            cells->read(inventoryRepositoryProvider)->create(code, company->id(), name, type, salePrice, costPrice, opening, track);
+        co_await created;
+        if (!*alive) co_return;
+        m_saving = false;
+        cells->read(routerProvider)->pop();
+    } catch (...) {
+        const QString text = failureText(std::current_exception());
+        if (!*alive) co_return;
+        m_saving = false;
+        SnackBar::show(this, text, SnackBar::Kind::Error);
+    }
+}
+
+QCoro::Task<> CreateItemScreen::scanCode() {
+    const auto alive = m_alive;
+    BarcodeScannerScreen::Options options;
+    options.title = QStringLiteral("Scan Product Barcode");
+    auto* scanner = new BarcodeScannerScreen(std::move(options));
+    PageOverlay* overlay = PageOverlay::push(this, scanner);
+    connect(scanner, &BarcodeScannerScreen::finished, overlay, &PageOverlay::finish);
+    const QFuture<QVariant> result = overlay->result();
+    const QVariant scanned = co_await result;
+    if (!*alive) co_return;
+    const QString code = scanned.toString();
+    if (code.isEmpty()) co_return;
+    m_code->setText(code);
+    SnackBar::show(this, QStringLiteral("Barcode captured: ") + code, SnackBar::Kind::Plain, 2000);
+}
+
+void CreateItemScreen::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!m_tourTried) m_name->setFocus();
+    maybeStartTour();
+}
+
+void CreateItemScreen::maybeStartTour() {
+    if (m_tourTried) return;
+    m_tourTried = true;
+    QTimer::singleShot(0, this, [this] { tourStepKnown(); });
+}
+
+void CreateItemScreen::tourStepKnown() {
+    const AgentStep step = m_cells.read(onboardingStepProvider);
+    // The guide's step is decided once the row counts are in.
+    if (step == AgentStep::loading) {
+        if (!m_stepWait.active())
+            m_stepWait = m_cells.listen(onboardingStepProvider, this, [this](AgentStep) { tourStepKnown(); });
+        return;
+    }
+    m_stepWait.cancel();
+    if (step != AgentStep::addInventory) return;
+    auto& flag = m_cells.notifier(agentInventoryWalkthroughProvider);
+    if (flag.state()) return;
+    try {
+        ShowcaseHost* host = ShowcaseHost::of(this);
+        if (!host) throw std::runtime_error("no showcase host in this window");
+        host->start({{m_name, tx("name_tooltip")}, {m_salePrice, tx("price_tooltip")}, {m_save, tx("save_tooltip")}});
+    } catch (const std::exception& e) {
+        qDebug().noquote() << "[Showcase] Create item notice: " + QString::fromUtf8(e.what());
+    }
+    flag.complete();
+}
+
+}  // namespace kesto

@@ -1,0 +1,42 @@
+// A page shown over the whole window without a route (a scanner opened from a form): it
+// covers the window, takes the focus, and hands back a result when finished. Closing the
+// page any other way (its back arrow, Escape) gives an empty result.
+//
+//   auto* overlay = PageOverlay::push(this, scanner);
+//   connect(scanner, &BarcodeScannerScreen::finished, overlay, &PageOverlay::finish);
+//   QVariant code = co_await overlay->result();
+#pragma once
+
+#include <QFuture>
+#include <QPointer>
+#include <QPromise>
+#include <QVariant>
+#include <QWidget>
+
+namespace kesto {
+
+class PageOverlay : public QWidget {
+    Q_OBJECT
+public:
+    // Shows `page` over the window of `anchor`; the overlay owns the page.
+    static PageOverlay* push(QWidget* anchor, QWidget* page);
+    ~PageOverlay() override;
+
+    QFuture<QVariant> result() const { return m_promise.future(); }
+    QWidget* page() const { return m_page; }
+    // Ends the page with this result and removes it.
+    void finish(const QVariant& result);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    PageOverlay(QWidget* window, QWidget* page);
+    QWidget* m_page;
+    QPromise<QVariant> m_promise;
+    bool m_done = false;
+    QPointer<QWidget> m_previousFocus;
+};
+
+}  // namespace kesto

@@ -1,0 +1,392 @@
+#include "core/state/guided_tour.h"
+#include "features/inventory/data/inventory_providers.h"
+#include "features/inventory/screens/create_item_screen.h"
+#include "features/inventory/screens/inventory_item_detail_screen.h"
+#include "features/inventory/screens/inventory_list_screen.h"
+#include "features/scanner/screens/barcode_scanner_screen.h"
+#include "screen_test.h"
+#include "shared/widgets/card_list.h"
+#include "shared/widgets/color_button.h"
+#include "shared/widgets/icon_button.h"
+#include "shared/widgets/page_overlay.h"
+#include "shared/widgets/screen_header.h"
+#include "shared/widgets/search_field.h"
+#include "shared/widgets/showcase_host.h"
+#include "shared/widgets/state_stack.h"
+#include "shared/widgets/text_input_field.h"
+#include "shared/widgets/text_label.h"
+#include "shared/widgets/toggle_switch.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QTabBar>
+#include <QTest>
+#include <QTimer>
+
+namespace kesto {
+namespace {
+
+using testing::await;
+using testing::waitUntil;
+
+const QColor lightGreen(0xFF057A55), lightRed(0xFFE02424);
+
+class InventoryScreensTest : public testing::ScreenTest {
+protected:
+    std::shared_ptr<InventoryRepository> repo() { return cells->read(inventoryRepositoryProvider); }
+
+    QString addItem(const QString& code, const QString& name, const QString& type, double price, double stock,
+                    bool tracked = true) {
+        await(repo()->create(code, companyId, name, type, price, 5.0, stock, tracked));
+        auto d = db();
+        return await(d->run([d, code](Connection& c) {
+            const auto& t = d->products();
+            return Select(t).where(t.code().equals(code)).get(c).first().id();
+        }));
+    }
+    Product product(const QString& id) { return await(repo()->getById(id)); }
+    QList<StockMovement> movements(const QString& id) {
+        auto d = db();
+        return await(d->run([d, id](Connection& c) {
+            const auto& t = d->stockMovements();
+            return Select(t).where(t.productId().equals(id)).get(c);
+        }));
+    }
+    static bool ready(InventoryListScreen* s) { return s->body()->isShowingContent() && s->itemsBody()->isShowingContent(); }
+    static TextLabel* label(QWidget* row, const char* name) { return row ? row->findChild<TextLabel*>(name) : nullptr; }
+};
+
+TEST_F(InventoryScreensTest, ThreeTabsUnderOneSearchWithPricesAndStock) {
+    addCompany();
+    const QString juice = addItem("AJ-1", "Apple Juice", "product", 99.5, 0);
+    const QString banana = addItem("BN-2", "Banana", "product", 10, 2.5);
+    addItem("SRV-APPLE", "Delivery", "service", 150, 0, false);
+    addItem("GF-1", "Gift wrapping", "other_income", 20, 0, false);
+    addItem("ZZ-1", "Odd one", "bundle", 1, 0);
+
+    auto* list = open<InventoryListScreen>("/inventory");
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return ready(list); }));
+    EXPECT_EQ(list->tabs()->count(), 3);
+    EXPECT_EQ(list->tabs()->tabText(2), "Other Income");
+    EXPECT_EQ(list->shownNames(0), QStringList({"Apple Juice", "Banana"}));
+    EXPECT_EQ(list->shownNames(1), QStringList({"Delivery"}));
+    EXPECT_EQ(list->shownNames(2), QStringList({"Gift wrapping"}));  // an unknown type is in no tab
+
+    // Whole-number price and stock; red at zero, green above.
+    CardRow* juiceRow = list->list(0)->row(juice);
+    EXPECT_EQ(label(juiceRow, "itemPrice")->fullText(), "USD 100");
+    EXPECT_EQ(label(juiceRow, "itemCode")->fullText(), "AJ-1");
+    EXPECT_EQ(label(juiceRow, "itemStock")->fullText(), "Stock: 0");
+    EXPECT_EQ(label(juiceRow, "itemStock")->color(), lightRed);
+    EXPECT_EQ(label(list->list(0)->row(banana), "itemStock")->fullText(), "Stock: 3");
+    EXPECT_EQ(label(list->list(0)->row(banana), "itemStock")->color(), lightGreen);
+    EXPECT_EQ(label(list->list(1)->rows().first(), "itemStock"), nullptr);
+
+    // The search runs before the split: name or code, any letter case.
+    QTest::keyClicks(list->searchField()->lineEdit(), "APPLE");
+    EXPECT_EQ(cells->read(inventorySearchProvider), "APPLE");
+    EXPECT_EQ(list->shownNames(0), QStringList({"Apple Juice"}));
+    EXPECT_EQ(list->shownNames(1), QStringList({"Delivery"}));
+    EXPECT_TRUE(list->shownNames(2).isEmpty());
+    EXPECT_EQ(list->page(2)->message(), "No items in this category");
+
+    // Tabs by keyboard; Enter on a card opens it.
+    list->tabs()->setFocus();
+    QTest::keyClick(list->tabs(), Qt::Key_Right);
+    EXPECT_EQ(list->tabs()->currentIndex(), 1);
+    list->list(1)->focusFirst();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_TRUE(router().currentLocation().startsWith("/inventory/detail/"));
+    router().pop();
+
+    // The filter outlives the screen; a new field starts empty.
+    list = open<InventoryListScreen>("/inventory");
+    ASSERT_TRUE(waitUntil([&] { return ready(list); }));
+    EXPECT_EQ(list->searchField()->text(), "");
+    EXPECT_EQ(list->shownNames(0), QStringList({"Apple Juice"}));
+    list->searchField()->clear();
+    EXPECT_EQ(list->shownNames(0), QStringList({"Apple Juice", "Banana"}));
+    list->addButton()->click();
+    EXPECT_EQ(router().currentLocation(), "/inventory/create");
+}
+
+TEST_F(InventoryScreensTest, ListStatesAndItsTourOnce) {
+    auto* list = open<InventoryListScreen>("/inventory");
+    ASSERT_TRUE(waitUntil([&] { return list->body()->message() == tx("no_business_found"); }));
+    addCompany();
+    auto* host = new ShowcaseHost(router().view());
+    list = open<InventoryListScreen>("/inventory");
+    ASSERT_TRUE(waitUntil([&] { return ready(list) && list->page(0)->message() == "No items in this category"; }));
+    ASSERT_TRUE(waitUntil([&] { return host->isRunning(); }));
+    EXPECT_TRUE(host->cutout().intersects(QRect(list->addButton()->mapTo(router().view(), QPoint()), list->addButton()->size())));
+    EXPECT_TRUE(fakes.preferences->values.value(tourKeys::inventory).toBool());
+    host->dismiss();
+    open<InventoryListScreen>("/inventory");
+    testing::settle(100);
+    EXPECT_FALSE(host->isRunning());
+}
+
+TEST_F(InventoryScreensTest, DetailEditsInPlaceAndKeepsWhatWasNotTouched) {
+    addCompany(companyId, "PKR");
+    const QString id = addItem("AJ-1", "Apple Juice", "product", 99.5, 2.5);
+    auto* detail = open<InventoryItemDetailScreen>("/inventory/detail/" + id, true);
+    ASSERT_NE(detail, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return detail->body()->isShowingContent() && !detail->movementsBody()->isBusy(); }));
+    EXPECT_EQ(detail->header()->title(), "Product Details");
+    EXPECT_EQ(detail->priceText(), "PKR 99.50");
+    EXPECT_EQ(detail->stockText(), "3");
+    EXPECT_EQ(detail->categoryText(), "Category: PRODUCT");
+    EXPECT_EQ(detail->movementsBody()->message(), "No stock history");
+
+    // A price-only edit: the rounded stock in the field is not written back.
+    detail->editButton()->click();
+    ASSERT_TRUE(detail->isEditing());
+    EXPECT_EQ(detail->priceField()->text(), "99.50");
+    EXPECT_EQ(detail->quantityField()->text(), "3");
+    EXPECT_TRUE(detail->quantityField()->isVisibleTo(detail));
+    detail->priceField()->lineEdit()->selectAll();
+    QTest::keyClicks(detail->priceField()->lineEdit(), "12");
+    detail->editButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return !detail->isEditing() && detail->priceText() == "PKR 12.00"; }));
+    EXPECT_EQ(product(id).quantityOnHand(), 2.5);
+    EXPECT_EQ(product(id).salePrice(), 12.0);
+    EXPECT_TRUE(movements(id).isEmpty());
+
+    struct Case {
+        const char* typed;  // into the quantity field
+        double stock;
+        const char* sign;
+        const char* shown;
+    };
+    const Case cases[] = {{"7", 7, "+", "+5"}, {"7", 7, nullptr, nullptr}, {"", 0, "-", "-7"}, {"12.5", 12.5, "+", "+13"}};
+    int logged = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        // Each save a minute later, so the newest movement sorts first.
+        fakes.clock->current = fakes.clock->current.addSecs(60);
+        detail->editButton()->click();
+        detail->quantityField()->lineEdit()->selectAll();
+        if (*c.typed)
+            QTest::keyClicks(detail->quantityField()->lineEdit(), c.typed);
+        else
+            QTest::keyClick(detail->quantityField()->lineEdit(), Qt::Key_Backspace);
+        QTest::keyClick(detail->quantityField()->lineEdit(), Qt::Key_Return);
+        ASSERT_TRUE(waitUntil([&] { return !detail->isEditing(); }));
+        EXPECT_EQ(product(id).quantityOnHand(), c.stock);
+        if (c.sign) ++logged;
+        ASSERT_TRUE(waitUntil([&] { return detail->movements()->rows().size() == logged; }));
+        if (c.sign) {
+            QWidget* newest = detail->movements()->rows().first();
+            EXPECT_EQ(label(newest, "movementTitle")->fullText(), "Manual adjustment");
+            EXPECT_EQ(label(newest, "movementQuantity")->fullText(), c.shown);
+        }
+    }
+    ASSERT_TRUE(waitUntil([&] { return detail->stockText() == "13"; }));
+    EXPECT_EQ(label(detail, "itemStock")->color(), lightGreen);
+}
+
+TEST_F(InventoryScreensTest, ServicesShowNoStockAndMovementsWithoutNotesReadAsStockInOrOut) {
+    addCompany();
+    const QString service = addItem("SRV-1", "Delivery", "service", 150, 0, false);
+    const QString gift = addItem("GF-1", "Gift wrapping", "other_income", 20, 0, false);
+    auto d = db();
+    await(d->run([d, gift](Connection& c) {
+        for (const char* type : {"in", "out"})
+            c.insert(d->stockMovements(), StockMovementsCompanion::insert({.id = QString("m-") + type, .productId = gift,
+                                                                            .movementDate = "2026-03-05", .type = type,
+                                                                            .quantity = 2, .unitCost = 1,
+                                                                            .createdAt = QString("2026-03-05T10:00:0") + (*type == 'i' ? "1" : "2")}));
+    }));
+    auto* detail = open<InventoryItemDetailScreen>("/inventory/detail/" + service, true);
+    ASSERT_TRUE(waitUntil([&] { return detail->body()->isShowingContent(); }));
+    EXPECT_FALSE(detail->stockShown());
+    detail->editButton()->click();
+    EXPECT_FALSE(detail->quantityField()->isVisibleTo(detail));
+    detail->priceField()->lineEdit()->selectAll();
+    QTest::keyClicks(detail->priceField()->lineEdit(), "175");
+    detail->editButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return !detail->isEditing(); }));
+    EXPECT_EQ(product(service).salePrice(), 175.0);
+    EXPECT_EQ(product(service).quantityOnHand(), 0.0);
+    EXPECT_TRUE(movements(service).isEmpty());
+
+    detail = open<InventoryItemDetailScreen>("/inventory/detail/" + gift, true);
+    ASSERT_TRUE(waitUntil([&] { return detail->body()->isShowingContent() && detail->movements()->rows().size() == 2; }));
+    EXPECT_EQ(detail->categoryText(), "Category: OTHER INCOME");
+    EXPECT_EQ(label(detail->movements()->rows().at(0), "movementTitle")->fullText(), "Stock Out");
+    EXPECT_EQ(label(detail->movements()->rows().at(1), "movementTitle")->fullText(), "Stock In");
+    EXPECT_EQ(label(detail->movements()->rows().at(1), "movementQuantity")->fullText(), "+2");
+
+    detail = open<InventoryItemDetailScreen>("/inventory/detail/none", true);
+    ASSERT_TRUE(waitUntil([&] { return !detail->body()->message().isEmpty(); }));
+    EXPECT_TRUE(detail->body()->message().startsWith("Error: "));
+}
+
+TEST_F(InventoryScreensTest, CreateItemChecksNameThenPriceAndStoresWhatTheFormSays) {
+    addCompany();
+    struct Refused {
+        const char* name;
+        const char* price;
+        const char* message;
+    };
+    const Refused refused[] = {{"   ", "  ", "Please enter the product name"}, {"Tea", "   ", "Please enter the sale price"}};
+    for (const auto& r : refused) {
+        clearSnacks();
+        auto* form = open<CreateItemScreen>("/inventory/create", true);
+        QTest::keyClicks(form->nameField()->lineEdit(), r.name);
+        QTest::keyClicks(form->salePriceField()->lineEdit(), r.price);
+        form->saveButton()->click();
+        ASSERT_TRUE(waitUntil([&] { return snack() == QString::fromUtf8(r.message); })) << snack().toStdString() << "|" << r.message;
+        EXPECT_EQ(router().currentPage(), form);
+        router().pop();
+    }
+
+    struct Case {
+        const char* name;
+        const char* type;        // chosen after the prices are typed
+        bool untrack;            // switch tracking off (products only)
+        const char* sale;
+        const char* cost;
+        const char* opening;
+        double salePrice, costPrice, quantity;
+        bool isInventory;
+    };
+    const Case cases[] = {
+        {" Tea ", "product", false, "abc", "40", "xyz", 0, 40, 1, true},
+        {"Coffee", "product", false, "nan", "inf", "12.5", 0, 0, 12.5, true},
+        {"Cups", "product", true, "3", "", "9", 3, 0, 0, false},
+        {"Delivery", "service", false, "150", "40", "7", 150, 40, 0, false},
+        {"Gift", "other_income", false, "20", "", "", 20, 0, 0, false},
+    };
+    auto* list = open<InventoryListScreen>("/inventory");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* form = open<CreateItemScreen>("/inventory/create", true);
+        EXPECT_EQ(form->openingStockField()->text(), "1");
+        QTest::keyClicks(form->codeField()->lineEdit(), QString("C-") + c.name);
+        QTest::keyClicks(form->nameField()->lineEdit(), c.name);
+        QTest::keyClicks(form->salePriceField()->lineEdit(), c.sale);
+        QTest::keyClicks(form->purchasePriceField()->lineEdit(), c.cost);
+        form->openingStockField()->lineEdit()->selectAll();
+        QTest::keyClicks(form->openingStockField()->lineEdit(), c.opening);
+        form->setType(c.type);
+        if (c.untrack) QTest::mouseClick(form->trackSwitch(), Qt::LeftButton);
+        EXPECT_EQ(form->purchasePriceField()->isVisibleTo(form), QString(c.type) == "product");
+        EXPECT_EQ(form->openingStockField()->isVisibleTo(form), c.isInventory);
+        form->saveButton()->click();
+        ASSERT_TRUE(waitUntil([&] { return router().currentPage() == list; }));
+        auto d = db();
+        const QString name = c.name;
+        const Product p = await(d->run([d, name](Connection& conn) {
+            const auto& t = d->products();
+            return Select(t).where(t.name().equals(name)).get(conn).first();
+        }));
+        EXPECT_EQ(p.type(), c.type);
+        EXPECT_EQ(p.code(), QString("C-") + c.name);
+        EXPECT_EQ(p.salePrice(), c.salePrice);
+        EXPECT_EQ(p.costPrice(), c.costPrice);
+        EXPECT_EQ(p.quantityOnHand(), c.quantity);
+        EXPECT_EQ(p.isInventory(), c.isInventory);
+    }
+    // Back to "product" turns tracking on again; the Save colour follows the type.
+    auto* form = open<CreateItemScreen>("/inventory/create", true);
+    form->setType("service");
+    EXPECT_EQ(form->saveButton()->color(), QColor(0xFFFF9800));
+    EXPECT_FALSE(form->trackSwitch()->isVisibleTo(form));
+    form->setType("product");
+    EXPECT_TRUE(form->tracksInventory());
+    EXPECT_EQ(form->saveButton()->color(), QColor(0xFF009688));
+}
+
+TEST_F(InventoryScreensTest, ScanFillsTheCodeAndBackingOutChangesNothing) {
+    addCompany();
+    auto* form = open<CreateItemScreen>("/inventory/create", true);
+    QTest::keyClicks(form->codeField()->lineEdit(), "OLD");
+    auto scannerPage = [&]() -> PageOverlay* {
+        PageOverlay* overlay = nullptr;
+        waitUntil([&] {
+            overlay = router().view()->window()->findChild<PageOverlay*>();
+            return overlay && overlay->isVisible();
+        });
+        return overlay;
+    };
+
+    form->scanButton()->click();
+    PageOverlay* overlay = scannerPage();
+    ASSERT_NE(overlay, nullptr);
+    auto* scanner = overlay->findChild<BarcodeScannerScreen*>();
+    ASSERT_NE(scanner, nullptr);
+    QTimer::singleShot(0, [] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        QTest::keyClicks(dialog->findChild<QLineEdit*>("manualCode"), "8964000123456");
+        QTest::keyClick(dialog->findChild<QLineEdit*>("manualCode"), Qt::Key_Return);
+    });
+    scanner->openManualEntry();
+    ASSERT_TRUE(waitUntil([&] { return form->codeField()->text() == "8964000123456"; }));
+    EXPECT_EQ(snack(), "Barcode captured: 8964000123456");
+
+    form->scanButton()->click();
+    overlay = scannerPage();
+    ASSERT_NE(overlay, nullptr);
+    QTest::mouseClick(overlay->findChild<QWidget*>("overlayBack"), Qt::LeftButton);
+    testing::settle(100);
+    EXPECT_EQ(form->codeField()->text(), "8964000123456");
+    EXPECT_EQ(router().currentPage(), form);
+}
+
+TEST_F(InventoryScreensTest, CreateItemTourOnTheGuidesFirstStep) {
+    addCompany();
+    auto* host = new ShowcaseHost(router().view());
+    auto* form = open<CreateItemScreen>("/inventory/create", true);
+    ASSERT_TRUE(waitUntil([&] { return host->isRunning(); }));
+    EXPECT_TRUE(host->cutout().intersects(QRect(form->nameField()->mapTo(router().view(), QPoint()), form->nameField()->size())));
+    EXPECT_TRUE(cells->read(agentInventoryWalkthroughProvider));
+    host->dismiss();
+    router().pop();
+    open<CreateItemScreen>("/inventory/create", true);
+    testing::settle(100);
+    EXPECT_FALSE(host->isRunning());
+}
+
+TEST_F(InventoryScreensTest, Screenshots) {
+    addCompany();
+    shootLooks("inventory_list_empty", [&] {
+        auto* s = open<InventoryListScreen>("/inventory");
+        waitUntil([&] { return ready(s); });
+        return s;
+    });
+    const QString juice = addItem("AJ-1", "Apple Juice 1L", "product", 250, 24);
+    addItem("BS-200", "Basmati Rice 5kg", "product", 1899.5, 2.5);
+    addItem("OL-5", "Olive Oil Extra Virgin Cold Pressed Imported 750ml", "product", 3450, 0);
+    addItem("SRV-DEL", "Home Delivery", "service", 150, 0, false);
+    addItem("GF-1", "Gift wrapping", "other_income", 50, 0, false);
+    await(repo()->updateProduct(juice, 30, 250));
+    await(repo()->updateProduct(juice, 27, 250));
+    shootLooks("inventory_list_filled", [&] {
+        auto* s = open<InventoryListScreen>("/inventory");
+        waitUntil([&] { return ready(s) && s->shownNames(0).size() == 3; });
+        return s;
+    });
+    shootLooks("inventory_item_detail", [&] {
+        auto* s = open<InventoryItemDetailScreen>("/inventory/detail/" + juice, true);
+        waitUntil([&] { return s->movements()->rows().size() == 2; });
+        return s;
+    });
+    shootLooks("inventory_item_detail_editing", [&] {
+        auto* s = open<InventoryItemDetailScreen>("/inventory/detail/" + juice, true);
+        waitUntil([&] { return s->body()->isShowingContent(); });
+        s->editButton()->click();
+        return s;
+    });
+    shootLooks("inventory_create_item", [&] {
+        auto* s = open<CreateItemScreen>("/inventory/create", true);
+        QTest::keyClicks(s->codeField()->lineEdit(), "8964000123456");
+        return s;
+    });
+}
+
+}  // namespace
+}  // namespace kesto
