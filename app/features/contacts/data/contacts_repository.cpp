@@ -46,12 +46,14 @@ Supplier ContactsRepository::getSupplierById(Connection& c, const QString& id) c
     return exactlyOne(Select(t).where(t.id().equals(id)).get(c), "Supplier", id);
 }
 
+// Jobs hold the database, never the repository: a job still queued when the repository's cell
+// is disposed would otherwise run on a deleted object.
 QFuture<Customer> ContactsRepository::getCustomerById(QString id) {
-    return m_db.run([this, id](Connection& c) { return getCustomerById(c, id); });
+    return m_db.run([db = &m_db, id](Connection& c) { return ContactsRepository(*db).getCustomerById(c, id); });
 }
 
 QFuture<Supplier> ContactsRepository::getSupplierById(QString id) {
-    return m_db.run([this, id](Connection& c) { return getSupplierById(c, id); });
+    return m_db.run([db = &m_db, id](Connection& c) { return ContactsRepository(*db).getSupplierById(c, id); });
 }
 
 Customer ContactsRepository::createCustomer(Connection& c, const QString& companyId, const QString& name,
@@ -72,16 +74,16 @@ Customer ContactsRepository::createCustomer(Connection& c, const QString& compan
 QFuture<Customer> ContactsRepository::createCustomer(QString companyId, QString name, NewCustomerFields fields) {
     // Stamps are taken on the caller's thread: the clock plugin belongs to it, not to the worker.
     const QString createdAt = nowTimestampText();
-    return m_db.run([this, companyId, name, fields, createdAt](Connection& c) {
-        return createCustomer(c, companyId, name, fields, createdAt);
+    return m_db.run([db = &m_db, companyId, name, fields, createdAt](Connection& c) {
+        return ContactsRepository(*db).createCustomer(c, companyId, name, fields, createdAt);
     });
 }
 
 QFuture<void> ContactsRepository::createSupplier(QString companyId, QString name, std::optional<QString> email,
                                                  std::optional<QString> phone) {
     const QString createdAt = nowTimestampText();
-    return m_db.run([this, companyId, name, email, phone, createdAt](Connection& c) {
-        c.insert(m_db.suppliers(), SuppliersCompanion::insert({.id = newId(),
+    return m_db.run([db = &m_db, companyId, name, email, phone, createdAt](Connection& c) {
+        c.insert(db->suppliers(), SuppliersCompanion::insert({.id = newId(),
                                                                .companyId = companyId,
                                                                .name = name,
                                                                .email = email,
@@ -92,20 +94,20 @@ QFuture<void> ContactsRepository::createSupplier(QString companyId, QString name
 }
 
 QFuture<void> ContactsRepository::deleteCustomer(QString id) {
-    return m_db.run([this, id](Connection& c) { c.deleteWhere(m_db.customers(), m_db.customers().id().equals(id)); });
+    return m_db.run([db = &m_db, id](Connection& c) { c.deleteWhere(db->customers(), db->customers().id().equals(id)); });
 }
 
 QFuture<void> ContactsRepository::deleteSupplier(QString id) {
-    return m_db.run([this, id](Connection& c) { c.deleteWhere(m_db.suppliers(), m_db.suppliers().id().equals(id)); });
+    return m_db.run([db = &m_db, id](Connection& c) { c.deleteWhere(db->suppliers(), db->suppliers().id().equals(id)); });
 }
 
 QFuture<Customer> ContactsRepository::getOrCreateWalkInCustomer(QString companyId) {
     const QString createdAt = nowTimestampText();
-    return m_db.transaction([this, companyId, createdAt](Connection& c) {
-        const auto& t = m_db.customers();
+    return m_db.transaction([db = &m_db, companyId, createdAt](Connection& c) {
+        const auto& t = db->customers();
         const auto found = Select(t).where(t.companyId().equals(companyId) && t.name().equals(walkInCustomerName)).first(c);
         if (found) return *found;
-        return createCustomer(c, companyId, walkInCustomerName, {}, createdAt);
+        return ContactsRepository(*db).createCustomer(c, companyId, walkInCustomerName, {}, createdAt);
     });
 }
 

@@ -35,6 +35,11 @@ QColor statusColor(const QString& status) {
     return QColor(0xFFFF9800);
 }
 
+// The table's cells and headings take absolute sides: the header does not mirror a leading
+// alignment by itself in right-to-left layouts.
+Qt::Alignment startSide() { return Qt::AlignAbsolute | Qt::AlignVCenter | (isRTL() ? Qt::AlignRight : Qt::AlignLeft); }
+Qt::Alignment endSide() { return Qt::AlignAbsolute | Qt::AlignVCenter | (isRTL() ? Qt::AlignLeft : Qt::AlignRight); }
+
 QString amountText(const QString& currency, double total) { return currency + QLatin1Char(' ') + QString::number(total, 'f', 2); }
 
 }  // namespace
@@ -150,7 +155,8 @@ void ContactDetailScreen::retranslate() {
     m_historyTitle->setText(tx(supplier ? "purchase_history" : "sales_history"));
     m_table->setHorizontalHeaderLabels(
         {tx("date"), tx(supplier ? "bill_number" : "invoice_number"), tx("status"), tx("amount")});
-    if (auto* amount = m_table->horizontalHeaderItem(3)) amount->setTextAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
+    for (int column = 0; column < 4; ++column)
+        if (auto* heading = m_table->horizontalHeaderItem(column)) heading->setTextAlignment(column == 3 ? endSide() : startSide());
     restyleTable();
     contactChanged();
     historyChanged();
@@ -256,7 +262,7 @@ void ContactDetailScreen::historyChanged() {
         m_documentIds.append(h.id);
         auto cell = [&](int column, const QString& text) {
             auto* item = new QTableWidgetItem(text);
-            item->setTextAlignment(Qt::AlignLeading | Qt::AlignVCenter);
+            item->setTextAlignment(column == 3 ? endSide() : startSide());
             m_table->setItem(r, column, item);
             return item;
         };
@@ -265,7 +271,7 @@ void ContactDetailScreen::historyChanged() {
         QTableWidgetItem* status = cell(2, h.status.toUpper());
         status->setFont(statusFont);
         status->setForeground(statusColor(h.status));
-        cell(3, h.amount)->setTextAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
+        cell(3, h.amount);
     }
     m_historyBody->showContent();
 }

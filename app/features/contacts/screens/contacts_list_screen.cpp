@@ -79,7 +79,7 @@ ContactsListScreen::ContactsListScreen(CellContainer& cells, QString kind, QWidg
     m_add->setObjectName(QStringLiteral("addContactButton"));
     column->addWidget(m_add);
     m_list = new CardList;
-    m_listBody = new StateStack(m_list);
+    m_listBody = new StateStack(m_list, AppIcon::People);
     column->addWidget(m_listBody, 1);
 
     // Lists read best at a bounded width; the column stays centred in wide windows.

@@ -27,14 +27,16 @@ Product InventoryRepository::getById(Connection& c, const QString& id) const {
     return rows.first();
 }
 
+// Jobs hold the database, never the repository: a job still queued when the repository's cell
+// is disposed would otherwise run on a deleted object.
 QFuture<Product> InventoryRepository::getById(QString id) {
-    return m_db.run([this, id](Connection& c) { return getById(c, id); });
+    return m_db.run([db = &m_db, id](Connection& c) { return InventoryRepository(*db).getById(c, id); });
 }
 
 QFuture<void> InventoryRepository::create(QString code, QString companyId, QString name, QString type, double salePrice,
                                           double costPrice, double openingQuantity, bool isInventory) {
-    return m_db.run([=, this](Connection& c) {
-        c.insert(m_db.products(), ProductsCompanion::insert({.id = newId(),
+    return m_db.run([=, db = &m_db](Connection& c) {
+        c.insert(db->products(), ProductsCompanion::insert({.id = newId(),
                                                              .companyId = companyId,
                                                              .code = code,
                                                              .name = name,
@@ -51,13 +53,13 @@ QFuture<void> InventoryRepository::create(QString code, QString companyId, QStri
 QFuture<void> InventoryRepository::updateProduct(QString id, double newQuantityOnHand, double newSalePrice) {
     const QString today = todayDateText();
     const QString createdAt = nowTimestampText();
-    return m_db.transaction([=, this](Connection& c) {
-        const Product product = getById(c, id);
+    return m_db.transaction([=, db = &m_db](Connection& c) {
+        const Product product = InventoryRepository(*db).getById(c, id);
         const double difference = newQuantityOnHand - product.quantityOnHand();
-        const auto& t = m_db.products();
+        const auto& t = db->products();
         c.update(t, ProductsCompanion{.salePrice = newSalePrice, .quantityOnHand = newQuantityOnHand}, t.id().equals(id));
         if (difference == 0.0) return;
-        c.insert(m_db.stockMovements(),
+        c.insert(db->stockMovements(),
                  StockMovementsCompanion::insert({.id = newId(),
                                                   .productId = id,
                                                   .movementDate = today,

@@ -20,6 +20,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
@@ -305,12 +306,13 @@ TEST_F(InventoryScreensTest, ScanFillsTheCodeAndBackingOutChangesNothing) {
     auto* form = open<CreateItemScreen>("/inventory/create", true);
     QTest::keyClicks(form->codeField()->lineEdit(), "OLD");
     auto scannerPage = [&]() -> PageOverlay* {
-        PageOverlay* overlay = nullptr;
+        PageOverlay* shown = nullptr;
         waitUntil([&] {
-            overlay = router().view()->window()->findChild<PageOverlay*>();
-            return overlay && overlay->isVisible();
+            for (PageOverlay* o : router().view()->window()->findChildren<PageOverlay*>())
+                if (o->isVisible()) shown = o;
+            return shown != nullptr;
         });
-        return overlay;
+        return shown;
     };
 
     form->scanButton()->click();
@@ -331,7 +333,9 @@ TEST_F(InventoryScreensTest, ScanFillsTheCodeAndBackingOutChangesNothing) {
     form->scanButton()->click();
     overlay = scannerPage();
     ASSERT_NE(overlay, nullptr);
+    QPointer<PageOverlay> second = overlay;
     QTest::mouseClick(overlay->findChild<QWidget*>("overlayBack"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return !second || !second->isVisible(); }));
     testing::settle(100);
     EXPECT_EQ(form->codeField()->text(), "8964000123456");
     EXPECT_EQ(router().currentPage(), form);
