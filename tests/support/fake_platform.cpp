@@ -124,6 +124,7 @@ bool FakePrinting::print(const QString& jobName, const QPageSize& pageSize, cons
         QPdfWriter writer(&buffer);
         writer.setPageSize(pageSize);
         writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        writer.setResolution(72);
         paint(writer);
     }
     documents.append(bytes);

@@ -20,6 +20,49 @@ double wrappedHeight(const QFont& font, double width, const QString& text) {
 }
 }  // namespace
 
+std::vector<BlockFlow::Page> BlockFlow::paginate() const {
+    std::vector<Page> pages(1);
+    double y = 0;
+    for (const auto& block : m_blocks) {
+        const double h = block->height(contentWidth);
+        if (y > 0 && y + h > contentHeight) {
+            pages.emplace_back();
+            y = 0;
+        }
+        pages.back().push_back({block.get(), y, h});
+        y += h;
+    }
+    if (m_footer) {
+        // The space left on the last page goes above the footer.
+        const double h = m_footer->height(contentWidth);
+        if (y > 0 && y + h > contentHeight) pages.emplace_back();
+        pages.back().push_back({m_footer.get(), contentHeight - h, h});
+    }
+    return pages;
+}
+
+void BlockFlow::paintPage(QPainter& p, const Page& page) {
+    p.save();
+    p.translate(margin, margin);
+    for (const Placed& placed : page) placed.block->paint(p, QRectF(0, placed.top, contentWidth, placed.height));
+    p.restore();
+}
+
+void BlockFlow::paint(QPagedPaintDevice& device) const {
+    // Blocks place themselves on the whole sheet; the margins are theirs, not the device's.
+    device.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
+                                     QPageLayout::Point));
+    QPainter painter;
+    if (!painter.begin(&device)) throw AppException(QStringLiteral("Could not create the PDF document."));
+    painter.setRenderHint(QPainter::Antialiasing);
+    const auto pages = paginate();
+    for (size_t i = 0; i < pages.size(); ++i) {
+        if (i > 0) device.newPage();
+        paintPage(painter, pages[i]);
+    }
+    painter.end();
+}
+
 QByteArray BlockFlow::render(const QString& title) const {
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -30,30 +73,7 @@ QByteArray BlockFlow::render(const QString& title) const {
         writer.setCreator(QStringLiteral("Kesto Business Manager"));
         // 72 dots per inch: one unit is one point.
         writer.setResolution(72);
-        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                                         QMarginsF(margin, margin, margin, margin), QPageLayout::Point));
-        QPainter painter;
-        if (!painter.begin(&writer)) throw AppException(QStringLiteral("Could not create the PDF document."));
-        painter.setRenderHint(QPainter::Antialiasing);
-        const double bottom = writer.pageLayout().paintRect(QPageLayout::Point).height();
-        double y = 0;
-        auto place = [&](const PdfBlock& block) {
-            const double h = block.height(contentWidth);
-            if (y > 0 && y + h > bottom) {
-                writer.newPage();
-                y = 0;
-            }
-            block.paint(painter, QRectF(0, y, contentWidth, h));
-            y += h;
-        };
-        for (const auto& block : m_blocks) place(*block);
-        if (m_footer) {
-            // The space left on the last page goes above the footer.
-            const double h = m_footer->height(contentWidth);
-            if (y > 0 && y + h > bottom) writer.newPage();
-            m_footer->paint(painter, QRectF(0, bottom - h, contentWidth, h));
-        }
-        painter.end();
+        paint(writer);
     }
     return bytes;
 }

@@ -25,6 +25,7 @@
 #include <memory>
 #include <vector>
 
+class QPagedPaintDevice;
 class QPainter;
 class QRectF;
 
@@ -50,6 +51,19 @@ public:
     void setFooter(std::unique_ptr<PdfBlock> footer) { m_footer = std::move(footer); }
     // The whole PDF in memory.
     QByteArray render(const QString& title) const;
+    // Paints every page onto a PDF writer or a printer; the device must be at 72 dots per inch
+    // (one unit is one point), as the PDF writer here and the printing plugin set it.
+    void paint(QPagedPaintDevice& device) const;
+
+    // Where each block lands, page by page, so one page can be painted alone (a preview).
+    struct Placed {
+        const PdfBlock* block;
+        double top, height;
+    };
+    using Page = std::vector<Placed>;
+    std::vector<Page> paginate() const;
+    // One page at the painter's origin, in points, margins included.
+    static void paintPage(QPainter& p, const Page& page);
 
 private:
     std::vector<std::unique_ptr<PdfBlock>> m_blocks;

@@ -1,5 +1,5 @@
 // Printing through the system print dialog. The document paints itself onto whatever paged
-// device it is given (the printer here, a PDF writer elsewhere), so one layout serves both.
+// device it is given, set to 72 dpi (one unit is one point), so one layout serves PDF and printer.
 #pragma once
 
 #include <QPagedPaintDevice>

@@ -13,6 +13,8 @@ bool QtPrinting::print(const QString& jobName, const QPageSize& pageSize, const 
     QPrintDialog dialog(&printer, m_parent);
     dialog.setWindowTitle(jobName);
     if (dialog.exec() != QDialog::Accepted) return false;
+    // Documents lay themselves out in points; Qt prints vectors, so nothing is lost at 72 dpi.
+    printer.setResolution(72);
     paint(printer);
     return printer.printerState() != QPrinter::Error;
 }
