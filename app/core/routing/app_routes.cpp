@@ -13,6 +13,7 @@
 #include "features/general_ledger/screens/create_account_screen.h"
 #include "features/general_ledger/screens/journal_entries_screen.h"
 #include "features/inventory/screens/inventory_routes.h"
+#include "features/invoices/screens/invoice_customization_screen.h"
 #include "features/settings/screens/create_tax_rate_screen.h"
 #include "features/settings/screens/security_screen.h"
 #include "features/settings/screens/tax_rates_list_screen.h"
@@ -108,7 +109,7 @@ std::vector<RouteDef> appRoutes(CellContainer& cells) {
         shell("/settings/tax-rates", "TaxRatesListScreen", [&cells](const RouterState&, const QVariantMap&) -> QWidget* { return new TaxRatesListScreen(cells); }),
         shell("/settings/tax-rates/create", "CreateTaxRateScreen", [&cells](const RouterState&, const QVariantMap&) -> QWidget* { return new CreateTaxRateScreen(cells); }),
         shell("/settings/currency", "CurrencyFormatScreen"),
-        shell("/settings/invoice-customization", "InvoiceCustomizationScreen"),
+        shell("/settings/invoice-customization", "InvoiceCustomizationScreen", [&cells](const RouterState&, const QVariantMap&) -> QWidget* { return new InvoiceCustomizationScreen(cells); }),
         shell("/settings/preferences", "PreferencesScreen"),
         shell("/settings/privacy-policy", "PrivacyPolicyScreen"),
         shell("/settings/terms", "TermsOfServiceScreen"),

@@ -66,7 +66,15 @@ bool settleCompany(QPromise<Company>& promise, const AsyncValue<std::optional<Co
 }  // namespace
 
 QFuture<Company> currentCompanyFuture(CellContainer& cells) {
-    auto promise = std::make_shared<QPromise<Company>>();
+    // A container that goes away before the value settles drops the listener and with it the
+    // promise; the future must then end with a failure, not finish with no result at all.
+    auto promise = std::shared_ptr<QPromise<Company>>(new QPromise<Company>(), [](QPromise<Company>* p) {
+        if (!p->future().isFinished()) {
+            p->setException(std::make_exception_ptr(AppException(QStringLiteral("No business selected."))));
+            p->finish();
+        }
+        delete p;
+    });
     promise->start();
     QFuture<Company> future = promise->future();
     if (settleCompany(*promise, cells.read(currentCompanyProvider))) return future;

@@ -1,0 +1,340 @@
+#include "features/invoices/screens/invoice_customization_screen.h"
+
+#include "core/database/app_database.h"
+#include "core/localization/app_localization.h"
+#include "core/routing/app_routes.h"
+#include "core/services/invoice_template.h"
+#include "core/state/app_providers.h"
+#include "core/state/current_company.h"
+#include "core/theme/neumorphic_box.h"
+#include "core/theme/neumorphic_theme.h"
+#include "features/invoices/data/invoice_settings.h"
+#include "features/invoices/widgets/template_card.h"
+#include "shared/widgets/desktop_shell.h"
+#include "shared/widgets/snack_bar.h"
+
+#include <QCoro/QCoroFuture>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTextDocument>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace kesto {
+namespace {
+
+QColor ink() { return NeumorphicTheme::colors().textPrimary; }
+QColor muted() { return NeumorphicTheme::colors().textSecondary; }
+QColor brand() { return QColor::fromRgba(NeumorphicTheme::brandColor); }
+
+// The back arrow of the bar, mirrored in right-to-left languages.
+class BackArrow : public QToolButton {
+public:
+    explicit BackArrow(QWidget* parent) : QToolButton(parent) {
+        setObjectName(QStringLiteral("backButton"));
+        setFixedSize(40, 40);
+        setCursor(Qt::PointingHandCursor);
+        setAutoRaise(true);
+        setAccessibleName(QStringLiteral("Back"));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        if (underMouse() || isDown()) {
+            QColor hover = brand();
+            hover.setAlpha(isDown() ? 50 : 24);
+            p.setPen(Qt::NoPen);
+            p.setBrush(hover);
+            p.drawEllipse(rect().adjusted(2, 2, -2, -2));
+        }
+        const qreal s = layoutDirection() == Qt::RightToLeft ? -1 : 1;
+        const QPointF c = QRectF(rect()).center();
+        p.setPen(QPen(ink(), 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawLine(QPointF(c.x() + s * 7, c.y()), QPointF(c.x() - s * 7, c.y()));
+        p.drawLine(QPointF(c.x() - s * 7, c.y()), QPointF(c.x() - s * 1, c.y() - 6));
+        p.drawLine(QPointF(c.x() - s * 7, c.y()), QPointF(c.x() - s * 1, c.y() + 6));
+    }
+};
+
+// Full-width filled button that shows a turning white arc instead of its text while busy.
+class SaveButton : public QPushButton {
+public:
+    explicit SaveButton(QWidget* parent) : QPushButton(parent) {
+        setObjectName(QStringLiteral("saveButton"));
+        setMinimumHeight(52);
+        setCursor(Qt::PointingHandCursor);
+        m_timer.setInterval(16);
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            m_angle = (m_angle + 8) % 360;
+            update();
+        });
+    }
+    void setBusy(bool busy) {
+        m_busy = busy;
+        busy ? m_timer.start() : m_timer.stop();
+        update();
+    }
+    bool busy() const { return m_busy; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QColor fill = brand();
+        if (!isEnabled() && !m_busy) fill.setAlpha(110);
+        else if (isDown()) fill = fill.darker(115);
+        else if (underMouse()) fill = fill.lighter(108);
+        p.setPen(Qt::NoPen);
+        p.setBrush(fill);
+        p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 16, 16);
+        if (m_busy) {
+            const QRectF arc(rect().center().x() - 11, rect().center().y() - 11, 22, 22);
+            p.setPen(QPen(Qt::white, 2.6, Qt::SolidLine, Qt::RoundCap));
+            p.drawArc(arc, -m_angle * 16, 270 * 16);
+            return;
+        }
+        QFont f = font();
+        f.setBold(true);
+        f.setPixelSize(16);
+        p.setFont(f);
+        p.setPen(Qt::white);
+        p.drawText(rect(), Qt::AlignCenter, text());
+        if (hasFocus()) {
+            p.setPen(QPen(QColor(255, 255, 255, 160), 1, Qt::DashLine));
+            p.setBrush(Qt::NoBrush);
+            p.drawRoundedRect(QRectF(rect()).adjusted(4, 4, -4, -4), 13, 13);
+        }
+    }
+
+private:
+    QTimer m_timer;
+    int m_angle = 0;
+    bool m_busy = false;
+};
+
+}  // namespace
+
+InvoiceCustomizationScreen::InvoiceCustomizationScreen(CellContainer& cells, QWidget* parent)
+    : QWidget(parent), m_cells(cells) {
+    setObjectName(QStringLiteral("InvoiceCustomizationScreen"));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    // App bar: back, centred title.
+    auto* barHost = new QWidget(this);
+    auto* bar = new QHBoxLayout(barHost);
+    bar->setContentsMargins(16, 12, 16, 8);
+    auto* back = new BackArrow(barHost);
+    connect(back, &QToolButton::clicked, this, &InvoiceCustomizationScreen::goBack);
+    bar->addWidget(back);
+    m_title = new QLabel(barHost);
+    m_title->setObjectName(QStringLiteral("screenTitle"));
+    m_title->setAlignment(Qt::AlignCenter);
+    bar->addWidget(m_title, 1);
+    bar->addSpacing(back->width());
+    outer->addWidget(barHost);
+
+    auto* content = new QWidget();
+    content->setObjectName(QStringLiteral("customizationContent"));
+    auto* list = new QVBoxLayout(content);
+    list->setContentsMargins(24, 8, 24, 32);
+    list->setSpacing(0);
+
+    m_heading = new QLabel(content);
+    m_heading->setObjectName(QStringLiteral("templateHeading"));
+    list->addWidget(m_heading);
+    list->addSpacing(4);
+    m_subheading = new QLabel(content);
+    m_subheading->setObjectName(QStringLiteral("templateSubheading"));
+    m_subheading->setWordWrap(true);
+    list->addWidget(m_subheading);
+    list->addSpacing(14);
+
+    m_grid = new TemplateGrid(content);
+    list->addWidget(m_grid);
+    list->addSpacing(20);
+
+    auto* divider = new QFrame(content);
+    divider->setObjectName(QStringLiteral("divider"));
+    divider->setFixedHeight(1);
+    list->addWidget(divider);
+    list->addSpacing(20);
+
+    m_invoicePrefix = new QLineEdit();
+    m_invoicePrefix->setObjectName(QStringLiteral("invoicePrefixField"));
+    list->addWidget(buildField(m_invoicePrefix, m_invoicePrefixLabel));
+    list->addSpacing(16);
+    m_billPrefix = new QLineEdit();
+    m_billPrefix->setObjectName(QStringLiteral("billPrefixField"));
+    list->addWidget(buildField(m_billPrefix, m_billPrefixLabel));
+    list->addSpacing(16);
+    m_footer = new QPlainTextEdit();
+    m_footer->setObjectName(QStringLiteral("footerNoteField"));
+    m_footer->setTabChangesFocus(true);
+    m_footer->setFixedHeight(3 * m_footer->fontMetrics().lineSpacing() + 14);
+    list->addWidget(buildField(m_footer, m_footerLabel));
+    list->addSpacing(28);
+
+    m_save = new SaveButton(content);
+    // Until the company has loaded, a save would write the still empty fields over it.
+    m_save->setEnabled(false);
+    connect(m_save, &QPushButton::clicked, this, [this] {
+        if (!m_saving && m_companyLoaded) save();
+    });
+    list->addWidget(m_save);
+    list->addStretch(1);
+
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("customizationScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(content);
+    scroll->viewport()->setAutoFillBackground(false);
+    content->setAutoFillBackground(false);
+    outer->addWidget(DesktopShell::formBody(scroll), 1);
+
+    m_cells.listen(invoiceTemplateProvider, this, [this](InvoiceTemplate t) { m_grid->setSelected(t); });
+    for (TemplateCard* card : m_grid->cards()) card->setSelected(card->info().templateId == m_cells.read(invoiceTemplateProvider));
+    connect(m_grid, &TemplateGrid::templateTapped, this,
+            [this](InvoiceTemplate t) { m_cells.notifier(invoiceTemplateProvider).select(t); });
+    connect(&AppLocalization::instance(), &AppLocalization::languageChanged, this,
+            &InvoiceCustomizationScreen::retranslate);
+    m_cells.listen(themeModeProvider, this, [this](bool) { retranslate(); });
+    retranslate();
+    QTimer::singleShot(0, this, [this] { loadCompany(); });
+}
+
+InvoiceCustomizationScreen::~InvoiceCustomizationScreen() { *m_alive = false; }
+
+QWidget* InvoiceCustomizationScreen::buildField(QWidget* input, QLabel*& label) {
+    auto* block = new QWidget();
+    auto* column = new QVBoxLayout(block);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8 - NeumorphicBox::shadowMargin / 2);
+    label = new QLabel(block);
+    label->setObjectName(QStringLiteral("fieldLabel"));
+    column->addWidget(label);
+    auto* box = new NeumorphicBox(input, block);
+    box->setPressed(true);
+    box->setRadius(20);
+    box->setInsets({16, 4, 16, 4});
+    column->addWidget(box);
+    return block;
+}
+
+void InvoiceCustomizationScreen::retranslate() {
+    const bool rtl = isRTL();
+    setLayoutDirection(textDirection());
+    m_title->setText(tx("invoice_customization"));
+    m_heading->setText(QStringLiteral("Invoice Template"));
+    m_subheading->setText(QStringLiteral("Choose a design that matches your business style"));
+    m_invoicePrefixLabel->setText(tx("invoice_prefix"));
+    m_invoicePrefix->setPlaceholderText(tx("invoice_prefix_example"));
+    m_billPrefixLabel->setText(tx("bill_prefix"));
+    m_billPrefix->setPlaceholderText(tx("bill_prefix_example"));
+    m_footerLabel->setText(tx("default_footer_note"));
+    m_footer->setPlaceholderText(tx("footer_note_example"));
+    m_save->setText(tx("save"));
+
+    const Qt::Alignment side = rtl ? Qt::AlignRight : Qt::AlignLeft;
+    for (QLabel* l : {m_heading, m_subheading, m_invoicePrefixLabel, m_billPrefixLabel, m_footerLabel})
+        l->setAlignment(side | Qt::AlignVCenter);
+    m_invoicePrefix->setAlignment(side | Qt::AlignVCenter);
+    m_billPrefix->setAlignment(side | Qt::AlignVCenter);
+    QTextOption option = m_footer->document()->defaultTextOption();
+    option.setAlignment(side);
+    option.setTextDirection(textDirection());
+    m_footer->document()->setDefaultTextOption(option);
+
+    const QString inkName = ink().name(), mutedName = muted().name();
+    setStyleSheet(QStringLiteral(
+                      "QLabel#screenTitle { color: %1; font-size: 20px; font-weight: 600; }"
+                      "QLabel#templateHeading { color: %1; font-size: 16px; font-weight: 700; }"
+                      "QLabel#templateSubheading { color: %2; font-size: 12px; }"
+                      "QLabel#fieldLabel { color: %1; font-size: 14px; font-weight: 700; padding-left: 4px; padding-right: 4px; }"
+                      "QFrame#divider { background: %3; border: none; }"
+                      "QLineEdit, QPlainTextEdit { background: transparent; border: none; color: %1; font-size: 14px;"
+                      " padding: 8px 0; selection-background-color: %4; }"
+                      "QScrollArea, QWidget#customizationContent { background: transparent; }"
+                      "QScrollBar:vertical { background: transparent; width: 10px; margin: 2px; }"
+                      "QScrollBar::handle:vertical { background: %3; border-radius: 3px; min-height: 48px; }"
+                      "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+                      "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }")
+                      .arg(inkName, mutedName, NeumorphicTheme::colors().darkShadow.name(), brand().name()));
+    for (TemplateCard* card : m_grid->cards()) card->update();
+    update();
+}
+
+void InvoiceCustomizationScreen::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), NeumorphicTheme::colors().background);
+}
+
+void InvoiceCustomizationScreen::goBack() {
+    const auto router = m_cells.read(routerProvider);
+    if (router->canPop())
+        router->pop();
+    else
+        router->go(QStringLiteral("/settings"));
+}
+
+void InvoiceCustomizationScreen::setSaving(bool saving) {
+    m_saving = saving;
+    static_cast<SaveButton*>(m_save)->setBusy(saving);
+    m_save->setEnabled(!saving && m_companyLoaded);
+}
+
+QCoro::Task<> InvoiceCustomizationScreen::loadCompany() {
+    const auto alive = m_alive;
+    std::optional<Company> company;
+    try {
+        company = co_await currentCompanyFuture(m_cells);
+    } catch (const std::exception&) {
+        company.reset();  // no company: the fields stay empty and a save reports it
+    }
+    if (!*alive) co_return;
+    if (company) {
+        m_invoicePrefix->setText(company->invoicePrefix());
+        m_billPrefix->setText(company->billPrefix());
+        m_footer->setPlainText(company->invoiceFooterNote().value_or(QString()));
+    }
+    m_companyLoaded = true;
+    m_save->setEnabled(!m_saving);
+}
+
+QCoro::Task<> InvoiceCustomizationScreen::save() {
+    const auto alive = m_alive;
+    CellContainer* cells = &m_cells;
+    setSaving(true);
+    const QString invoicePrefix = m_invoicePrefix->text();
+    const QString billPrefix = m_billPrefix->text();
+    const QString footer = m_footer->toPlainText();
+    try {
+        const auto db = cells->read(databaseProvider);
+        const Company company = co_await currentCompanyFuture(*cells);
+        const QFuture<void> written = InvoiceSettings::save(*db, company.id(), invoicePrefix, billPrefix, footer);
+        co_await written;
+        cells->invalidate(currentCompanyProvider);
+        if (!*alive) co_return;
+        setSaving(false);
+        goBack();
+        co_return;
+    } catch (const std::exception& e) {
+        if (!*alive) co_return;
+        SnackBar::show(this, tx("error") + QStringLiteral(": ") + QString::fromUtf8(e.what()), SnackBar::Kind::Error);
+    }
+    setSaving(false);
+}
+
+}  // namespace kesto
