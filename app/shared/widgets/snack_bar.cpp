@@ -16,12 +16,16 @@ SnackBar* SnackBar::show(QWidget* anchor, const QString& text, Kind kind, int du
     return bar;
 }
 
-SnackBar::SnackBar(QWidget* window, const QString& text, Kind kind, int durationMs) : QLabel(text, window), m_kind(kind) {
+SnackBar::SnackBar(QWidget* window, const QString& text, Kind kind, int durationMs)
+    : QLabel(text, window), m_kind(kind) {
     setObjectName(QStringLiteral("snackBar"));
     setWordWrap(true);
     setLayoutDirection(textDirection());
     setAlignment((isRTL() ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
-    const char* background = kind == Kind::Error ? "#E02424" : kind == Kind::Success ? "#057A55" : "#323232";
+    const char* background = kind == Kind::Error     ? "#E02424"
+                             : kind == Kind::Success ? "#057A55"
+                             : kind == Kind::Warning ? "#D97706"
+                                                     : "#323232";
     setStyleSheet(QStringLiteral("QLabel#snackBar { background: %1; color: white; border-radius: 8px;"
                                  " padding: 12px 18px; font-size: 14px; }")
                       .arg(QLatin1String(background)));

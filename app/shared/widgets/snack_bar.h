@@ -1,5 +1,5 @@
 // A short message at the foot of the window, gone after a few seconds (the next one replaces
-// it). Red for failures, green for a saved file, plain otherwise.
+// it). Red for failures, orange for a warning about input, green for a saved file, plain otherwise.
 #pragma once
 
 #include <QLabel>
@@ -9,11 +9,12 @@ namespace kesto {
 class SnackBar : public QLabel {
     Q_OBJECT
 public:
-    enum class Kind { Plain, Error, Success };
+    enum class Kind { Plain, Error, Success, Warning };
     static constexpr int defaultDurationMs = 4000;
 
     // Shows the text over the window of `anchor`.
-    static SnackBar* show(QWidget* anchor, const QString& text, Kind kind = Kind::Plain, int durationMs = defaultDurationMs);
+    static SnackBar* show(QWidget* anchor, const QString& text, Kind kind = Kind::Plain,
+                          int durationMs = defaultDurationMs);
     Kind kind() const { return m_kind; }
 
 protected:
