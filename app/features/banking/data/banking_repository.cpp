@@ -25,16 +25,16 @@ QString BankingRepository::ledgerCode(const QString& accountName) {
 
 QFuture<void> BankingRepository::create(NewBankAccount a) {
     const QString now = nowTimestampText();
-    return m_db.transaction([this, a = std::move(a), now](Connection& c) {
+    return m_db.transaction([self = *this, a = std::move(a), now](Connection& c) {
         const QString ledgerId = newId();
-        c.insert(m_db.accounts(), AccountsCompanion::insert({.id = ledgerId,
+        c.insert(self.m_db.accounts(), AccountsCompanion::insert({.id = ledgerId,
                                                              .companyId = a.companyId,
                                                              .code = ledgerCode(a.accountName),
                                                              .name = a.bankName + QStringLiteral(" - ") + a.accountName,
                                                              .type = QStringLiteral("asset"),
                                                              .isSystem = true,
                                                              .createdAt = now}));
-        c.insert(m_db.bankAccounts(), BankAccountsCompanion::insert({.id = newId(),
+        c.insert(self.m_db.bankAccounts(), BankAccountsCompanion::insert({.id = newId(),
                                                                      .companyId = a.companyId,
                                                                      .accountId = ledgerId,
                                                                      .bankId = a.bankId,
@@ -64,12 +64,12 @@ double BankingRepository::getRealTimeBalance(Connection& c, const QString& bankA
 }
 
 QFuture<double> BankingRepository::getRealTimeBalance(QString bankAccountId) {
-    return m_db.run([this, id = std::move(bankAccountId)](Connection& c) { return getRealTimeBalance(c, id); });
+    return m_db.run([self = *this, id = std::move(bankAccountId)](Connection& c) { return self.getRealTimeBalance(c, id); });
 }
 
 QFuture<BankAccount> BankingRepository::getById(QString bankAccountId) {
-    return m_db.run([this, id = std::move(bankAccountId)](Connection& c) {
-        return singleRow(Select(m_db.bankAccounts()).where(m_db.bankAccounts().id().equals(id)), c);
+    return m_db.run([self = *this, id = std::move(bankAccountId)](Connection& c) {
+        return singleRow(Select(self.m_db.bankAccounts()).where(self.m_db.bankAccounts().id().equals(id)), c);
     });
 }
 
@@ -96,7 +96,7 @@ QList<BankAccountWithBalance> BankingRepository::allWithBalance(Connection& c, c
 }
 
 QFuture<QList<BankAccountWithBalance>> BankingRepository::getAllWithBalance(QString companyId) {
-    return m_db.run([this, id = std::move(companyId)](Connection& c) { return allWithBalance(c, id); });
+    return m_db.run([self = *this, id = std::move(companyId)](Connection& c) { return self.allWithBalance(c, id); });
 }
 
 Subscription BankingRepository::watchAllWithBalance(const QString& companyId, QObject* receiver,
@@ -106,7 +106,7 @@ Subscription BankingRepository::watchAllWithBalance(const QString& companyId, QO
     // and all balances in one job, so a list never mixes two states of the tables.
     return m_db.watchQuery<QList<BankAccountWithBalance>>(
         {QStringLiteral("bank_accounts"), QStringLiteral("bank_transactions")},
-        [this, companyId](Connection& c) { return allWithBalance(c, companyId); }, receiver, std::move(onRows),
+        [self = *this, companyId](Connection& c) { return self.allWithBalance(c, companyId); }, receiver, std::move(onRows),
         std::move(onError));
 }
 
@@ -153,28 +153,28 @@ bool BankingRepository::canReceive(Connection& c, const QString& bankAccountId, 
 }
 
 QFuture<bool> BankingRepository::canSend(QString bankAccountId, double amount) {
-    return m_db.run([this, id = std::move(bankAccountId), amount, today = todayDateText()](Connection& c) {
-        return canSend(c, id, amount, today);
+    return m_db.run([self = *this, id = std::move(bankAccountId), amount, today = todayDateText()](Connection& c) {
+        return self.canSend(c, id, amount, today);
     });
 }
 
 QFuture<bool> BankingRepository::canReceive(QString bankAccountId, double amount) {
-    return m_db.run([this, id = std::move(bankAccountId), amount, today = todayDateText()](Connection& c) {
-        return canReceive(c, id, amount, today);
+    return m_db.run([self = *this, id = std::move(bankAccountId), amount, today = todayDateText()](Connection& c) {
+        return self.canReceive(c, id, amount, today);
     });
 }
 
 QFuture<void> BankingRepository::withdraw(Withdrawal w) {
     const QString today = todayDateText();
     const QString now = nowTimestampText();
-    return m_db.transaction([this, w = std::move(w), today, now](Connection& c) {
-        const auto& ba = m_db.bankAccounts();
+    return m_db.transaction([self = *this, w = std::move(w), today, now](Connection& c) {
+        const auto& ba = self.m_db.bankAccounts();
         const BankAccount account = singleRow(Select(ba).where(ba.id().equals(w.bankAccountId)), c);
-        const double before = getRealTimeBalance(c, w.bankAccountId);
+        const double before = self.getRealTimeBalance(c, w.bankAccountId);
         const QString description = QStringLiteral("Withdrawal: ") + w.description;
         std::optional<QString> entryId;
-        if (m_gl) {
-            entryId = m_gl->createEntry(
+        if (self.m_gl) {
+            entryId = self.m_gl->createEntry(
                 c, NewJournalEntry{.companyId = account.companyId(),
                                    .createdBy = w.createdBy,
                                    .currency = account.currency(),
@@ -186,9 +186,9 @@ QFuture<void> BankingRepository::withdraw(Withdrawal w) {
                                               .description = QStringLiteral("Bank Withdrawal")}},
                                    .source = QStringLiteral("bank"),
                                    .sourceId = w.bankAccountId});
-            m_gl->postEntry(c, *entryId);
+            self.m_gl->postEntry(c, *entryId);
         }
-        c.insert(m_db.bankTransactions(), BankTransactionsCompanion::insert({.id = newId(),
+        c.insert(self.m_db.bankTransactions(), BankTransactionsCompanion::insert({.id = newId(),
                                                                              .bankAccountId = w.bankAccountId,
                                                                              .transactionDate = today,
                                                                              .description = description,
@@ -201,7 +201,7 @@ QFuture<void> BankingRepository::withdraw(Withdrawal w) {
 }
 
 QFuture<std::optional<User>> BankingRepository::actingUser() {
-    return m_db.run([this](Connection& c) { return Select(m_db.users()).first(c); });
+    return m_db.run([self = *this](Connection& c) { return Select(self.m_db.users()).first(c); });
 }
 
 }  // namespace kesto
