@@ -11,22 +11,8 @@ namespace {
 
 using testing::ScriptedReply;
 
-class CloudSyncPullTest : public testing::SyncFixture {
+class CloudSyncPullTest : public testing::KarachiSyncFixture {
 protected:
-    void SetUp() override {
-        m_zone = qgetenv("TZ");
-        qputenv("TZ", "Asia/Karachi");
-        tzset();
-        SyncFixture::SetUp();
-    }
-    void TearDown() override {
-        SyncFixture::TearDown();
-        if (m_zone.isNull())
-            qunsetenv("TZ");
-        else
-            qputenv("TZ", m_zone);
-        tzset();
-    }
     void session(const QString& companyId = "biz-1") {
         if (!server.account("owner@shop.pk"))
             server.addAccount("owner@shop.pk", "pw", QJsonObject{{"name", "Noor Store"}}, companyId);
@@ -45,9 +31,6 @@ protected:
         for (const AccountProfile& p : await(AccountService(store()).getSavedAccounts())) ids << p.companyId;
         return ids;
     }
-
-private:
-    QByteArray m_zone;
 };
 
 // Every column of every synced table, keyed by id.

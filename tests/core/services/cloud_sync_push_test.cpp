@@ -11,24 +11,8 @@ namespace {
 
 using testing::ScriptedReply;
 
-// Local time is Karachi's (UTC+05:00, no daylight saving) for every case here.
-class CloudSyncPushTest : public testing::SyncFixture {
+class CloudSyncPushTest : public testing::KarachiSyncFixture {
 protected:
-    void SetUp() override {
-        m_zone = qgetenv("TZ");
-        qputenv("TZ", "Asia/Karachi");
-        tzset();
-        SyncFixture::SetUp();
-    }
-    void TearDown() override {
-        SyncFixture::TearDown();
-        if (m_zone.isNull())
-            qunsetenv("TZ");
-        else
-            qputenv("TZ", m_zone);
-        tzset();
-    }
-
     void seed(const QString& company, const QString& tag) {
         for (const QString& s : testing::seedStatements(company, tag)) sql(s);
     }
@@ -40,9 +24,6 @@ protected:
         store().values[CloudSyncService::deviceIdKey] = "dev-1";
     }
     QByteArray lastBody() { return server.requestsTo("/api/sync").last().body; }
-
-private:
-    QByteArray m_zone;
 };
 
 const QByteArray kEmptyAnswer = R"({"success":true,"data":null})";

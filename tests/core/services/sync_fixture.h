@@ -13,6 +13,7 @@
 #include "wait.h"
 
 #include <QJsonArray>
+#include <ctime>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -104,6 +105,28 @@ protected:
     std::shared_ptr<AppDatabase> db;
     std::unique_ptr<NotificationService> notifications;
     std::unique_ptr<CloudSyncService> service;
+};
+
+// Local time is Karachi's (UTC+05:00, no daylight saving), so date conversions are fixed.
+class KarachiSyncFixture : public SyncFixture {
+protected:
+    void SetUp() override {
+        m_zone = qgetenv("TZ");
+        qputenv("TZ", "Asia/Karachi");
+        tzset();
+        SyncFixture::SetUp();
+    }
+    void TearDown() override {
+        SyncFixture::TearDown();
+        if (m_zone.isNull())
+            qunsetenv("TZ");
+        else
+            qputenv("TZ", m_zone);
+        tzset();
+    }
+
+private:
+    QByteArray m_zone;
 };
 
 }  // namespace kesto::testing
