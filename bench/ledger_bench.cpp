@@ -4,6 +4,7 @@
 // The book: one company with a 33-account chart (two accounts hang under cash), 400,000
 // entries of 2 or 3 lines over two years, 90 % posted, 5 % drafts, 5 % voided with their
 // reversals. Written once per run in one transaction through prepared statements.
+#include "bench_support.h"
 #include "core/database/app_database.h"
 #include "core/platform/platform.h"
 #include "features/general_ledger/data/accounts_repository.h"
@@ -21,22 +22,13 @@
 #include <random>
 
 using namespace kesto;
+using kesto::bench::BenchDirectories;
+using kesto::bench::check;
 
 namespace {
 
 constexpr int targetLines = 1'000'000;
 const QString company = QStringLiteral("bench-company");
-
-class BenchDirectories : public Directories {
-public:
-    explicit BenchDirectories(QString root) : m_root(std::move(root)) {}
-    QString documents() const override { return m_root; }
-    QString temporary() const override { return m_root; }
-    std::optional<QString> downloads() const override { return std::nullopt; }
-
-private:
-    QString m_root;
-};
 
 class BenchClock : public Clock {
 public:
@@ -55,13 +47,6 @@ struct Book {
 };
 
 Book* book = nullptr;
-
-void check(int rc, sqlite3* db, int expected = SQLITE_OK) {
-    if (rc != expected) {
-        std::fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(db));
-        std::abort();
-    }
-}
 
 struct Statement {
     sqlite3* db;

@@ -2,6 +2,7 @@
 // invoice form does (two transactions per invoice), beside the durability floor measured in
 // the same run: as many bare SQLite transactions writing as many rows, on a plain file with
 // SQLite's default journal and no pragmas.
+#include "bench_support.h"
 #include "core/database/app_database.h"
 #include "core/platform/platform.h"
 #include "features/general_ledger/data/gl_repository.h"
@@ -19,6 +20,8 @@
 #include <memory>
 
 using namespace kesto;
+using kesto::bench::BenchDirectories;
+using kesto::bench::check;
 
 namespace {
 
@@ -29,17 +32,6 @@ constexpr int invoiceCount = 10'000;
 constexpr int createRows = 4;
 constexpr int postRows = 13;
 const QString company = QStringLiteral("bench-company");
-
-class BenchDirectories : public Directories {
-public:
-    explicit BenchDirectories(QString root) : m_root(std::move(root)) {}
-    QString documents() const override { return m_root; }
-    QString temporary() const override { return m_root; }
-    std::optional<QString> downloads() const override { return std::nullopt; }
-
-private:
-    QString m_root;
-};
 
 class BenchClock : public Clock {
 public:
@@ -111,13 +103,6 @@ void BM_CreateAndPostInvoices(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.counters["invoices_per_second"] = oursPerSecond;
-}
-
-void check(int rc, sqlite3* db, int expected = SQLITE_OK) {
-    if (rc != expected) {
-        std::fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(db));
-        std::abort();
-    }
 }
 
 // The floor: per invoice, one transaction of createRows inserts and one of postRows, into a

@@ -7,6 +7,7 @@
 // three companies and two years (2024 and 2025), every status present. Written once per run
 // in one transaction through prepared statements. The statements are asked for the first
 // company; the other two only add rows that must be filtered out.
+#include "bench_support.h"
 #include "core/database/app_database.h"
 #include "core/platform/platform.h"
 #include "features/reports/data/dashboard_summary.h"
@@ -27,6 +28,8 @@
 #include <random>
 
 using namespace kesto;
+using kesto::bench::BenchDirectories;
+using kesto::bench::check;
 
 namespace {
 
@@ -42,17 +45,6 @@ const QString rangeFrom = QStringLiteral("2025-01-01"), rangeTo = QStringLiteral
 // "Today" for the month-to-date summary: inside the generated years.
 const QDateTime today(QDate(2025, 12, 20), QTime(12, 0));
 
-class BenchDirectories : public Directories {
-public:
-    explicit BenchDirectories(QString root) : m_root(std::move(root)) {}
-    QString documents() const override { return m_root; }
-    QString temporary() const override { return m_root; }
-    std::optional<QString> downloads() const override { return std::nullopt; }
-
-private:
-    QString m_root;
-};
-
 class BenchClock : public Clock {
 public:
     QDateTime now() const override { return today; }
@@ -65,13 +57,6 @@ struct Book {
 };
 
 Book* book = nullptr;
-
-void check(int rc, sqlite3* db, int expected = SQLITE_OK) {
-    if (rc != expected) {
-        std::fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(db));
-        std::abort();
-    }
-}
 
 struct Statement {
     sqlite3* db;
