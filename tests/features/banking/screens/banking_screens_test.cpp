@@ -428,6 +428,7 @@ TEST_F(BankingScreensTest, CreateFormTypedBanks) {
     screen->manualBankField()->setText(QStringLiteral("  Town Credit Union "));
     screen->saveButton()->click();
     ASSERT_TRUE(waitUntil([&] { return banks().size() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return router().currentLocation() == QStringLiteral("/banking"); }));
     EXPECT_EQ(banks().first().bankId(), std::nullopt);
     EXPECT_EQ(banks().first().bankName(), QStringLiteral("Town Credit Union"));
     EXPECT_EQ(banks().first().manualBankName(), std::optional<QString>(QStringLiteral("Town Credit Union")));
@@ -447,6 +448,7 @@ TEST_F(BankingScreensTest, CreateFormTypedBanks) {
     screen->accountNameField()->setText(QStringLiteral("   "));  // blanks pass the check
     screen->saveButton()->click();
     ASSERT_TRUE(waitUntil([&] { return banks().size() == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return router().currentLocation() == QStringLiteral("/banking"); }));
     const BankAccount typed = banks().last();
     EXPECT_EQ(typed.bankName(), QStringLiteral("Himal Bank"));
     EXPECT_EQ(typed.manualBankName(), std::nullopt);
