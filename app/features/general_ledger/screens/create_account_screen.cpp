@@ -108,10 +108,14 @@ QCoro::Task<> CreateAccountScreen::handleSave() {
         cells->invalidate(accountsWithBalancesProvider(company.id()));
         if (self) {
             auto router = cells->read(routerProvider);
-            if (router->canPop())
-                router->pop();
-            else
-                router->go(QStringLiteral("/accounts"));
+            // Leave only while still shown: the user may have gone elsewhere during the save.
+            QWidget* page = router->currentPage();
+            if (page == self.data() || (page && page->isAncestorOf(self.data()))) {
+                if (router->canPop())
+                    router->pop();
+                else
+                    router->go(QStringLiteral("/accounts"));
+            }
         }
     } catch (...) {
         if (self) SnackBar::show(self, tx("error") + QStringLiteral(": ") + failureText(std::current_exception()), SnackBar::Kind::Error);

@@ -112,10 +112,14 @@ QCoro::Task<> CreateTaxRateScreen::handleSave() {
         created.waitForFinished();  // rethrows the repository's failure
         if (self) {
             auto router = cells->read(routerProvider);
-            if (router->canPop())
-                router->pop();
-            else
-                router->go(QStringLiteral("/settings/tax-rates"));
+            // Leave only while still shown: the user may have gone elsewhere during the save.
+            QWidget* page = router->currentPage();
+            if (page == self.data() || (page && page->isAncestorOf(self.data()))) {
+                if (router->canPop())
+                    router->pop();
+                else
+                    router->go(QStringLiteral("/settings/tax-rates"));
+            }
         }
     } catch (...) {
         if (self) SnackBar::show(self, tx("error") + QStringLiteral(": ") + failureText(std::current_exception()), SnackBar::Kind::Error);
