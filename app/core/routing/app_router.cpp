@@ -237,4 +237,9 @@ const RouterState& AppRouter::currentState() const { return m_pages.back().state
 const RouteDef* AppRouter::currentRoute() const { return m_pages.back().route; }
 QWidget* AppRouter::currentPage() const { return m_pages.back().widget; }
 
+bool AppRouter::isShowing(const QWidget* widget) const {
+    const QWidget* page = currentPage();
+    return widget && page && (page == widget || page->isAncestorOf(widget));
+}
+
 }  // namespace kesto

@@ -46,6 +46,9 @@ public:
     const RouterState& currentState() const;
     const RouteDef* currentRoute() const;  // nullptr on the error page
     QWidget* currentPage() const;
+    // Whether the widget is the top page or inside it. A screen whose work ends after the user
+    // went elsewhere checks this before it navigates, so it never takes the new page away.
+    bool isShowing(const QWidget* widget) const;
     int depth() const { return int(m_pages.size()); }
 
     const std::vector<RouteDef>& routes() const { return m_routes; }

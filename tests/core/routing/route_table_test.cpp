@@ -129,9 +129,13 @@ TEST_F(RouteTableTest, StartsOnSplashAndPushStacksWhileGoReplaces) {
     EXPECT_EQ(r.currentState().extra.toString(), "from list");
     QPointer<QWidget> list = r.view()->findChild<QWidget*>("InvoicesListScreen");
     ASSERT_TRUE(list);
+    EXPECT_FALSE(r.isShowing(list));  // covered by the detail page
+    EXPECT_TRUE(r.isShowing(r.currentPage()));
+    EXPECT_FALSE(r.isShowing(nullptr));
     r.pop(QStringLiteral("saved"));
     EXPECT_EQ(r.currentLocation(), "/invoices");
     EXPECT_EQ(r.currentPage(), list.data());  // the page below is the same, not rebuilt
+    EXPECT_TRUE(r.isShowing(list));
     EXPECT_EQ(await(result), QVariant(QStringLiteral("saved")));
     r.pop();  // the last page stays
     EXPECT_EQ(r.depth(), 1);

@@ -439,8 +439,7 @@ QCoro::Task<> CreateBankAccountScreen::handleSave() {
 void CreateBankAccountScreen::leave() {
     const auto router = m_cells.read(routerProvider);
     // A save that ends after the user went elsewhere must not take the new page away.
-    QWidget* page = router->currentPage();
-    if (page != this && !(page && page->isAncestorOf(this))) return;
+    if (!router->isShowing(this)) return;
     if (router->canPop())
         router->pop();
     else

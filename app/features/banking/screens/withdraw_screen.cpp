@@ -215,8 +215,7 @@ QCoro::Task<> WithdrawScreen::handleWithdraw() {
 void WithdrawScreen::leave() {
     const auto router = m_cells.read(routerProvider);
     // A save that ends after the user went elsewhere must not take the new page away.
-    QWidget* page = router->currentPage();
-    if (page != this && !(page && page->isAncestorOf(this))) return;
+    if (!router->isShowing(this)) return;
     if (router->canPop())
         router->pop();
     else

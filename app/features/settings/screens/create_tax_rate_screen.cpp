@@ -113,8 +113,7 @@ QCoro::Task<> CreateTaxRateScreen::handleSave() {
         if (self) {
             auto router = cells->read(routerProvider);
             // Leave only while still shown: the user may have gone elsewhere during the save.
-            QWidget* page = router->currentPage();
-            if (page == self.data() || (page && page->isAncestorOf(self.data()))) {
+            if (router->isShowing(self)) {
                 if (router->canPop())
                     router->pop();
                 else
