@@ -1,5 +1,6 @@
 #include "core/localization/app_localization.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -33,23 +34,40 @@ QString languagePart(const QString& localeName) {
     return (cut < 0 ? localeName : localeName.left(cut)).toLower();
 }
 
-TranslationTable loadTable(const char* code) {
-    const QString path = QStringLiteral(":/core/localization/l10n/%1.json").arg(QLatin1String(code));
+// Reads one JSON object of key -> text into `table`; false when the file is missing or unreadable.
+bool loadFile(const QString& path, TranslationTable& table) {
     QFile file(path);
-    TranslationTable table;
-    if (!file.open(QIODevice::ReadOnly)) {
-        qWarning().noquote() << "[AppLocalization] Missing translation table" << path;
-        return table;
-    }
+    if (!file.open(QIODevice::ReadOnly)) return false;
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &error);
     if (!doc.isObject()) {
         qWarning().noquote() << "[AppLocalization] Unreadable translation table" << path << error.errorString();
-        return table;
+        return false;
     }
     const QJsonObject object = doc.object();
-    table.reserve(object.size());
-    for (auto it = object.begin(); it != object.end(); ++it) table.insert(it.key(), it.value().toString());
+    table.reserve(table.size() + object.size());
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        if (table.contains(it.key()))
+            qWarning().noquote() << "[AppLocalization] Key" << it.key() << "given twice, kept the first, in" << path;
+        else
+            table.insert(it.key(), it.value().toString());
+    }
+    return true;
+}
+
+// The main table l10n/<code>.json, then each topic's l10n/<topic>/<code>.json in name order, so
+// every feature keeps its own texts in a file of its own.
+TranslationTable loadTable(const char* code) {
+    const QString root = QStringLiteral(":/core/localization/l10n");
+    const QString fileName = QStringLiteral("%1.json").arg(QLatin1String(code));
+    TranslationTable table;
+    if (!loadFile(root + QLatin1Char('/') + fileName, table))
+        qWarning().noquote() << "[AppLocalization] Missing translation table" << fileName;
+    const QStringList topics = QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString& topic : topics) {
+        const QString path = root + QLatin1Char('/') + topic + QLatin1Char('/') + fileName;
+        if (QFile::exists(path)) loadFile(path, table);
+    }
     return table;
 }
 
