@@ -75,6 +75,8 @@ QFuture<void> InventoryRepository::updateProduct(QString id, double newQuantityO
 
 void InventoryRepository::recordMovement(Connection& c, const StockMove& move) const {
     const Product product = getById(c, move.productId);
+    // Services and other untracked items keep no stock.
+    if (!product.isInventory()) return;
     const double change = move.type == QStringLiteral("in") ? move.quantity : -move.quantity;
     c.insert(m_db.stockMovements(), StockMovementsCompanion::insert({.id = newId(),
                                                                      .productId = move.productId,

@@ -51,8 +51,9 @@ public:
     QFuture<void> updateProduct(QString id, double newQuantityOnHand, double newSalePrice);
 
     // Inside the caller's transaction: logs the movement and adds ("in") or takes ("out") its
-    // quantity from the stock read in the same transaction; stock may go below zero. Fails
-    // with AppException when no product has the id.
+    // quantity from the stock read in the same transaction; stock may go below zero. An item
+    // that is not tracked as inventory is left alone, with no movement. Fails with
+    // AppException when no product has the id.
     void recordMovement(Connection& c, const StockMove& move) const;
 
     // The product's movements, newest date first and, within a date, newest created first.

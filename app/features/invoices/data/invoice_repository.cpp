@@ -313,9 +313,31 @@ QFuture<void> InvoiceRepository::cancelInvoice(QString invoiceId, QString create
         if (invoice.status() == QStringLiteral("paid") || invoice.status() == QStringLiteral("cancelled"))
             throw AppException(cannotCancelMessage);
         if (invoice.entryId()) self.m_gl->reverseEntry(c, *invoice.entryId(), createdBy);
+        self.returnStock(c, invoice);
         const auto& iv = self.m_db.invoices();
         c.update(iv, InvoicesCompanion{.status = QStringLiteral("cancelled")}, iv.id().equals(invoiceId));
     });
+}
+
+void InvoiceRepository::returnStock(Connection& c, const Invoice& invoice) const {
+    // What the posting took out, as written then: the lines or the products may have changed since.
+    const auto& sm = m_db.stockMovements();
+    const QList<StockMovement> taken = Select(sm)
+                                           .where(sm.referenceType().equals(QStringLiteral("invoice"))
+                                                  && sm.referenceId().equals(invoice.id()) && sm.type().equals(QStringLiteral("out")))
+                                           .get(c);
+    const QString today = todayDateText();
+    const QString now = nowTimestampText();
+    for (const StockMovement& out : taken)
+        m_inventory.recordMovement(c, {.productId = out.productId(),
+                                       .type = QStringLiteral("in"),
+                                       .quantity = out.quantity(),
+                                       .unitCost = out.unitCost(),
+                                       .movementDate = today,
+                                       .referenceType = QStringLiteral("invoice"),
+                                       .referenceId = invoice.id(),
+                                       .notes = QStringLiteral("Cancelled: ") + invoice.invoiceNumber(),
+                                       .createdAt = now});
 }
 
 QFuture<void> InvoiceRepository::deleteInvoice(QString invoiceId) {

@@ -80,8 +80,9 @@ public:
                        const QString& receivingAccountId, const QString& receivableAccountId, const QString& method,
                        double amount, const QString& createdBy, const QString& today) const;
 
-    // Reverses the invoice's entry (when it has one) and marks it "cancelled". Stock and
-    // earlier payments stay as they are.
+    // In one transaction: reverses the invoice's entry (when it has one), puts back the stock
+    // its posting took out ("in" movements referencing the invoice) and marks it "cancelled".
+    // Earlier payments stay as they are. A cancelled invoice is refused, so stock returns once.
     QFuture<void> cancelInvoice(QString invoiceId, QString createdBy);
 
     // Removes a draft and its lines.
@@ -105,6 +106,8 @@ public:
                                  std::function<void(std::exception_ptr)> onError = {}) const;
 
 private:
+    void returnStock(Connection& c, const Invoice& invoice) const;
+
     AppDatabase& m_db;
     std::shared_ptr<GLRepository> m_gl;
     BankingRepository m_banking;

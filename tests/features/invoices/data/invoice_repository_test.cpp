@@ -226,18 +226,22 @@ TEST_F(InvoiceRepositoryTest, PostingRefusesMissingAccountsAndNonDraftsWithoutWr
     EXPECT_EQ(get(taxed).status(), QStringLiteral("draft"));
 }
 
-TEST_F(InvoiceRepositoryTest, PostingTakesEveryProductLineOutOfStockAtCostPrice) {
+TEST_F(InvoiceRepositoryTest, PostingTakesInventoryLinesOutOfStockAtCostPrice) {
     const QString goods = addProduct(QStringLiteral("product"), 10, 4.5);
-    const QString service = addProduct(QStringLiteral("service"), 0, 0);
+    const QString service = addProduct(QStringLiteral("service"), 0, 0, std::nullopt, false);
+    const QString scarce = addProduct(QStringLiteral("product"), 1, 2.0);
     const QString id = await(invoices->create(invoice({
         {.description = QStringLiteral("Goods"), .productId = goods, .quantity = 3, .unitPrice = 10},
         {.description = QStringLiteral("Fitting"), .productId = service, .quantity = 2, .unitPrice = 15},
+        {.description = QStringLiteral("Last one"), .productId = scarce, .quantity = 2, .unitPrice = 5},
     })));
     await(invoices->postInvoice(id, acc("1200"), user));
     EXPECT_DOUBLE_EQ(product(goods).quantityOnHand(), 7.0);
-    EXPECT_DOUBLE_EQ(product(service).quantityOnHand(), -2.0);  // may go below zero
+    EXPECT_DOUBLE_EQ(product(service).quantityOnHand(), 0.0);  // a service keeps no stock
+    EXPECT_DOUBLE_EQ(product(scarce).quantityOnHand(), -1.0);  // may go below zero
     const auto moves = rows(db->stockMovements());
     ASSERT_EQ(moves.size(), 2);
+    EXPECT_EQ(moves[1].productId(), scarce);
     EXPECT_EQ(moves[0].productId(), goods);
     EXPECT_EQ(moves[0].type(), QStringLiteral("out"));
     EXPECT_DOUBLE_EQ(moves[0].quantity(), 3.0);
@@ -246,7 +250,8 @@ TEST_F(InvoiceRepositoryTest, PostingTakesEveryProductLineOutOfStockAtCostPrice)
     EXPECT_EQ(moves[0].referenceType(), QStringLiteral("invoice"));
     EXPECT_EQ(moves[0].referenceId(), id);
     EXPECT_EQ(moves[0].notes(), QStringLiteral("Sale: INV-2026-0001"));
-    EXPECT_EQ(legs(*get(id).entryId()), (QList<Leg>{{"1200", 'D', 60}, {"4000", 'C', 30}, {"4100", 'C', 30}}));
+    EXPECT_EQ(legs(*get(id).entryId()),
+              (QList<Leg>{{"1200", 'D', 70}, {"4000", 'C', 30}, {"4100", 'C', 30}, {"4000", 'C', 10}}));
 }
 
 TEST_F(InvoiceRepositoryTest, AFailedPostLeavesNoEntryAndTheRetryPostsOnce) {
@@ -340,7 +345,7 @@ TEST_F(InvoiceRepositoryTest, ARefusedOrFailedPaymentWritesNothing) {
     EXPECT_DOUBLE_EQ(get(id).amountPaid(), 30.0);
 }
 
-TEST_F(InvoiceRepositoryTest, CancellingReversesTheEntryButLeavesStockAndPayments) {
+TEST_F(InvoiceRepositoryTest, CancellingReversesTheEntryAndLeavesPayments) {
     const QString draft = draftOf(1, 10);
     const QString sent = sentOf(50);
     const QString paid = sentOf(20);
@@ -356,7 +361,6 @@ TEST_F(InvoiceRepositoryTest, CancellingReversesTheEntryButLeavesStockAndPayment
     EXPECT_EQ(get(draft).status(), QStringLiteral("cancelled"));
     EXPECT_EQ(count(db->journalEntries()), before[4]);  // a draft has no entry to reverse
 
-    const double stock = rows(db->products())[1].quantityOnHand();
     await(invoices->cancelInvoice(sent, user));
     const Invoice inv = get(sent);
     EXPECT_EQ(inv.status(), QStringLiteral("cancelled"));
@@ -364,8 +368,68 @@ TEST_F(InvoiceRepositoryTest, CancellingReversesTheEntryButLeavesStockAndPayment
     const auto reversals = entriesFrom(QStringLiteral("reversal"));
     ASSERT_EQ(reversals.size(), 1);
     EXPECT_EQ(legs(reversals[0].id()), (QList<Leg>{{"1200", 'C', 50}, {"4000", 'D', 50}}));
-    EXPECT_EQ(rows(db->products())[1].quantityOnHand(), stock);
+    EXPECT_EQ(rows(db->payments()).size(), 1);
     EXPECT_TRUE(everyEntryBalances());
+}
+
+TEST_F(InvoiceRepositoryTest, CancellingAPostedInvoiceReturnsItsStockOnce) {
+    struct Case {
+        const char* name;
+        bool post;
+        double paid;           // paid before the cancel
+        double goodsAfter;     // 10 on hand, 3 sold
+        qint64 returnMoves;    // "in" movements written by the cancel
+    } cases[] = {
+        {"draft: nothing was taken", false, 0, 10, 0},
+        {"sent", true, 0, 10, 1},
+        {"partly paid", true, 20, 10, 1},
+    };
+    for (const Case& k : cases) {
+        const QString goods = addProduct(QStringLiteral("product"), 10, 4.5);
+        const QString service = addProduct(QStringLiteral("service"), 0, 0, std::nullopt, false);
+        const QString id = await(invoices->create(invoice({
+            {.description = QStringLiteral("Goods"), .productId = goods, .quantity = 3, .unitPrice = 10},
+            {.description = QStringLiteral("Fitting"), .productId = service, .quantity = 2, .unitPrice = 15},
+        })));
+        if (k.post) await(invoices->postInvoice(id, acc("1200"), user));
+        if (k.paid > 0)
+            await(invoices->recordPayment(id, std::nullopt, acc("1000"), acc("1200"), QStringLiteral("cash"), k.paid, user));
+        const qint64 movesBefore = count(db->stockMovements());
+        await(invoices->cancelInvoice(id, user));
+        EXPECT_DOUBLE_EQ(product(goods).quantityOnHand(), k.goodsAfter) << k.name;
+        EXPECT_DOUBLE_EQ(product(service).quantityOnHand(), 0.0) << k.name;
+        EXPECT_EQ(count(db->stockMovements()) - movesBefore, k.returnMoves) << k.name;
+        if (k.returnMoves) {
+            const StockMovement back = rows(db->stockMovements()).last();
+            EXPECT_EQ(back.type(), QStringLiteral("in"));
+            EXPECT_EQ(back.productId(), goods);
+            EXPECT_DOUBLE_EQ(back.quantity(), 3.0);
+            EXPECT_DOUBLE_EQ(back.unitCost(), 4.5);
+            EXPECT_EQ(back.referenceType(), QStringLiteral("invoice"));
+            EXPECT_EQ(back.referenceId(), id);
+            EXPECT_EQ(back.movementDate(), QStringLiteral("2026-06-15"));
+            EXPECT_EQ(back.notes(), QStringLiteral("Cancelled: ") + get(id).invoiceNumber());
+        }
+        // A second cancel is refused and moves nothing.
+        const auto before = footprint();
+        EXPECT_EQ(failureOf(invoices->cancelInvoice(id, user)), InvoiceRepository::cannotCancelMessage.toStdString()) << k.name;
+        EXPECT_EQ(footprint(), before) << k.name;
+        EXPECT_DOUBLE_EQ(product(goods).quantityOnHand(), k.goodsAfter) << k.name;
+    }
+    EXPECT_TRUE(everyEntryBalances());
+}
+
+TEST_F(InvoiceRepositoryTest, AFailedStockReturnKeepsTheInvoiceAndItsEntry) {
+    const QString goods = addProduct(QStringLiteral("product"), 10);
+    const QString id = await(invoices->create(
+        invoice({{.description = QStringLiteral("x"), .productId = goods, .quantity = 3, .unitPrice = 10}})));
+    await(invoices->postInvoice(id, acc("1200"), user));
+    refuseInserts(QStringLiteral("stock_movements"));
+    EXPECT_NE(failureOf(invoices->cancelInvoice(id, user)), "");
+    EXPECT_EQ(get(id).status(), QStringLiteral("sent"));
+    EXPECT_EQ(entry(*get(id).entryId()).status(), QStringLiteral("posted"));
+    EXPECT_TRUE(entriesFrom(QStringLiteral("reversal")).isEmpty());
+    EXPECT_DOUBLE_EQ(product(goods).quantityOnHand(), 7.0);
 }
 
 TEST_F(InvoiceRepositoryTest, AFailedCancelKeepsTheEntryPosted) {

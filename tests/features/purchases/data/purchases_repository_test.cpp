@@ -42,6 +42,7 @@ protected:
 
 TEST_F(PurchasesRepositoryTest, CreatePostsEachLineAgainstPayablesAndReceivesStock) {
     const QString stocked = addProduct(QStringLiteral("product"), 10, 4.0);
+    const QString service = addProduct(QStringLiteral("service"), 0, 0.0, std::nullopt, false);
     struct Case {
         const char* name;
         QList<BillLineInput> lines;
@@ -50,6 +51,11 @@ TEST_F(PurchasesRepositoryTest, CreatePostsEachLineAgainstPayablesAndReceivesSto
         int moves;
     } cases[] = {
         {"one account line, 2 x 12.5", {supplies(2, 12.5)}, {{"6110", 'D', 25}, {"2000", 'C', 25}}, 10, 0},
+        {"a service keeps no stock",
+         {{.accountId = acc("6110"), .description = QStringLiteral("Repair"), .productId = service, .quantity = 4, .unitPrice = 5}},
+         {{"6110", 'D', 20}, {"2000", 'C', 20}},
+         10,
+         0},
         {"a product line and an account line",
          {{.accountId = acc("1400"), .description = QStringLiteral("Rice"), .productId = stocked, .quantity = 3, .unitPrice = 6},
           supplies(1, 2)},
@@ -76,6 +82,7 @@ TEST_F(PurchasesRepositoryTest, CreatePostsEachLineAgainstPayablesAndReceivesSto
         EXPECT_DOUBLE_EQ(product(stocked).costPrice(), 4.0);
         EXPECT_EQ(count(db->stockMovements()) - movesBefore, k.moves) << k.name;
         EXPECT_EQ(await(purchases->getLinesForBill(b.id())).size(), k.lines.size());
+        EXPECT_DOUBLE_EQ(product(service).quantityOnHand(), 0.0) << k.name;
     }
     const StockMovement move = rows(db->stockMovements()).first();
     EXPECT_EQ(move.type(), QStringLiteral("in"));
