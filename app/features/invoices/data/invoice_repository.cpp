@@ -67,23 +67,28 @@ QString InvoiceRepository::create(Connection& c, const NewInvoice& in) const {
         const auto& co = m_db.companies();
         const Company company = singleRow(Select(co).where(co.id().equals(in.companyId)), c);
 
+        // Every computed amount is whole cents, so the entry, the payments and "paid" agree
+        // to the cent. Sums are rounded again only to drop binary noise.
+        const auto cents = PostingRules::roundToCents;
         double subtotal = 0.0, discountAmount = 0.0;
         QList<double> lineTotals;
         for (const InvoiceLineInput& line : in.lines) {
-            const double gross = line.quantity * line.unitPrice;
-            const double discount = line.discountPct / 100.0 * gross;
-            lineTotals.append(gross - discount);
+            const double gross = cents(line.quantity * line.unitPrice);
+            const double discount = cents(line.discountPct / 100.0 * gross);
+            lineTotals.append(cents(gross - discount));
             discountAmount += discount;
-            subtotal += gross - discount;
+            subtotal += lineTotals.last();
         }
+        subtotal = cents(subtotal);
+        discountAmount = cents(discountAmount);
         double taxAmount = 0.0;
         if (in.taxRateId) {
             const auto& tr = m_db.taxRates();
             const TaxRate rate = singleRow(Select(tr).where(tr.id().equals(*in.taxRateId)), c);
             // Delivery is part of the tax base.
-            taxAmount = (subtotal + in.deliveryCharges) * (rate.rate() / 100.0);
+            taxAmount = cents((subtotal + in.deliveryCharges) * (rate.rate() / 100.0));
         }
-        const double total = subtotal + in.deliveryCharges + taxAmount;
+        const double total = cents(subtotal + in.deliveryCharges + taxAmount);
         PostingRules::requireFinite(total, QStringLiteral("Invoice total"));
 
         // Drawn inside the transaction, so two invoices never share a number.

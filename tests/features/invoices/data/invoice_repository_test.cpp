@@ -1,6 +1,8 @@
 #include "features/invoices/data/invoice_repository.h"
 
+#include "features/settings/data/tax_repository.h"
 #include "posting_books.h"
+#include "shared/utils/posting_rules.h"
 
 #include <cmath>
 #include <limits>
@@ -77,6 +79,70 @@ TEST_F(InvoiceRepositoryTest, CreateTotalsTheLinesTaxesSubtotalPlusDeliveryAndSt
     EXPECT_EQ(lines[0].taxRateId(), rate);
     EXPECT_EQ(lines[0].accountId(), acc("4000"));
     EXPECT_EQ(count(db->journalEntries()), 0);
+}
+
+TEST(RoundToCents, HalvesGoAwayFromZero) {
+    const std::pair<double, double> cases[] = {
+        {15.3017, 15.30}, {0.00005, 0.0}, {1.005, 1.01}, {2.675, 2.68}, {0.125, 0.13}, {1.004999, 1.00},
+        {-1.005, -1.01}, {-0.004, 0.0}, {608.99525, 609.0}, {1e9 + 0.005, 1e9 + 0.01}, {0.0, 0.0},
+    };
+    for (const auto& [value, expected] : cases) {
+        EXPECT_DOUBLE_EQ(PostingRules::roundToCents(value), expected) << value;
+        EXPECT_FALSE(std::signbit(PostingRules::roundToCents(value)) && expected == 0.0) << "no -0 for " << value;
+    }
+}
+
+// Stored money is whole cents when the amount is within a millionth of a cent of them.
+bool wholeCents(double amount) { return std::abs(amount * 100 - std::round(amount * 100)) < 1e-6; }
+
+TEST_F(InvoiceRepositoryTest, ComputedAmountsAreWholeCentsAndTypedOnesAreKept) {
+    struct Case {
+        const char* name;
+        double quantity, price, discountPct, delivery, rate;
+        double lineTotal, discount, tax, total;
+    } cases[] = {
+        {"17 % of 90.01", 1, 90.01, 0, 0, 17, 90.01, 0, 15.30, 105.31},
+        {"0.5 % of 0.01", 1, 0.01, 0, 0, 0.5, 0.01, 0, 0.0, 0.01},
+        {"5 % of 0.10: a half cent goes up", 1, 0.10, 0, 0, 5, 0.10, 0, 0.01, 0.11},
+        {"a typed price of 1.005", 1, 1.005, 0, 0, 0, 1.01, 0, 0, 1.01},
+        {"15 % off 10.05", 1, 10.05, 15, 0, 0, 8.54, 1.51, 0, 8.54},
+        {"7 x 9.99 at 16 % with delivery 0.5", 7, 9.99, 0, 0.5, 16, 69.93, 0, 11.27, 81.70},
+        {"a third of a unit", 0.333, 10, 0, 0, 17, 3.33, 0, 0.57, 3.90},
+        {"a tax of 608.9961", 1, 3582.325, 0, 0, 17, 3582.33, 0, 609.0, 4191.33},
+    };
+    for (const Case& k : cases) {
+        const QString rate = addTaxRate(k.rate);
+        const QString item = addProduct();
+        const QString id = await(invoices->create(invoice(
+            {{.description = QStringLiteral("x"), .productId = item, .quantity = k.quantity, .unitPrice = k.price,
+              .discountPct = k.discountPct}},
+            k.delivery, rate)));
+        const Invoice inv = get(id);
+        const InvoiceLine line = await(invoices->getLinesForInvoice(id)).first();
+        EXPECT_DOUBLE_EQ(line.lineTotal(), k.lineTotal) << k.name;
+        EXPECT_DOUBLE_EQ(inv.subtotal(), k.lineTotal) << k.name;
+        EXPECT_DOUBLE_EQ(inv.discountAmount(), k.discount) << k.name;
+        EXPECT_DOUBLE_EQ(inv.taxAmount(), k.tax) << k.name;
+        EXPECT_DOUBLE_EQ(inv.total(), k.total) << k.name;
+        for (double amount : {line.lineTotal(), inv.subtotal(), inv.discountAmount(), inv.taxAmount(), inv.total()})
+            EXPECT_TRUE(wholeCents(amount)) << k.name << ": " << amount;
+        // What the user typed stays as typed.
+        EXPECT_EQ(line.unitPrice(), k.price) << k.name;
+        EXPECT_EQ(line.quantity(), k.quantity) << k.name;
+        EXPECT_EQ(inv.deliveryCharges(), k.delivery) << k.name;
+
+        // The entry carries the same cents, and paying what is due pays it exactly.
+        await(invoices->postInvoice(id, acc("1200"), user));
+        for (const JournalLine& l : await(gl->getLinesForEntry(*get(id).entryId())))
+            EXPECT_TRUE(wholeCents(l.debit()) && wholeCents(l.credit())) << k.name;
+        if (k.total > 0) {
+            await(invoices->recordPayment(id, std::nullopt, acc("1000"), acc("1200"), QStringLiteral("cash"),
+                                          InvoiceRepository::amountDue(get(id)), user));
+            EXPECT_EQ(get(id).status(), QStringLiteral("paid")) << k.name;
+            EXPECT_EQ(get(id).amountPaid(), get(id).total()) << k.name;
+        }
+    }
+    EXPECT_TRUE(everyEntryBalances());
 }
 
 TEST_F(InvoiceRepositoryTest, NewNumberIsOneMoreThanTheHighestSequenceOfThePrefixAndYear) {

@@ -94,6 +94,31 @@ TEST_F(PurchasesRepositoryTest, CreatePostsEachLineAgainstPayablesAndReceivesSto
     EXPECT_TRUE(everyEntryBalances());
 }
 
+TEST_F(PurchasesRepositoryTest, LineTotalsAndTheTotalAreWholeCents) {
+    struct Case {
+        const char* name;
+        QList<BillLineInput> lines;
+        QList<double> lineTotals;
+        double total;
+    } cases[] = {
+        {"a third of a unit", {supplies(0.333, 10)}, {3.33}, 3.33},
+        {"a typed price of 1.005", {supplies(1, 1.005)}, {1.01}, 1.01},
+        {"three lines of sub-cent products", {supplies(3, 0.335), supplies(7, 0.0125), supplies(1, 2.5)}, {1.01, 0.09, 2.5}, 3.60},
+    };
+    for (const Case& k : cases) {
+        await(purchases->create(bill(k.lines)));
+        const Bill b = newest();
+        EXPECT_DOUBLE_EQ(b.total(), k.total) << k.name;
+        EXPECT_DOUBLE_EQ(b.subtotal(), k.total) << k.name;
+        QList<double> totals;
+        for (const BillLine& l : await(purchases->getLinesForBill(b.id()))) totals << l.lineTotal();
+        ASSERT_EQ(totals.size(), k.lineTotals.size()) << k.name;
+        for (qsizetype i = 0; i < totals.size(); ++i) EXPECT_DOUBLE_EQ(totals[i], k.lineTotals[i]) << k.name;
+        EXPECT_EQ(await(purchases->getLinesForBill(b.id())).first().unitPrice(), k.lines.first().unitPrice) << "kept as typed";
+    }
+    EXPECT_TRUE(everyEntryBalances());
+}
+
 TEST_F(PurchasesRepositoryTest, NumbersNeverRepeatWhateverTheDatesOrPrefix) {
     setPrefixes(QStringLiteral("INV"), QStringLiteral("PO"));
     await(purchases->create(bill({supplies(1, 1)})));
