@@ -84,9 +84,10 @@ QString InvoiceRepository::create(Connection& c, const NewInvoice& in) const {
         double taxAmount = 0.0;
         if (in.taxRateId) {
             const auto& tr = m_db.taxRates();
-            const TaxRate rate = singleRow(Select(tr).where(tr.id().equals(*in.taxRateId)), c);
+            const std::optional<TaxRate> rate = Select(tr).where(tr.id().equals(*in.taxRateId)).first(c);
+            if (!rate) throw AppException(missingTaxRateMessage);
             // Delivery is part of the tax base.
-            taxAmount = cents((subtotal + in.deliveryCharges) * (rate.rate() / 100.0));
+            taxAmount = cents((subtotal + in.deliveryCharges) * (rate->rate() / 100.0));
         }
         const double total = cents(subtotal + in.deliveryCharges + taxAmount);
         PostingRules::requireFinite(total, QStringLiteral("Invoice total"));
@@ -184,9 +185,10 @@ void InvoiceRepository::postInvoice(Connection& c, const QString& invoiceId, con
         }
         if (invoice.taxAmount() > 0 && invoice.taxRateId()) {
             const auto& tr = m_db.taxRates();
-            const TaxRate rate = singleRow(Select(tr).where(tr.id().equals(*invoice.taxRateId())), c);
-            if (rate.taxAccountId()) {
-                journal.append({.accountId = *rate.taxAccountId(),
+            const std::optional<TaxRate> rate = Select(tr).where(tr.id().equals(*invoice.taxRateId())).first(c);
+            if (!rate) throw AppException(missingTaxRateMessage);
+            if (rate->taxAccountId()) {
+                journal.append({.accountId = *rate->taxAccountId(),
                                 .credit = invoice.taxAmount(),
                                 .description = QStringLiteral("Tax: ") + number});
             } else {

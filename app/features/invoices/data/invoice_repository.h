@@ -45,6 +45,8 @@ struct NewInvoice {
 
 class InvoiceRepository {
 public:
+    static inline const QString missingTaxRateMessage =
+        QStringLiteral("The tax rate chosen for this invoice no longer exists. Choose another tax rate.");
     static inline const QString onlyDraftPostedMessage = QStringLiteral("Only draft invoices can be posted.");
     static inline const QString onlyDraftDeletedMessage = QStringLiteral("Only draft invoices can be deleted.");
     static inline const QString cannotCancelMessage =

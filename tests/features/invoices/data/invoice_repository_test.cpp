@@ -558,16 +558,18 @@ TEST_F(InvoiceRepositoryTest, BadInputIsRefusedBeforeAnythingIsWritten) {
 TEST_F(InvoiceRepositoryTest, UnknownRowsFailCreateAndLeaveNothing) {
     NewInvoice unknownCompany = invoice({});
     unknownCompany.companyId = QStringLiteral("nobody");
+    const std::string noElement = "Bad state: No element";
     struct Case {
         const char* name;
         NewInvoice input;
+        std::string message;
     } cases[] = {
-        {"company", unknownCompany},
-        {"tax rate", invoice({}, 0, QStringLiteral("no-rate"))},
-        {"product", invoice({{.description = QStringLiteral("x"), .productId = QStringLiteral("gone"), .quantity = 1}})},
-        {"no product", invoice({{.description = QStringLiteral("x"), .quantity = 1}})},
+        {"company", unknownCompany, noElement},
+        {"tax rate", invoice({}, 0, QStringLiteral("no-rate")), InvoiceRepository::missingTaxRateMessage.toStdString()},
+        {"product", invoice({{.description = QStringLiteral("x"), .productId = QStringLiteral("gone"), .quantity = 1}}), noElement},
+        {"no product", invoice({{.description = QStringLiteral("x"), .quantity = 1}}), noElement},
     };
-    for (const Case& k : cases) EXPECT_EQ(failureOf(invoices->create(k.input)), "Bad state: No element") << k.name;
+    for (const Case& k : cases) EXPECT_EQ(failureOf(invoices->create(k.input)), k.message) << k.name;
     EXPECT_EQ(count(db->invoices()), 0);
 }
 
@@ -590,6 +592,37 @@ TEST_F(InvoiceRepositoryTest, WatchByCustomerListsNewestFirstAndFollowsEveryWrit
     EXPECT_TRUE(testing::waitUntil([&] { return statusOfA() == QStringLiteral("sent"); }));
     await(invoices->recordPayment(a, std::nullopt, acc("1000"), acc("1200"), QStringLiteral("cash"), 8, user));
     EXPECT_TRUE(testing::waitUntil([&] { return statusOfA() == QStringLiteral("paid"); }));
+}
+
+TEST_F(InvoiceRepositoryTest, ATaxRateInUseIsNotDeletedAndPostingNamesAMissingRate) {
+    TaxRepository taxes(*db);
+    const QString onDraft = addTaxRate(17);
+    const QString onPosted = addTaxRate(10);
+    const QString onCancelled = addTaxRate(5);
+    const QString unused = addTaxRate(1);
+    const QString draft = draftOf(1, 100, 0, onDraft);
+    await(invoices->postInvoice(draftOf(1, 100, 0, onPosted), acc("1200"), user));
+    await(invoices->cancelInvoice(draftOf(1, 100, 0, onCancelled), user));
+    struct Case {
+        QString rate;
+        bool refused;
+    } cases[] = {{onDraft, true}, {onPosted, true}, {onCancelled, false}, {unused, false}};
+    for (const Case& k : cases) {
+        const qint64 before = count(db->taxRates());
+        const std::string failure = failureOf(taxes.deleteTaxRate(k.rate));
+        EXPECT_EQ(failure, k.refused ? TaxRepository::rateInUseMessage.toStdString() : std::string()) << k.rate.toStdString();
+        EXPECT_EQ(count(db->taxRates()), before - (k.refused ? 0 : 1));
+    }
+
+    // A rate removed behind the program's back (another device): posting says what is missing.
+    await(db->run([&](Connection& c) { c.deleteWhere(db->taxRates(), db->taxRates().id().equals(onDraft)); }));
+    const auto before = footprint();
+    EXPECT_EQ(failureOf(invoices->postInvoice(draft, acc("1200"), user)), InvoiceRepository::missingTaxRateMessage.toStdString());
+    EXPECT_EQ(footprint(), before);
+    EXPECT_EQ(failureOf(invoices->create(invoice({{.description = QStringLiteral("x"), .productId = addProduct(), .quantity = 1,
+                                                    .unitPrice = 1}},
+                                                 0, onDraft))),
+              InvoiceRepository::missingTaxRateMessage.toStdString());
 }
 
 }  // namespace
