@@ -20,6 +20,13 @@ Subscription InventoryRepository::watchAll(const QString& companyId, QObject* re
                       std::move(onError));
 }
 
+Subscription InventoryRepository::watchOne(const QString& id, QObject* receiver, std::function<void(const Product&)> onRow,
+                                           std::function<void(std::exception_ptr)> onError) {
+    return m_db.watchQuery<Product>(
+        {QStringLiteral("products")}, [db = &m_db, id](Connection& c) { return InventoryRepository(*db).getById(c, id); },
+        receiver, std::move(onRow), std::move(onError));
+}
+
 Product InventoryRepository::getById(Connection& c, const QString& id) const {
     const auto& t = m_db.products();
     const auto rows = Select(t).where(t.id().equals(id)).get(c);

@@ -36,6 +36,10 @@ public:
     Subscription watchAll(const QString& companyId, QObject* receiver, std::function<void(const QList<Product>&)> onRows,
                           std::function<void(std::exception_ptr)> onError = {});
 
+    // One product, now and after every write to the products; no row fails with AppException.
+    Subscription watchOne(const QString& id, QObject* receiver, std::function<void(const Product&)> onRow,
+                          std::function<void(std::exception_ptr)> onError = {});
+
     // Fails with AppException when no row has the id.
     QFuture<Product> getById(QString id);
     Product getById(Connection& c, const QString& id) const;
