@@ -29,22 +29,12 @@ inline const CellFamily<StreamCell<QList<Product>>, QString> productsStreamProvi
 // Mirrors the search box of the list shown now (a new list screen empties it).
 inline const StateCell<QString> inventorySearchProvider{"inventorySearchProvider", [](CellRef) { return QString(); }};
 
-// Read once per id; the detail screen invalidates it after its own save.
-inline const CellFamily<FutureCell<Product>, QString> inventoryItemProvider{
-    "inventoryItemProvider",
-    [](CellRef ref, const QString& id) { return ref.watch(inventoryRepositoryProvider)->getById(id); }};
-
-// One item, live: its stock follows every sale, bill and adjustment. An error once it is gone.
-inline const CellFamily<StreamCell<Product>, QString> inventoryItemStreamProvider{
-    "inventoryItemStreamProvider", [](CellRef ref, const QString& id, StreamSink<Product> sink) {
-        auto subscription = std::make_shared<Subscription>(ref.watch(inventoryRepositoryProvider)->watchById(
-            id, ref.context(),
-            [sink, id](const QList<Product>& rows) {
-                if (rows.size() == 1)
-                    sink.add(rows.first());
-                else
-                    sink.addError(std::make_exception_ptr(AppException(QStringLiteral("Product not found: %1").arg(id))));
-            },
+// One item, again after every write to the products (a sale or a bill from any screen). An id
+// that names no product fails with AppException.
+inline const CellFamily<StreamCell<Product>, QString> inventoryItemProvider{
+    "inventoryItemProvider", [](CellRef ref, const QString& id, StreamSink<Product> sink) {
+        auto subscription = std::make_shared<Subscription>(ref.watch(inventoryRepositoryProvider)->watchOne(
+            id, ref.context(), [sink](const Product& row) { sink.add(row); },
             [sink](std::exception_ptr e) { sink.addError(e); }));
         ref.onDispose([subscription] { subscription->reset(); });
     }};

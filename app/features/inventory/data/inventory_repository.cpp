@@ -20,11 +20,11 @@ Subscription InventoryRepository::watchAll(const QString& companyId, QObject* re
                       std::move(onError));
 }
 
-Subscription InventoryRepository::watchById(const QString& id, QObject* receiver,
-                                            std::function<void(const QList<Product>&)> onRows,
-                                            std::function<void(std::exception_ptr)> onError) {
-    const auto& t = m_db.products();
-    return m_db.watch(Select(t).where(t.id().equals(id)), receiver, std::move(onRows), std::move(onError));
+Subscription InventoryRepository::watchOne(const QString& id, QObject* receiver, std::function<void(const Product&)> onRow,
+                                           std::function<void(std::exception_ptr)> onError) {
+    return m_db.watchQuery<Product>(
+        {QStringLiteral("products")}, [db = &m_db, id](Connection& c) { return InventoryRepository(*db).getById(c, id); },
+        receiver, std::move(onRow), std::move(onError));
 }
 
 Product InventoryRepository::getById(Connection& c, const QString& id) const {
@@ -92,6 +92,8 @@ QFuture<void> InventoryRepository::updateProduct(QString id, std::optional<doubl
 
 void InventoryRepository::recordMovement(Connection& c, const StockMove& move) const {
     const Product product = getById(c, move.productId);
+    // Services and other untracked items keep no stock.
+    if (!product.isInventory()) return;
     const double change = move.type == QStringLiteral("in") ? move.quantity : -move.quantity;
     c.insert(m_db.stockMovements(), StockMovementsCompanion::insert({.id = newId(),
                                                                      .productId = move.productId,

@@ -36,9 +36,9 @@ public:
     Subscription watchAll(const QString& companyId, QObject* receiver, std::function<void(const QList<Product>&)> onRows,
                           std::function<void(std::exception_ptr)> onError = {});
 
-    // One product, live: its row after every change of the products table; none when it is gone.
-    Subscription watchById(const QString& id, QObject* receiver, std::function<void(const QList<Product>&)> onRows,
-                           std::function<void(std::exception_ptr)> onError = {});
+    // One product, now and after every write to the products; no row fails with AppException.
+    Subscription watchOne(const QString& id, QObject* receiver, std::function<void(const Product&)> onRow,
+                          std::function<void(std::exception_ptr)> onError = {});
 
     // Fails with AppException when no row has the id.
     QFuture<Product> getById(QString id);
@@ -58,8 +58,9 @@ public:
     QFuture<void> updateProduct(QString id, std::optional<double> newQuantityOnHand, std::optional<double> newSalePrice);
 
     // Inside the caller's transaction: logs the movement and adds ("in") or takes ("out") its
-    // quantity from the stock read in the same transaction; stock may go below zero. Fails
-    // with AppException when no product has the id.
+    // quantity from the stock read in the same transaction; stock may go below zero. An item
+    // that is not tracked as inventory is left alone, with no movement. Fails with
+    // AppException when no product has the id.
     void recordMovement(Connection& c, const StockMove& move) const;
 
     // The product's movements, newest date first and, within a date, newest created first.

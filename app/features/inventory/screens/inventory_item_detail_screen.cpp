@@ -200,7 +200,7 @@ InventoryItemDetailScreen::InventoryItemDetailScreen(CellContainer& cells, QStri
         connect(f->lineEdit(), &QLineEdit::returnPressed, this, [this] { saveChanges(); });
     m_cells.listen(currentCompanyProvider, this, [this](const auto&) { companyChanged(); });
     // Live: a sale or bill posted while the detail is open shows in its stock at once.
-    m_cells.listen(inventoryItemStreamProvider(m_id), this, [this](const auto&) { productChanged(); });
+    m_cells.listen(inventoryItemProvider(m_id), this, [this](const auto&) { productChanged(); });
     m_cells.listen(stockMovementsProvider(m_id), this, [this](const auto&) { movementsChanged(); });
     connect(&AppLocalization::instance(), &AppLocalization::languageChanged, this, &InventoryItemDetailScreen::retranslate);
     retranslate();
@@ -248,7 +248,7 @@ void InventoryItemDetailScreen::companyChanged() {
 
 void InventoryItemDetailScreen::productChanged() {
     if (!m_companyKnown) return;
-    const auto product = m_cells.read(inventoryItemStreamProvider(m_id));
+    const auto product = m_cells.read(inventoryItemProvider(m_id));
     if (product.hasError()) {
         m_product.reset();
         m_body->showMessage(tx("error") + QStringLiteral(": ") + failureText(product.error()));

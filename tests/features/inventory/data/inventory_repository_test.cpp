@@ -231,42 +231,34 @@ TEST(InventoryRules, WholeNumbers) {
     for (const auto& [value, text] : cases) EXPECT_EQ(wholeNumberText(value), text) << value;
 }
 
-TEST_F(InventoryRepositoryTest, TheLiveItemCellFollowsEveryStockChange) {
-    CellContainer cells({databaseProvider.overrideWith([this](CellRef) {
-        return std::shared_ptr<AppDatabase>(db.get(), [](AppDatabase*) {});
-    })});
-    const Product p = make("Sugar", "product", 10, 8);
-    const auto& item = inventoryItemStreamProvider(p.id());
-    ASSERT_TRUE(waitUntil([&] { return cells.read(item).hasValue(); }));
-    EXPECT_EQ(cells.read(item).value().quantityOnHand(), 8);
-    await(db->transaction([&](Connection& c) {
-        repo->recordMovement(c, StockMove{.productId = p.id(), .type = "out", .quantity = 3, .movementDate = "2026-06-15",
-                                          .createdAt = "2026-06-15T10:00:00.000"});
-    }));
-    EXPECT_TRUE(waitUntil([&] { return cells.read(item).hasValue() && cells.read(item).value().quantityOnHand() == 5; }));
-    const auto& missing = inventoryItemStreamProvider("nope");
-    EXPECT_TRUE(waitUntil([&] { return cells.read(missing).hasError(); }));
-}
-
-TEST_F(InventoryRepositoryTest, ItemCellReadsOnceUntilInvalidated) {
+TEST_F(InventoryRepositoryTest, ItemCellFollowsEveryWriteToTheProduct) {
     CellContainer cells({databaseProvider.overrideWith([this](CellRef) {
         return std::shared_ptr<AppDatabase>(db.get(), [](AppDatabase*) {});
     })});
     const Product p = make("Salt", "product", 10, 1);
     const auto& item = inventoryItemProvider(p.id());
     ASSERT_TRUE(waitUntil([&] { return !cells.read(item).isLoading(); }));
+    EXPECT_EQ(cells.read(item).value().quantityOnHand(), 1);
     await(repo->updateProduct(p.id(), 9, 11));
-    settle();
-    EXPECT_EQ(cells.read(item).value().quantityOnHand(), 1) << "kept as first read";
-    cells.invalidate(item);
-    ASSERT_TRUE(waitUntil([&] { return !cells.read(item).isLoading(); }));
-    EXPECT_EQ(cells.read(item).value().quantityOnHand(), 9);
+    ASSERT_TRUE(waitUntil([&] { return cells.read(item).hasValue() && cells.read(item).value().quantityOnHand() == 9; }))
+        << "follows the write without a refresh";
+    EXPECT_DOUBLE_EQ(cells.read(item).value().salePrice(), 11);
+    // A sale posted elsewhere moves the stock the same way.
+    await(db->run([&](Connection& c) {
+        InventoryRepository(*db).recordMovement(c, {.productId = p.id(), .type = QStringLiteral("out"), .quantity = 4,
+                                                    .movementDate = QStringLiteral("2026-06-15"),
+                                                    .createdAt = QStringLiteral("2026-06-15T10:00:00.000")});
+    }));
+    ASSERT_TRUE(waitUntil([&] { return cells.read(item).value().quantityOnHand() == 5; }));
 
     const auto& moves = stockMovementsProvider(p.id());
     ASSERT_TRUE(waitUntil([&] { return cells.read(moves).hasValue(); }));
-    EXPECT_EQ(cells.read(moves).value().size(), 1);
+    EXPECT_EQ(cells.read(moves).value().size(), 2);
     await(repo->updateProduct(p.id(), 2, 11));
-    ASSERT_TRUE(waitUntil([&] { return cells.read(moves).valueOr({}).size() == 2; })) << "movements are live";
+    ASSERT_TRUE(waitUntil([&] { return cells.read(moves).valueOr({}).size() == 3; })) << "movements are live";
+
+    const auto& missing = inventoryItemProvider("nope");
+    EXPECT_TRUE(waitUntil([&] { return cells.read(missing).hasError(); }));
 }
 
 }  // namespace
