@@ -1,6 +1,7 @@
 #include "core/database/app_database.h"
 
 #include "core/database/database_path.h"
+#include "core/database/restore_files.h"
 #include "core/database/supported_banks_seed.h"
 #include "core/platform/platform.h"
 
@@ -9,7 +10,9 @@ namespace kesto {
 namespace {
 
 Database::Location openConnection() {
-    return {databaseFilePath(), Platform::directories().temporary()};
+    const QString path = databaseFilePath();
+    settleRestoreFiles(path);
+    return {path, Platform::directories().temporary()};
 }
 
 }  // namespace
