@@ -104,6 +104,12 @@ public:
     }
     void integer(const char* column, const char* key, qint64 fallback) {
         const std::optional<double> n = numberOf(key);
+        // 2^63 itself does not fit; converting anything outside the range is undefined.
+        constexpr double limit = 9223372036854775808.0;
+        if (n && !(*n >= -limit && *n < limit))
+            throw AppException(QStringLiteral("%1: \"%2\" must be a whole number that fits, not %3")
+                                   .arg(QLatin1String(m_list), QLatin1String(key),
+                                        QString::number(*n, 'g', QLocale::FloatingPointShortest)));
         put(column, SqlValue::integer(n ? qint64(std::trunc(*n)) : fallback), n.has_value());
     }
     void boolean(const char* column, const char* key, bool fallback) {

@@ -96,6 +96,23 @@ TEST_F(CloudSyncPullTest, TypesAreStrictAndAFailedPullWritesNothing) {
     }
     answer({{"customers", QJsonArray{"not an object"}}});
     EXPECT_EQ(done(service->syncNow()).message, "Sync failed: customers: an element is not an object");
+
+    // A whole-number column takes only what fits in 64 bits, not a wrapped or saturated value.
+    const struct {
+        double value;
+        const char* text;
+    } outOfRange[] = {{1e300, "1e+300"}, {9223372036854775808.0, "9223372036854776000"}, {-1e19, "-1e+19"}};
+    for (const auto& c : outOfRange) {
+        answer({{"accounts", QJsonArray{QJsonObject{{"id", "acc-2"}, {"code", "1100"}, {"name", "Bank"}}}},
+                {"suppliers", QJsonArray{QJsonObject{{"id", "s"}, {"paymentTermsDays", c.value}}}}});
+        EXPECT_EQ(done(service->syncNow()).message,
+                  QString("Sync failed: suppliers: \"paymentTermsDays\" must be a whole number that fits, not ") + c.text)
+            << c.text;
+        EXPECT_EQ(one("SELECT count(*) FROM suppliers") + one("SELECT count(*) FROM accounts"), "00") << c.text;
+    }
+    answer({{"suppliers", QJsonArray{QJsonObject{{"id", "s"}, {"paymentTermsDays", -9223372036854775808.0}}}}});
+    EXPECT_TRUE(done(service->syncNow()).success);
+    EXPECT_EQ(one("SELECT payment_terms FROM suppliers"), "-9223372036854775808");
 }
 
 TEST_F(CloudSyncPullTest, MissingKeysKeepStoredValuesAndDefaultsFillNewRows) {
