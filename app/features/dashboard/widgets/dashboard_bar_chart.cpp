@@ -15,6 +15,8 @@
 #include <QComboBox>
 #include <QCursor>
 #include <QEvent>
+#include <QPainter>
+#include <QPainterPath>
 #include <QGraphicsLayout>
 #include <QHBoxLayout>
 #include <QStackedLayout>
@@ -23,6 +25,51 @@
 #include <algorithm>
 
 namespace kesto {
+namespace {
+
+// The period selector: the chosen label in bold, then a small down arrow, on a rounded surface.
+class PeriodDropdown : public QComboBox {
+public:
+    explicit PeriodDropdown(QWidget* parent) : QComboBox(parent) {}
+    QSize sizeHint() const override {
+        QFont f = font();
+        f.setBold(true);
+        int widest = 0;
+        for (int i = 0; i < count(); ++i) widest = qMax(widest, QFontMetrics(f).horizontalAdvance(itemText(i)));
+        return {widest + 12 + 10 + 6 + 12, 30};
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        p.setPen(Qt::NoPen);
+        QColor shade = moneyColors::chartSecondaryText();
+        shade.setAlphaF(0.18f);
+        p.setBrush(shade);
+        p.drawRoundedRect(r.translated(1.5, 1.5), 10, 10);
+        p.setBrush(moneyColors::chartSurface());
+        p.drawRoundedRect(r, 10, 10);
+        QFont f = font();
+        f.setPixelSize(13);
+        f.setBold(true);
+        p.setFont(f);
+        p.setPen(moneyColors::chartPrimaryText());
+        const QRectF text = r.adjusted(12, 0, -28, 0);
+        p.drawText(text, Qt::AlignVCenter | Qt::AlignLeft, currentText());
+        const qreal ax = r.right() - 18, ay = r.center().y();
+        QPainterPath arrow;
+        arrow.moveTo(ax - 4, ay - 2);
+        arrow.lineTo(ax + 4, ay - 2);
+        arrow.lineTo(ax, ay + 3);
+        arrow.closeSubpath();
+        p.fillPath(arrow, moneyColors::chartPrimaryText());
+    }
+};
+
+}  // namespace
 
 QList<std::pair<ChartPeriod, QString>> DashboardBarChart::periodLabels() {
     return {{ChartPeriod::daily, QStringLiteral("Daily")},       {ChartPeriod::weekly, QStringLiteral("Weekly")},
@@ -47,7 +94,7 @@ DashboardBarChart::DashboardBarChart(CellContainer& cells, QString companyId, QS
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
     auto* header = new QHBoxLayout;
-    m_period = new QComboBox(body);
+    m_period = new PeriodDropdown(body);
     m_period->setObjectName(QStringLiteral("chartPeriod"));
     for (const auto& [period, label] : periodLabels()) m_period->addItem(label, int(period));
     header->addWidget(m_period);
@@ -95,14 +142,32 @@ void DashboardBarChart::restyle() {
     const QColor surface = moneyColors::chartSurface();
     const QColor text = moneyColors::chartPrimaryText();
     m_period->setStyleSheet(
-        QStringLiteral("QComboBox#chartPeriod { background: %1; color: %2; border: none; border-radius: 10px; padding: 5px 12px;"
-                       " font-size: 13px; font-weight: 700; }"
-                       "QComboBox#chartPeriod::drop-down { border: none; width: 18px; }"
-                       "QComboBox#chartPeriod QAbstractItemView { background: %1; color: %2; border-radius: 12px;"
+        QStringLiteral("QComboBox#chartPeriod QAbstractItemView { background: %1; color: %2; border-radius: 12px;"
                        " font-size: 13px; font-weight: 600; selection-background-color: %3; selection-color: white; }")
             .arg(surface.name(), text.name(), moneyColors::brand().name()));
     for (QWidget* w : m_legend) static_cast<LegendDot*>(w)->restyle();
-    render();
+    recolor();
+}
+
+// A theme change repaints the bars in place; only new data animates.
+void DashboardBarChart::recolor() {
+    QChart* chart = m_view->chart();
+    if (!chart) return;
+    for (QAbstractSeries* s : chart->series()) {
+        auto* series = qobject_cast<QBarSeries*>(s);
+        if (!series || series->count() < 2) continue;
+        const QColor colors[] = {moneyColors::income(), moneyColors::expense()};
+        for (int i = 0; i < 2; ++i) {
+            series->barSets().at(i)->setColor(colors[i]);
+            series->barSets().at(i)->setBorderColor(colors[i]);
+        }
+    }
+    for (QAbstractAxis* axis : chart->axes()) {
+        axis->setLabelsColor(moneyColors::chartSecondaryText());
+        QPen grid(moneyColors::chartGrid());
+        grid.setWidthF(1);
+        axis->setGridLinePen(grid);
+    }
 }
 
 void DashboardBarChart::onData() {

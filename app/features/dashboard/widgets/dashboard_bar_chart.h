@@ -41,6 +41,7 @@ private:
     void onData();
     void render();
     void restyle();
+    void recolor();
 
     CellContainer& m_cells;
     QString m_companyId;

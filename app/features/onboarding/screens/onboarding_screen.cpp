@@ -359,17 +359,17 @@ QCoro::Task<> OnboardingScreen::createTask() {
 QCoro::Task<> OnboardingScreen::forward() {
     QPointer<OnboardingScreen> self(this);
     CellContainer* cells = &m_cells;
-    std::optional<Company> first;
-    try {
-        const std::shared_ptr<AppDatabase> db = cells->read(databaseProvider);
-        first = co_await db->run([db](Connection& c) { return Select(db->companies()).first(c); });
-    } catch (const std::exception& e) {
-        qDebug().noquote() << "[Onboarding] Could not read the companies: " + QString::fromUtf8(e.what());
-    }
+    const std::shared_ptr<AppDatabase> db = cells->read(databaseProvider);
+    QFuture<bool> hasCompany = db->run([db](Connection& c) { return Select(db->companies()).first(c).has_value(); })
+                                   .onFailed([](const std::exception& e) {
+                                       qDebug().noquote() << "[Onboarding] Could not read the companies: " + QString::fromUtf8(e.what());
+                                       return false;
+                                   });
+    const bool any = co_await hasCompany;
     if (!self) co_return;
     const auto router = cells->read(routerProvider);
     if (!router->isShowing(this)) co_return;
-    router->go(first ? QStringLiteral("/dashboard") : QStringLiteral("/desktop-login"));
+    router->go(any ? QStringLiteral("/dashboard") : QStringLiteral("/desktop-login"));
 }
 
 void OnboardingScreen::showCloudLoginDialog() {

@@ -29,7 +29,9 @@ SplashScreen::SplashScreen(CellContainer& cells, QWidget* parent) : QWidget(pare
     QPointer<SplashScreen> self(this);
     CellContainer* container = &cells;
     StartupNavigation navigation;
-    navigation.mounted = [self] { return !self.isNull(); };
+    // Still there and still the shown page: a splash that was replaced stays quiet even
+    // before its deletion comes round.
+    navigation.mounted = [self, container] { return !self.isNull() && container->read(routerProvider)->isShowing(self); };
     navigation.go = [container](const QString& location, const QVariant& extra) {
         container->read(routerProvider)->go(location, extra);
     };

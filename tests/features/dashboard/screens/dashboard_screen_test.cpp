@@ -122,6 +122,7 @@ TEST_F(DashboardScreenTest, Screenshots) {
     shootLooks(QStringLiteral("dashboard"), [&]() -> QWidget* {
         auto* screen = openDashboard();
         if (screen) waitUntil([&] { return screen->barChart() && screen->barChart()->shown() == DashboardBarChart::Shown::Chart; });
+        settle(400);  // the bars grow in
         return screen;
     });
 }
