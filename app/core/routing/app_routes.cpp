@@ -3,20 +3,24 @@
 #include "core/state/app_providers.h"
 #include "core/services/notification_service.h"
 #include "features/auth/data/account_service.h"
+#include "features/auth/screens/desktop_login_screen.h"
 #include "features/auth/screens/unlock_screen.h"
 #include "features/banking/screens/bank_account_detail_screen.h"
 #include "features/banking/screens/banking_list_screen.h"
 #include "features/banking/screens/create_bank_account_screen.h"
 #include "features/banking/screens/withdraw_screen.h"
 #include "features/contacts/screens/contact_routes.h"
+#include "features/dashboard/screens/dashboard_screen.h"
 #include "features/general_ledger/screens/accounts_list_screen.h"
 #include "features/general_ledger/screens/create_account_screen.h"
 #include "features/general_ledger/screens/journal_entries_screen.h"
 #include "features/inventory/screens/inventory_routes.h"
 #include "features/invoices/screens/invoice_customization_screen.h"
+#include "features/onboarding/screens/onboarding_screen.h"
 #include "features/settings/screens/create_tax_rate_screen.h"
 #include "features/settings/screens/security_screen.h"
 #include "features/settings/screens/tax_rates_list_screen.h"
+#include "features/splash/screens/splash_screen.h"
 #include "shared/widgets/desktop_shell.h"
 
 namespace kesto {
@@ -54,6 +58,12 @@ ScreenBuilder unlockScreen(CellContainer& cells) {
     };
 }
 
+ScreenBuilder onboardingScreen(CellContainer& cells) {
+    return [&cells](const RouterState&, const QVariantMap& args) -> QWidget* {
+        return new OnboardingScreen(cells, args.value(QStringLiteral("isAddingBusiness")).toBool());
+    };
+}
+
 ScreenBuilder securityScreen(CellContainer& cells) {
     return [&cells](const RouterState&, const QVariantMap&) -> QWidget* { return new SecurityScreen(cells); };
 }
@@ -62,14 +72,14 @@ ScreenBuilder securityScreen(CellContainer& cells) {
 
 std::vector<RouteDef> appRoutes(CellContainer& cells) {
     std::vector<RouteDef> routes = {
-        full("/splash", "SplashScreen"),
-        full("/", "OnboardingScreen", {}, {{"isAddingBusiness", false}}),
-        full("/desktop-login", "DesktopLoginScreen"),
-        full("/onboarding/add", "OnboardingScreen", {}, {{"isAddingBusiness", true}}),
+        full("/splash", "SplashScreen", [&cells](const RouterState&, const QVariantMap&) -> QWidget* { return new SplashScreen(cells); }),
+        full("/", "OnboardingScreen", onboardingScreen(cells), {{"isAddingBusiness", false}}),
+        full("/desktop-login", "DesktopLoginScreen", [&cells](const RouterState&, const QVariantMap&) -> QWidget* { return new DesktopLoginScreen(cells); }),
+        full("/onboarding/add", "OnboardingScreen", onboardingScreen(cells), {{"isAddingBusiness", true}}),
         full("/unlock", "UnlockScreen", unlockScreen(cells)),
         full("/settings/security", "SecurityScreen", securityScreen(cells)),
 
-        shell("/dashboard", "DashboardScreen"),
+        shell("/dashboard", "DashboardScreen", [&cells](const RouterState&, const QVariantMap&) -> QWidget* { return new DashboardScreen(cells); }),
         shell("/search", "SearchScreen"),
         shell("/notifications", "NotificationsScreen"),
         shell("/accounts", "AccountsListScreen", [&cells](const RouterState&, const QVariantMap&) -> QWidget* { return new AccountsListScreen(cells); }),
