@@ -17,6 +17,7 @@
 #include "features/inventory/screens/inventory_routes.h"
 #include "features/invoices/screens/invoice_customization_screen.h"
 #include "features/onboarding/screens/onboarding_screen.h"
+#include "features/invoices/screens/invoice_routes.h"
 #include "features/settings/screens/create_tax_rate_screen.h"
 #include "features/settings/screens/security_screen.h"
 #include "features/settings/screens/tax_rates_list_screen.h"
@@ -98,9 +99,9 @@ std::vector<RouteDef> appRoutes(CellContainer& cells) {
         shell("/suppliers", "ContactsListScreen", contactRoutes::list(cells), {{"contactKind", kSupplier}}),
         shell("/suppliers/create", "CreateContactScreen", contactRoutes::create(cells), {{"contactKind", kSupplier}}),
         shell("/suppliers/detail/:id", "ContactDetailScreen", contactRoutes::detail(cells)),
-        shell("/invoices", "InvoicesListScreen"),
-        shell("/invoices/create", "CreateInvoiceScreen"),
-        shell("/invoices/detail/:id", "InvoiceDetailScreen"),
+        shell("/invoices", "InvoicesListScreen", invoiceRoutes::list(cells)),
+        shell("/invoices/create", "CreateInvoiceScreen", invoiceRoutes::create(cells)),
+        shell("/invoices/detail/:id", "InvoiceDetailScreen", invoiceRoutes::detail(cells)),
         shell("/purchases", "PurchasesListScreen"),
         shell("/purchases/create", "CreateBillScreen"),
         shell("/purchases/detail/:id", "BillDetailScreen"),
