@@ -11,13 +11,18 @@
 #include "features/banking/screens/withdraw_screen.h"
 #include "features/contacts/screens/contact_routes.h"
 #include "features/dashboard/screens/dashboard_screen.h"
+#include "features/expenses/screens/create_expense_screen.h"
+#include "features/expenses/screens/expenses_list_screen.h"
 #include "features/general_ledger/screens/accounts_list_screen.h"
 #include "features/general_ledger/screens/create_account_screen.h"
 #include "features/general_ledger/screens/journal_entries_screen.h"
 #include "features/inventory/screens/inventory_routes.h"
 #include "features/invoices/screens/invoice_customization_screen.h"
-#include "features/onboarding/screens/onboarding_screen.h"
 #include "features/invoices/screens/invoice_routes.h"
+#include "features/onboarding/screens/onboarding_screen.h"
+#include "features/purchases/screens/bill_detail_screen.h"
+#include "features/purchases/screens/create_bill_screen.h"
+#include "features/purchases/screens/purchases_list_screen.h"
 #include "features/settings/screens/create_tax_rate_screen.h"
 #include "features/settings/screens/security_screen.h"
 #include "features/settings/screens/tax_rates_list_screen.h"
@@ -102,11 +107,11 @@ std::vector<RouteDef> appRoutes(CellContainer& cells) {
         shell("/invoices", "InvoicesListScreen", invoiceRoutes::list(cells)),
         shell("/invoices/create", "CreateInvoiceScreen", invoiceRoutes::create(cells)),
         shell("/invoices/detail/:id", "InvoiceDetailScreen", invoiceRoutes::detail(cells)),
-        shell("/purchases", "PurchasesListScreen"),
-        shell("/purchases/create", "CreateBillScreen"),
-        shell("/purchases/detail/:id", "BillDetailScreen"),
-        shell("/expenses", "ExpensesListScreen"),
-        shell("/expenses/create", "CreateExpenseScreen"),
+        shell("/purchases", "PurchasesListScreen", [&cells](const RouterState&, const QVariantMap&) -> QWidget* { return new PurchasesListScreen(cells); }),
+        shell("/purchases/create", "CreateBillScreen", [&cells](const RouterState&, const QVariantMap&) -> QWidget* { return new CreateBillScreen(cells); }),
+        shell("/purchases/detail/:id", "BillDetailScreen", [&cells](const RouterState& s, const QVariantMap&) -> QWidget* { return new BillDetailScreen(cells, s.param("id")); }),
+        shell("/expenses", "ExpensesListScreen", [&cells](const RouterState&, const QVariantMap&) -> QWidget* { return new ExpensesListScreen(cells); }),
+        shell("/expenses/create", "CreateExpenseScreen", [&cells](const RouterState&, const QVariantMap&) -> QWidget* { return new CreateExpenseScreen(cells); }),
         shell("/reports", "ReportsListScreen"),
         shell("/reports/profit-loss", "ProfitLossScreen"),
         shell("/reports/balance-sheet", "BalanceSheetScreen"),
