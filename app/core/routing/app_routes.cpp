@@ -14,6 +14,7 @@
 #include "features/general_ledger/screens/journal_entries_screen.h"
 #include "features/inventory/screens/inventory_routes.h"
 #include "features/invoices/screens/invoice_customization_screen.h"
+#include "features/reports/screens/report_routes.h"
 #include "features/settings/screens/create_tax_rate_screen.h"
 #include "features/settings/screens/security_screen.h"
 #include "features/settings/screens/tax_rates_list_screen.h"
@@ -96,14 +97,14 @@ std::vector<RouteDef> appRoutes(CellContainer& cells) {
         shell("/purchases/detail/:id", "BillDetailScreen"),
         shell("/expenses", "ExpensesListScreen"),
         shell("/expenses/create", "CreateExpenseScreen"),
-        shell("/reports", "ReportsListScreen"),
-        shell("/reports/profit-loss", "ProfitLossScreen"),
-        shell("/reports/balance-sheet", "BalanceSheetScreen"),
-        shell("/reports/trial-balance", "TrialBalanceScreen"),
-        shell("/reports/taxes", "TaxesScreen"),
-        shell("/reports/cash-flow", "CashFlowScreen"),
-        shell("/reports/inventory", "InventoryReportScreen"),
-        shell("/taxes", "TaxesScreen"),
+        shell("/reports", "ReportsListScreen", reportRoutes::screen<ReportsListScreen>(cells)),
+        shell("/reports/profit-loss", "ProfitLossScreen", reportRoutes::screen<ProfitLossScreen>(cells)),
+        shell("/reports/balance-sheet", "BalanceSheetScreen", reportRoutes::screen<BalanceSheetScreen>(cells)),
+        shell("/reports/trial-balance", "TrialBalanceScreen", reportRoutes::screen<TrialBalanceScreen>(cells)),
+        shell("/reports/taxes", "TaxesScreen", reportRoutes::screen<TaxesScreen>(cells)),
+        shell("/reports/cash-flow", "CashFlowScreen", reportRoutes::screen<CashFlowScreen>(cells)),
+        shell("/reports/inventory", "InventoryReportScreen", reportRoutes::screen<InventoryReportScreen>(cells)),
+        shell("/taxes", "TaxesScreen", reportRoutes::screen<TaxesScreen>(cells)),
         shell("/settings", "SettingsScreen"),
         shell("/settings/profile", "BusinessProfileScreen"),
         shell("/settings/tax-rates", "TaxRatesListScreen", [&cells](const RouterState&, const QVariantMap&) -> QWidget* { return new TaxRatesListScreen(cells); }),
