@@ -23,6 +23,7 @@
 #include "features/purchases/screens/bill_detail_screen.h"
 #include "features/purchases/screens/create_bill_screen.h"
 #include "features/purchases/screens/purchases_list_screen.h"
+#include "features/reports/screens/report_routes.h"
 #include "features/settings/screens/create_tax_rate_screen.h"
 #include "features/settings/screens/security_screen.h"
 #include "features/settings/screens/tax_rates_list_screen.h"
@@ -112,14 +113,14 @@ std::vector<RouteDef> appRoutes(CellContainer& cells) {
         shell("/purchases/detail/:id", "BillDetailScreen", [&cells](const RouterState& s, const QVariantMap&) -> QWidget* { return new BillDetailScreen(cells, s.param("id")); }),
         shell("/expenses", "ExpensesListScreen", [&cells](const RouterState&, const QVariantMap&) -> QWidget* { return new ExpensesListScreen(cells); }),
         shell("/expenses/create", "CreateExpenseScreen", [&cells](const RouterState&, const QVariantMap&) -> QWidget* { return new CreateExpenseScreen(cells); }),
-        shell("/reports", "ReportsListScreen"),
-        shell("/reports/profit-loss", "ProfitLossScreen"),
-        shell("/reports/balance-sheet", "BalanceSheetScreen"),
-        shell("/reports/trial-balance", "TrialBalanceScreen"),
-        shell("/reports/taxes", "TaxesScreen"),
-        shell("/reports/cash-flow", "CashFlowScreen"),
-        shell("/reports/inventory", "InventoryReportScreen"),
-        shell("/taxes", "TaxesScreen"),
+        shell("/reports", "ReportsListScreen", reportRoutes::screen<ReportsListScreen>(cells)),
+        shell("/reports/profit-loss", "ProfitLossScreen", reportRoutes::screen<ProfitLossScreen>(cells)),
+        shell("/reports/balance-sheet", "BalanceSheetScreen", reportRoutes::screen<BalanceSheetScreen>(cells)),
+        shell("/reports/trial-balance", "TrialBalanceScreen", reportRoutes::screen<TrialBalanceScreen>(cells)),
+        shell("/reports/taxes", "TaxesScreen", reportRoutes::screen<TaxesScreen>(cells)),
+        shell("/reports/cash-flow", "CashFlowScreen", reportRoutes::screen<CashFlowScreen>(cells)),
+        shell("/reports/inventory", "InventoryReportScreen", reportRoutes::screen<InventoryReportScreen>(cells)),
+        shell("/taxes", "TaxesScreen", reportRoutes::screen<TaxesScreen>(cells)),
         shell("/settings", "SettingsScreen"),
         shell("/settings/profile", "BusinessProfileScreen"),
         shell("/settings/tax-rates", "TaxRatesListScreen", [&cells](const RouterState&, const QVariantMap&) -> QWidget* { return new TaxRatesListScreen(cells); }),
