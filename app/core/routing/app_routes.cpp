@@ -13,6 +13,8 @@
 #include "features/general_ledger/screens/create_account_screen.h"
 #include "features/general_ledger/screens/journal_entries_screen.h"
 #include "features/inventory/screens/inventory_routes.h"
+#include "features/notifications/screens/notifications_screen.h"
+#include "features/search/screens/search_screen.h"
 #include "features/invoices/screens/invoice_customization_screen.h"
 #include "features/settings/screens/create_tax_rate_screen.h"
 #include "features/settings/screens/security_screen.h"
@@ -70,8 +72,8 @@ std::vector<RouteDef> appRoutes(CellContainer& cells) {
         full("/settings/security", "SecurityScreen", securityScreen(cells)),
 
         shell("/dashboard", "DashboardScreen"),
-        shell("/search", "SearchScreen"),
-        shell("/notifications", "NotificationsScreen"),
+        shell("/search", "SearchScreen", [&cells](const RouterState&, const QVariantMap&) -> QWidget* { return new SearchScreen(cells); }),
+        shell("/notifications", "NotificationsScreen", [&cells](const RouterState&, const QVariantMap&) -> QWidget* { return new NotificationsScreen(cells); }),
         shell("/accounts", "AccountsListScreen", [&cells](const RouterState&, const QVariantMap&) -> QWidget* { return new AccountsListScreen(cells); }),
         shell("/accounts/journal", "JournalEntriesScreen", [&cells](const RouterState&, const QVariantMap&) -> QWidget* { return new JournalEntriesScreen(cells); }),
         shell("/accounts/create", "CreateAccountScreen", [&cells](const RouterState&, const QVariantMap&) -> QWidget* { return new CreateAccountScreen(cells); }),
