@@ -16,6 +16,8 @@
 #include "features/notifications/screens/notifications_screen.h"
 #include "features/search/screens/search_screen.h"
 #include "features/invoices/screens/invoice_customization_screen.h"
+#include "features/settings/screens/backup_restore_screen.h"
+#include "features/settings/screens/cloud_sync_screen.h"
 #include "features/settings/screens/create_tax_rate_screen.h"
 #include "features/settings/screens/security_screen.h"
 #include "features/settings/screens/tax_rates_list_screen.h"
@@ -116,9 +118,9 @@ std::vector<RouteDef> appRoutes(CellContainer& cells) {
         shell("/settings/privacy-policy", "PrivacyPolicyScreen"),
         shell("/settings/terms", "TermsOfServiceScreen"),
         shell("/settings/delete-account", "AccountDeletionScreen"),
-        shell("/settings/backup", "BackupRestoreScreen"),
-        shell("/settings/sync", "CloudSyncScreen"),
-        shell("/cloud-sync", "CloudSyncScreen"),
+        shell("/settings/backup", "BackupRestoreScreen", [&cells](const RouterState&, const QVariantMap&) -> QWidget* { return new BackupRestoreScreen(cells); }),
+        shell("/settings/sync", "CloudSyncScreen", [&cells](const RouterState&, const QVariantMap&) -> QWidget* { return new CloudSyncScreen(cells); }),
+        shell("/cloud-sync", "CloudSyncScreen", [&cells](const RouterState&, const QVariantMap&) -> QWidget* { return new CloudSyncScreen(cells); }),
     };
     for (auto& route : routes)
         if (route.pattern == QStringLiteral("/onboarding/add")) route.redirect = onboardingAddRedirect(cells);
