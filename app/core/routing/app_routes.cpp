@@ -17,6 +17,8 @@
 #include "features/general_ledger/screens/create_account_screen.h"
 #include "features/general_ledger/screens/journal_entries_screen.h"
 #include "features/inventory/screens/inventory_routes.h"
+#include "features/notifications/screens/notifications_screen.h"
+#include "features/search/screens/search_screen.h"
 #include "features/invoices/screens/invoice_customization_screen.h"
 #include "features/invoices/screens/invoice_routes.h"
 #include "features/onboarding/screens/onboarding_screen.h"
@@ -24,6 +26,8 @@
 #include "features/purchases/screens/create_bill_screen.h"
 #include "features/purchases/screens/purchases_list_screen.h"
 #include "features/reports/screens/report_routes.h"
+#include "features/settings/screens/backup_restore_screen.h"
+#include "features/settings/screens/cloud_sync_screen.h"
 #include "features/settings/screens/create_tax_rate_screen.h"
 #include "features/settings/screens/security_screen.h"
 #include "features/settings/screens/tax_rates_list_screen.h"
@@ -87,8 +91,8 @@ std::vector<RouteDef> appRoutes(CellContainer& cells) {
         full("/settings/security", "SecurityScreen", securityScreen(cells)),
 
         shell("/dashboard", "DashboardScreen", [&cells](const RouterState&, const QVariantMap&) -> QWidget* { return new DashboardScreen(cells); }),
-        shell("/search", "SearchScreen"),
-        shell("/notifications", "NotificationsScreen"),
+        shell("/search", "SearchScreen", [&cells](const RouterState&, const QVariantMap&) -> QWidget* { return new SearchScreen(cells); }),
+        shell("/notifications", "NotificationsScreen", [&cells](const RouterState&, const QVariantMap&) -> QWidget* { return new NotificationsScreen(cells); }),
         shell("/accounts", "AccountsListScreen", [&cells](const RouterState&, const QVariantMap&) -> QWidget* { return new AccountsListScreen(cells); }),
         shell("/accounts/journal", "JournalEntriesScreen", [&cells](const RouterState&, const QVariantMap&) -> QWidget* { return new JournalEntriesScreen(cells); }),
         shell("/accounts/create", "CreateAccountScreen", [&cells](const RouterState&, const QVariantMap&) -> QWidget* { return new CreateAccountScreen(cells); }),
@@ -131,9 +135,9 @@ std::vector<RouteDef> appRoutes(CellContainer& cells) {
         shell("/settings/privacy-policy", "PrivacyPolicyScreen"),
         shell("/settings/terms", "TermsOfServiceScreen"),
         shell("/settings/delete-account", "AccountDeletionScreen"),
-        shell("/settings/backup", "BackupRestoreScreen"),
-        shell("/settings/sync", "CloudSyncScreen"),
-        shell("/cloud-sync", "CloudSyncScreen"),
+        shell("/settings/backup", "BackupRestoreScreen", [&cells](const RouterState&, const QVariantMap&) -> QWidget* { return new BackupRestoreScreen(cells); }),
+        shell("/settings/sync", "CloudSyncScreen", [&cells](const RouterState&, const QVariantMap&) -> QWidget* { return new CloudSyncScreen(cells); }),
+        shell("/cloud-sync", "CloudSyncScreen", [&cells](const RouterState&, const QVariantMap&) -> QWidget* { return new CloudSyncScreen(cells); }),
     };
     for (auto& route : routes)
         if (route.pattern == QStringLiteral("/onboarding/add")) route.redirect = onboardingAddRedirect(cells);
