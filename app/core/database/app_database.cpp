@@ -3,6 +3,7 @@
 #include "core/database/database_errors.h"
 #include "core/database/database_path.h"
 #include "core/database/own_indexes.h"
+#include "core/database/restore_files.h"
 #include "core/database/supported_banks_seed.h"
 #include "core/platform/platform.h"
 
@@ -13,6 +14,7 @@ namespace {
 Database::Location openConnection() {
     const QString path = databaseFilePath();
     if (path.isEmpty()) throw DatabaseError(QString::fromLatin1(noDocumentsFolderMessage));
+    settleRestoreFiles(path);
     return {path, Platform::directories().temporary()};
 }
 

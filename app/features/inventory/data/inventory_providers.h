@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/state/app_providers.h"
+#include "core/utils/app_exception.h"
 #include "features/inventory/data/inventory_repository.h"
 
 #include <QList>
@@ -25,7 +26,7 @@ inline const CellFamily<StreamCell<QList<Product>>, QString> productsStreamProvi
         ref.onDispose([subscription] { subscription->reset(); });
     }};
 
-// Outlives the list screen.
+// Mirrors the search box of the list shown now (a new list screen empties it).
 inline const StateCell<QString> inventorySearchProvider{"inventorySearchProvider", [](CellRef) { return QString(); }};
 
 // One item, again after every write to the products (a sale or a bill from any screen). An id

@@ -53,6 +53,9 @@ public:
     // movement. The stock is read inside the same transaction, so a sale committed just
     // before is neither overwritten unseen nor missing from the logged difference.
     QFuture<void> updateProduct(QString id, double newQuantityOnHand, double newSalePrice);
+    // The same, writing only what is given: an edit that left the stock alone never writes a
+    // quantity (a sale posted meanwhile keeps its movement) and logs no adjustment.
+    QFuture<void> updateProduct(QString id, std::optional<double> newQuantityOnHand, std::optional<double> newSalePrice);
 
     // Inside the caller's transaction: logs the movement and adds ("in") or takes ("out") its
     // quantity from the stock read in the same transaction; stock may go below zero. An item
