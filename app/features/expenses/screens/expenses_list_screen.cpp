@@ -278,7 +278,7 @@ void ExpensesListScreen::render(const QList<Expense>& expenses, const QHash<QStr
             const QString category = found == accounts.constEnd() ? QStringLiteral("Expense") : found->name();
             auto* row = new CardRow(expenseTile(e, category, m_currency), e.id());
             row->setDeletable(true);
-            connect(row, &CardRow::swiped, this, &ExpensesListScreen::askToDelete);
+            connect(row, &CardRow::deleteRequested, this, &ExpensesListScreen::askToDelete);
             m_tiles.append(row);
             m_listColumn->addWidget(row);
         }
