@@ -49,6 +49,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -137,6 +138,12 @@ CreateInvoiceScreen::CreateInvoiceScreen(CellContainer& cells, QWidget* parent) 
     m_header = new ScreenHeader(this);
     m_header->setBackVisible(true);
     connect(m_header, &ScreenHeader::backClicked, this, &CreateInvoiceScreen::leave);
+    // Escape and Alt+Left go back as the header's arrow does.
+    for (const QKeySequence& keys : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::ALT | Qt::Key_Left)}) {
+        auto* shortcut = new QShortcut(keys, this);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, this, &CreateInvoiceScreen::leave);
+    }
 
     auto* page = new QWidget;
     auto* column = new QVBoxLayout(page);
@@ -389,10 +396,13 @@ void CreateInvoiceScreen::retranslate() {
     const QString segment = QStringLiteral("QPushButton { color: %1; background: %2; border: 1px solid %3; padding: 8px;"
                                            "  font-weight: 600; }"
                                            "QPushButton:checked { color: white; background: %4; border-color: %4; }");
-    m_cash->setStyleSheet(segment.arg(c.textPrimary.name(), field.name(), c.textSecondary.name(), c.brand.name()) +
-                          QStringLiteral("QPushButton { border-top-left-radius: 12px; border-bottom-left-radius: 12px; }"));
-    m_bank->setStyleSheet(segment.arg(c.textPrimary.name(), field.name(), c.textSecondary.name(), c.brand.name()) +
-                          QStringLiteral("QPushButton { border-top-right-radius: 12px; border-bottom-right-radius: 12px; }"));
+    // The outer corners are rounded: the first segment sits at the start side.
+    const QString leftRound = QStringLiteral("QPushButton { border-top-left-radius: 12px; border-bottom-left-radius: 12px; }");
+    const QString rightRound = QStringLiteral("QPushButton { border-top-right-radius: 12px; border-bottom-right-radius: 12px; }");
+    const bool rtl = textDirection() == Qt::RightToLeft;
+    const QString segments = segment.arg(c.textPrimary.name(), field.name(), c.textSecondary.name(), c.brand.name());
+    m_cash->setStyleSheet(segments + (rtl ? rightRound : leftRound));
+    m_bank->setStyleSheet(segments + (rtl ? leftRound : rightRound));
     for (InvoiceItemCard* card : m_cards) card->retranslate();
     renderTaxRates();
     refreshTotals();

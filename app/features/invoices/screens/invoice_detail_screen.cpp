@@ -35,6 +35,7 @@
 #include <QPromise>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <cmath>
@@ -105,13 +106,21 @@ InvoiceDetailScreen::InvoiceDetailScreen(CellContainer& cells, QString id, QWidg
     m_header = new ScreenHeader(this);
     m_header->setBackVisible(true);
     m_header->setTitle(tx("invoice_details"));
-    connect(m_header, &ScreenHeader::backClicked, this, [this] {
+    auto back = [this] {
         const auto router = m_cells.read(routerProvider);
+        if (!router->isShowing(this)) return;
         if (router->canPop())
             router->pop();
         else
             router->go(QStringLiteral("/invoices"));
-    });
+    };
+    connect(m_header, &ScreenHeader::backClicked, this, back);
+    // Escape and Alt+Left go back as the header's arrow does.
+    for (const QKeySequence& keys : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::ALT | Qt::Key_Left)}) {
+        auto* shortcut = new QShortcut(keys, this);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, this, back);
+    }
     const QColor ink = NeumorphicTheme::colors().textPrimary;
     m_print = headerAction(SheetGlyph::Print, ink, QStringLiteral("Print Thermal Receipt (58mm/80mm)"), "printButton");
     m_chat = headerAction(SheetGlyph::Chat, whatsAppGreen(), QStringLiteral("Send WhatsApp Reminder"), "chatButton");

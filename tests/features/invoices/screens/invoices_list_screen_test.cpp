@@ -82,8 +82,10 @@ TEST_F(InvoicesListScreenTest, TabsSplitByStatusAndOverdueIsByDueDate) {
     EXPECT_FALSE(row->isDeletable());
     QTest::mouseClick(row, Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return router().currentLocation() == "/invoices/detail/" + sentLate; }));
-    router().pop();
-    EXPECT_EQ(router().currentLocation(), "/invoices");
+    QWidget* detail = router().currentPage();
+    detail->setFocus();
+    QTest::keyClick(detail, Qt::Key_Left, Qt::AltModifier);  // back, as the header's arrow
+    ASSERT_TRUE(waitUntil([&] { return router().currentLocation() == "/invoices"; }));
 }
 
 TEST_F(InvoicesListScreenTest, ADraftIsDeletedOnlyAfterConfirmation) {
