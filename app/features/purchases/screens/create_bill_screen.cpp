@@ -16,6 +16,7 @@
 #include "features/purchases/data/bill_texts.h"
 #include "features/purchases/data/purchases_providers.h"
 #include "features/purchases/screens/add_bill_item_dialog.h"
+#include "features/purchases/widgets/combo_row.h"
 #include "shared/utils/acting_user.h"
 #include "shared/widgets/app_icons.h"
 #include "shared/widgets/color_button.h"
@@ -97,6 +98,7 @@ CreateBillScreen::CreateBillScreen(CellContainer& cells, QWidget* parent) : QWid
 
     // Supplier.
     auto* supplierHead = new QHBoxLayout;
+    supplierHead->setContentsMargins(NeumorphicBox::shadowMargin + 8, 0, NeumorphicBox::shadowMargin, 0);
     m_supplierLabel = new TextLabel({}, 13, QFont::Bold, TextLabel::Tone::Primary, page);
     supplierHead->addWidget(m_supplierLabel);
     supplierHead->addStretch(1);
@@ -113,10 +115,10 @@ CreateBillScreen::CreateBillScreen(CellContainer& cells, QWidget* parent) : QWid
     m_suppliersError->setColor(AccentColors::expense());
     m_suppliersError->setWordWrap(true);
     column->addWidget(m_suppliersError);
-    m_suppliers = new QComboBox(page);
+    m_suppliers = new QComboBox;
     m_suppliers->setObjectName(QStringLiteral("supplierBox"));
     m_suppliers->setMinimumHeight(42);
-    column->addWidget(m_suppliers);
+    column->addWidget(comboRow(m_suppliers));
 
     // Dates: typed as text, saved as typed.
     auto* dates = new QHBoxLayout;
@@ -134,6 +136,7 @@ CreateBillScreen::CreateBillScreen(CellContainer& cells, QWidget* parent) : QWid
 
     // Items.
     auto* itemsHead = new QHBoxLayout;
+    itemsHead->setContentsMargins(NeumorphicBox::shadowMargin + 4, 0, NeumorphicBox::shadowMargin, 0);
     m_itemsTitle = new TextLabel({}, 18, QFont::Bold, TextLabel::Tone::Primary, page);
     itemsHead->addWidget(m_itemsTitle);
     itemsHead->addStretch(1);
@@ -165,6 +168,7 @@ CreateBillScreen::CreateBillScreen(CellContainer& cells, QWidget* parent) : QWid
     foot->setContentsMargins(16, 6, 16, 12);
     foot->setSpacing(4);
     auto* totalRow = new QHBoxLayout;
+    totalRow->setContentsMargins(NeumorphicBox::shadowMargin + 4, 0, NeumorphicBox::shadowMargin + 4, 0);
     m_totalLabel = new TextLabel({}, 16, QFont::Bold, TextLabel::Tone::Primary, footer);
     m_total = new TextLabel({}, 18, QFont::Bold, TextLabel::Tone::Primary, footer);
     m_total->setObjectName(QStringLiteral("billTotal"));

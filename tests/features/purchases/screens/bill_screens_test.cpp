@@ -292,7 +292,7 @@ TEST_F(BillScreensTest, Screenshots) {
     });
     shootLooks(QStringLiteral("bill_form"), [&]() -> QWidget* {
         auto* form = open<CreateBillScreen>(QStringLiteral("/purchases/create"));
-        waitUntil([&] { return form->supplierBox()->count() == 1; });
+        waitUntil([&] { return form->supplierBox()->count() == 3; });
         choose(form->supplierBox(), 0);
         addItem(form, QStringLiteral("Flour 10kg"), QStringLiteral("2.6"), QStringLiteral("4.25"));
         addItem(form, QStringLiteral("Delivery charges"), QStringLiteral("1"), QStringLiteral("350"));
@@ -300,7 +300,7 @@ TEST_F(BillScreensTest, Screenshots) {
     });
     shootLooks(QStringLiteral("bill_item_dialog"), [&]() -> QWidget* {
         auto* form = open<CreateBillScreen>(QStringLiteral("/purchases/create"));
-        waitUntil([&] { return form->supplierBox()->count() == 1; });
+        waitUntil([&] { return form->supplierBox()->count() == 3; });
         AddBillItemDialog* dialog = openItemDialog(form);
         if (dialog) dialog->descriptionField()->setText(QStringLiteral("Flour 10kg"));
         return dialog;
