@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <future>
 
 namespace kesto {
 namespace {
@@ -140,6 +141,19 @@ TEST_F(ExpenseScreensTest, RefusedInputIsNamedAndNothingIsSaved) {
     EXPECT_EQ(snack(), QStringLiteral("Please select a bank account."));
     EXPECT_TRUE(stored().isEmpty());
     EXPECT_EQ(router().currentLocation(), QStringLiteral("/expenses/create"));
+
+    // In cash it saves, once however often Save is pressed while it runs.
+    form->cashChoice()->click();
+    std::promise<void> gate;
+    std::shared_future<void> opened = gate.get_future().share();
+    QFuture<void> held = db->run([opened](Connection&) { opened.wait(); });
+    QTest::mouseClick(form->saveButton(), Qt::LeftButton);
+    form->saveButton()->click();
+    gate.set_value();
+    await(held);
+    ASSERT_TRUE(waitUntil([&] { return router().currentLocation() == QStringLiteral("/expenses") && stored().size() == 1; }));
+    settle(100);
+    EXPECT_EQ(stored().size(), 1);
 }
 
 TEST_F(ExpenseScreensTest, TheDailyLimitIsShownAndTheFormKeepsItsInput) {
@@ -151,9 +165,15 @@ TEST_F(ExpenseScreensTest, TheDailyLimitIsShownAndTheFormKeepsItsInput) {
     ASSERT_TRUE(waitUntil([&] { return form->bankBox()->count() == 1; }));
     form->amountField()->setText(QStringLiteral("30"));
     const auto before = footprint();
+    // The database is held by a job of the test, so the save cannot end before the second press.
+    std::promise<void> gate;
+    std::shared_future<void> opened = gate.get_future().share();
+    QFuture<void> held = db->run([opened](Connection&) { opened.wait(); });
     QTest::mouseClick(form->saveButton(), Qt::LeftButton);
-    // A second press while the first runs is ignored.
-    form->saveButton()->click();
+    EXPECT_TRUE(form->isSaving());
+    form->saveButton()->click();  // ignored while the first runs
+    gate.set_value();
+    await(held);
     ASSERT_TRUE(waitUntil([&] { return !form->isSaving() && !snack().isEmpty(); }));
     EXPECT_EQ(snack(), QStringLiteral("Exception: ") + ExpensesRepository::sendLimitMessage);
     EXPECT_EQ(footprint(), before);

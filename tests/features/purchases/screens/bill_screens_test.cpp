@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <future>
 
 namespace kesto {
 namespace {
@@ -184,9 +185,15 @@ TEST_F(BillScreensTest, ASecondPressWhileSavingStoresOneBill) {
     ASSERT_TRUE(waitUntil([&] { return form->supplierBox()->count() == 1; }));
     choose(form->supplierBox(), 0);
     addItem(form, QStringLiteral("Paper"), QStringLiteral("4"), QStringLiteral("2.5"));
+    // The database is held by a job of the test, so the save cannot end before the second press.
+    std::promise<void> gate;
+    std::shared_future<void> opened = gate.get_future().share();
+    QFuture<void> held = db->run([opened](Connection&) { opened.wait(); });
     QTest::mouseClick(form->saveButton(), Qt::LeftButton);
     EXPECT_TRUE(form->isSaving());
     form->saveButton()->click();  // a press while the first runs, whatever the button shows
+    gate.set_value();
+    await(held);
     ASSERT_TRUE(waitUntil([&] { return router().currentLocation() == QStringLiteral("/purchases"); }));
     settle(100);
     EXPECT_EQ(bills().size(), 1);
@@ -204,7 +211,15 @@ TEST_F(BillScreensTest, PayingFromTheFirstBankByNameMarksTheBillPaid) {
     BillPaymentDialog* dialog = openPayment(detail);
     ASSERT_TRUE(dialog);
     EXPECT_EQ(dialog->bankBox()->currentText(), QStringLiteral("Alpha Bank"));
+    // A second press while the payment runs pays nothing more.
+    std::promise<void> gate;
+    std::shared_future<void> opened = gate.get_future().share();
+    QFuture<void> held = db->run([opened](Connection&) { opened.wait(); });
     QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
+    EXPECT_TRUE(dialog->isPaying());
+    dialog->confirmButton()->click();
+    gate.set_value();
+    await(held);
     ASSERT_TRUE(waitUntil([&] { return !detail->paymentDialog() && detail->showsContent() && detail->statusText() == tx("paid"); }));
     EXPECT_EQ(detail->payButton(), nullptr);
     const Bill paid = onlyBill();
