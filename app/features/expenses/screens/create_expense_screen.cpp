@@ -49,7 +49,7 @@ constexpr int maxWidth = 720;
 QWidget* sectionTitle(ExpenseIcon icon, TextLabel* title) {
     auto* row = new QWidget;
     auto* h = new QHBoxLayout(row);
-    h->setContentsMargins(4, 8, 4, 0);
+    h->setContentsMargins(NeumorphicBox::shadowMargin + 2, 8, NeumorphicBox::shadowMargin + 2, 0);
     h->setSpacing(8);
     auto* mark = new QLabel(row);
     mark->setPixmap(expenseIconPixmap(icon, AccentColors::sectionIcon(), 18));
@@ -173,7 +173,7 @@ CreateExpenseScreen::CreateExpenseScreen(CellContainer& cells, QWidget* parent)
     column->addWidget(sectionTitle(ExpenseIcon::Bank, boldTitle(QStringLiteral("Paid From"))));
     auto* choices = new QWidget;
     auto* cr = new QHBoxLayout(choices);
-    cr->setContentsMargins(8, 0, 8, 0);
+    cr->setContentsMargins(NeumorphicBox::shadowMargin + 4, 0, NeumorphicBox::shadowMargin + 4, 0);
     m_cash = new QRadioButton(QStringLiteral("Cash"), choices);
     m_cash->setObjectName(QStringLiteral("paidFromCash"));
     m_bank = new QRadioButton(QStringLiteral("Bank"), choices);
@@ -190,7 +190,7 @@ CreateExpenseScreen::CreateExpenseScreen(CellContainer& cells, QWidget* parent)
 
     m_bankSection = new QWidget;
     auto* bs = new QVBoxLayout(m_bankSection);
-    bs->setContentsMargins(0, 0, 0, 0);
+    bs->setContentsMargins(NeumorphicBox::shadowMargin, 0, NeumorphicBox::shadowMargin, 0);
     bs->setSpacing(6);
     m_banksLoading = new QProgressBar(m_bankSection);
     m_banksLoading->setRange(0, 0);

@@ -15,6 +15,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <future>
 
@@ -259,6 +261,16 @@ TEST_F(ExpenseScreensTest, Screenshots) {
         form->amountField()->setText(QStringLiteral("4,200"));
         form->bankChoice()->setChecked(true);
         waitUntil([&] { return form->bankBox()->count() == 1; });
+        return router().view();
+    });
+    shootLooks(QStringLiteral("expense_form_fields"), [&]() -> QWidget* {
+        auto* form = open<CreateExpenseScreen>(QStringLiteral("/expenses/create"));
+        waitUntil([&] { return !form->categoryGrid()->cells().isEmpty(); });
+        form->amountField()->setText(QStringLiteral("1,250.50"));
+        form->bankChoice()->setChecked(true);
+        waitUntil([&] { return form->bankBox()->count() == 1; });
+        settle(50);
+        for (QScrollArea* area : form->findChildren<QScrollArea*>()) area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
         return router().view();
     });
     shootLooks(QStringLiteral("expense_delete_dialog"), [&]() -> QWidget* {
