@@ -32,6 +32,7 @@
 #include <QCoro/QCoroFuture>
 #include <QDebug>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPromise>
@@ -86,10 +87,7 @@ CreateBillScreen::CreateBillScreen(CellContainer& cells, QWidget* parent) : QWid
     setObjectName(QStringLiteral("CreateBillScreen"));
     m_header = new ScreenHeader(this);
     m_header->setBackVisible(true);
-    connect(m_header, &ScreenHeader::backClicked, this, [this] {
-        auto router = m_cells.read(routerProvider);
-        if (router->canPop()) router->pop(); else router->go(QStringLiteral("/purchases"));
-    });
+    connect(m_header, &ScreenHeader::backClicked, this, &CreateBillScreen::leave);
 
     auto* page = new QWidget;
     auto* column = new QVBoxLayout(page);
@@ -408,12 +406,25 @@ QCoro::Task<> CreateBillScreen::save() {
         SnackBar::show(this, tx("error") + QStringLiteral(": ") + failure, SnackBar::Kind::Error);
         co_return;
     }
+    leave();
+}
+
+void CreateBillScreen::leave() {
     const auto router = m_cells.read(routerProvider);
-    if (!router->isShowing(this)) co_return;
+    // A save that ends after the user went elsewhere leaves the new page alone.
+    if (!router->isShowing(this)) return;
     if (router->canPop())
         router->pop();
     else
         router->go(QStringLiteral("/purchases"));
+}
+
+void CreateBillScreen::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape || (event->key() == Qt::Key_Left && event->modifiers() == Qt::AltModifier)) {
+        leave();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 }  // namespace kesto

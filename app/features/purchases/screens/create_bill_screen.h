@@ -49,7 +49,11 @@ public:
     QStringList itemTexts(int index) const;
     void removeItem(int index);
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
+    void leave();
     void retranslate();
     void onCompany(const AsyncValue<std::optional<Company>>& company);
     void onSuppliers();

@@ -216,9 +216,12 @@ TEST_F(ExpenseScreensTest, DeletingAsksFirstAndSaysWhatTheDeletionReverses) {
     auto* list = open<ExpensesListScreen>(QStringLiteral("/expenses"));
     ASSERT_TRUE(waitUntil([&] { return list->tiles().size() == 1; }));
 
-    // Delete on the focused tile asks; Cancel keeps the expense and its tile.
-    list->tile(id)->setFocus();
-    QTest::keyClick(list->tile(id), Qt::Key_Delete);
+    // A swipe towards the start asks; Cancel keeps the expense and its tile.
+    CardRow* row = list->tile(id);
+    const int y = row->height() / 2;
+    QTest::mousePress(row, Qt::LeftButton, {}, QPoint(row->width() - 20, y));
+    for (int x = row->width() - 40; x > row->width() / 4; x -= 40) QTest::mouseMove(row, QPoint(x, y));
+    QTest::mouseRelease(row, Qt::LeftButton, {}, QPoint(row->width() / 4, y));
     ASSERT_TRUE(waitUntil([&] { return list->deleteDialog() && list->deleteDialog()->isVisible(); }));
     EXPECT_EQ(list->deleteDialog()->title(), QStringLiteral("Delete Expense"));
     const QString question = list->deleteDialog()->findChild<TextLabel*>(QStringLiteral("dialogText"))->fullText();
@@ -229,7 +232,9 @@ TEST_F(ExpenseScreensTest, DeletingAsksFirstAndSaysWhatTheDeletionReverses) {
     ASSERT_TRUE(waitUntil([&] { return list->tile(id) && list->tile(id)->isVisibleTo(list); }));
     EXPECT_EQ(stored().size(), 1);
 
-    // Delete confirmed: gone from the list, entry reversed, bank line offset.
+    // Delete pressed on the focused tile asks too; confirmed, the expense is gone from the
+    // list, its entry reversed and its bank line offset.
+    list->tile(id)->setFocus();
     QTest::keyClick(list->tile(id), Qt::Key_Delete);
     ASSERT_TRUE(waitUntil([&] { return list->deleteDialog() && list->deleteDialog()->isVisible(); }));
     QTest::mouseClick(list->deleteDialog()->findChild<ColorButton*>(QStringLiteral("confirmDeleteButton")), Qt::LeftButton);

@@ -132,6 +132,15 @@ TEST_F(BillScreensTest, ABillWithAStockLineRaisesStockAndPayablesAndShowsInTheLi
     auto* card = list->list()->rows().first();
     EXPECT_EQ(card->findChild<TextLabel*>(QStringLiteral("billTotal"))->fullText(), QStringLiteral("PKR 11.05"));
     EXPECT_EQ(card->findChild<TextLabel*>(QStringLiteral("billStatus"))->fullText(), tx("pending"));
+    // The card opens the detail, and Escape goes back to the list.
+    QTest::mouseClick(card, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return router().currentLocation() == QStringLiteral("/purchases/detail/") + bill.id(); }));
+    auto* detail = qobject_cast<BillDetailScreen*>(router().currentPage());
+    ASSERT_TRUE(detail);
+    ASSERT_TRUE(waitUntil([&] { return detail->showsContent(); }));
+    EXPECT_EQ(detail->tableRows(), (QList<QStringList>{{"Flour 10kg", "2.6", "4.25", "11.05"}}));
+    QTest::keyClick(detail, Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return router().currentLocation() == QStringLiteral("/purchases"); }));
 }
 
 TEST_F(BillScreensTest, TheFormRefusesIncompleteInputAndShowsASaveThatFailed) {
