@@ -7,6 +7,7 @@
 #include "posting_screen_test.h"
 #include "shared/widgets/card_list.h"
 #include "shared/widgets/color_button.h"
+#include "shared/widgets/confirm_dialog.h"
 #include "shared/widgets/text_label.h"
 
 #include <QCalendarWidget>
@@ -222,22 +223,23 @@ TEST_F(ExpenseScreensTest, DeletingAsksFirstAndSaysWhatTheDeletionReverses) {
     QTest::mousePress(row, Qt::LeftButton, {}, QPoint(row->width() - 20, y));
     for (int x = row->width() - 40; x > row->width() / 4; x -= 40) QTest::mouseMove(row, QPoint(x, y));
     QTest::mouseRelease(row, Qt::LeftButton, {}, QPoint(row->width() / 4, y));
-    ASSERT_TRUE(waitUntil([&] { return list->deleteDialog() && list->deleteDialog()->isVisible(); }));
-    EXPECT_EQ(list->deleteDialog()->title(), QStringLiteral("Delete Expense"));
-    const QString question = list->deleteDialog()->findChild<TextLabel*>(QStringLiteral("dialogText"))->fullText();
+    ASSERT_TRUE(waitUntil([&] { return ConfirmDialog::of(list) != nullptr; }));
+    EXPECT_EQ(ConfirmDialog::of(list)->title(), QStringLiteral("Delete Expense"));
+    const QString question = ConfirmDialog::of(list)->message();
     EXPECT_TRUE(question.startsWith(QStringLiteral("Are you sure you want to delete this expense?")));
     EXPECT_TRUE(question.contains(QStringLiteral("journal entry will be reversed")));
     EXPECT_TRUE(question.contains(QStringLiteral("offsetting line")));
-    list->deleteDialog()->reject();
-    ASSERT_TRUE(waitUntil([&] { return list->tile(id) && list->tile(id)->isVisibleTo(list); }));
+    QTest::mouseClick(ConfirmDialog::of(list)->cancelButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return !ConfirmDialog::of(list) && list->tile(id)->swipeOffset() == 0; }));
+    EXPECT_TRUE(list->tile(id)->isVisibleTo(list));
     EXPECT_EQ(stored().size(), 1);
 
     // Delete pressed on the focused tile asks too; confirmed, the expense is gone from the
     // list, its entry reversed and its bank line offset.
     list->tile(id)->setFocus();
     QTest::keyClick(list->tile(id), Qt::Key_Delete);
-    ASSERT_TRUE(waitUntil([&] { return list->deleteDialog() && list->deleteDialog()->isVisible(); }));
-    QTest::mouseClick(list->deleteDialog()->findChild<ColorButton*>(QStringLiteral("confirmDeleteButton")), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return ConfirmDialog::of(list) != nullptr; }));
+    QTest::mouseClick(ConfirmDialog::of(list)->confirmButton(), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return list->showsEmptyState(); }));
     EXPECT_TRUE(stored().isEmpty());
     const auto lines = statement(meezan.id());
@@ -282,7 +284,8 @@ TEST_F(ExpenseScreensTest, Screenshots) {
         auto* list = open<ExpensesListScreen>(QStringLiteral("/expenses"));
         waitUntil([&] { return list->tiles().size() == 4; });
         list->askToDelete(list->tiles().first()->key());
-        return list->deleteDialog();
+        waitUntil([&] { return ConfirmDialog::of(list) != nullptr; });
+        return router().view();
     });
 }
 
