@@ -16,7 +16,8 @@
 #include "shared/utils/acting_user.h"
 #include "shared/widgets/app_icons.h"
 #include "shared/widgets/color_button.h"
-#include "shared/widgets/form_dialog.h"
+#include "shared/widgets/combo_field.h"
+#include "shared/widgets/date_field.h"
 #include "shared/widgets/input_style.h"
 #include "shared/widgets/screen_header.h"
 #include "shared/widgets/snack_bar.h"
@@ -148,15 +149,15 @@ CreateExpenseScreen::CreateExpenseScreen(CellContainer& cells, QWidget* parent)
 
     // Date.
     column->addWidget(sectionTitle(ExpenseIcon::Calendar, boldTitle(QStringLiteral("Date"))));
-    m_dateButton = new QPushButton;
-    m_dateButton->setObjectName(QStringLiteral("expenseDate"));
-    m_dateButton->setFlat(true);
-    m_dateButton->setCursor(Qt::PointingHandCursor);
-    m_dateButton->setMinimumHeight(36);
-    m_dateButton->setStyleSheet(QStringLiteral("QPushButton { text-align: left; color: %1; font-size: 15px; padding: 4px 6px; }")
-                                    .arg(NeumorphicTheme::colors().textPrimary.name()));
-    connect(m_dateButton, &QPushButton::clicked, this, &CreateExpenseScreen::openDatePicker);
-    column->addWidget(inset(m_dateButton));
+    m_dateField = new DateField({});
+    m_dateField->setObjectName(QStringLiteral("expenseDate"));
+    m_dateField->setCaptionVisible(false);
+    m_dateField->setDisplayFormat(QStringLiteral("dd / MM / yyyy"));
+    m_dateField->setRange(firstDate, lastDate);
+    connect(m_dateField, &DateField::dateChanged, this, [this](const QDate& date) {
+        if (date.isValid()) m_date = date;
+    });
+    column->addWidget(m_dateField);
 
     // Description.
     column->addWidget(sectionTitle(ExpenseIcon::Notes, boldTitle(QStringLiteral("Description (Optional)"))));
@@ -190,7 +191,7 @@ CreateExpenseScreen::CreateExpenseScreen(CellContainer& cells, QWidget* parent)
 
     m_bankSection = new QWidget;
     auto* bs = new QVBoxLayout(m_bankSection);
-    bs->setContentsMargins(NeumorphicBox::shadowMargin, 0, NeumorphicBox::shadowMargin, 0);
+    bs->setContentsMargins(0, 0, 0, 0);
     bs->setSpacing(6);
     m_banksLoading = new QProgressBar(m_bankSection);
     m_banksLoading->setRange(0, 0);
@@ -214,10 +215,11 @@ CreateExpenseScreen::CreateExpenseScreen(CellContainer& cells, QWidget* parent)
         h->addWidget(m_bankNotice, 1);
     }
     bs->addWidget(m_noBanks);
-    m_bankBox = new QComboBox(m_bankSection);
+    m_bankField = new ComboField({}, m_bankSection);
+    m_bankField->setCaptionVisible(false);
+    m_bankBox = m_bankField->comboBox();
     m_bankBox->setObjectName(QStringLiteral("expenseBankBox"));
-    m_bankBox->setMinimumHeight(40);
-    bs->addWidget(m_bankBox);
+    bs->addWidget(m_bankField);
     connect(m_bankBox, &QComboBox::activated, this, [this](int index) {
         if (index >= 0 && index < m_bankList.size()) m_bankAccount = m_bankList.at(index);
     });
@@ -266,7 +268,7 @@ QString CreateExpenseScreen::categoriesMessage() const { return m_categories->me
 void CreateExpenseScreen::setSelectedDate(const QDate& date) {
     if (!date.isValid()) return;
     m_date = date;
-    m_dateButton->setText(expenseFormDate(date));
+    m_dateField->setDate(date);
 }
 
 void CreateExpenseScreen::onCompany(const AsyncValue<std::optional<Company>>& company) {
@@ -328,7 +330,7 @@ void CreateExpenseScreen::onBanks() {
     const bool ready = !value.hasError() && value.hasValue();
     m_bankList = ready ? value.value() : QList<BankAccount>();
     m_noBanks->setVisible(ready && m_bankList.isEmpty());
-    m_bankBox->setVisible(ready && !m_bankList.isEmpty());
+    m_bankField->setVisible(ready && !m_bankList.isEmpty());
     if (!ready) return;
     m_bankBox->clear();
     int index = m_bankList.isEmpty() ? -1 : 0;
@@ -344,29 +346,6 @@ void CreateExpenseScreen::onBanks() {
 void CreateExpenseScreen::setPaidFrom(const QString& paidFrom) {
     m_paidFrom = paidFrom;
     m_bankSection->setVisible(paidFrom == QLatin1String("bank"));
-}
-
-void CreateExpenseScreen::openDatePicker() {
-    if (m_picker && m_picker->isVisible()) return;
-    m_picker = new FormDialog(QStringLiteral("Date"), this, 360);
-    m_picker->setObjectName(QStringLiteral("expenseDatePicker"));
-    auto* calendar = new QCalendarWidget(m_picker);
-    calendar->setObjectName(QStringLiteral("expenseCalendar"));
-    calendar->setDateRange(firstDate, lastDate);
-    calendar->setSelectedDate(m_date);
-    calendar->setGridVisible(false);
-    calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
-    m_picker->addWidget(calendar);
-    m_picker->addCancelAction(QStringLiteral("Cancel"));
-    auto* ok = m_picker->addMainAction(QStringLiteral("OK"), QColor(NeumorphicTheme::brandColor));
-    QPointer<FormDialog> picker = m_picker;
-    auto take = [this, picker, calendar] {
-        setSelectedDate(calendar->selectedDate());
-        if (picker) picker->accept();
-    };
-    connect(ok, &QAbstractButton::clicked, this, take);
-    connect(calendar, &QCalendarWidget::activated, this, take);
-    m_picker->open();
 }
 
 QCoro::Task<> CreateExpenseScreen::save() {

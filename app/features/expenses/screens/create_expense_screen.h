@@ -4,7 +4,6 @@
 
 #include "core/database/app_database.h"
 #include "core/state/cell.h"
-#include "shared/widgets/form_dialog.h"
 
 #include <QCoro/QCoroTask>
 #include <QDate>
@@ -22,6 +21,8 @@ class QRadioButton;
 namespace kesto {
 
 class ColorButton;
+class DateField;
+class ComboField;
 class ExpenseCategoryGrid;
 
 class ScreenHeader;
@@ -36,7 +37,7 @@ public:
     ExpenseCategoryGrid* categoryGrid() const { return m_grid; }
     QLineEdit* amountField() const { return m_amount; }
     QPlainTextEdit* descriptionField() const { return m_description; }
-    QPushButton* dateButton() const { return m_dateButton; }
+    DateField* dateField() const { return m_dateField; }
     QRadioButton* cashChoice() const { return m_cash; }
     QRadioButton* bankChoice() const { return m_bank; }
     QComboBox* bankBox() const { return m_bankBox; }
@@ -48,8 +49,6 @@ public:
     QDate selectedDate() const { return m_date; }
     void setSelectedDate(const QDate& date);
     std::optional<Account> selectedCategory() const { return m_category; }
-    // The date picker now open, if any.
-    FormDialog* datePicker() const { return m_picker; }
 
     static inline const QDate firstDate{2000, 1, 1};
     static inline const QDate lastDate{2100, 1, 1};
@@ -62,7 +61,6 @@ private:
     void onCategories();
     void onBanks();
     void setPaidFrom(const QString& paidFrom);
-    void openDatePicker();
     QCoro::Task<> save();
     void leave();
 
@@ -77,7 +75,6 @@ private:
     QList<BankAccount> m_bankList;
     std::optional<BankAccount> m_bankAccount;
     bool m_saving = false;
-    QPointer<FormDialog> m_picker;
 
     ScreenHeader* m_header;
     StateStack* m_body;
@@ -87,7 +84,7 @@ private:
     TextLabel* m_amountTitle;
     TextLabel* m_prefix;
     QLineEdit* m_amount;
-    QPushButton* m_dateButton;
+    DateField* m_dateField;
     QPlainTextEdit* m_description;
     QRadioButton* m_cash;
     QRadioButton* m_bank;
@@ -96,6 +93,7 @@ private:
     TextLabel* m_banksError;
     QWidget* m_noBanks;
     TextLabel* m_bankNotice;
+    ComboField* m_bankField;
     QComboBox* m_bankBox;
     ColorButton* m_save;
 };

@@ -16,7 +16,7 @@
 #include "features/purchases/data/bill_texts.h"
 #include "features/purchases/data/purchases_providers.h"
 #include "features/purchases/screens/add_bill_item_dialog.h"
-#include "features/purchases/widgets/combo_row.h"
+#include "shared/widgets/combo_field.h"
 #include "shared/utils/acting_user.h"
 #include "shared/widgets/app_icons.h"
 #include "shared/widgets/color_button.h"
@@ -113,10 +113,11 @@ CreateBillScreen::CreateBillScreen(CellContainer& cells, QWidget* parent) : QWid
     m_suppliersError->setColor(AccentColors::expense());
     m_suppliersError->setWordWrap(true);
     column->addWidget(m_suppliersError);
-    m_suppliers = new QComboBox;
+    m_supplierField = new ComboField({}, page);
+    m_supplierField->setCaptionVisible(false);
+    m_suppliers = m_supplierField->comboBox();
     m_suppliers->setObjectName(QStringLiteral("supplierBox"));
-    m_suppliers->setMinimumHeight(42);
-    column->addWidget(comboRow(m_suppliers));
+    column->addWidget(m_supplierField);
 
     // Dates: typed as text, saved as typed.
     auto* dates = new QHBoxLayout;
@@ -211,7 +212,7 @@ void CreateBillScreen::retranslate() {
     m_header->setTitle(tx("create_bill"));
     m_supplierLabel->setText(tx("supplier"));
     m_newSupplier->setText(tx("new_supplier"));
-    m_suppliers->setPlaceholderText(tx("select_supplier"));
+    m_supplierField->setPlaceholder(tx("select_supplier"));
     m_billDate->setLabel(tx("bill_date"));
     m_dueDate->setLabel(tx("due_date"));
     m_itemsTitle->setText(tx("bill_items"));
@@ -251,7 +252,7 @@ void CreateBillScreen::onSuppliers() {
     const auto value = m_cells.read(suppliersStreamProvider(m_suppliersCompany));
     m_suppliersLoading->setVisible(!value.hasError() && !value.hasValue());
     m_suppliersError->setVisible(value.hasError());
-    m_suppliers->setVisible(!value.hasError() && value.hasValue());
+    m_supplierField->setVisible(!value.hasError() && value.hasValue());
     if (value.hasError()) {
         m_suppliersError->setText(tx("error") + QStringLiteral(": ") + failureText(value.error()));
         return;

@@ -22,6 +22,7 @@ namespace kesto {
 
 
 class ColorButton;
+class ComboField;
 class ScreenHeader;
 class StateStack;
 class TextInputField;
@@ -78,6 +79,7 @@ private:
     QPushButton* m_newSupplier;
     QProgressBar* m_suppliersLoading;
     TextLabel* m_suppliersError;
+    ComboField* m_supplierField;
     QComboBox* m_suppliers;
     TextInputField* m_billDate;
     TextInputField* m_dueDate;

@@ -8,6 +8,7 @@
 #include "shared/widgets/card_list.h"
 #include "shared/widgets/color_button.h"
 #include "shared/widgets/confirm_dialog.h"
+#include "shared/widgets/date_field.h"
 #include "shared/widgets/text_label.h"
 
 #include <QCalendarWidget>
@@ -69,12 +70,12 @@ TEST_F(ExpenseScreensTest, ACashExpenseAndABankExpenseArePostedAndListedByDay) {
     EXPECT_EQ(form->categoryGrid()->cells().first()->name(), QStringLiteral("Cost of Goods Sold"));
     EXPECT_EQ(form->categoryGrid()->cells().size(), 23);
     EXPECT_EQ(form->selectedCategory()->id(), acc("5000"));
-    EXPECT_EQ(form->dateButton()->text(), expenseFormDate(QDate::currentDate()));
+    EXPECT_EQ(form->dateField()->lineEdit()->text(), expenseFormDate(QDate::currentDate()));
 
     // Cash, with the description left empty: the category's name is saved.
     pick(form, QStringLiteral("6100"));
     form->setSelectedDate(QDate(2026, 3, 5));
-    EXPECT_EQ(form->dateButton()->text(), QStringLiteral("05 / 03 / 2026"));
+    EXPECT_EQ(form->dateField()->lineEdit()->text(), QStringLiteral("05 / 03 / 2026"));
     form->amountField()->setText(QStringLiteral("1,250.50"));
     saveAndWait(form);
     ASSERT_TRUE(waitUntil([&] { return router().currentLocation() == QStringLiteral("/expenses"); }));
@@ -189,23 +190,23 @@ TEST_F(ExpenseScreensTest, TheDatePickerReplacesTheDateOnlyWhenADateIsTaken) {
     auto* form = open<CreateExpenseScreen>(QStringLiteral("/expenses/create"));
     ASSERT_TRUE(form);
     form->setSelectedDate(QDate(2026, 3, 5));
-    QTest::mouseClick(form->dateButton(), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return form->datePicker() && form->datePicker()->isVisible(); }));
-    auto* calendar = form->datePicker()->findChild<QCalendarWidget*>();
-    ASSERT_TRUE(calendar);
+    form->dateField()->openCalendar();
+    ASSERT_TRUE(waitUntil([&] { return form->dateField()->calendar() != nullptr; }));
+    QCalendarWidget* calendar = form->dateField()->calendar();
     EXPECT_EQ(calendar->selectedDate(), QDate(2026, 3, 5));
     EXPECT_EQ(calendar->minimumDate(), QDate(2000, 1, 1));
     EXPECT_EQ(calendar->maximumDate(), QDate(2100, 1, 1));
-    calendar->setSelectedDate(QDate(2026, 4, 9));
-    form->datePicker()->reject();  // cancelled: the date stays
+    calendar->close();  // cancelled: the date stays
     EXPECT_EQ(form->selectedDate(), QDate(2026, 3, 5));
-    QTest::mouseClick(form->dateButton(), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return form->datePicker() && form->datePicker()->isVisible(); }));
-    calendar = form->datePicker()->findChild<QCalendarWidget*>();
-    calendar->setSelectedDate(QDate(2026, 4, 9));
-    QTest::mouseClick(form->datePicker()->findChild<ColorButton*>(QStringLiteral("dialogMain")), Qt::LeftButton);
+    form->dateField()->openCalendar();
+    ASSERT_TRUE(waitUntil([&] { return form->dateField()->calendar() != nullptr; }));
+    emit form->dateField()->calendar()->activated(QDate(2026, 4, 9));
     EXPECT_EQ(form->selectedDate(), QDate(2026, 4, 9));
-    EXPECT_EQ(form->dateButton()->text(), QStringLiteral("09 / 04 / 2026"));
+    EXPECT_EQ(form->dateField()->lineEdit()->text(), QStringLiteral("09 / 04 / 2026"));
+    // A typed date outside the picker's range is refused and the last good date kept.
+    form->dateField()->lineEdit()->setText(QStringLiteral("01 / 01 / 1999"));
+    EXPECT_FALSE(form->dateField()->validate());
+    EXPECT_EQ(form->selectedDate(), QDate(2026, 4, 9));
 }
 
 TEST_F(ExpenseScreensTest, DeletingAsksFirstAndSaysWhatTheDeletionReverses) {
