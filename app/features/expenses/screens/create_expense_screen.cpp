@@ -14,11 +14,11 @@
 #include "features/expenses/widgets/expense_category_grid.h"
 #include "features/expenses/widgets/expense_style.h"
 #include "shared/utils/acting_user.h"
+#include "shared/widgets/amount_field.h"
 #include "shared/widgets/app_icons.h"
 #include "shared/widgets/color_button.h"
 #include "shared/widgets/combo_field.h"
 #include "shared/widgets/date_field.h"
-#include "shared/widgets/input_style.h"
 #include "shared/widgets/screen_header.h"
 #include "shared/widgets/snack_bar.h"
 #include "shared/widgets/state_stack.h"
@@ -128,24 +128,15 @@ CreateExpenseScreen::CreateExpenseScreen(CellContainer& cells, QWidget* parent)
     // Amount.
     m_amountTitle = boldTitle({});
     column->addWidget(sectionTitle(ExpenseIcon::Payment, m_amountTitle));
-    auto* amountRow = new QWidget;
-    auto* ar = new QHBoxLayout(amountRow);
-    ar->setContentsMargins(0, 0, 0, 0);
-    ar->setSpacing(6);
-    m_prefix = new TextLabel({}, 16, QFont::Bold, TextLabel::Tone::Secondary, amountRow);
-    ar->addWidget(m_prefix);
-    m_amount = new QLineEdit(amountRow);
+    m_amountField = new AmountField({});
+    m_amountField->setObjectName(QStringLiteral("expenseAmountField"));
+    m_amountField->setCaptionVisible(false);
+    m_amountField->setHint(QStringLiteral("0.00"));
+    m_amount = m_amountField->lineEdit();
     m_amount->setObjectName(QStringLiteral("expenseAmount"));
-    m_amount->setPlaceholderText(QStringLiteral("0.00"));
-    m_amount->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    // Thousands commas are welcome here: the field is read by parseExpenseAmount, not value().
     m_amount->setMaxLength(24);
-    m_amount->setMinimumHeight(36);
-    QFont big = m_amount->font();
-    big.setPixelSize(18);
-    m_amount->setFont(big);
-    makeBorderless(m_amount);
-    ar->addWidget(m_amount, 1);
-    column->addWidget(inset(amountRow));
+    column->addWidget(m_amountField);
 
     // Date.
     column->addWidget(sectionTitle(ExpenseIcon::Calendar, boldTitle(QStringLiteral("Date"))));
@@ -286,7 +277,7 @@ void CreateExpenseScreen::onCompany(const AsyncValue<std::optional<Company>>& co
         return;
     }
     m_amountTitle->setText(QStringLiteral("Amount (") + m_company->baseCurrency() + QLatin1Char(')'));
-    m_prefix->setText(CurrencyUtils::getSymbol(m_company->baseCurrency()) + QLatin1Char(' '));
+    m_amountField->setCurrency(CurrencyUtils::getSymbol(m_company->baseCurrency()));
     m_body->showContent();
     if (m_watchedCompany == m_company->id()) return;
     m_watchedCompany = m_company->id();

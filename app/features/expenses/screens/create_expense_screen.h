@@ -20,6 +20,7 @@ class QRadioButton;
 
 namespace kesto {
 
+class AmountField;
 class ColorButton;
 class DateField;
 class ComboField;
@@ -82,7 +83,7 @@ private:
     ExpenseCategoryGrid* m_grid;
     QWidget* m_emptyCategories;
     TextLabel* m_amountTitle;
-    TextLabel* m_prefix;
+    AmountField* m_amountField;
     QLineEdit* m_amount;
     DateField* m_dateField;
     QPlainTextEdit* m_description;
