@@ -19,6 +19,7 @@
 #include "shared/widgets/color_button.h"
 #include "shared/widgets/combo_field.h"
 #include "shared/widgets/date_field.h"
+#include "shared/widgets/save_button.h"
 #include "shared/widgets/screen_header.h"
 #include "shared/widgets/snack_bar.h"
 #include "shared/widgets/state_stack.h"
@@ -217,14 +218,16 @@ CreateExpenseScreen::CreateExpenseScreen(CellContainer& cells, QWidget* parent)
     m_bankSection->hide();
     column->addWidget(m_bankSection);
 
-    m_save = new ColorButton(QStringLiteral("Save Expense"), AccentColors::expense());
+    m_save = new SaveButton(QStringLiteral("Save Expense"), AccentColors::expense());
     m_save->setObjectName(QStringLiteral("saveExpenseButton"));
     m_save->setFixedWidth(260 + 2 * NeumorphicBox::shadowMargin);
     column->addSpacing(10);
     column->addWidget(m_save, 0, Qt::AlignHCenter);
     column->addStretch(1);
-    connect(m_save, &QAbstractButton::clicked, this, [this] { save(); });
-    connect(m_amount, &QLineEdit::returnPressed, this, [this] { save(); });
+    m_save->setCheck([this] { return check(); });
+    m_save->setTask([this]() { return save(); });
+    m_save->setDone(m_cells.read(routerProvider).get(), [this] { leave(); });
+    connect(m_amount, &QLineEdit::returnPressed, m_save, &SaveButton::press);
 
     auto* centred = new QWidget;
     auto* centring = new QHBoxLayout(centred);
@@ -255,6 +258,7 @@ CreateExpenseScreen::CreateExpenseScreen(CellContainer& cells, QWidget* parent)
 
 QString CreateExpenseScreen::messageShown() const { return m_body->message(); }
 QString CreateExpenseScreen::categoriesMessage() const { return m_categories->message(); }
+bool CreateExpenseScreen::isSaving() const { return m_save->isBusy(); }
 
 void CreateExpenseScreen::setSelectedDate(const QDate& date) {
     if (!date.isValid()) return;
@@ -339,65 +343,41 @@ void CreateExpenseScreen::setPaidFrom(const QString& paidFrom) {
     m_bankSection->setVisible(paidFrom == QLatin1String("bank"));
 }
 
-QCoro::Task<> CreateExpenseScreen::save() {
-    // One save at a time: a second press while it runs would record the expense twice.
-    if (m_saving) co_return;
+bool CreateExpenseScreen::check() {
     const std::optional<double> amount = parseExpenseAmount(m_amount->text());
     if (!amount) {
         SnackBar::show(this, QStringLiteral("Please enter a valid amount."), SnackBar::Kind::Error);
-        co_return;
+        return false;
     }
     if (!m_category) {
         SnackBar::show(this, QStringLiteral("Please select an expense category."), SnackBar::Kind::Error);
-        co_return;
+        return false;
     }
-    const bool fromBank = m_paidFrom == QLatin1String("bank");
-    if (fromBank && !m_bankAccount) {
+    if (m_paidFrom == QLatin1String("bank") && !m_bankAccount) {
         SnackBar::show(this, QStringLiteral("Please select a bank account."), SnackBar::Kind::Error);
-        co_return;
+        return false;
     }
-    m_saving = true;
-    m_save->setEnabled(false);
-    QPointer<CreateExpenseScreen> self(this);
-    CellContainer* cells = &m_cells;
+    return true;
+}
+
+QCoro::Task<> CreateExpenseScreen::save() {
+    // Runs inside the save button, which ignores presses while it runs and shows a failure
+    // (such as the daily sending limit) in red, the input kept for another try.
+    const bool fromBank = m_paidFrom == QLatin1String("bank");
     const QString typed = m_description->toPlainText();
+    CellContainer* cells = &m_cells;
     NewExpense expense{.accountId = m_category->id(),
-                       .amount = *amount,
+                       .amount = parseExpenseAmount(m_amount->text()).value_or(0.0),
                        .bankAccountId = fromBank ? std::optional<QString>(m_bankAccount->id()) : std::nullopt,
                        .description = typed.isEmpty() ? m_category->name() : typed,
                        .expenseDate = m_date.toString(Qt::ISODate).left(10),
                        .paidFrom = m_paidFrom};
-    QString failure;
-    bool noUser = false;
-    try {
-        const Company company = co_await currentCompanyFuture(*cells);
-        const std::optional<User> user = co_await actingUser(*cells->read(databaseProvider));
-        if (!user) {
-            noUser = true;
-        } else {
-            expense.companyId = company.id();
-            expense.createdBy = user->id();
-            co_await cells->read(expensesRepositoryProvider)->create(expense);
-        }
-    } catch (...) {
-        failure = failureText(std::current_exception());
-        if (failure.isEmpty()) failure = QStringLiteral("unknown error");
-        qDebug().noquote() << "[CreateExpense] save failed:" << failure;
-    }
-    if (!self) co_return;
-    m_saving = false;
-    m_save->setEnabled(true);
-    const bool shown = m_cells.read(routerProvider)->isShowing(this);
-    if (noUser) {
-        if (shown) SnackBar::show(this, QStringLiteral("No user found. Please complete onboarding."), SnackBar::Kind::Error);
-        co_return;
-    }
-    if (!failure.isEmpty()) {
-        // Nothing was written; the input stays so that another bank account can be tried.
-        if (shown) SnackBar::show(this, failure, SnackBar::Kind::Error);
-        co_return;
-    }
-    leave();
+    const Company company = co_await currentCompanyFuture(*cells);
+    const std::optional<User> user = co_await actingUser(*cells->read(databaseProvider));
+    if (!user) throw std::runtime_error("No user found. Please complete onboarding.");
+    expense.companyId = company.id();
+    expense.createdBy = user->id();
+    co_await cells->read(expensesRepositoryProvider)->create(expense);
 }
 
 void CreateExpenseScreen::leave() {

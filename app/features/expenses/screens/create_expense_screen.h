@@ -24,6 +24,7 @@ class AmountField;
 class ColorButton;
 class DateField;
 class ComboField;
+class SaveButton;
 class ExpenseCategoryGrid;
 
 class ScreenHeader;
@@ -43,10 +44,10 @@ public:
     QRadioButton* bankChoice() const { return m_bank; }
     QComboBox* bankBox() const { return m_bankBox; }
     TextLabel* bankNotice() const { return m_bankNotice; }
-    ColorButton* saveButton() const { return m_save; }
+    SaveButton* saveButton() const { return m_save; }
     QString messageShown() const;
     QString categoriesMessage() const;
-    bool isSaving() const { return m_saving; }
+    bool isSaving() const;
     QDate selectedDate() const { return m_date; }
     void setSelectedDate(const QDate& date);
     std::optional<Account> selectedCategory() const { return m_category; }
@@ -62,6 +63,7 @@ private:
     void onCategories();
     void onBanks();
     void setPaidFrom(const QString& paidFrom);
+    bool check();
     QCoro::Task<> save();
     void leave();
 
@@ -75,7 +77,6 @@ private:
     QString m_paidFrom = QStringLiteral("cash");
     QList<BankAccount> m_bankList;
     std::optional<BankAccount> m_bankAccount;
-    bool m_saving = false;
 
     ScreenHeader* m_header;
     StateStack* m_body;
@@ -96,7 +97,7 @@ private:
     TextLabel* m_bankNotice;
     ComboField* m_bankField;
     QComboBox* m_bankBox;
-    ColorButton* m_save;
+    SaveButton* m_save;
 };
 
 }  // namespace kesto

@@ -9,6 +9,7 @@
 #include "shared/widgets/color_button.h"
 #include "shared/widgets/confirm_dialog.h"
 #include "shared/widgets/date_field.h"
+#include "shared/widgets/save_button.h"
 #include "shared/widgets/text_label.h"
 
 #include <QCalendarWidget>
