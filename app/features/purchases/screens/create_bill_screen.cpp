@@ -22,6 +22,7 @@
 #include "shared/widgets/color_button.h"
 #include "shared/widgets/desktop_shell.h"
 #include "shared/widgets/icon_button.h"
+#include "shared/widgets/save_button.h"
 #include "shared/widgets/screen_header.h"
 #include "shared/widgets/snack_bar.h"
 #include "shared/widgets/state_stack.h"
@@ -176,7 +177,7 @@ CreateBillScreen::CreateBillScreen(CellContainer& cells, QWidget* parent) : QWid
     totalRow->addStretch(1);
     totalRow->addWidget(m_total);
     foot->addLayout(totalRow);
-    m_save = new ColorButton({}, AccentColors::purchases(), footer);
+    m_save = new SaveButton({}, AccentColors::purchases(), footer);
     m_save->setObjectName(QStringLiteral("saveBillButton"));
     m_save->setFixedWidth(260 + 2 * NeumorphicBox::shadowMargin);
     foot->addWidget(m_save, 0, Qt::AlignHCenter);
@@ -200,7 +201,9 @@ CreateBillScreen::CreateBillScreen(CellContainer& cells, QWidget* parent) : QWid
         if (index >= 0 && index < m_supplierList.size()) m_supplier = m_supplierList.at(index);
     });
     connect(m_addItem, &QPushButton::clicked, this, [this] { openItemDialog(); });
-    connect(m_save, &QAbstractButton::clicked, this, [this] { save(); });
+    m_save->setCheck([this] { return check(); });
+    m_save->setTask([this]() { return save(); });
+    m_save->setDone(m_cells.read(routerProvider).get(), [this] { leave(); });
     connect(&AppLocalization::instance(), &AppLocalization::languageChanged, this, &CreateBillScreen::retranslate);
     retranslate();
     m_body->showBusy();
@@ -225,6 +228,7 @@ void CreateBillScreen::retranslate() {
 
 QString CreateBillScreen::messageShown() const { return m_body->message(); }
 QString CreateBillScreen::totalText() const { return m_total->fullText(); }
+bool CreateBillScreen::isSaving() const { return m_save->isBusy(); }
 
 void CreateBillScreen::onCompany(const AsyncValue<std::optional<Company>>& company) {
     if (company.hasError()) {
@@ -362,52 +366,39 @@ QCoro::Task<> CreateBillScreen::openItemDialog() {
     m_dialog->open();
 }
 
-QCoro::Task<> CreateBillScreen::save() {
-    // A second press while one save runs would store the bill twice.
-    if (m_saving) co_return;
+bool CreateBillScreen::check() {
     if (!m_supplier) {
         SnackBar::show(this, tx("please_select_supplier"), SnackBar::Kind::Error);
-        co_return;
+        return false;
     }
     if (m_items.isEmpty()) {
         SnackBar::show(this, tx("please_add_at_least_one_item"), SnackBar::Kind::Error);
-        co_return;
+        return false;
     }
-    m_saving = true;
-    m_save->setEnabled(false);
-    QPointer<CreateBillScreen> self(this);
+    return true;
+}
+
+QCoro::Task<> CreateBillScreen::save() {
+    // Runs inside the save button, which ignores presses while it runs (one bill per save)
+    // and shows a failure in red; nothing of a failed bill is kept and the entries stay.
     CellContainer* cells = &m_cells;
     NewBill bill{.supplierId = m_supplier->id(), .billDate = m_billDate->text(), .dueDate = m_dueDate->text(), .lines = m_items};
-    QString failure;
-    bool noUser = false;
+    std::optional<User> user;
     try {
         const Company company = co_await currentCompanyFuture(*cells);
-        const std::optional<User> user = co_await actingUser(*cells->read(databaseProvider));
-        if (!user) {
-            noUser = true;
-        } else {
+        user = co_await actingUser(*cells->read(databaseProvider));
+        if (user) {
             bill.companyId = company.id();
             bill.currency = company.baseCurrency();
             bill.createdBy = user->id();
             co_await cells->read(purchasesRepositoryProvider)->create(bill);
         }
     } catch (...) {
-        failure = failureText(std::current_exception());
+        const QString failure = failureText(std::current_exception());
         qDebug().noquote() << "[CreateBill] save failed:" << failure;
+        throw std::runtime_error((tx("error") + QStringLiteral(": ") + failure).toStdString());
     }
-    if (!self) co_return;
-    m_saving = false;
-    m_save->setEnabled(true);
-    if (noUser) {
-        SnackBar::show(this, tx("no_user_found"), SnackBar::Kind::Error);
-        co_return;
-    }
-    if (!failure.isEmpty()) {
-        // Nothing of the bill was kept; the entries stay for another try.
-        SnackBar::show(this, tx("error") + QStringLiteral(": ") + failure, SnackBar::Kind::Error);
-        co_return;
-    }
-    leave();
+    if (!user) throw std::runtime_error(tx("no_user_found").toStdString());
 }
 
 void CreateBillScreen::leave() {

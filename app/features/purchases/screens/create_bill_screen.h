@@ -23,6 +23,7 @@ namespace kesto {
 
 class ColorButton;
 class ComboField;
+class SaveButton;
 class ScreenHeader;
 class StateStack;
 class TextInputField;
@@ -38,11 +39,11 @@ public:
     TextInputField* dueDateField() const { return m_dueDate; }
     QPushButton* newSupplierButton() const { return m_newSupplier; }
     QPushButton* addItemButton() const { return m_addItem; }
-    ColorButton* saveButton() const { return m_save; }
+    SaveButton* saveButton() const { return m_save; }
     const QList<BillLineInput>& items() const { return m_items; }
     QString totalText() const;
     QString messageShown() const;
-    bool isSaving() const { return m_saving; }
+    bool isSaving() const;
     // The add-item dialog now open, if any.
     AddBillItemDialog* itemDialog() const { return m_dialog; }
 
@@ -60,6 +61,7 @@ private:
     void onSuppliers();
     void renderItems();
     QCoro::Task<> openItemDialog();
+    bool check();
     QCoro::Task<> save();
 
     CellContainer& m_cells;
@@ -69,7 +71,6 @@ private:
     QList<Supplier> m_supplierList;
     std::optional<Supplier> m_supplier;
     QList<BillLineInput> m_items;
-    bool m_saving = false;
     bool m_openingDialog = false;
     QPointer<AddBillItemDialog> m_dialog;
 
@@ -90,7 +91,7 @@ private:
     QVBoxLayout* m_itemColumn;
     TextLabel* m_totalLabel;
     TextLabel* m_total;
-    ColorButton* m_save;
+    SaveButton* m_save;
 };
 
 }  // namespace kesto

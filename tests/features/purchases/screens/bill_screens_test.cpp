@@ -10,6 +10,7 @@
 #include "shared/widgets/card_list.h"
 #include "shared/widgets/color_button.h"
 #include "shared/widgets/icon_button.h"
+#include "shared/widgets/save_button.h"
 #include "shared/widgets/text_input_field.h"
 #include "shared/widgets/text_label.h"
 
