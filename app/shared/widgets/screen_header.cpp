@@ -1,5 +1,6 @@
 #include "shared/widgets/screen_header.h"
 
+#include "core/routing/app_router.h"
 #include "core/theme/neumorphic_theme.h"
 #include "shared/widgets/icon_button.h"
 
@@ -43,6 +44,19 @@ void ScreenHeader::setTitle(const QString& title) { m_title->setText(title); }
 QString ScreenHeader::title() const { return m_title->text(); }
 void ScreenHeader::setBackVisible(bool visible) { m_back->setVisible(visible); }
 void ScreenHeader::addAction(QWidget* action) { m_actions->addWidget(action); }
+
+void ScreenHeader::followRouter(AppRouter* router) {
+    m_router = router;
+    connect(this, &ScreenHeader::backClicked, this, [this] {
+        if (m_router && m_router->canPop()) m_router->pop();
+    });
+    m_back->setVisible(router && router->canPop());
+}
+
+void ScreenHeader::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (m_router) m_back->setVisible(m_router->canPop());
+}
 
 void ScreenHeader::changeEvent(QEvent* event) {
     if (event->type() == QEvent::StyleChange || event->type() == QEvent::PaletteChange) restyle();

@@ -1,5 +1,8 @@
 #include "features/general_ledger/screens/journal_entries_screen.h"
 
+#include "core/routing/app_routes.h"
+#include "shared/widgets/screen_header.h"
+#include "shared/widgets/loading_spinner.h"
 #include "core/localization/app_localization.h"
 #include "core/state/app_providers.h"
 #include "core/state/current_company.h"
@@ -83,7 +86,11 @@ JournalEntriesScreen::JournalEntriesScreen(CellContainer& cells, QWidget* parent
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(28, 18, 28, 0);
     layout->setSpacing(10);
-    m_header = new PageHeader(cells, this);
+    m_header = new ScreenHeader(this);
+    m_header->followRouter(cells.read(routerProvider).get());
+    // The page's own margins frame it already.
+    m_header->layout()->setContentsMargins(0, 0, 0, 0);
+    m_header->setMinimumHeight(48);
     layout->addWidget(m_header);
     m_body = new QVBoxLayout;
     m_body->setContentsMargins(0, 0, 0, 0);
@@ -127,7 +134,7 @@ void JournalEntriesScreen::render() {
         m_content = centredMessage(tx("error") + QStringLiteral(": ") + m_company.errorMessage());
     } else if (!m_company.hasValue()) {
         m_content = new QWidget;
-        (new QVBoxLayout(m_content))->addWidget(new BusyIndicator, 0, Qt::AlignCenter);
+        (new QVBoxLayout(m_content))->addWidget(new LoadingSpinner, 0, Qt::AlignCenter);
     } else if (!company) {
         m_content = centredMessage(tx("no_business"));
     } else {
@@ -150,7 +157,7 @@ void JournalEntriesScreen::render() {
             m_content = centredMessage(tx("error") + QStringLiteral(": ") + failureText(m_entries.error()));
         } else if (!m_entries.hasValue()) {
             m_content = new QWidget;
-            (new QVBoxLayout(m_content))->addWidget(new BusyIndicator, 0, Qt::AlignCenter);
+            (new QVBoxLayout(m_content))->addWidget(new LoadingSpinner, 0, Qt::AlignCenter);
         } else if (m_entries.value().isEmpty()) {
             m_content = centredMessage(tx("no_data"));
         } else {
