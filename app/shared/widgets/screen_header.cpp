@@ -53,6 +53,14 @@ void ScreenHeader::followRouter(AppRouter* router) {
     m_back->setVisible(router && router->canPop());
 }
 
+ScreenHeader* ScreenHeader::forPage(AppRouter* router, QWidget* parent) {
+    auto* header = new ScreenHeader(parent);
+    header->followRouter(router);
+    header->layout()->setContentsMargins(0, 0, 0, 0);
+    header->setMinimumHeight(48);
+    return header;
+}
+
 void ScreenHeader::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (m_router) m_back->setVisible(m_router->canPop());
@@ -68,9 +76,8 @@ void ScreenHeader::restyle() {
     f.setPixelSize(20);
     f.setWeight(QFont::DemiBold);
     m_title->setFont(f);
-    QPalette pal = m_title->palette();
-    pal.setColor(QPalette::WindowText, NeumorphicTheme::colors().textPrimary);
-    m_title->setPalette(pal);
+    // No palette of its own: the title takes the application's text colour, so a theme switch
+    // re-colours it on an open screen.
 }
 
 }  // namespace kesto

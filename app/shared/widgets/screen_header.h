@@ -27,6 +27,9 @@ public:
     // The back arrow shows while `router` has a page below (checked each time the header is
     // shown) and a click on it goes back there.
     void followRouter(AppRouter* router);
+    // A header for a page that frames it with its own margins: no margins of its own, 48 high,
+    // following the router.
+    static ScreenHeader* forPage(AppRouter* router, QWidget* parent);
 
 signals:
     void backClicked();

@@ -25,7 +25,6 @@ namespace kesto {
 
 namespace {
 
-constexpr int descriptionWidth = 150;
 
 QString wholeNumber(double value) {
     const double rounded = std::round(value);
@@ -116,7 +115,8 @@ public:
         case Qt::DisplayRole:
             switch (index.column()) {
             case 0: return t.transactionDate().mid(5);
-            case 1: return QFontMetrics(m_font).elidedText(t.description().simplified(), Qt::ElideRight, descriptionWidth);
+            // The whole text: the view cuts it at the column's own (stretching) width.
+            case 1: return t.description().simplified();
             case 2: return out ? QStringLiteral("-") + wholeNumber(t.credit()) : QStringLiteral("+") + wholeNumber(t.debit());
             case 3: return wholeNumber(t.balance());
             }
@@ -315,7 +315,7 @@ void BankAccountDetailScreen::renderHeader() {
     names->setSpacing(3);
     auto* bank = makeLabel(a.bankName(), 20, true, body);
     setLabelColor(bank, c.textPrimary);
-    auto* account = makeLabel(a.accountName() + QStringLiteral(" (") + a.accountType().toUpper() + QStringLiteral(")"), 14, false, body);
+    auto* account = makeLabel(a.accountName() + QStringLiteral(" (") + bankTypeText(a.accountType()) + QStringLiteral(")"), 14, false, body);
     setLabelColor(account, c.textSecondary);
     alignToStart(bank);
     alignToStart(account);

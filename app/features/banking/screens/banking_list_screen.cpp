@@ -31,7 +31,7 @@ QColor balanceColor(double balance) {
 
 // The account type in capitals on a pale blue pill.
 QLabel* typeBadge(const QString& type, QWidget* parent) {
-    auto* badge = makeLabel(type.toUpper(), 11, true, parent);
+    auto* badge = makeLabel(bankTypeText(type), 11, true, parent);
     badge->setObjectName(QStringLiteral("accountTypeBadge"));
     QColor pale(bankBlue);
     pale.setAlpha(NeumorphicTheme::isDark() ? 56 : 30);

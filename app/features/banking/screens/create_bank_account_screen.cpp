@@ -191,7 +191,7 @@ CreateBankAccountScreen::CreateBankAccountScreen(CellContainer& cells, QWidget* 
     m_type = new QComboBox(fields);
     m_type->setObjectName(QStringLiteral("accountType"));
     m_type->setMinimumHeight(38);
-    for (const QString& t : {QStringLiteral("savings"), QStringLiteral("current")}) m_type->addItem(t.toUpper(), t);
+    for (const QString& t : {QStringLiteral("savings"), QStringLiteral("current")}) m_type->addItem(bankTypeText(t), t);
     decorateCombo(m_type);
     typeColumn->addWidget(m_type);
     pair->addLayout(typeColumn, 1);

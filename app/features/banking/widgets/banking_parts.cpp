@@ -17,6 +17,12 @@
 
 namespace kesto {
 
+QString bankTypeText(const QString& type) {
+    const QString key = QStringLiteral("bank_type_") + type.toLower();
+    const QString text = tx(key);
+    return text.isEmpty() || text == key ? type.toUpper() : text;
+}
+
 QLabel* makeLabel(const QString& text, int pixelSize, bool bold, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     QFont f = NeumorphicTheme::font();

@@ -21,6 +21,10 @@ class QPushButton;
 
 namespace kesto {
 
+// An account type as the reader's language writes it ("SAVINGS", "توفير"); a type with no
+// translation shows upper-cased as stored.
+QString bankTypeText(const QString& type);
+
 QLabel* makeLabel(const QString& text, int pixelSize, bool bold, QWidget* parent = nullptr);
 void setLabelColor(QLabel* label, const QColor& color);
 // Labels keep their alignment in right-to-left languages: put the text at the start side.

@@ -51,11 +51,7 @@ AccountsListScreen::AccountsListScreen(CellContainer& cells, QWidget* parent) : 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(28, 18, 28, 0);
     layout->setSpacing(10);
-    m_header = new ScreenHeader(this);
-    m_header->followRouter(cells.read(routerProvider).get());
-    // The page's own margins frame it already.
-    m_header->layout()->setContentsMargins(0, 0, 0, 0);
-    m_header->setMinimumHeight(48);
+    m_header = ScreenHeader::forPage(cells.read(routerProvider).get(), this);
     layout->addWidget(m_header);
     m_body = new QVBoxLayout;
     m_body->setContentsMargins(0, 0, 0, 0);
@@ -221,7 +217,8 @@ QWidget* AccountsListScreen::buildAccountTile(const AccountWithBalance& row) {
     }
     trailingColumn->addStretch(1);
     line->addLayout(trailingColumn);
-    inner->setMinimumHeight(40);
+    // Tall enough for the balance and the delete button under it, so neither is cut off.
+    inner->setMinimumHeight(account.isSystem() ? 40 : balance->sizeHint().height() + 38);
 
     auto* box = new NeumorphicBox(inner);
     box->setObjectName(QStringLiteral("accountTile_") + account.code());

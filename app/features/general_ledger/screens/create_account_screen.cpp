@@ -34,11 +34,7 @@ CreateAccountScreen::CreateAccountScreen(CellContainer& cells, QWidget* parent) 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(28, 18, 28, 0);
     layout->setSpacing(10);
-    m_header = new ScreenHeader(this);
-    m_header->followRouter(cells.read(routerProvider).get());
-    // The page's own margins frame it already.
-    m_header->layout()->setContentsMargins(0, 0, 0, 0);
-    m_header->setMinimumHeight(48);
+    m_header = ScreenHeader::forPage(cells.read(routerProvider).get(), this);
     layout->addWidget(m_header);
 
     m_code = flatLineEdit(QStringLiteral("accountCodeField"));
