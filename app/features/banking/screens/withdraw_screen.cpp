@@ -176,9 +176,16 @@ QCoro::Task<> WithdrawScreen::handleWithdraw() {
     // A second press while the first runs would post the withdrawal twice.
     if (m_busy) co_return;
     const QString text = m_amount->text();
-    if (text.isEmpty() || !m_selected) co_return;
+    // A press that cannot withdraw says why instead of doing nothing.
     const double amount = parseAmount(text).value_or(0.0);
-    if (!(amount > 0)) co_return;
+    if (!(amount > 0)) {
+        SnackBar::show(this, tx("enter_amount_above_zero"), SnackBar::Kind::Warning);
+        co_return;
+    }
+    if (!m_selected) {
+        SnackBar::show(this, tx("choose_account_to_pay_into"), SnackBar::Kind::Warning);
+        co_return;
+    }
     QPointer<WithdrawScreen> self(this);
     setBusy(true);
     const auto repo = m_cells.read(bankingRepositoryProvider);

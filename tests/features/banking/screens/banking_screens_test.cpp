@@ -297,6 +297,7 @@ TEST_F(BankingScreensTest, WithdrawalPostsOnceUpdatesTheStatementAndKeepsTheHead
         screen->confirmButton()->click();
         settle(100);
         EXPECT_EQ(router().currentPage(), screen) << bad.toStdString();
+        EXPECT_EQ(snack(), tx("enter_amount_above_zero")) << "the press says why nothing happened";
     }
     EXPECT_TRUE(statement(a.id()).isEmpty());
 
