@@ -339,7 +339,9 @@ QCoro::Task<> OnboardingScreen::createTask() {
     setBusy();
     CellContainer* cells = &m_cells;
     try {
-        co_await createBusiness(*cells, input());
+        // Named first: a temporary inside the awaited expression must not span the suspension.
+        QCoro::Task<CreatedBusiness> creating = createBusiness(*cells, input());
+        co_await creating;
         if (!self) co_return;
         m_creating = false;
         setBusy();
