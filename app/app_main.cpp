@@ -160,8 +160,19 @@ void MainApp::onPaused() {
 }
 
 void MainApp::onNotificationTap(const QString& payload) {
+    bringWindowForward();
     m_taps.push_back(payload.isEmpty() || payload == QStringLiteral("/") ? QStringLiteral("/notifications") : payload);
     if (!m_routingTap) routeNextTap();
+}
+
+// A clicked notification is the user asking for the program: a minimised or buried window
+// would take the navigation out of sight.
+void MainApp::bringWindowForward() {
+    if (m_window.windowState() & Qt::WindowMinimized)
+        m_window.setWindowState(m_window.windowState() & ~Qt::WindowMinimized);
+    if (!m_window.isVisible()) m_window.show();
+    m_window.raise();
+    m_window.activateWindow();
 }
 
 // Taps are handled one at a time, in order: each waits for the PIN check of the one before.

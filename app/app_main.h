@@ -48,6 +48,7 @@ private:
     void applyTheme(bool animate);
     void onPaused();
     void onNotificationTap(const QString& payload);
+    void bringWindowForward();
     void routeNextTap();
 
     QMainWindow& m_window;

@@ -158,6 +158,24 @@ TEST_F(MainAppTest, TappedNotificationsRouteAndAreConsumed) {
     EXPECT_EQ(router().depth(), 1);
 }
 
+TEST_F(MainAppTest, ATapRestoresAndRaisesTheWindow) {
+    start();
+    router().go("/dashboard");
+    window->show();
+    window->setWindowState(Qt::WindowMinimized | Qt::WindowMaximized);
+    ASSERT_TRUE(waitUntil([&] { return window->isMinimized(); }));
+    fakes.notifications->tap("/invoices/detail/9");
+    ASSERT_TRUE(waitUntil([&] { return router().currentLocation() == "/invoices/detail/9"; }));
+    EXPECT_FALSE(window->isMinimized());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->windowState() & Qt::WindowMaximized);  // back as it was, not resized
+
+    window->hide();  // closed to the background
+    fakes.notifications->tap("/expenses");
+    ASSERT_TRUE(waitUntil([&] { return router().currentLocation() == "/expenses"; }));
+    EXPECT_TRUE(window->isVisible());
+}
+
 TEST_F(MainAppTest, ATapWhileLockedWaitsForThePin) {
     start();
     setPin("1357");

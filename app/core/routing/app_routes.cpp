@@ -11,12 +11,23 @@
 #include "features/banking/screens/withdraw_screen.h"
 #include "features/contacts/screens/contact_routes.h"
 #include "features/dashboard/screens/dashboard_screen.h"
+#include "features/expenses/screens/create_expense_screen.h"
+#include "features/expenses/screens/expenses_list_screen.h"
 #include "features/general_ledger/screens/accounts_list_screen.h"
 #include "features/general_ledger/screens/create_account_screen.h"
 #include "features/general_ledger/screens/journal_entries_screen.h"
 #include "features/inventory/screens/inventory_routes.h"
+#include "features/notifications/screens/notifications_screen.h"
+#include "features/search/screens/search_screen.h"
 #include "features/invoices/screens/invoice_customization_screen.h"
+#include "features/invoices/screens/invoice_routes.h"
 #include "features/onboarding/screens/onboarding_screen.h"
+#include "features/purchases/screens/bill_detail_screen.h"
+#include "features/purchases/screens/create_bill_screen.h"
+#include "features/purchases/screens/purchases_list_screen.h"
+#include "features/reports/screens/report_routes.h"
+#include "features/settings/screens/backup_restore_screen.h"
+#include "features/settings/screens/cloud_sync_screen.h"
 #include "features/settings/screens/create_tax_rate_screen.h"
 #include "features/settings/screens/security_screen.h"
 #include "features/settings/screens/tax_rates_list_screen.h"
@@ -80,8 +91,8 @@ std::vector<RouteDef> appRoutes(CellContainer& cells) {
         full("/settings/security", "SecurityScreen", securityScreen(cells)),
 
         shell("/dashboard", "DashboardScreen", [&cells](const RouterState&, const QVariantMap&) -> QWidget* { return new DashboardScreen(cells); }),
-        shell("/search", "SearchScreen"),
-        shell("/notifications", "NotificationsScreen"),
+        shell("/search", "SearchScreen", [&cells](const RouterState&, const QVariantMap&) -> QWidget* { return new SearchScreen(cells); }),
+        shell("/notifications", "NotificationsScreen", [&cells](const RouterState&, const QVariantMap&) -> QWidget* { return new NotificationsScreen(cells); }),
         shell("/accounts", "AccountsListScreen", [&cells](const RouterState&, const QVariantMap&) -> QWidget* { return new AccountsListScreen(cells); }),
         shell("/accounts/journal", "JournalEntriesScreen", [&cells](const RouterState&, const QVariantMap&) -> QWidget* { return new JournalEntriesScreen(cells); }),
         shell("/accounts/create", "CreateAccountScreen", [&cells](const RouterState&, const QVariantMap&) -> QWidget* { return new CreateAccountScreen(cells); }),
@@ -98,22 +109,22 @@ std::vector<RouteDef> appRoutes(CellContainer& cells) {
         shell("/suppliers", "ContactsListScreen", contactRoutes::list(cells), {{"contactKind", kSupplier}}),
         shell("/suppliers/create", "CreateContactScreen", contactRoutes::create(cells), {{"contactKind", kSupplier}}),
         shell("/suppliers/detail/:id", "ContactDetailScreen", contactRoutes::detail(cells)),
-        shell("/invoices", "InvoicesListScreen"),
-        shell("/invoices/create", "CreateInvoiceScreen"),
-        shell("/invoices/detail/:id", "InvoiceDetailScreen"),
-        shell("/purchases", "PurchasesListScreen"),
-        shell("/purchases/create", "CreateBillScreen"),
-        shell("/purchases/detail/:id", "BillDetailScreen"),
-        shell("/expenses", "ExpensesListScreen"),
-        shell("/expenses/create", "CreateExpenseScreen"),
-        shell("/reports", "ReportsListScreen"),
-        shell("/reports/profit-loss", "ProfitLossScreen"),
-        shell("/reports/balance-sheet", "BalanceSheetScreen"),
-        shell("/reports/trial-balance", "TrialBalanceScreen"),
-        shell("/reports/taxes", "TaxesScreen"),
-        shell("/reports/cash-flow", "CashFlowScreen"),
-        shell("/reports/inventory", "InventoryReportScreen"),
-        shell("/taxes", "TaxesScreen"),
+        shell("/invoices", "InvoicesListScreen", invoiceRoutes::list(cells)),
+        shell("/invoices/create", "CreateInvoiceScreen", invoiceRoutes::create(cells)),
+        shell("/invoices/detail/:id", "InvoiceDetailScreen", invoiceRoutes::detail(cells)),
+        shell("/purchases", "PurchasesListScreen", [&cells](const RouterState&, const QVariantMap&) -> QWidget* { return new PurchasesListScreen(cells); }),
+        shell("/purchases/create", "CreateBillScreen", [&cells](const RouterState&, const QVariantMap&) -> QWidget* { return new CreateBillScreen(cells); }),
+        shell("/purchases/detail/:id", "BillDetailScreen", [&cells](const RouterState& s, const QVariantMap&) -> QWidget* { return new BillDetailScreen(cells, s.param("id")); }),
+        shell("/expenses", "ExpensesListScreen", [&cells](const RouterState&, const QVariantMap&) -> QWidget* { return new ExpensesListScreen(cells); }),
+        shell("/expenses/create", "CreateExpenseScreen", [&cells](const RouterState&, const QVariantMap&) -> QWidget* { return new CreateExpenseScreen(cells); }),
+        shell("/reports", "ReportsListScreen", reportRoutes::screen<ReportsListScreen>(cells)),
+        shell("/reports/profit-loss", "ProfitLossScreen", reportRoutes::screen<ProfitLossScreen>(cells)),
+        shell("/reports/balance-sheet", "BalanceSheetScreen", reportRoutes::screen<BalanceSheetScreen>(cells)),
+        shell("/reports/trial-balance", "TrialBalanceScreen", reportRoutes::screen<TrialBalanceScreen>(cells)),
+        shell("/reports/taxes", "TaxesScreen", reportRoutes::screen<TaxesScreen>(cells)),
+        shell("/reports/cash-flow", "CashFlowScreen", reportRoutes::screen<CashFlowScreen>(cells)),
+        shell("/reports/inventory", "InventoryReportScreen", reportRoutes::screen<InventoryReportScreen>(cells)),
+        shell("/taxes", "TaxesScreen", reportRoutes::screen<TaxesScreen>(cells)),
         shell("/settings", "SettingsScreen"),
         shell("/settings/profile", "BusinessProfileScreen"),
         shell("/settings/tax-rates", "TaxRatesListScreen", [&cells](const RouterState&, const QVariantMap&) -> QWidget* { return new TaxRatesListScreen(cells); }),
@@ -124,9 +135,9 @@ std::vector<RouteDef> appRoutes(CellContainer& cells) {
         shell("/settings/privacy-policy", "PrivacyPolicyScreen"),
         shell("/settings/terms", "TermsOfServiceScreen"),
         shell("/settings/delete-account", "AccountDeletionScreen"),
-        shell("/settings/backup", "BackupRestoreScreen"),
-        shell("/settings/sync", "CloudSyncScreen"),
-        shell("/cloud-sync", "CloudSyncScreen"),
+        shell("/settings/backup", "BackupRestoreScreen", [&cells](const RouterState&, const QVariantMap&) -> QWidget* { return new BackupRestoreScreen(cells); }),
+        shell("/settings/sync", "CloudSyncScreen", [&cells](const RouterState&, const QVariantMap&) -> QWidget* { return new CloudSyncScreen(cells); }),
+        shell("/cloud-sync", "CloudSyncScreen", [&cells](const RouterState&, const QVariantMap&) -> QWidget* { return new CloudSyncScreen(cells); }),
     };
     for (auto& route : routes)
         if (route.pattern == QStringLiteral("/onboarding/add")) route.redirect = onboardingAddRedirect(cells);

@@ -49,6 +49,7 @@ void FakeNotificationServer::click(uint id, const QString& actionKey, Order orde
 
 uint FakeNotificationServer::Notify(const QString& appName, uint replacesId, const QString&, const QString& summary,
                                     const QString& body, const QStringList& actions, const QVariantMap&, int) {
+    if (const int delay = notifyDelayMs.load()) QThread::msleep(delay);
     QMutexLocker lock(&m_mutex);
     const uint id = replacesId != 0 ? replacesId : ++m_lastId;
     m_notified.append({id, replacesId, appName, summary, body, actions});

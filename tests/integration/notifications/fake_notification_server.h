@@ -1,6 +1,5 @@
 // A stand-in for the desktop's notification server: owns org.freedesktop.Notifications on the
-// session bus from a connection and a thread of its own (the program under test calls it
-// blocking from the main thread), records what it is asked and can send the user's clicks.
+// session bus from a connection and a thread of its own, records what it is asked and can send the user's clicks.
 #pragma once
 
 #include <QDBusConnection>
@@ -9,6 +8,7 @@
 #include <QStringList>
 #include <QThread>
 #include <QVariantMap>
+#include <atomic>
 
 namespace kesto::testing {
 
@@ -34,6 +34,8 @@ public:
     // servers send them or the other way round.
     enum Order { ActionFirst, ClosedFirst };
     void click(uint id, const QString& actionKey = QStringLiteral("default"), Order order = ActionFirst);
+    // A slow server: each Notify waits this long before it is recorded and answered.
+    std::atomic<int> notifyDelayMs{0};
 
 public slots:
     uint Notify(const QString& appName, uint replacesId, const QString& appIcon, const QString& summary,

@@ -108,4 +108,41 @@ TEST_F(NotificationsOverDBus, ShowingAnIdAgainReplacesItAndCancellingClosesIt) {
     EXPECT_EQ(server.closedIds().size(), 1);
 }
 
+TEST_F(NotificationsOverDBus, ASlowServerNeverHoldsUpTheCallerAndCallsForOneIdStayInOrder) {
+    FakeNotificationServer server;
+    ASSERT_TRUE(server.start());
+    NotificationService service;
+    service.initialize();
+    ASSERT_TRUE(service.isInitialized());
+    QStringList taps;
+    QObject::connect(&service, &NotificationService::onNotificationTap, [&](const QString& p) { taps.append(p); });
+    server.notifyDelayMs = 1500;
+
+    // The calls return before the server has even taken the first one.
+    service.showNotification(7, "Overdue Invoice: INV-1", "Amount due: PKR 10.0", "/invoices/detail/a");
+    service.showNotification(7, "Overdue Invoice: INV-1", "Amount due: PKR 20.0", "/invoices/detail/b");
+    service.showNotification(8, "Low Stock: Rice", "Only 2 units left.", "/purchases");
+    EXPECT_TRUE(server.notified().isEmpty());
+
+    // The second show of id 7 waited for the first's id and replaced it; id 8 went its own way.
+    ASSERT_TRUE(waitUntil([&] { return server.notified().size() == 3; }, 10000));
+    const auto all = server.notified();
+    const auto first = std::find_if(all.begin(), all.end(), [](const auto& n) { return n.body == "Amount due: PKR 10.0"; });
+    const auto second = std::find_if(all.begin(), all.end(), [](const auto& n) { return n.body == "Amount due: PKR 20.0"; });
+    ASSERT_NE(first, all.end());
+    ASSERT_NE(second, all.end());
+    EXPECT_LT(first - all.begin(), second - all.begin());
+    EXPECT_EQ(first->replacesId, 0u);
+    EXPECT_EQ(second->replacesId, first->id);
+    server.click(second->id);
+    ASSERT_TRUE(waitUntil([&] { return taps.size() == 1; }, 5000));
+    EXPECT_EQ(taps[0], "/invoices/detail/b");
+
+    // A close asked for while its show is still on the way closes it once the server answered.
+    service.showNotification(9, "Sync", "3 new", "/dashboard");
+    Platform::notifications().close(9);
+    ASSERT_TRUE(waitUntil([&] { return server.notified().size() == 4 && !server.closedIds().isEmpty(); }, 10000));
+    EXPECT_EQ(server.closedIds(), QList<uint>{server.notified().last().id});
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 #include "core/state/current_company.h"
 #include "core/theme/neumorphic_theme.h"
 #include "features/auth/data/account_service.h"
+#include "features/notifications/data/notifications_notifier.h"
 #include "core/database/app_database.h"
 #include "cells_test.h"
 #include "screenshot.h"
@@ -59,6 +60,16 @@ protected:
             c.insert(db->companies(), CompaniesCompanion::insert({.id = id, .name = name, .createdAt = "2026-01-01T09:00:00"}));
         }));
         fakes.secureStore->values.insert(AccountService::activeAccountIdKey, id);
+    }
+    // Unread rows of the company once its notification centre has finished its first pass.
+    int settledUnread(const QString& companyId) {
+        await(cells->notifier(notificationsProvider(companyId)).generation());
+        auto db = cells->read(databaseProvider);
+        return await(db->run([companyId](Connection& c) {
+            const auto rows = c.select("SELECT COUNT(*) FROM app_notifications WHERE company_id = ? AND is_read = 0",
+                                       {SqlValue::text(companyId)});
+            return int(std::get<qint64>(rows.first().at(0)));
+        }));
     }
     void addNotifications(const QString& companyId, int unread) {
         auto db = cells->read(databaseProvider);
@@ -151,7 +162,10 @@ TEST_F(DesktopShellTest, HeaderNamesTheCompanyAndTheBellCountsItsUnreadNotificat
     addNotifications("other", 3);
     cells->invalidate(currentCompanyProvider);
     ASSERT_TRUE(waitUntil([&] { return sidebar().companyName() == "Green Valley Traders"; }));
-    ASSERT_TRUE(waitUntil([&] { return sidebar().unreadCount() == 12; }));
+    // The bell counts the centre's rows: ours, and those its first pass made for the business.
+    const int unread = settledUnread("c1");
+    EXPECT_GT(unread, 12);
+    ASSERT_TRUE(waitUntil([&] { return sidebar().unreadCount() == unread; }));
 }
 
 TEST_F(DesktopShellTest, SignOutGoesToTheLoginOnlyWhenTheKeysAreGone) {
@@ -230,6 +244,7 @@ TEST_F(DesktopShellTest, RowsMirrorInRightToLeftLanguagesWhileTheSidebarStaysLef
 TEST_F(DesktopShellTest, Screenshots) {
     addCompany("c1", "Green Valley Traders");
     addNotifications("c1", 4);
+    const int unread = settledUnread("c1");
     struct Shot {
         const char* name;
         bool dark, collapsed;
@@ -246,7 +261,7 @@ TEST_F(DesktopShellTest, Screenshots) {
         view.setPalette(NeumorphicTheme::current());
         view.setStyleSheet(NeumorphicTheme::styleSheet());
         view.setFont(NeumorphicTheme::font());
-        ASSERT_TRUE(waitUntil([&] { return sidebar().unreadCount() == 4 && sidebar().width() == (s.collapsed ? 68 : 260); }));
+        ASSERT_TRUE(waitUntil([&] { return sidebar().unreadCount() == unread && sidebar().width() == (s.collapsed ? 68 : 260); }));
         EXPECT_FALSE(testing::saveScreenshot(view, s.name).isEmpty());
     }
 }

@@ -2,8 +2,10 @@
 
 #include <QCoreApplication>
 #include <QDBusConnection>
-#include <QDBusInterface>
-#include <QDBusReply>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
 #include <QDebug>
 
 namespace kesto {
@@ -17,47 +19,90 @@ QtLocalNotifications::QtLocalNotifications(QObject* parent) : LocalNotifications
 QtLocalNotifications::~QtLocalNotifications() = default;
 
 bool QtLocalNotifications::initialize() {
-    if (m_bus) return true;  // already connected
+    if (m_connected) return true;
     auto bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected()) return false;
-    m_bus = new QDBusInterface(kService, kPath, kService, bus, this);
-    if (!m_bus->isValid()) {
-        delete m_bus;
-        m_bus = nullptr;
-        return false;
-    }
-    // Calls block the UI thread; a server that hangs must not freeze the window for long.
-    m_bus->setTimeout(3000);
-    bus.connect(kService, kPath, kService, QStringLiteral("ActionInvoked"), this,
-                SLOT(onActionInvoked(uint, QString)));
-    bus.connect(kService, kPath, kService, QStringLiteral("NotificationClosed"), this,
-                SLOT(onClosed(uint, uint)));
+    if (!bus.isConnected() || !bus.interface()) return false;
+    // Asked of the bus itself, which answers at once; the server may be started on demand.
+    auto* names = bus.interface();
+    const bool running = names->isServiceRegistered(kService).value();
+    if (!running && !names->activatableServiceNames().value().contains(kService)) return false;
+    bus.connect(kService, kPath, kService, QStringLiteral("ActionInvoked"), this, SLOT(onActionInvoked(uint, QString)));
+    bus.connect(kService, kPath, kService, QStringLiteral("NotificationClosed"), this, SLOT(onClosed(uint, uint)));
+    m_connected = true;
     return true;
 }
 
 void QtLocalNotifications::show(int id, const QString& title, const QString& body, const QString& payload) {
-    if (!m_bus) return;
-    const uint previous = m_serverIds.value(id, 0);
-    // A notification the server already closed cannot be replaced; ask for a new one.
-    const uint replaces = m_closedByServer.contains(previous) ? 0 : previous;
-    const QStringList actions{QStringLiteral("default"), QStringLiteral("Open")};
-    QDBusReply<uint> reply = m_bus->call(QStringLiteral("Notify"), QCoreApplication::applicationName(), replaces,
-                                         QString(), title, body, actions, QVariantMap(), -1);
-    if (!reply.isValid()) {
-        qDebug() << "[LocalNotifications] Notify failed:" << reply.error().message();
+    if (!m_connected) return;
+    Entry& entry = m_entries[id];
+    if (entry.inFlight) {
+        // Sent once the server has told the id of the one before, so that it replaces it.
+        entry.next = Request{title, body, payload};
+        entry.closeAfter = false;
         return;
     }
-    if (previous != 0 && previous != reply.value()) forget(previous);
-    m_serverIds.insert(id, reply.value());
-    m_payloads.insert(reply.value(), payload);
+    send(id, {title, body, payload});
+}
+
+void QtLocalNotifications::send(int id, const Request& request) {
+    Entry& entry = m_entries[id];
+    // A notification the server already closed cannot be replaced; ask for a new one.
+    const uint replaces = m_closedByServer.contains(entry.serverId) ? 0 : entry.serverId;
+    auto message = QDBusMessage::createMethodCall(kService, kPath, kService, QStringLiteral("Notify"));
+    message << QCoreApplication::applicationName() << replaces << QString() << request.title << request.body
+            << QStringList{QStringLiteral("default"), QStringLiteral("Open")} << QVariantMap() << int(-1);
+    entry.inFlight = true;
+    auto* call = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(message, callTimeoutMs), this);
+    const QString payload = request.payload;
+    connect(call, &QDBusPendingCallWatcher::finished, this,
+            [this, id, payload](QDBusPendingCallWatcher* done) { onNotifyFinished(id, payload, done); });
+}
+
+void QtLocalNotifications::onNotifyFinished(int id, const QString& payload, QDBusPendingCallWatcher* call) {
+    call->deleteLater();
+    Entry& entry = m_entries[id];
+    entry.inFlight = false;
+    const QDBusPendingReply<uint> reply = *call;
+    if (reply.isError()) {
+        qDebug() << "[LocalNotifications] Notify failed:" << reply.error().message();
+    } else {
+        const uint previous = entry.serverId;
+        if (previous != 0 && previous != reply.value()) forget(previous);
+        entry.serverId = reply.value();
+        m_payloads.insert(entry.serverId, payload);
+    }
+    if (entry.closeAfter) {
+        entry.closeAfter = false;
+        entry.next.reset();
+        close(id);
+    } else if (entry.next) {
+        const Request next = *entry.next;
+        entry.next.reset();
+        send(id, next);
+    }
 }
 
 void QtLocalNotifications::close(int id) {
-    if (!m_bus || !m_serverIds.contains(id)) return;
-    const uint serverId = m_serverIds.take(id);
+    if (!m_connected || !m_entries.contains(id)) return;
+    Entry& entry = m_entries[id];
+    if (entry.inFlight) {
+        entry.next.reset();
+        entry.closeAfter = true;
+        return;
+    }
+    const uint serverId = entry.serverId;
+    m_entries.remove(id);
+    if (serverId == 0) return;
     const bool open = !m_closedByServer.contains(serverId);
     forget(serverId);
-    if (open) m_bus->call(QStringLiteral("CloseNotification"), serverId);
+    if (open) closeOnServer(serverId);
+}
+
+void QtLocalNotifications::closeOnServer(uint serverId) {
+    auto message = QDBusMessage::createMethodCall(kService, kPath, kService, QStringLiteral("CloseNotification"));
+    message << serverId;
+    auto* call = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(message, callTimeoutMs), this);
+    connect(call, &QDBusPendingCallWatcher::finished, call, &QObject::deleteLater);
 }
 
 void QtLocalNotifications::forget(uint serverId) {

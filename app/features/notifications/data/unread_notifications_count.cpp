@@ -1,23 +1,16 @@
 #include "features/notifications/data/unread_notifications_count.h"
 
-#include "core/database/app_database.h"
-#include "core/database/query.h"
-#include "core/state/app_providers.h"
+#include "features/notifications/data/notifications_notifier.h"
 
 namespace kesto {
 
 void cellBuilds::unreadNotificationsCount(CellRef ref, const QString& companyId, StreamSink<int> sink) {
-    auto db = ref.watch(databaseProvider);
-    const auto& n = db->appNotifications();
-    auto subscription = std::make_shared<Subscription>(db->watchQuery<int>(
-        {n.entityName()},
-        [db, companyId](Connection& c) {
-            const auto& t = db->appNotifications();
-            return int(Select(t).where(t.companyId().equals(companyId) && t.isRead().equals(false)).count(c));
-        },
-        ref.context(), [sink](const int& count) { sink.add(count); },
-        [sink](std::exception_ptr error) { sink.addError(std::move(error)); }));
-    ref.onDispose([subscription] { subscription->reset(); });
+    // Watching the centre creates it, and with it the first generation pass for the business.
+    const AsyncValue<NotificationList> rows = ref.watch(notificationsProvider(companyId));
+    int unread = 0;
+    if (rows.state() == AsyncValue<NotificationList>::State::Data)
+        for (const AppNotification& n : rows.value()) unread += n.isRead() ? 0 : 1;
+    sink.add(unread);
 }
 
 }  // namespace kesto

@@ -11,7 +11,7 @@ namespace cellBuilds {
 void unreadNotificationsCount(CellRef ref, const QString& companyId, StreamSink<int> sink);
 }
 
-// Follows every write to the notifications; readers take 0 while it loads or after a failure.
+// The unread rows of the business's notification centre; 0 while it loads or after a failure.
 inline const CellFamily<StreamCell<int>, QString> unreadNotificationsCountProvider{
     "unreadNotificationsCountProvider", &cellBuilds::unreadNotificationsCount};
 

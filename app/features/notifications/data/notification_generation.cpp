@@ -1,0 +1,257 @@
+#include "features/notifications/data/notification_generation.h"
+
+#include "core/config.h"
+#include "core/database/app_database.h"
+#include "core/database/query.h"
+#include "core/database/sql_value.h"
+#include "core/utils/date_time_text.h"
+#include "core/utils/text_hash.h"
+
+#include <sqlite3.h>
+
+#include <cmath>
+
+namespace kesto {
+
+namespace {
+
+const QStringList kClosed{QStringLiteral("paid"), QStringLiteral("cancelled")};
+const QStringList kNotDue{QStringLiteral("paid"), QStringLiteral("cancelled"), QStringLiteral("draft")};
+
+QString quoted(const QString& text) { return QLatin1Char('"') + text + QLatin1Char('"'); }
+QString twoDecimals(double value) { return QString::number(value, 'f', 2); }
+int hashed(const QString& text, int base, int range) { return base + int(stableTextHash(text) % quint32(range)); }
+
+qint64 wholeDays(const QDateTime& from, const QDateTime& to) { return from.secsTo(to) / 86400; }
+
+class Pass {
+public:
+    Pass(Connection& c, const AppDatabase& db, QString companyId, std::function<QDateTime()> clock)
+        : m_c(c), m_db(db), m_cid(std::move(companyId)), m_clock(std::move(clock)) {}
+
+    GenerationOutcome outcome;
+
+    // Inserts the row unless one with its id exists; true when it was written now.
+    bool insertIfAbsent(const QString& id, const QString& type, const QString& title, const QString& message,
+                        std::optional<QString> relatedId, std::optional<QDateTime> createdAt = std::nullopt) {
+        auto row = AppNotificationsCompanion::insert({.id = id,
+                                                      .companyId = m_cid,
+                                                      .title = title,
+                                                      .message = message,
+                                                      .type = type,
+                                                      .relatedId = std::move(relatedId),
+                                                      .createdAt = localTimestampText(createdAt ? *createdAt : m_clock())});
+        m_c.insertOrIgnore(m_db.appNotifications(), row);
+        return sqlite3_changes(m_c.handle()) > 0;
+    }
+    void notify(int id, const QString& title, const QString& body, const QString& payload) {
+        outcome.notices.append({id, title, body, payload});
+    }
+
+    QList<Invoice> openInvoices(const QStringList& excluded, const Expression& due) {
+        const auto& t = m_db.invoices();
+        return Select(t).where(t.companyId().equals(m_cid) && t.status().isNotIn(excluded) && due).get(m_c);
+    }
+
+    Connection& m_c;
+    const AppDatabase& m_db;
+    const QString m_cid;
+    std::function<QDateTime()> m_clock;
+};
+
+void welcome(Pass& p) {
+    const auto& t = p.m_db.appNotifications();
+    if (Select(t).where(t.companyId().equals(p.m_cid) && t.type().equals(QStringLiteral("welcome"))).first(p.m_c)) return;
+    const QString email = QString::fromUtf8(config::supportEmail);
+    if (p.insertIfAbsent(QStringLiteral("welcome_") + p.m_cid, QStringLiteral("welcome"), QStringLiteral("Welcome to KESTO Vudevov"),
+                         QStringLiteral("We are here to serve you. If you need any assistance with the app, please contact us at ") + email,
+                         std::nullopt))
+        p.notify(0, QStringLiteral("Welcome to KESTO Vudevov"), QStringLiteral("We are here to serve you. Contact: ") + email,
+                 QStringLiteral("/dashboard"));
+}
+
+void daily(Pass& p, const QDateTime& now, const QString& today) {
+    const QDate date = now.date();
+    const auto at = [&](int h, int m) { return QDateTime(date, QTime(h, m)); };
+    p.insertIfAbsent(QStringLiteral("daily_morning_") + p.m_cid + QLatin1Char('_') + today, QStringLiteral("daily_morning"),
+                     QStringLiteral("Time to Work and Track Your Business"),
+                     QStringLiteral("Good morning! Start your day by recording your cash, sales, and today's business transactions."),
+                     std::nullopt, at(9, 0));
+    const int hour = now.time().hour(), minute = now.time().minute();
+    if (hour > 10)
+        p.insertIfAbsent(QStringLiteral("daily_midday_") + p.m_cid + QLatin1Char('_') + today, QStringLiteral("daily_midday"),
+                         QStringLiteral("Keep Your Business Growing"),
+                         QStringLiteral("Haven't recorded today's transactions yet? Track your sales and expenses now to keep "
+                                        "your financial records accurate."),
+                         std::nullopt, at(11, 0));
+    if (hour > 20 || (hour == 20 && minute >= 30))
+        p.insertIfAbsent(QStringLiteral("daily_evening_") + p.m_cid + QLatin1Char('_') + today, QStringLiteral("daily_evening"),
+                         QStringLiteral("Business Day Concluded \u2014 Review Today's Records"),
+                         QStringLiteral("The business day has wrapped up. Review today's sales, cash flow, and complete daily "
+                                        "financial reports."),
+                         std::nullopt, at(20, 30));
+}
+
+void invoices(Pass& p, const QString& today, const QString& horizon) {
+    const auto& t = p.m_db.invoices();
+    // An empty due date (what a pulled row without one gets) is no date at all: never overdue.
+    for (const Invoice& inv : p.openInvoices(kNotDue, t.dueDate().isNotValue(QString()) && t.dueDate().isSmallerOrEqualValue(today))) {
+        const QString amount = inv.currency() + QLatin1Char(' ') + plainNumberText(inv.total());
+        if (p.insertIfAbsent(QStringLiteral("invoice_overdue_") + inv.id(), QStringLiteral("invoice_overdue"), QStringLiteral("Overdue Invoice"),
+                             QStringLiteral("Invoice ") + inv.invoiceNumber() + QStringLiteral(" is overdue. Please collect ") + amount +
+                                 QLatin1Char('.'),
+                             inv.id()))
+            p.notify(hashed(inv.id(), 1000, 50000), QStringLiteral("Overdue Invoice: ") + inv.invoiceNumber(),
+                     QStringLiteral("Amount due: ") + amount, QStringLiteral("/invoices/detail/") + inv.id());
+    }
+    for (const Invoice& inv :
+         p.openInvoices(kNotDue, t.dueDate().isBiggerOrEqualValue(today) && t.dueDate().isSmallerOrEqualValue(horizon))) {
+        const QString amount = inv.currency() + QLatin1Char(' ') + plainNumberText(inv.total());
+        if (p.insertIfAbsent(QStringLiteral("invoice_due_soon_") + inv.id(), QStringLiteral("invoice_due_soon"), QStringLiteral("Invoice Due Soon"),
+                             QStringLiteral("Invoice ") + inv.invoiceNumber() + QStringLiteral(" is due on ") + inv.dueDate() +
+                                 QStringLiteral(". Amount: ") + amount + QLatin1Char('.'),
+                             inv.id()))
+            p.notify(hashed(inv.id(), 51000, 8000), QStringLiteral("Invoice Due Soon: ") + inv.invoiceNumber(),
+                     QStringLiteral("Due on ") + inv.dueDate() + QStringLiteral(" \u2014 ") + amount,
+                     QStringLiteral("/invoices/detail/") + inv.id());
+    }
+}
+
+void monthly(Pass& p, const QDateTime& now) {
+    const QDate date = now.date();
+    if (date.day() > 5) return;
+    const QString id = QStringLiteral("monthly_bill_reminder_") + p.m_cid + QLatin1Char('_') + QString::number(date.year()).rightJustified(4, '0') +
+                       QLatin1Char('_') + QString::number(date.month()).rightJustified(2, '0');
+    const bool inserted = p.insertIfAbsent(
+        id, QStringLiteral("monthly_reminder"), QStringLiteral("Monthly Bill Reminder"),
+        QStringLiteral("A new month has started! Have you paid all your bills? If yes, record them in Expenses to keep your books accurate."),
+        std::nullopt, QDateTime(QDate(date.year(), date.month(), 1), QTime(9, 0)));
+    if (inserted && date.day() == 1)
+        p.notify(200001, QStringLiteral("Monthly Reminder \u2014 Pay Your Bills!"),
+                 QStringLiteral("Paid your bills? Record them in Expenses to stay on track."), QStringLiteral("/notifications"));
+}
+
+void banks(Pass& p, const QString& today) {
+    const auto& a = p.m_db.bankAccounts();
+    const auto& tx = p.m_db.bankTransactions();
+    for (const BankAccount& account : Select(a).where(a.companyId().equals(p.m_cid)).get(p.m_c)) {
+        double balance = account.openingBalance();
+        double spent = 0;
+        for (const BankTransaction& t : Select(tx).where(tx.bankAccountId().equals(account.id())).get(p.m_c)) {
+            balance += t.debit() - t.credit();
+            if (t.transactionDate() == today) spent += t.credit();
+        }
+        if (spent <= 0) continue;
+        const QString c = account.currency() + QLatin1Char(' ');
+        if (p.insertIfAbsent(QStringLiteral("bank_daily_") + account.id() + QLatin1Char('_') + today, QStringLiteral("bank_daily"),
+                             QStringLiteral("Daily Spending Alert"),
+                             quoted(account.bankName()) + QStringLiteral(" \u2014 you spent ") + c + twoDecimals(spent) +
+                                 QStringLiteral(" today. Remaining balance: ") + c + twoDecimals(balance) + QLatin1Char('.'),
+                             account.id()))
+            p.notify(hashed(account.id(), 160000, 9000), account.bankName() + QStringLiteral(": Daily Spending"),
+                     QStringLiteral("Spent ") + c + twoDecimals(spent) + QStringLiteral(" today. Balance: ") + c + twoDecimals(balance),
+                     QStringLiteral("/banking/detail/") + account.id());
+    }
+}
+
+void stock(Pass& p) {
+    const auto& t = p.m_db.products();
+    for (const Product& product : Select(t).where(t.companyId().equals(p.m_cid) && t.isInventory().equals(true)).get(p.m_c)) {
+        const double quantity = product.quantityOnHand();
+        if (quantity <= 0) {
+            if (p.insertIfAbsent(QStringLiteral("stock_zero_") + product.id(), QStringLiteral("stock_alert"), QStringLiteral("Out of Stock!"),
+                                 quoted(product.name()) + QStringLiteral(" is out of stock. Please restock immediately."), product.id()))
+                p.notify(hashed(product.id(), 60000, 30000), QStringLiteral("Out of Stock: ") + product.name(),
+                         QStringLiteral("Stock is 0! Purchase stock now."), QStringLiteral("/purchases"));
+        } else if (quantity <= 5) {
+            const QString units = QString::number(std::llround(quantity));
+            if (p.insertIfAbsent(QStringLiteral("stock_low_") + product.id(), QStringLiteral("stock_alert"), QStringLiteral("Low Stock Warning"),
+                                 quoted(product.name()) + QStringLiteral(" has only ") + units + QStringLiteral(" units left."), product.id()))
+                p.notify(hashed(product.id(), 90000, 9000), QStringLiteral("Low Stock: ") + product.name(),
+                         QStringLiteral("Only ") + units + QStringLiteral(" units left. Purchase stock now."), QStringLiteral("/purchases"));
+        }
+    }
+}
+
+void engagement(Pass& p, const QDateTime& now) {
+    const auto& companies = p.m_db.companies();
+    const auto company = Select(companies).where(companies.id().equals(p.m_cid)).first(p.m_c);
+    if (!company) return;
+    const QDateTime created = parseNotificationStamp(company->createdAt());
+    if (!created.isValid()) return;
+    const qint64 age = wholeDays(created, now);
+
+    QStringList stamps;
+    const auto& inv = p.m_db.invoices();
+    for (const Invoice& r : Select(inv).where(inv.companyId().equals(p.m_cid)).get(p.m_c)) stamps << r.createdAt();
+    const auto& ex = p.m_db.expenses();
+    for (const Expense& r : Select(ex).where(ex.companyId().equals(p.m_cid)).get(p.m_c)) stamps << r.createdAt();
+    const auto& bi = p.m_db.bills();
+    for (const Bill& r : Select(bi).where(bi.companyId().equals(p.m_cid)).get(p.m_c)) stamps << r.createdAt();
+
+    if (stamps.isEmpty()) {
+        if (age >= 1 &&
+            p.insertIfAbsent(QStringLiteral("new_user_nudge_") + p.m_cid + QStringLiteral("_1day"), QStringLiteral("engagement"),
+                             QStringLiteral("Start Growing Your Business!"),
+                             QStringLiteral("You have not added anything yet. Add your first invoice, expense, or purchase to start "
+                                            "tracking your business and grow faster."),
+                             std::nullopt))
+            p.notify(300001, QStringLiteral("Start Growing Your Business"),
+                     QStringLiteral("Add your first invoice or expense \u2014 track your money, grow your business."), QStringLiteral("/dashboard"));
+        return;
+    }
+    QDateTime last;
+    for (const QString& s : stamps) {
+        const QDateTime t = parseNotificationStamp(s);
+        if (t.isValid() && (!last.isValid() || t > last)) last = t;
+    }
+    if (!last.isValid()) return;
+    const qint64 idle = wholeDays(last, now);
+    if (idle <= 2) return;
+    if (p.insertIfAbsent(QStringLiteral("inactive_nudge_") + p.m_cid + QLatin1Char('_') + QString::number(idle / 3), QStringLiteral("engagement"),
+                         QStringLiteral("You Are Off Track!"),
+                         QStringLiteral("You have not recorded any business activity for ") + QString::number(idle) +
+                             QStringLiteral(" days. Get back on track \u2014 add your invoices, expenses, or purchases now."),
+                         std::nullopt))
+        p.notify(300002, QStringLiteral("You Are Off Track!"),
+                 QStringLiteral("No activity for ") + QString::number(idle) + QStringLiteral(" days. Add and track your business now."),
+                 QStringLiteral("/dashboard"));
+}
+
+}  // namespace
+
+QString plainNumberText(double value) { return formatReal(value); }
+
+QDateTime parseNotificationStamp(const QString& text) {
+    QDateTime t = parseLocalTimestamp(text);
+    if (!t.isValid()) t = QDateTime::fromString(text, Qt::ISODateWithMs);
+    if (!t.isValid()) t = QDateTime::fromString(text, Qt::ISODate);
+    return t;
+}
+
+GenerationOutcome generateSystemNotifications(Connection& c, const AppDatabase& db, const QString& companyId,
+                                              const QDateTime& now, const std::function<QDateTime()>& clock) {
+    Pass p(c, db, companyId, clock);
+    for (const Invoice& inv : p.openInvoices(kClosed, Expression()))
+        p.outcome.dueReminders.append({.amount = inv.total(),
+                                       .currency = inv.currency(),
+                                       .dueDate = inv.dueDate(),
+                                       .invoiceId = inv.id(),
+                                       .invoiceNumber = inv.invoiceNumber()});
+    try {
+        welcome(p);
+        const QString today = businessDateText(now.date());
+        const QString horizon = businessDateText(now.addSecs(259200).date());
+        daily(p, now, today);
+        invoices(p, today, horizon);
+        monthly(p, now);
+        banks(p, today);
+        stock(p);
+        engagement(p, now);
+    } catch (...) {
+        // Rows written so far stay, and so do their notifications; the rest waits for the next pass.
+    }
+    return std::move(p.outcome);
+}
+
+}  // namespace kesto

@@ -1,0 +1,124 @@
+#include "features/notifications/data/notifications_notifier.h"
+
+#include "core/database/query.h"
+#include "core/platform/platform.h"
+#include "core/services/notification_service.h"
+#include "core/state/app_providers.h"
+#include "features/notifications/data/notification_generation.h"
+
+#include <QCoreApplication>
+
+namespace kesto {
+
+namespace {
+QDateTime localNow() { return Platform::clock().now().toLocalTime(); }
+}  // namespace
+
+NotificationsNotifier::NotificationsNotifier(std::shared_ptr<AppDatabase> database, NotificationService* service, QString companyId)
+    : StateNotifier(AsyncValue<NotificationList>::loading()),
+      m_db(std::move(database)),
+      m_service(service),
+      m_companyId(std::move(companyId)) {
+    try {
+        const auto& t = m_db->appNotifications();
+        m_watch = m_db->watch(
+            Select(t).where(t.companyId().equals(m_companyId)).orderBy({t.createdAt().desc()}), lifetime(),
+            [this](const NotificationList& rows) { setState(AsyncValue<NotificationList>::data(rows)); },
+            [this](std::exception_ptr error) { setState(AsyncValue<NotificationList>::error(std::move(error))); });
+    } catch (...) {
+        setState(AsyncValue<NotificationList>::error(std::current_exception()));
+        return;
+    }
+    startPass();
+    m_timer = new QTimer(lifetime());
+    m_timer->setInterval(60 * 1000);
+    QObject::connect(m_timer, &QTimer::timeout, lifetime(), [this] { checkSchedule(); });
+    m_timer->start();
+}
+
+NotificationsNotifier::~NotificationsNotifier() { m_watch.reset(); }
+
+QString NotificationsNotifier::dayPart(const QDateTime& moment) {
+    const QTime t = moment.time();
+    const int part = t < QTime(11, 0) ? 0 : t < QTime(20, 30) ? 1 : 2;
+    return moment.date().toString(Qt::ISODate) + QLatin1Char('/') + QString::number(part);
+}
+
+bool NotificationsNotifier::checkSchedule() {
+    if (dayPart(localNow()) == m_lastPart) return false;
+    startPass();
+    return true;
+}
+
+void NotificationsNotifier::startPass() {
+    const QDateTime now = localNow();
+    m_lastPart = dayPart(now);
+    QPointer<NotificationService> service = m_service;
+    if (service) {
+        service->scheduleDailyReminders();
+        service->scheduleMonthlyBillReminder();
+    }
+    auto db = m_db;
+    const QString companyId = m_companyId;
+    // The pass runs to its end even when this notifier is disposed meanwhile.
+    m_generation =
+        db->run([db, companyId, now](Connection& c) { return generateSystemNotifications(c, *db, companyId, now, localNow); })
+            .then(QCoreApplication::instance(),
+                  [service](QFuture<GenerationOutcome> done) {
+                      GenerationOutcome outcome;
+                      try {
+                          outcome = done.result();
+                      } catch (...) {
+                          return;  // a failed pass changes nothing more
+                      }
+                      if (!service) return;
+                      for (const InvoiceDueReminder& r : outcome.dueReminders) service->scheduleInvoiceDueReminders(r);
+                      for (const LocalNotice& n : outcome.notices) service->showNotification(n.id, n.title, n.body, n.payload);
+                  });
+}
+
+QFuture<void> NotificationsNotifier::markAsRead(const QString& id) {
+    auto db = m_db;
+    return db->run([db, id](Connection& c) {
+        const auto& t = db->appNotifications();
+        c.update(t, AppNotificationsCompanion{.isRead = true}, t.id().equals(id));
+    });
+}
+
+QFuture<void> NotificationsNotifier::markAllAsRead() {
+    auto db = m_db;
+    const QString cid = m_companyId;
+    return db->run([db, cid](Connection& c) {
+        const auto& t = db->appNotifications();
+        c.update(t, AppNotificationsCompanion{.isRead = true}, t.companyId().equals(cid));
+    });
+}
+
+QFuture<void> NotificationsNotifier::deleteNotification(const QString& id) {
+    auto db = m_db;
+    return db->run([db, id](Connection& c) {
+        const auto& t = db->appNotifications();
+        c.deleteWhere(t, t.id().equals(id));
+    });
+}
+
+QFuture<void> NotificationsNotifier::clearAll() {
+    auto db = m_db;
+    const QString cid = m_companyId;
+    return db->run([db, cid](Connection& c) {
+        const auto& t = db->appNotifications();
+        c.deleteWhere(t, t.companyId().equals(cid));
+    });
+}
+
+std::unique_ptr<NotificationsNotifier> cellBuilds::notifications(CellRef ref, const QString& companyId) {
+    NotificationService* service = nullptr;
+    try {
+        service = ref.read(notificationServiceProvider);
+    } catch (const std::exception&) {
+        // Not set up (a test without the start-up overrides): rows are still made, just not shown.
+    }
+    return std::make_unique<NotificationsNotifier>(ref.watch(databaseProvider), service, companyId);
+}
+
+}  // namespace kesto

@@ -1,0 +1,68 @@
+// Screens that talk to the sync client: the routed window of ScreenTest, a notification service
+// for the client, and a real sync server on 127.0.0.1 it reaches over HTTP.
+#pragma once
+
+#include "core/network/kesto_http_overrides.h"
+#include "core/services/cloud_sync_provider.h"
+#include "core/services/notification_service.h"
+#include "screen_test.h"
+#include "sync_server.h"
+
+#include <QAbstractButton>
+#include <QJsonObject>
+
+namespace kesto::testing {
+
+class CloudScreenTest : public ScreenTest {
+protected:
+    void SetUp() override {
+        ScreenTest::SetUp();
+        HttpOverrides::install(std::make_shared<KestoHttpOverrides>(HttpClientSettings{3000, 1500}));
+        notifications = std::make_unique<NotificationService>();
+        notifications->initialize();
+        cells = std::make_unique<CellContainer>(std::vector<CellOverride>{
+            sharedPreferencesProvider.overrideWithValue(fakes.preferences.get()),
+            notificationServiceProvider.overrideWithValue(notifications.get())});
+        ASSERT_TRUE(server.listen());
+        fakes.secureStore->values[CloudSyncService::customBaseUrlKey] = server.baseUrl();
+    }
+    void TearDown() override {
+        ScreenTest::TearDown();
+        notifications.reset();
+        HttpOverrides::install(nullptr);
+    }
+    void sql(const QString& text, const SqlParams& params = {}) {
+        auto d = db();
+        await(d->run([text, params](Connection& c) { c.execute(text, params); }));
+    }
+    // A session with the server's account for `email`, as a login leaves it.
+    void signIn(const QString& email = "owner@green.pk", const QString& password = "secret-pw-1") {
+        if (!server.account(email)) server.addAccount(email, password, QJsonObject{{"name", "Green Valley Traders"}}, companyId);
+        const SyncResult r = await(cells->read(cloudSyncServiceProvider)->login(email, password), 20000);
+        ASSERT_TRUE(r.success) << r.message.toStdString();
+        cells->invalidate(cloudSyncStatusProvider);
+    }
+    SnackBar* lastSnack() {
+        SnackBar* last = nullptr;
+        for (SnackBar* bar : router().view()->findChildren<SnackBar*>())
+            if (bar->isVisible()) last = bar;
+        return last;
+    }
+    // Answers the open question box of the window with its button of that name.
+    void answer(const char* button) {
+        QWidget* box = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->objectName() == QLatin1String("questionBox") && w->isVisible()) box = w;
+            return box != nullptr;
+        }));
+        auto* b = box->findChild<QAbstractButton*>(QLatin1String(button));
+        ASSERT_NE(b, nullptr);
+        b->click();
+    }
+
+    SyncServer server;
+    std::unique_ptr<NotificationService> notifications;
+};
+
+}  // namespace kesto::testing
