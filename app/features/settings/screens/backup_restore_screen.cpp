@@ -24,6 +24,7 @@
 #include <QKeyEvent>
 #include <QPointer>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace kesto {
@@ -35,6 +36,8 @@ const QColor blue(0xFF1A56DBu);
 const QColor orange(0xFFF97316u);
 const QColor darkOrange(0xFFC2410Cu);
 const QColor darkBlue(0xFF1E3A8Au);
+// The dark blue's icons are lost on the dark surface; there they take a lighter shade.
+QColor darkBlueIcon() { return NeumorphicTheme::isDark() ? QColor(0xFF4F6FD8u) : darkBlue; }
 const QColor teal(0xFF0D9488u);
 
 template <typename T>
@@ -108,14 +111,14 @@ BackupRestoreScreen::BackupRestoreScreen(CellContainer& cells, QWidget* parent) 
          &BackupRestoreScreen::handleExport, "exportBackup"},
         {"backup_restore_title", "backup_restore_text", "backup_restore_button", orange, AppIcon::Sync, true,
          &BackupRestoreScreen::handleImport, "importBackup"},
-        {"backup_cloud_title", "backup_cloud_text", "backup_cloud_button", darkBlue, AppIcon::Sync, false,
+        {"backup_cloud_title", "backup_cloud_text", "backup_cloud_button", darkBlueIcon(), AppIcon::Sync, false,
          &BackupRestoreScreen::handleCloudBackup, "cloudBackup"},
         {"backup_cloud_restore_title", "backup_cloud_restore_text", "backup_cloud_restore_button", teal, AppIcon::Sync, false,
          &BackupRestoreScreen::handleCloudRestore, "cloudRestore"},
     };
     for (int i = 0; i < 4; ++i) {
         const Action& a = actions[i];
-        auto* button = new ColorButton(tx(a.button), a.dangerous ? darkOrange : a.accent);
+        auto* button = new ColorButton(tx(a.button), a.dangerous ? darkOrange : i == 2 ? darkBlue : a.accent);
         button->setObjectName(QLatin1String(a.name));
         m_buttons[i] = button;
         connect(button, &QAbstractButton::clicked, this, a.handler);
@@ -123,7 +126,7 @@ BackupRestoreScreen::BackupRestoreScreen(CellContainer& cells, QWidget* parent) 
             auto* heading = new QHBoxLayout;
             heading->setContentsMargins(4, 8, 4, 0);
             heading->setSpacing(10);
-            heading->addWidget(new IconTile(AppIcon::Sync, darkBlue, 30));
+            heading->addWidget(new IconTile(AppIcon::Sync, darkBlueIcon(), 30));
             heading->addWidget(new TextLabel(tx("backup_cloud_heading"), 17, QFont::Bold), 1);
             column->addLayout(heading);
         }
@@ -140,6 +143,7 @@ BackupRestoreScreen::BackupRestoreScreen(CellContainer& cells, QWidget* parent) 
     centring->setContentsMargins(16, 0, 16, 0);
     centring->addWidget(page);
     auto* scroll = new QScrollArea;
+    m_scroll = scroll;
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setWidget(centred);
@@ -176,6 +180,11 @@ void BackupRestoreScreen::setBusy(bool busy) {
     m_busy = busy;
     for (ColorButton* b : m_buttons) b->setEnabled(!busy);
     m_spinner->setVisible(busy);
+    // The indicator sits below the cards: bring it into view, so the work is seen to go on.
+    if (busy)
+        QTimer::singleShot(0, m_spinner, [this] {
+            if (m_busy) m_scroll->ensureWidgetVisible(m_spinner, 0, 24);
+        });
 }
 
 void BackupRestoreScreen::handleExport() {

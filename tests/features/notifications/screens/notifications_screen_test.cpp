@@ -158,6 +158,20 @@ TEST_F(NotificationsScreenTest, DeleteRemovesOneRowAtOnce) {
     EXPECT_TRUE(s->list()->row("welcome_c1") != nullptr);
 }
 
+TEST_F(NotificationsScreenTest, AFailingListShowsTheErrorAndRetryBuildsTheCentreAgain) {
+    sql("ALTER TABLE app_notifications RENAME TO parked_notifications");
+    auto* s = open<NotificationsScreen>("/notifications");
+    ASSERT_TRUE(waitUntil([&] { return s->errorState()->isVisible(); }));
+    EXPECT_TRUE(s->errorText().startsWith("Error: ")) << s->errorText().toStdString();
+    EXPECT_TRUE(s->errorText().contains("app_notifications")) << s->errorText().toStdString();
+    EXPECT_FALSE(s->clearAllButton()->isVisibleTo(s));
+
+    sql("ALTER TABLE parked_notifications RENAME TO app_notifications");
+    s->errorState()->findChild<QAbstractButton*>("retryNotifications")->click();
+    ASSERT_TRUE(waitUntil([&] { return s->list()->row("welcome_c1") != nullptr; }));
+    EXPECT_FALSE(s->errorState()->isVisible());
+}
+
 TEST_F(NotificationsScreenTest, BackPopsOrGoesToTheDashboard) {
     auto* s = open<NotificationsScreen>("/notifications");
     QTest::keyClick(s, Qt::Key_Escape);

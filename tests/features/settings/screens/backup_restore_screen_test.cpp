@@ -204,6 +204,7 @@ TEST_F(BackupRestoreChild, RestoresFromThePickedFile) {
 TEST_F(BackupRestoreScreenTest, Screenshots) {
     addCompany();
     shootLooks("backup_restore_idle", [&]() -> QWidget* { return openScreen(); });
+    signIn();
     shootLooks("backup_restore_busy", [&]() -> QWidget* {
         router().go("/dashboard");
         auto* s = openScreen();
