@@ -7,6 +7,8 @@ set(KESTO_SUPPORT_WEBSITE_HOST "kesto.app" CACHE STRING "Host of the support web
 set(KESTO_SUPPORT_EMAIL "support@kesto.app" CACHE STRING "Support e-mail address shown in the settings")
 set(KESTO_SUPPORT_PHONE "+1 555 0100" CACHE STRING "Support phone number shown in the settings")
 set(KESTO_PLACEHOLDER_EMAIL "owner@kesto.local" CACHE STRING "Placeholder e-mail of a business created without one")
+set(KESTO_PLACEHOLDER_PASSWORD_HASH "kouuax_lteyslfw" CACHE STRING
+    "Password hash stored for the first user of a new business (no password is asked for or compared)")
 
 string(LENGTH "${KESTO_BACKUP_KEY}" _kesto_key_length)
 if(NOT _kesto_key_length EQUAL 32 OR NOT KESTO_BACKUP_KEY MATCHES "^[ -~]+$")

@@ -1,5 +1,6 @@
 #include "demo_shop.h"
 
+#include "features/onboarding/data/default_chart.h"
 #include "sync_server.h"
 
 #include <QDateTime>
@@ -101,32 +102,16 @@ DemoShopSummary seedDemoShop(SyncServer& server, const QString& email, const QSt
     QRandomGenerator random(20240501);
     const QDate start = today.addDays(-120);
 
+    // The chart a new business starts with, plus the ledger accounts of the two banks.
     struct Chart {
         const char* code;
         const char* name;
         const char* type;
     };
-    const Chart chart[] = {
-        {"1000", "Cash", "asset"},
-        {"1010", "HBL Current Account", "asset"},
-        {"1020", "Meezan Savings Account", "asset"},
-        {"1200", "Accounts Receivable", "asset"},
-        {"1400", "Inventory", "asset"},
-        {"2000", "Accounts Payable", "liability"},
-        {"2200", "Sales Tax Payable", "liability"},
-        {"3000", "Owner's Equity", "equity"},
-        {"3900", "Retained Earnings", "equity"},
-        {"4000", "Sales Revenue", "income"},
-        {"4100", "Service Revenue", "income"},
-        {"4200", "Other Income", "income"},
-        {"5000", "Cost of Goods Sold", "expense"},
-        {"6010", "Rent", "expense"},
-        {"6020", "Electricity & Gas", "expense"},
-        {"6030", "Salaries & Wages", "expense"},
-        {"6040", "Transport & Delivery", "expense"},
-        {"6050", "Internet & Phone", "expense"},
-        {"6999", "Miscellaneous Expense", "expense"},
-    };
+    QList<Chart> chart;
+    for (const DefaultAccount& a : defaultChartOfAccounts) chart.append({a.code, a.name, a.type});
+    chart.insert(1, Chart{"1010", "HBL Current Account", "asset"});
+    chart.insert(2, Chart{"1020", "Meezan Savings Account", "asset"});
     for (const Chart& a : chart)
         b.put("accounts", {{"id", id(QStringLiteral("account-") + a.code)},
                            {"code", a.code},
@@ -445,10 +430,10 @@ DemoShopSummary seedDemoShop(SyncServer& server, const QString& email, const QSt
     for (QDate month(start.year(), start.month(), 1); month <= today; month = month.addMonths(1)) {
         const QString label = month.toString("MMMM yyyy");
         for (auto [day, code, what, amount, bank] :
-             {std::tuple{1, "6010", "Shop rent ", 45000.0, true}, std::tuple{5, "6030", "Salaries ", 38000.0, true},
-              std::tuple{12, "6020", "Electricity bill ", 9800.0, false},
-              std::tuple{18, "6040", "Delivery rickshaw ", 3500.0, false},
-              std::tuple{25, "6050", "Internet and phone ", 2200.0, false}}) {
+             {std::tuple{1, "6100", "Shop rent ", 45000.0, true}, std::tuple{5, "6200", "Salaries ", 38000.0, true},
+              std::tuple{12, "6010", "Electricity bill ", 9800.0, false},
+              std::tuple{18, "6300", "Delivery rickshaw ", 3500.0, false},
+              std::tuple{25, "6020", "Internet and phone ", 2200.0, false}}) {
             const QDate date = month.addDays(day - 1);
             if (date < start || date > today) continue;
             expense(date, code, what + label, amount, bank);

@@ -158,7 +158,24 @@ public:
 class FakeClock : public Clock {
 public:
     QDateTime now() const override { return current; }
+    // Moving `current` forward is time passing, so the monotonic count follows it; moving it
+    // back, or jumpWallClock, is the user setting the clock, which the count ignores.
+    qint64 monotonicMs() const override {
+        const qint64 passed = m_seen.msecsTo(current);
+        if (passed > 0) m_elapsed += passed;
+        m_seen = current;
+        return m_elapsed;
+    }
+    void jumpWallClock(qint64 ms) {
+        monotonicMs();
+        current = current.addMSecs(ms);
+        m_seen = current;
+    }
     QDateTime current = QDateTime(QDate(2026, 6, 15), QTime(10, 0));
+
+private:
+    mutable QDateTime m_seen = current;
+    mutable qint64 m_elapsed = 0;
 };
 
 class FakeAppLifecycle : public AppLifecycle {

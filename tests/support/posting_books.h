@@ -133,13 +133,13 @@ protected:
         return id;
     }
     QString addProduct(const QString& type = QStringLiteral("product"), double onHand = 10.0, double cost = 4.0,
-                       std::optional<QString> incomeAccount = std::nullopt) {
+                       std::optional<QString> incomeAccount = std::nullopt, bool tracked = true) {
         const QString id = uuid();
         await(db->run([&](Connection& c) {
             c.insert(db->products(), ProductsCompanion::insert({.id = id, .companyId = shop, .code = id.left(6),
                                                                 .name = QStringLiteral("Item ") + id.left(4), .type = type,
                                                                 .salePrice = 50.0, .costPrice = cost, .quantityOnHand = onHand,
-                                                                .incomeAccountId = incomeAccount}));
+                                                                .incomeAccountId = incomeAccount, .isInventory = tracked}));
         }));
         return id;
     }

@@ -239,6 +239,22 @@ ScriptedReply SyncServer::answerRegister(const QJsonObject& body) {
     return {200, json(QJsonObject{{"success", true}, {"message", "Registered"}, {"data", sessionData(a)}})};
 }
 
+QJsonObject SyncServer::pullOf(const Account& owner) {
+    QJsonObject pull;
+    QJsonObject echoedCompany = owner.company;
+    echoedCompany.insert("id", owner.companyId);
+    pull.insert("company", echoedCompany);
+    for (const QString& key : listKeys()) {
+        QJsonArray list;
+        for (QJsonObject row : owner.rows.value(key)) {
+            if (companyOwned().contains(key)) row.insert("companyId", owner.companyId);
+            list.append(row);
+        }
+        pull.insert(key == QLatin1String("appNotifications") ? QStringLiteral("notifications") : key, list);
+    }
+    return pull;
+}
+
 ScriptedReply SyncServer::answerSync(const ReceivedRequest& request) {
     const QByteArray auth = request.headers.value("authorization");
     Account* owner = nullptr;
@@ -266,18 +282,7 @@ ScriptedReply SyncServer::answerSync(const ReceivedRequest& request) {
         }
     }
 
-    QJsonObject pull;
-    QJsonObject echoedCompany = owner->company;
-    echoedCompany.insert("id", owner->companyId);
-    pull.insert("company", echoedCompany);
-    for (const QString& key : listKeys()) {
-        QJsonArray list;
-        for (QJsonObject row : owner->rows.value(key)) {
-            if (companyOwned().contains(key)) row.insert("companyId", owner->companyId);
-            list.append(row);
-        }
-        pull.insert(key == QLatin1String("appNotifications") ? QStringLiteral("notifications") : key, list);
-    }
+    const QJsonObject pull = pullOf(*owner);
     const QString stamp = !syncedAt.isEmpty()
                               ? syncedAt
                               : QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzzZ"));

@@ -77,6 +77,8 @@ public:
     Account& addAccount(const QString& email, const QString& password, const QJsonObject& company,
                         const QString& companyId = {});
     Account* account(const QString& email);
+    // The "pull" a sync of this account answers with (its business and every row it holds).
+    static QJsonObject pullOf(const Account& account);
     void revokeTokens(const QString& email);
 
     // The next request to `path` (for example "/api/sync") gets this answer instead.

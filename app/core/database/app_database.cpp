@@ -1,6 +1,9 @@
 #include "core/database/app_database.h"
 
+#include "core/database/database_errors.h"
 #include "core/database/database_path.h"
+#include "core/database/own_indexes.h"
+#include "core/database/restore_files.h"
 #include "core/database/supported_banks_seed.h"
 #include "core/platform/platform.h"
 
@@ -9,7 +12,10 @@ namespace kesto {
 namespace {
 
 Database::Location openConnection() {
-    return {databaseFilePath(), Platform::directories().temporary()};
+    const QString path = databaseFilePath();
+    if (path.isEmpty()) throw DatabaseError(QString::fromLatin1(noDocumentsFolderMessage));
+    settleRestoreFiles(path);
+    return {path, Platform::directories().temporary()};
 }
 
 }  // namespace

@@ -7,7 +7,10 @@
 namespace kesto {
 
 QString databaseFilePath() {
-    return QDir(Platform::directories().documents()).filePath(QString::fromLatin1(databaseFileName));
+    const QString documents = Platform::directories().documents();
+    // An empty or relative folder would put the file wherever the program was started.
+    if (documents.isEmpty() || QDir::isRelativePath(documents)) return {};
+    return QDir(documents).filePath(QString::fromLatin1(databaseFileName));
 }
 
 }  // namespace kesto

@@ -8,7 +8,11 @@ namespace kesto {
 
 inline constexpr char databaseFileName[] = "mardel_db.sqlite";
 
-// The documents folder the Directories plugin reports, joined with "mardel_db.sqlite".
+// The documents folder the Directories plugin reports, joined with "mardel_db.sqlite"; empty
+// when that folder cannot be resolved (no folder, or a relative one).
 QString databaseFilePath();
+
+inline constexpr char noDocumentsFolderMessage[] =
+    "DatabaseError: the documents folder cannot be found, so the database cannot be opened.";
 
 }  // namespace kesto

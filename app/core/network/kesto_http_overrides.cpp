@@ -20,6 +20,12 @@ QString seconds(int ms) {
     return QString::number(ms) + QStringLiteral(" ms");
 }
 
+QString sizeText(qint64 bytes) {
+    constexpr qint64 mb = 1024 * 1024;
+    if (bytes >= mb && bytes % mb == 0) return QString::number(bytes / mb) + QStringLiteral(" MB");
+    return QString::number(bytes) + QStringLiteral(" bytes");
+}
+
 class KestoHttpClient : public HttpClient {
 public:
     explicit KestoHttpClient(HttpClientSettings settings) : m_settings(settings) {}
@@ -30,7 +36,7 @@ public:
     }
 
     QFuture<HttpResponse> post(const QUrl& url, const HttpHeaders& headers, const QByteArray& body) override {
-        return send(url, headers, &body, -1,
+        return send(url, headers, &body, m_settings.maxAnswerBytes,
                     QStringLiteral("The sync address must use https (plain http is allowed only to this computer)."));
     }
 
@@ -96,7 +102,8 @@ private:
         if (maxBytes >= 0) {
             auto tooLarge = [reply, state, maxBytes](qint64 size) {
                 if (size <= maxBytes || !state->abortReason.isEmpty()) return;
-                state->abortReason = QStringLiteral("The answer is larger than ") + QString::number(maxBytes) + QStringLiteral(" bytes.");
+                state->abortReason = QStringLiteral("The server's answer is larger than ") + sizeText(maxBytes) +
+                                     QStringLiteral(", the most this app accepts.");
                 reply->abort();
             };
             QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, tooLarge] {

@@ -41,6 +41,10 @@ private:
 struct HttpClientSettings {
     int connectTimeoutMs = 20000;
     int inactivityTimeoutMs = 120000;
+    // The largest answer body a POST accepts: a whole shop's full pull fits many times over,
+    // and a broken or hostile server cannot fill the memory. A larger answer is refused as
+    // soon as its length is announced or its bytes pass the limit.
+    qint64 maxAnswerBytes = qint64(512) * 1024 * 1024;
 };
 
 // One client per request. The future carries the status and body of any HTTP answer (also

@@ -3,12 +3,16 @@
 #include "core/state/app_providers.h"
 #include "core/services/notification_service.h"
 #include "features/auth/data/account_service.h"
+#include "features/auth/screens/desktop_login_screen.h"
 #include "features/auth/screens/unlock_screen.h"
 #include "features/banking/screens/bank_account_detail_screen.h"
 #include "features/banking/screens/banking_list_screen.h"
 #include "features/banking/screens/create_bank_account_screen.h"
 #include "features/banking/screens/withdraw_screen.h"
 #include "features/contacts/screens/contact_routes.h"
+#include "features/dashboard/screens/dashboard_screen.h"
+#include "features/expenses/screens/create_expense_screen.h"
+#include "features/expenses/screens/expenses_list_screen.h"
 #include "features/general_ledger/screens/accounts_list_screen.h"
 #include "features/general_ledger/screens/create_account_screen.h"
 #include "features/general_ledger/screens/journal_entries_screen.h"
@@ -16,11 +20,18 @@
 #include "features/notifications/screens/notifications_screen.h"
 #include "features/search/screens/search_screen.h"
 #include "features/invoices/screens/invoice_customization_screen.h"
+#include "features/invoices/screens/invoice_routes.h"
+#include "features/onboarding/screens/onboarding_screen.h"
+#include "features/purchases/screens/bill_detail_screen.h"
+#include "features/purchases/screens/create_bill_screen.h"
+#include "features/purchases/screens/purchases_list_screen.h"
+#include "features/reports/screens/report_routes.h"
 #include "features/settings/screens/backup_restore_screen.h"
 #include "features/settings/screens/cloud_sync_screen.h"
 #include "features/settings/screens/create_tax_rate_screen.h"
 #include "features/settings/screens/security_screen.h"
 #include "features/settings/screens/tax_rates_list_screen.h"
+#include "features/splash/screens/splash_screen.h"
 #include "shared/widgets/desktop_shell.h"
 
 namespace kesto {
@@ -58,6 +69,12 @@ ScreenBuilder unlockScreen(CellContainer& cells) {
     };
 }
 
+ScreenBuilder onboardingScreen(CellContainer& cells) {
+    return [&cells](const RouterState&, const QVariantMap& args) -> QWidget* {
+        return new OnboardingScreen(cells, args.value(QStringLiteral("isAddingBusiness")).toBool());
+    };
+}
+
 ScreenBuilder securityScreen(CellContainer& cells) {
     return [&cells](const RouterState&, const QVariantMap&) -> QWidget* { return new SecurityScreen(cells); };
 }
@@ -66,14 +83,14 @@ ScreenBuilder securityScreen(CellContainer& cells) {
 
 std::vector<RouteDef> appRoutes(CellContainer& cells) {
     std::vector<RouteDef> routes = {
-        full("/splash", "SplashScreen"),
-        full("/", "OnboardingScreen", {}, {{"isAddingBusiness", false}}),
-        full("/desktop-login", "DesktopLoginScreen"),
-        full("/onboarding/add", "OnboardingScreen", {}, {{"isAddingBusiness", true}}),
+        full("/splash", "SplashScreen", [&cells](const RouterState&, const QVariantMap&) -> QWidget* { return new SplashScreen(cells); }),
+        full("/", "OnboardingScreen", onboardingScreen(cells), {{"isAddingBusiness", false}}),
+        full("/desktop-login", "DesktopLoginScreen", [&cells](const RouterState&, const QVariantMap&) -> QWidget* { return new DesktopLoginScreen(cells); }),
+        full("/onboarding/add", "OnboardingScreen", onboardingScreen(cells), {{"isAddingBusiness", true}}),
         full("/unlock", "UnlockScreen", unlockScreen(cells)),
         full("/settings/security", "SecurityScreen", securityScreen(cells)),
 
-        shell("/dashboard", "DashboardScreen"),
+        shell("/dashboard", "DashboardScreen", [&cells](const RouterState&, const QVariantMap&) -> QWidget* { return new DashboardScreen(cells); }),
         shell("/search", "SearchScreen", [&cells](const RouterState&, const QVariantMap&) -> QWidget* { return new SearchScreen(cells); }),
         shell("/notifications", "NotificationsScreen", [&cells](const RouterState&, const QVariantMap&) -> QWidget* { return new NotificationsScreen(cells); }),
         shell("/accounts", "AccountsListScreen", [&cells](const RouterState&, const QVariantMap&) -> QWidget* { return new AccountsListScreen(cells); }),
@@ -92,22 +109,22 @@ std::vector<RouteDef> appRoutes(CellContainer& cells) {
         shell("/suppliers", "ContactsListScreen", contactRoutes::list(cells), {{"contactKind", kSupplier}}),
         shell("/suppliers/create", "CreateContactScreen", contactRoutes::create(cells), {{"contactKind", kSupplier}}),
         shell("/suppliers/detail/:id", "ContactDetailScreen", contactRoutes::detail(cells)),
-        shell("/invoices", "InvoicesListScreen"),
-        shell("/invoices/create", "CreateInvoiceScreen"),
-        shell("/invoices/detail/:id", "InvoiceDetailScreen"),
-        shell("/purchases", "PurchasesListScreen"),
-        shell("/purchases/create", "CreateBillScreen"),
-        shell("/purchases/detail/:id", "BillDetailScreen"),
-        shell("/expenses", "ExpensesListScreen"),
-        shell("/expenses/create", "CreateExpenseScreen"),
-        shell("/reports", "ReportsListScreen"),
-        shell("/reports/profit-loss", "ProfitLossScreen"),
-        shell("/reports/balance-sheet", "BalanceSheetScreen"),
-        shell("/reports/trial-balance", "TrialBalanceScreen"),
-        shell("/reports/taxes", "TaxesScreen"),
-        shell("/reports/cash-flow", "CashFlowScreen"),
-        shell("/reports/inventory", "InventoryReportScreen"),
-        shell("/taxes", "TaxesScreen"),
+        shell("/invoices", "InvoicesListScreen", invoiceRoutes::list(cells)),
+        shell("/invoices/create", "CreateInvoiceScreen", invoiceRoutes::create(cells)),
+        shell("/invoices/detail/:id", "InvoiceDetailScreen", invoiceRoutes::detail(cells)),
+        shell("/purchases", "PurchasesListScreen", [&cells](const RouterState&, const QVariantMap&) -> QWidget* { return new PurchasesListScreen(cells); }),
+        shell("/purchases/create", "CreateBillScreen", [&cells](const RouterState&, const QVariantMap&) -> QWidget* { return new CreateBillScreen(cells); }),
+        shell("/purchases/detail/:id", "BillDetailScreen", [&cells](const RouterState& s, const QVariantMap&) -> QWidget* { return new BillDetailScreen(cells, s.param("id")); }),
+        shell("/expenses", "ExpensesListScreen", [&cells](const RouterState&, const QVariantMap&) -> QWidget* { return new ExpensesListScreen(cells); }),
+        shell("/expenses/create", "CreateExpenseScreen", [&cells](const RouterState&, const QVariantMap&) -> QWidget* { return new CreateExpenseScreen(cells); }),
+        shell("/reports", "ReportsListScreen", reportRoutes::screen<ReportsListScreen>(cells)),
+        shell("/reports/profit-loss", "ProfitLossScreen", reportRoutes::screen<ProfitLossScreen>(cells)),
+        shell("/reports/balance-sheet", "BalanceSheetScreen", reportRoutes::screen<BalanceSheetScreen>(cells)),
+        shell("/reports/trial-balance", "TrialBalanceScreen", reportRoutes::screen<TrialBalanceScreen>(cells)),
+        shell("/reports/taxes", "TaxesScreen", reportRoutes::screen<TaxesScreen>(cells)),
+        shell("/reports/cash-flow", "CashFlowScreen", reportRoutes::screen<CashFlowScreen>(cells)),
+        shell("/reports/inventory", "InventoryReportScreen", reportRoutes::screen<InventoryReportScreen>(cells)),
+        shell("/taxes", "TaxesScreen", reportRoutes::screen<TaxesScreen>(cells)),
         shell("/settings", "SettingsScreen"),
         shell("/settings/profile", "BusinessProfileScreen"),
         shell("/settings/tax-rates", "TaxRatesListScreen", [&cells](const RouterState&, const QVariantMap&) -> QWidget* { return new TaxRatesListScreen(cells); }),

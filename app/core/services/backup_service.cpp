@@ -1,7 +1,9 @@
 #include "core/services/backup_service.h"
 
+#include "core/database/app_database.h"
 #include "core/database/database.h"
 #include "core/database/database_path.h"
+#include "core/database/restore_files.h"
 #include "core/platform/platform.h"
 #include "core/services/backup_cipher.h"
 #include "core/utils/app_exception.h"
@@ -31,6 +33,7 @@ const QString extension = QStringLiteral(".kesto");
 const QString undecryptable = QStringLiteral(
     "Invalid backup file.\nThe file could not be decrypted. Make sure it is a valid Kesto backup.");
 const QString notADatabase = QStringLiteral("Invalid backup file.\nThe decrypted content is not a valid database.");
+const QString damaged = QStringLiteral("Invalid backup file.\nThe database inside it is incomplete or damaged.");
 
 template <typename T>
 QFuture<T> failedFuture(std::exception_ptr error) {
@@ -111,11 +114,69 @@ void syncDirectory(const QString& dir) {
     ::close(fd);
 }
 
+// The header's page size (offset 16, big-endian; 1 stands for 65536), or 0 when it is none
+// SQLite writes.
+qint64 pageSizeOf(QByteArrayView image) {
+    if (image.size() < 100) return 0;
+    const qint64 raw = (qint64(quint8(image[16])) << 8) | quint8(image[17]);
+    const qint64 size = raw == 1 ? 65536 : raw;
+    if (size < 512 || size > 65536 || (size & (size - 1)) != 0) return 0;
+    return size;
+}
+
+// A file cut short, or a header bit flipped, shows as a length that is not whole pages.
+void checkImageShape(QByteArrayView image) {
+    const qint64 page = pageSizeOf(image);
+    if (page == 0 || image.size() % page != 0) throw AppException(damaged);
+}
+
+// The staged file must open, pass SQLite's own full check and hold the tables asked for.
+void checkStagedDatabase(const QString& staged, const QStringList& requiredTables) {
+    sqlite3* db = nullptr;
+    auto fail = [&](const QString& message, const QString& why) {
+        qDebug().noquote() << "[BackupService] Backup refused:" << why;
+        sqlite3_close(db);
+        QFile::remove(staged);
+        throw AppException(message);
+    };
+    if (sqlite3_open_v2(QFile::encodeName(staged).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+        fail(damaged, QString::fromUtf8(sqlite3_errmsg(db)));
+    QStringList verdict;
+    QStringList tables;
+    int version = 0;
+    const auto collect = [&](const char* sql, QStringList& into) {
+        sqlite3_stmt* stmt = nullptr;
+        int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+        if (rc == SQLITE_OK)
+            while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
+                into << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+        sqlite3_finalize(stmt);
+        return rc == SQLITE_DONE;
+    };
+    if (!collect("PRAGMA integrity_check(20)", verdict) || verdict != QStringList{QStringLiteral("ok")})
+        fail(damaged, verdict.isEmpty() ? QString::fromUtf8(sqlite3_errmsg(db)) : verdict.join(QStringLiteral("; ")));
+    QStringList versionText;
+    if (!collect("SELECT name FROM sqlite_master WHERE type IN ('table', 'view')", tables) ||
+        !collect("PRAGMA user_version", versionText))
+        fail(damaged, QString::fromUtf8(sqlite3_errmsg(db)));
+    version = versionText.value(0).toInt();
+    QStringList missing;
+    for (const QString& table : requiredTables)
+        if (!tables.contains(table, Qt::CaseInsensitive)) missing << table;
+    // Files from before version 11 gain the notifications table when they open.
+    if (version > 0 && version < AppDatabase::schemaVersion) missing.removeAll(QStringLiteral("app_notifications"));
+    if (!missing.isEmpty())
+        fail(QStringLiteral("Invalid backup file.\nThe database inside it is not a Kesto database (missing: %1).")
+                 .arg(missing.join(QStringLiteral(", "))),
+             QStringLiteral("missing tables"));
+    sqlite3_close(db);
+}
+
 // Writes the image next to the database file and flushes it to disk; gives its path.
 QString stageImage(const QString& dbPath, const QByteArray& image) {
     // A restore on a fresh machine may come before the database ever made its folder.
     QDir().mkpath(QFileInfo(dbPath).absolutePath());
-    QTemporaryFile file(dbPath + QStringLiteral(".restore-XXXXXX"));
+    QTemporaryFile file(restoreStagingTemplate(dbPath));
     file.setAutoRemove(true);
     if (!file.open()) throw AppException(file.errorString());
     // Plain write(2), so that a full disk reports its own error rather than Qt's "Unknown error".
@@ -132,7 +193,7 @@ QString stageImage(const QString& dbPath, const QByteArray& image) {
 }
 
 // The database is closed: clear a leftover journal (SQLite would replay it onto the new
-// file), then swap the new file in with one atomic rename.
+// file), keep the old file beside it, then swap the new file in with one atomic rename.
 void swapInStaged(const QString& staged, const QString& dbPath) {
     for (const char* suffix : {"-journal", "-wal", "-shm"}) {
         const QString side = dbPath + QLatin1String(suffix);
@@ -142,12 +203,35 @@ void swapInStaged(const QString& staged, const QString& dbPath) {
             throw AppException(sideFile.errorString());
         }
     }
-    if (std::rename(QFile::encodeName(staged).constData(), QFile::encodeName(dbPath).constData()) != 0) {
+    const QByteArray live = QFile::encodeName(dbPath);
+    const QString kept = replacedByRestorePath(dbPath);
+    const QByteArray keptName = QFile::encodeName(kept);
+    QFile::remove(kept);
+    bool moved = false;  // the old file was renamed, not linked: it must come back on failure
+    if (QFileInfo::exists(dbPath) && ::link(live.constData(), keptName.constData()) != 0) {
+        if (std::rename(live.constData(), keptName.constData()) != 0) {
+            const QString error = systemError();
+            QFile::remove(staged);
+            throw AppException(error);
+        }
+        moved = true;
+    }
+    if (std::rename(QFile::encodeName(staged).constData(), live.constData()) != 0) {
         const QString error = systemError();
         QFile::remove(staged);
+        if (moved) std::rename(keptName.constData(), live.constData());
+        else QFile::remove(kept);
         throw AppException(error);
     }
     syncDirectory(QFileInfo(dbPath).absolutePath());
+    // The restored file must open before the old one goes; if it does not, the old one comes
+    // back. A crash before this point leaves the kept file for the next open to settle.
+    if (!opensAsDatabase(dbPath)) {
+        if (QFileInfo::exists(kept)) std::rename(keptName.constData(), live.constData());
+        syncDirectory(QFileInfo(dbPath).absolutePath());
+        throw AppException(damaged);
+    }
+    QFile::remove(kept);
 }
 
 }  // namespace
@@ -173,7 +257,13 @@ QFuture<std::optional<QString>> BackupService::exportBackup(Database& database) 
         });
 }
 
-QFuture<bool> BackupService::importBackup(Database& database) {
+QFuture<bool> BackupService::importBackup(AppDatabase& database) {
+    QStringList tables;
+    for (const TableDescriptor* table : database.allSchemaEntities()) tables << table->entityName();
+    return importBackup(static_cast<Database&>(database), tables);
+}
+
+QFuture<bool> BackupService::importBackup(Database& database, const QStringList& requiredTables) {
     QString staged;
     QString dbPath;
     try {
@@ -190,8 +280,10 @@ QFuture<bool> BackupService::importBackup(Database& database) {
             }
         }
         if (!isSQLite(image)) throw AppException(notADatabase);
+        checkImageShape(image);
         dbPath = databaseFilePath();
         staged = stageImage(dbPath, image);
+        checkStagedDatabase(staged, requiredTables);
     } catch (...) {
         return failedFuture<bool>(std::current_exception());
     }

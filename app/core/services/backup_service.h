@@ -13,10 +13,12 @@
 #include <QDateTime>
 #include <QFuture>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace kesto {
 
+class AppDatabase;
 class Database;
 
 class BackupService {
@@ -31,8 +33,11 @@ public:
     static QFuture<std::optional<QString>> exportBackup(Database& database);
 
     // false when no file was picked (nothing changed); true once the database is closed and
-    // its file replaced.
-    static QFuture<bool> importBackup(Database& database);
+    // its file replaced. Before anything is replaced the image must be whole pages, open, pass
+    // SQLite's integrity check and hold `requiredTables`; the application database asks for
+    // the tables of its schema.
+    static QFuture<bool> importBackup(Database& database, const QStringList& requiredTables = {});
+    static QFuture<bool> importBackup(AppDatabase& database);
 
 private:
     static QByteArray encrypt(QByteArrayView data);

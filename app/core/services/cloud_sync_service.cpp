@@ -353,7 +353,7 @@ QCoro::Task<SyncResult> syncTask(StatePtr st, bool forceFullSync) {
         const std::optional<QString> email = co_await st->store->read(CloudSyncService::userEmailKey);
         const std::optional<QString> password = co_await st->store->read(CloudSyncService::desktopPasswordKey);
         if (filled(email) && filled(password)) {
-            log(QStringLiteral("No access token found. Auto logging in with ") + *email + QStringLiteral("..."));
+            log(QStringLiteral("No access token found. Auto logging in with the saved e-mail..."));
             const SyncResult login = co_await loginTask(st, *email, *password, std::nullopt);
             if (login.success) token = co_await st->store->read(CloudSyncService::accessTokenKey);
         }
@@ -424,7 +424,7 @@ QCoro::Task<SyncResult> syncAfter(StatePtr st, QFuture<SyncResult> previous, boo
 }
 
 QCoro::Task<SyncResult> connectTask(StatePtr st, QString companyId, QString companyName, RegisterRequest values) {
-    log(QStringLiteral("connectProMobile → email=") + values.email + QStringLiteral(", business=\"") + companyName + '"');
+    log(QStringLiteral("connectProMobile → business=\"") + companyName + '"');
     const SyncResult login = co_await loginTask(st, values.email, values.password, companyId);
     if (login.success) {
         log(QStringLiteral("Login succeeded → syncing now"));

@@ -7,10 +7,12 @@
 #include "core/utils/date_time_text.h"
 #include "core/utils/text_hash.h"
 
+#include <QDebug>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <cmath>
+#include <cstring>
 
 namespace kesto {
 namespace {
@@ -32,6 +34,40 @@ QString typeName(const QJsonValue& v) {
 }
 
 bool missing(const QJsonValue& v) { return v.isUndefined() || v.isNull(); }
+
+// How a table's rows belong to a business: by their own company_id, or through the row
+// their foreign key names. A row of another business on this device is never written.
+struct Ownership {
+    const char* table;
+    const char* parent;      // nullptr: the row's own company_id
+    const char* foreignKey;  // the column naming the parent row
+};
+
+const Ownership kOwnership[] = {
+    {"accounts", nullptr, nullptr},
+    {"customers", nullptr, nullptr},
+    {"suppliers", nullptr, nullptr},
+    {"bank_accounts", nullptr, nullptr},
+    {"tax_rates", nullptr, nullptr},
+    {"products", nullptr, nullptr},
+    {"invoices", nullptr, nullptr},
+    {"bills", nullptr, nullptr},
+    {"payments", nullptr, nullptr},
+    {"expenses", nullptr, nullptr},
+    {"journal_entries", nullptr, nullptr},
+    {"app_notifications", nullptr, nullptr},
+    {"invoice_lines", "invoices", "invoice_id"},
+    {"bill_lines", "bills", "bill_id"},
+    {"journal_lines", "journal_entries", "entry_id"},
+    {"bank_transactions", "bank_accounts", "bank_account_id"},
+    {"stock_movements", "products", "product_id"},
+};
+
+const Ownership* ownershipOf(const char* table) {
+    for (const Ownership& o : kOwnership)
+        if (std::strcmp(o.table, table) == 0) return &o;
+    return nullptr;
+}
 
 // One upsert: every listed column has its value for a new row; only the columns whose key
 // the row carried are rewritten on an existing one.
@@ -104,6 +140,12 @@ public:
     }
     void integer(const char* column, const char* key, qint64 fallback) {
         const std::optional<double> n = numberOf(key);
+        // 2^63 itself does not fit; converting anything outside the range is undefined.
+        constexpr double limit = 9223372036854775808.0;
+        if (n && !(*n >= -limit && *n < limit))
+            throw AppException(QStringLiteral("%1: \"%2\" must be a whole number that fits, not %3")
+                                   .arg(QLatin1String(m_list), QLatin1String(key),
+                                        QString::number(*n, 'g', QLocale::FloatingPointShortest)));
         put(column, SqlValue::integer(n ? qint64(std::trunc(*n)) : fallback), n.has_value());
     }
     void boolean(const char* column, const char* key, bool fallback) {
@@ -117,7 +159,9 @@ public:
     }
     void createdAt(const QString& now) { textForm("created_at", "createdAt", now); }
 
-    void run(Connection& c) const {
+    // False when the row was not written because it, or the row it hangs from, belongs to a
+    // business other than `businessId`.
+    bool run(Connection& c, const QString& businessId) {
         // The statement depends only on the table and on which columns are rewritten; the
         // columns come in a fixed order per table, so the text is built once per shape.
         quint64 shape = 0;
@@ -126,27 +170,60 @@ public:
         static thread_local QHash<QPair<const char*, quint64>, QString> statements;
         QString& sql = statements[{m_table, shape}];
         if (sql.isEmpty()) sql = statement();
-        c.execute(sql, m_values, {QString::fromLatin1(m_table)});
+        const Ownership* owner = ownershipOf(m_table);
+        if (!owner) {
+            c.execute(sql, m_values, {QString::fromLatin1(m_table)});
+            return true;
+        }
+        m_values.append(SqlValue::text(businessId));
+        const int changed = c.execute(sql, m_values, {QString::fromLatin1(m_table)});
+        m_values.removeLast();
+        return changed > 0;
     }
 
 private:
     QString statement() const {
-        QString sql = QStringLiteral("INSERT INTO \"") + QLatin1StringView(m_table) + QStringLiteral("\" (");
+        const Ownership* owner = ownershipOf(m_table);
+        const QString table = '"' + QLatin1StringView(m_table) + '"';
+        QString sql = QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (");
         QString marks, updates;
+        int keyAt = -1;  // parameter number of the owning column
+        const QLatin1StringView keyColumn(owner ? (owner->parent ? owner->foreignKey : "company_id") : "");
         for (int i = 0; i < m_columns.size(); ++i) {
             if (i) {
                 sql += ',';
                 marks += ',';
             }
             sql += '"' + m_columns[i] + '"';
-            marks += '?';
+            marks += '?' + QString::number(i + 1);
+            if (owner && m_columns[i] == keyColumn) keyAt = i + 1;
             if (m_rewrite[i] && m_columns[i] != QLatin1String("id")) {
                 if (!updates.isEmpty()) updates += ',';
                 updates += '"' + m_columns[i] + QStringLiteral("\"=excluded.\"") + m_columns[i] + '"';
             }
         }
-        sql += QStringLiteral(") VALUES (") + marks + QStringLiteral(") ON CONFLICT(\"id\") DO ");
-        sql += updates.isEmpty() ? QStringLiteral("NOTHING") : QStringLiteral("UPDATE SET ") + updates;
+        if (!owner) {
+            sql += QStringLiteral(") VALUES (") + marks + QStringLiteral(") ON CONFLICT(\"id\") DO ");
+            sql += updates.isEmpty() ? QStringLiteral("NOTHING") : QStringLiteral("UPDATE SET ") + updates;
+            return sql;
+        }
+        // The business id is bound after the columns. A row is written only when neither the
+        // stored row nor the new values belong to another business of this device; an existing
+        // row with nothing to rewrite still reports a change, so a skip is always a zero.
+        const QString others = QStringLiteral("(SELECT \"id\" FROM \"companies\" WHERE \"id\" <> ?%1)")
+                                   .arg(m_columns.size() + 1);
+        auto free = [&](const QString& key) {
+            if (!owner->parent) return key + QStringLiteral(" NOT IN ") + others;
+            return QStringLiteral("NOT EXISTS (SELECT 1 FROM \"%1\" p WHERE p.\"id\" = %2 AND p.\"company_id\" IN %3)")
+                .arg(QLatin1StringView(owner->parent), key, others);
+        };
+        const QString stored = table + QStringLiteral(".\"") + keyColumn + '"';
+        const QString incoming = QStringLiteral("excluded.\"") + keyColumn + '"';
+        if (updates.isEmpty()) updates = QStringLiteral("\"id\"=excluded.\"id\"");
+        sql += QStringLiteral(") SELECT ") + marks;
+        sql += QStringLiteral(" WHERE ") + (keyAt > 0 ? free('?' + QString::number(keyAt)) : QStringLiteral("1"));
+        sql += QStringLiteral(" ON CONFLICT(\"id\") DO UPDATE SET ") + updates + QStringLiteral(" WHERE ") + free(stored);
+        if (keyAt > 0) sql += QStringLiteral(" AND ") + free(incoming);
         return sql;
     }
 
@@ -525,7 +602,14 @@ void upsertCompany(Connection& c, const QJsonObject& company, const QString& id,
     column("tax_number", "taxNumber", std::nullopt);
     column("logo_path", "logoPath", std::nullopt);
     u.put("created_at", SqlValue::text(now), false);
-    u.run(c);
+    u.run(c, id);
+}
+
+// A pulled row left alone because it belongs to another business: named, never shown.
+void skipped(PullOutcome& out, const char* table, const QString& id) {
+    ++out.skippedCount;
+    qDebug().noquote() << QStringLiteral("[CloudSync] Skipped a pulled row of another business: %1 %2")
+                              .arg(QLatin1StringView(table), id);
 }
 
 void applyNotifications(Context& ctx, const QJsonArray& list, PullOutcome& out) {
@@ -551,7 +635,10 @@ void applyNotifications(Context& ctx, const QJsonArray& list, PullOutcome& out) 
         const bool existed =
             !ctx.c.select(QStringLiteral("SELECT 1 FROM app_notifications WHERE id = ? LIMIT 1"), {SqlValue::text(id)})
                  .isEmpty();
-        u.run(ctx.c);
+        if (!u.run(ctx.c, ctx.businessId)) {
+            skipped(out, "app_notifications", id);
+            continue;
+        }
         if (!existed && !isRead && !title.isEmpty())
             out.notifications.append({int(stableTextHash(id) % 80000u) + 10000, title, message,
                                       notificationPayload(type, relatedId)});
@@ -630,7 +717,16 @@ PullOutcome applyPull(Connection& c, const QJsonObject& pull, const QString& loc
         std::optional<QString> id = jsonText(company.value(QLatin1String("id")));
         if (!id) id = jsonText(company.value(QLatin1String("Id")));
         const QString newId = id.value_or(localBusinessId);
-        if (!newId.isEmpty()) {
+        // Another business of this device is never folded into, nor its record rewritten.
+        const bool another = !newId.isEmpty() && newId != localBusinessId &&
+                             !c.select(QStringLiteral("SELECT 1 FROM companies WHERE id = ?"), {SqlValue::text(newId)})
+                                  .isEmpty();
+        if (another) {
+            ++out.skippedCount;
+            qDebug().noquote() << QStringLiteral("[CloudSync] Skipped the pulled business record: companies %1 is "
+                                                 "another business on this device")
+                                      .arg(newId);
+        } else if (!newId.isEmpty()) {
             upsertCompany(c, company, newId, ctx.now);
             if (!localBusinessId.isEmpty() && localBusinessId != newId) {
                 rekeyCompany(c, localBusinessId, newId);
@@ -652,7 +748,10 @@ PullOutcome applyPull(Connection& c, const QJsonObject& pull, const QString& loc
             const QJsonObject row = element.toObject();
             Upsert u(spec.key, spec.table, row);
             if (!spec.row(u, ctx)) continue;
-            u.run(c);
+            if (!u.run(c, ctx.businessId)) {
+                skipped(out, spec.table, jsonText(row.value(QLatin1String("id"))).value_or(QString()));
+                continue;
+            }
             if (spec.counted) ++out.pulledCount;
         }
     }

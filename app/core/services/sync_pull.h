@@ -20,6 +20,8 @@ struct PulledNotification {
 
 struct PullOutcome {
     int pulledCount = 0;
+    // Rows (and a business record) left alone because they belong to another business here.
+    int skippedCount = 0;
     // The server's business id, when the pull carried a business record with one.
     std::optional<QString> companyId;
     // Its "name", when the record had that key (for the saved accounts).

@@ -84,7 +84,10 @@ QUrl WhatsAppReminderService::sendLink(const QString& cleanedPhone, const QStrin
 }
 
 WhatsAppReminderService::SendResult WhatsAppReminderService::send(const QString& phoneText, const QString& message) {
-    const QString phone = cleanPhoneNumber(phoneText.trimmed());
+    return sendCleaned(cleanPhoneNumber(phoneText.trimmed()), message);
+}
+
+WhatsAppReminderService::SendResult WhatsAppReminderService::sendCleaned(const QString& phone, const QString& message) {
     if (phone.size() < minimumPhoneLength) return {SendOutcome::invalidPhone, {}};
     try {
         if (!Platform::urlLauncher().open(sendLink(phone, message))) return {SendOutcome::couldNotOpen, {}};

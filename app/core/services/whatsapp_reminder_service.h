@@ -37,6 +37,9 @@ public:
     };
     // Cleans the trimmed phone text, refuses short numbers, opens the link with the URL opener.
     static SendResult send(const QString& phoneText, const QString& message);
+    // The same for a number cleanPhoneNumber already gave: it is not cleaned a second time
+    // (that would drop a second leading "00").
+    static SendResult sendCleaned(const QString& cleanedPhone, const QString& message);
 
     // The reminder sheet over `parent`; the future completes when the sheet closes. Built in
     // the UI layer (features/invoices/widgets/whatsapp_reminder_sheet.cpp).

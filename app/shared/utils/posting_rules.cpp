@@ -4,7 +4,9 @@
 
 #include <QDate>
 #include <QUuid>
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace kesto {
 
@@ -16,6 +18,17 @@ double PostingRules::amountDue(double total, double amountPaid) {
     const double due = total - amountPaid;
     if (!std::isfinite(due) || due < paidTolerance) return 0.0;
     return std::round(due * 100.0) / 100.0;
+}
+
+double PostingRules::roundToCents(double value) {
+    if (!std::isfinite(value)) return value;
+    const double scaled = value * 100.0;
+    const double whole = std::trunc(scaled);
+    const double part = std::abs(scaled - whole);
+    // A few units in the last place of the scaled value decide a half.
+    const double slack = 8 * std::numeric_limits<double>::epsilon() * std::max(1.0, std::abs(scaled));
+    const double cents = part >= 0.5 - slack ? whole + std::copysign(1.0, scaled) : whole;
+    return cents / 100.0 + 0.0;  // + 0.0: never a -0
 }
 
 void PostingRules::requireFinite(double value, const QString& field) {

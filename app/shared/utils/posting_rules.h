@@ -16,6 +16,11 @@ public:
     // What is still owed, never below zero: the amount that pays a document in full.
     static double amountDue(double total, double amountPaid);
 
+    // To the cent, halves away from zero. Amounts the program computes are stored this way;
+    // amounts the user typed are stored as typed. A half that binary cannot hold exactly
+    // (1.005 is 1.00499999...) still counts as a half.
+    static double roundToCents(double value);
+
     // Each throws AppException with a message that names the field.
     static void requireFinite(double value, const QString& field);
     static void requireValidDate(const QString& text, const QString& field);  // "yyyy-MM-dd"

@@ -15,7 +15,7 @@ enum class AppIcon {
     Search, Sync, Bell, Logout, Moon, Sun, ChevronsLeft, ChevronsRight, Storefront, Briefcase,
     // Forms and lists
     ArrowBack, Plus, Close, Pencil, Check, Person, Mail, Location, QrScan, Services, HandHeart, Category,
-    AddCircle, RemoveCircle, Trash,
+    AddCircle, RemoveCircle, Trash, Calendar, ChevronDown,
 };
 
 // Draws the icon into `box` (square or not: it is centred at the largest square that fits).

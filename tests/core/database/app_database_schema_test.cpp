@@ -4,6 +4,7 @@
 #include "wait.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QMap>
 #include <QTextStream>
@@ -154,6 +155,30 @@ TEST_F(AppDatabaseSchemaTest, VersionHandlingCases) {
         EXPECT_EQ(f.number("PRAGMA user_version"), 11);
         EXPECT_EQ(f.number("SELECT count(*) FROM sqlite_master WHERE type = 'table'"), 24);
         EXPECT_EQ(f.number("SELECT count(*) FROM supported_banks"), 177);
+    }
+}
+
+TEST_F(AppDatabaseSchemaTest, AnUnresolvedDocumentsFolderFailsTheOpeningAndWritesNothing) {
+    for (const QString& folder : {QString(), QStringLiteral("relative/Documents")}) {
+        SCOPED_TRACE(folder.toStdString());
+        const QString cwd = QDir::currentPath();
+        QDir::setCurrent(root());
+        fakes.directories->documentsPath = folder;
+        EXPECT_EQ(databaseFilePath(), QString());
+        {
+            AppDatabase db;
+            QString message;
+            try {
+                db.run([](Connection&) {}).waitForFinished();
+            } catch (const std::exception& e) {
+                message = QString::fromUtf8(e.what());
+            }
+            EXPECT_EQ(message, QString::fromLatin1(noDocumentsFolderMessage));
+            db.close().waitForFinished();
+        }
+        EXPECT_FALSE(QFile::exists(QDir(root()).filePath(QString::fromLatin1(databaseFileName))));
+        EXPECT_FALSE(QFile::exists(QDir(root()).filePath(QStringLiteral("relative/Documents/mardel_db.sqlite"))));
+        QDir::setCurrent(cwd);
     }
 }
 

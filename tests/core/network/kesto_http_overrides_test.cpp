@@ -5,6 +5,8 @@
 #include "unanswered_listener.h"
 #include "wait.h"
 
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 
 namespace kesto {
@@ -91,6 +93,47 @@ TEST_F(HttpOverridesTest, ASilentServerFailsAfterTheInactivityTimeout) {
     // A late answer within the limit is waited for.
     server.script("/api/sync", ScriptedReply::late(200, "{}", 100));
     EXPECT_EQ(outcome(post(server.baseUrl() + "/sync", {5000, 2000})), "<answered 200>");
+}
+
+// Answers every request with the given head and then `body`, and keeps the connection open.
+class RawServer {
+public:
+    RawServer(QByteArray head, QByteArray body) {
+        QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this, head, body] {
+            QTcpSocket* socket = m_server.nextPendingConnection();
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, head, body] {
+                socket->readAll();
+                if (socket->property("answered").toBool()) return;
+                socket->setProperty("answered", true);
+                socket->write(head + "\r\n" + body);
+            });
+        });
+        m_server.listen(QHostAddress::LocalHost);
+    }
+    QString url() const { return QString("http://127.0.0.1:%1/api/sync").arg(m_server.serverPort()); }
+
+private:
+    QTcpServer m_server;
+};
+
+TEST_F(HttpOverridesTest, AnAnswerOverTheCapIsRefusedWithoutReadingItAll) {
+    EXPECT_EQ(HttpClientSettings{}.maxAnswerBytes, 512LL * 1024 * 1024);
+    const QString refused = "The server's answer is larger than 512 MB, the most this app accepts.";
+    // Announced as 10 GB and never sent: refused on the announcement, not after a timeout.
+    RawServer announced("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 10000000000\r\n", "{\"success\":");
+    EXPECT_EQ(outcome(post(announced.url(), {2000, 10000})), refused);
+
+    // A real answer just over a smaller cap.
+    SyncServer server;
+    ASSERT_TRUE(server.listen());
+    server.script("/api/sync", ScriptedReply{200, QByteArray(300 * 1024, ' ')});
+    EXPECT_EQ(outcome(post(server.baseUrl() + "/sync", {2000, 10000, 64 * 1024})),
+              "The server's answer is larger than 65536 bytes, the most this app accepts.");
+
+    // Within the cap the answer arrives whole.
+    server.script("/api/sync", ScriptedReply{200, QByteArray(60 * 1024, ' ')});
+    client = KestoHttpOverrides({2000, 2000, 64 * 1024}).createHttpClient();
+    EXPECT_EQ(await(client->post(QUrl(server.baseUrl() + "/sync"), {}, "{}")).body.size(), 60 * 1024);
 }
 
 TEST_F(HttpOverridesTest, CertificatesAreValidatedWithTheirHostName) {

@@ -234,6 +234,47 @@ TEST_F(BackupServiceTest, RefusedImportsLeaveTheDatabaseOpenAndUntouched) {
     EXPECT_EQ(rowsInFile(databaseFilePath()), (QStringList{"ok", "a=3", "b=3"}));
 }
 
+TEST_F(BackupServiceTest, DamagedImagesAreRefusedBeforeTheSwap) {
+    insert("a");
+    insert("b", 70000);  // overflow pages, so a cut at a page boundary loses data
+    const QString backup = exportTo(downloads("good"));
+    const QByteArray image = BackupCipher::decrypt(readFile(backup), BackupCipher::backupKey());
+    ASSERT_EQ(image.size() % 4096, 0);
+    insert("c");
+    const QByteArray before = readFile(databaseFilePath());
+
+    auto flipped = [&](int offset, char mask) {
+        QByteArray copy = image;
+        copy[offset] = char(copy[offset] ^ mask);
+        return copy;
+    };
+    const QString damaged = "Invalid backup file.\nThe database inside it is incomplete or damaged.";
+    const struct {
+        const char* name;
+        QByteArray image;
+    } cases[] = {
+        {"only the 16-byte header", QByteArray("SQLite format 3\0", 16)},
+        {"header page only", image.first(100)},
+        {"page size bit flipped", flipped(16, 0x20)},
+        {"page size zero", flipped(16, 0x10)},
+        {"cut on a 16-byte boundary", image.first(image.size() - 16)},
+        {"cut by one page", image.first(image.size() - 4096)},
+        {"first page header damaged", flipped(100, 0x7f)},
+        {"a btree page zeroed", image.first(4096) + QByteArray(4096, '\0') + image.sliced(8192)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(downloads("bad.kesto"), BackupCipher::encrypt(c.image, BackupCipher::backupKey()));
+        fakes.fileDialogs->answers.push_back(downloads("bad.kesto"));
+        EXPECT_EQ(failureOf(BackupService::importBackup(*db)), damaged);
+        EXPECT_FALSE(db->isClosed());
+        EXPECT_EQ(readFile(databaseFilePath()), before);
+        EXPECT_EQ(documentsFiles(), QStringList{"mardel_db.sqlite"});
+    }
+    insert("d");  // still serving
+    EXPECT_EQ(rowsInFile(databaseFilePath()), (QStringList{"ok", "a=3", "b=70000", "c=3", "d=3"}));
+}
+
 TEST_F(BackupServiceTest, ImportWhoseWriteFailsHalfwayKeepsTheOldDatabase) {
     insert("big", 400000);
     const QString backup = exportTo(downloads("big"));
@@ -281,6 +322,90 @@ protected:
         }));
     }
 };
+
+TEST_F(BackupServiceAppDatabaseTest, ASoundDatabaseWithoutTheSchemaIsRefused) {
+    AppDatabase db;
+    addCompany(db, "Kept Shop");
+    const QStringList before = companiesAndBankCount(db);
+    const QString otherPath = fakes.directories->temporaryPath + "/other.sqlite";
+    Database other([otherPath] { return Database::Location{otherPath, {}}; },
+                   [](Connection& c) {
+                       c.execute("CREATE TABLE companies (id TEXT PRIMARY KEY, name TEXT)");
+                       c.execute("CREATE TABLE items (id TEXT)");
+                   });
+    await(other.run([](Connection&) {}));
+    await(other.close());
+    QFile image(otherPath);
+    ASSERT_TRUE(image.open(QIODevice::ReadOnly));
+    const QString picked = fakes.directories->downloadsPath + "/other.kesto";
+    QFile out(picked);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(BackupCipher::encrypt(image.readAll(), BackupCipher::backupKey()));
+    out.close();
+
+    fakes.fileDialogs->answers.push_back(picked);
+    QString failure;
+    try {
+        await(BackupService::importBackup(db));
+    } catch (const AppException& e) {
+        failure = e.message();
+    }
+    EXPECT_TRUE(failure.startsWith("Invalid backup file.\nThe database inside it is not a Kesto database (missing: "))
+        << failure.toStdString();
+    EXPECT_TRUE(failure.contains("journal_lines")) << failure.toStdString();
+    EXPECT_FALSE(db.isClosed());
+    EXPECT_EQ(companiesAndBankCount(db), before);
+    await(db.close());
+}
+
+TEST_F(BackupServiceAppDatabaseTest, TheNextOpenSettlesWhatAKilledRestoreLeft) {
+    const QString live = databaseFilePath();
+    const QString kept = live + ".before-restore";
+    const QString documents = fakes.directories->documentsPath;
+    auto files = [&] { return QDir(documents).entryList(QDir::Files | QDir::Hidden); };
+    {
+        AppDatabase db;
+        addCompany(db, "Old Shop");
+        await(db.close());
+    }
+    QFile::copy(live, kept);
+
+    // Killed after the swap, with a restored file that does not open: the old one comes back.
+    {
+        QFile broken(live);
+        ASSERT_TRUE(broken.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        broken.write(QByteArray("SQLite format 3\0", 16) + QByteArray(4080, '\x5a'));
+    }
+    for (const char* stale : {".restore-a1B2c3", ".restore-XyZ789"}) {
+        QFile f(live + stale);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(8192, 'x'));
+    }
+    {
+        AppDatabase db;
+        EXPECT_EQ(companiesAndBankCount(db).value(0), "Old Shop");
+        await(db.close());
+    }
+    EXPECT_EQ(files(), QStringList{"mardel_db.sqlite"});
+
+    // Killed after the swap with a sound restored file: the kept copy goes, the restored stays.
+    {
+        AppDatabase db;
+        addCompany(db, "Restored Shop");
+        await(db.close());
+    }
+    {
+        QFile stale(kept);
+        ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+        stale.write("an older copy");
+    }
+    {
+        AppDatabase db;
+        EXPECT_EQ(companiesAndBankCount(db).mid(0, 2), (QStringList{"Old Shop", "Restored Shop"}));
+        await(db.close());
+    }
+    EXPECT_EQ(files(), QStringList{"mardel_db.sqlite"});
+}
 
 TEST_F(BackupServiceAppDatabaseTest, RoundTripThroughTheApplicationDatabase) {
     AppDatabase db;

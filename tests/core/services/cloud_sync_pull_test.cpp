@@ -1,5 +1,6 @@
 #include "core/services/sync_dates.h"
 #include "features/auth/data/account_service.h"
+#include "features/auth/data/log_capture.h"
 #include "sync_fixture.h"
 #include "sync_seed.h"
 
@@ -96,6 +97,23 @@ TEST_F(CloudSyncPullTest, TypesAreStrictAndAFailedPullWritesNothing) {
     }
     answer({{"customers", QJsonArray{"not an object"}}});
     EXPECT_EQ(done(service->syncNow()).message, "Sync failed: customers: an element is not an object");
+
+    // A whole-number column takes only what fits in 64 bits, not a wrapped or saturated value.
+    const struct {
+        double value;
+        const char* text;
+    } outOfRange[] = {{1e300, "1e+300"}, {9223372036854775808.0, "9223372036854776000"}, {-1e19, "-1e+19"}};
+    for (const auto& c : outOfRange) {
+        answer({{"accounts", QJsonArray{QJsonObject{{"id", "acc-2"}, {"code", "1100"}, {"name", "Bank"}}}},
+                {"suppliers", QJsonArray{QJsonObject{{"id", "s"}, {"paymentTermsDays", c.value}}}}});
+        EXPECT_EQ(done(service->syncNow()).message,
+                  QString("Sync failed: suppliers: \"paymentTermsDays\" must be a whole number that fits, not ") + c.text)
+            << c.text;
+        EXPECT_EQ(one("SELECT count(*) FROM suppliers") + one("SELECT count(*) FROM accounts"), "00") << c.text;
+    }
+    answer({{"suppliers", QJsonArray{QJsonObject{{"id", "s"}, {"paymentTermsDays", -9223372036854775808.0}}}}});
+    EXPECT_TRUE(done(service->syncNow()).success);
+    EXPECT_EQ(one("SELECT payment_terms FROM suppliers"), "-9223372036854775808");
 }
 
 TEST_F(CloudSyncPullTest, MissingKeysKeepStoredValuesAndDefaultsFillNewRows) {
@@ -208,6 +226,63 @@ TEST_F(CloudSyncPullTest, APullNamingAnotherBusinessMovesTheLocalOneIntoIt) {
     for (const AccountProfile& p : await(accounts.getSavedAccounts())) saved << p.companyId + "=" + p.displayName;
     saved.sort();
     EXPECT_EQ(saved, (QStringList{"other=other", "server-9=Noor Cloud"}));
+}
+
+TEST_F(CloudSyncPullTest, APullNeverWritesIntoAnotherBusinessOfThisDevice) {
+    testing::LogCapture log;
+    for (const QString& s : testing::seedStatements("biz-1")) sql(s);
+    for (const QString& s : testing::seedStatements("biz-2", "-b")) sql(s);
+    for (const char* tag : {"", "-b"})  // each entry balanced: cash against sales
+        sql(QString("INSERT INTO journal_lines (id, entry_id, account_id, debit, credit, currency, base_amount) "
+                    "VALUES ('jl-2%1', 'je-1%1', 'acc-cash%1', 0, 4900, 'PKR', 4900)")
+                .arg(tag));
+    sql("UPDATE companies SET name = 'Second Shop' WHERE id = 'biz-2'");
+    session("biz-1");
+    auto rowsOfB = [&] {
+        QStringList all;
+        for (const char* query :
+             {"SELECT * FROM customers WHERE company_id = 'biz-2'", "SELECT * FROM invoices WHERE company_id = 'biz-2'",
+              "SELECT * FROM app_notifications WHERE company_id = 'biz-2'", "SELECT * FROM companies WHERE id = 'biz-2'",
+              "SELECT * FROM journal_lines WHERE entry_id = 'je-1-b'", "SELECT * FROM invoice_lines WHERE invoice_id = 'inv-1-b'",
+              "SELECT * FROM bank_transactions WHERE bank_account_id = 'bank-1-b'",
+              "SELECT * FROM stock_movements WHERE product_id = 'prod-1-b'"})
+            all << query << rows(query);
+        return all;
+    };
+    const QStringList before = rowsOfB();
+
+    answer({{"company", QJsonObject{{"id", "biz-2"}, {"name", "Taken Over"}}},
+            {"customers", QJsonArray{QJsonObject{{"id", "cust-1-b"}, {"name", "Renamed Secret"}},
+                                     QJsonObject{{"id", "cust-new"}, {"name", "Zara"}}}},
+            {"invoices", QJsonArray{QJsonObject{{"id", "inv-x"}, {"companyId", "biz-2"}, {"total", 5}}}},
+            {"invoiceLines", QJsonArray{QJsonObject{{"id", "line-1-b"}, {"invoiceId", "inv-1"}}}},
+            {"journalLines", QJsonArray{QJsonObject{{"id", "jl-1-b"}, {"debit", 999}},
+                                        QJsonObject{{"id", "jl-in-b"}, {"entryId", "je-1-b"}, {"debit", 50}}}},
+            {"bankTransactions", QJsonArray{QJsonObject{{"id", "btx-1-b"}, {"debit", 7}}}},
+            {"stockMovements", QJsonArray{QJsonObject{{"id", "mov-x"}, {"productId", "prod-1-b"}, {"quantity", 9}}}},
+            {"notifications", QJsonArray{QJsonObject{{"id", "note-1-b"}, {"title", "Moved"}}}}});
+    const SyncResult r = done(service->syncNow());
+    ASSERT_TRUE(r.success) << r.message.toStdString();
+    EXPECT_TRUE(r.message.endsWith("Pulled: 1 records.")) << r.message.toStdString();
+
+    EXPECT_EQ(rowsOfB(), before);
+    EXPECT_EQ(one("SELECT company_id || ' ' || name FROM customers WHERE id = 'cust-new'"), "biz-1 Zara");
+    EXPECT_EQ(rows("SELECT id, name FROM companies ORDER BY id"), (QStringList{"biz-1|Noor Store", "biz-2|Second Shop"}));
+    EXPECT_EQ(key(CloudSyncService::companyIdKey), "biz-1");
+    EXPECT_EQ(rows("SELECT e.company_id, sum(l.debit) - sum(l.credit) FROM journal_lines l JOIN journal_entries e "
+                   "ON e.id = l.entry_id GROUP BY e.company_id ORDER BY 1"),
+              (QStringList{"biz-1|0.0", "biz-2|0.0"}));
+    EXPECT_TRUE(fakes.notifications->shown.isEmpty());
+
+    for (const char* skipped : {"customers cust-1-b", "invoices inv-x", "invoice_lines line-1-b", "journal_lines jl-1-b",
+                                "journal_lines jl-in-b", "bank_transactions btx-1-b", "stock_movements mov-x",
+                                "app_notifications note-1-b"})
+        EXPECT_TRUE(log.contains(QString("[CloudSync] Skipped a pulled row of another business: ") + skipped)) << skipped;
+    EXPECT_TRUE(log.contains("[CloudSync] Skipped the pulled business record"));
+    for (const QString& line : testing::LogCapture::lines()) {
+        EXPECT_FALSE(line.contains("Renamed Secret")) << line.toStdString();
+        EXPECT_FALSE(line.contains("Taken Over")) << line.toStdString();
+    }
 }
 
 }  // namespace

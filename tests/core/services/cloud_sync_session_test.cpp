@@ -196,5 +196,28 @@ TEST_F(CloudSyncSessionTest, NoPasswordTokenOrAnswerReachesTheLog) {
         for (const QString& secret : secrets) EXPECT_FALSE(line.contains(secret)) << line.toStdString();
 }
 
+TEST_F(CloudSyncSessionTest, NoEmailAddressReachesTheLogAtAutoLoginOrPairing) {
+    testing::LogCapture log;
+    sql("INSERT INTO companies (id, name, created_at) VALUES ('shop', 'Noor Store', '2024-01-01T08:00:00.000')");
+    const auto& t = db->companies();
+    const Company shop = *await(db->run([&t](Connection& c) { return Select(t).first(c); }));
+    const SyncResult paired = done(service->connectProMobile(shop, "pairing.owner@shop.pk", "pw-1"));
+    ASSERT_TRUE(paired.success) << paired.message.toStdString();
+
+    // Session gone, address and password kept: the next sync signs in again by itself.
+    store().values.remove(CloudSyncService::accessTokenKey);
+    server.addAccount("auto.owner@shop.pk", "pw-2", QJsonObject{{"name", "Noor Store"}});
+    store().values[CloudSyncService::userEmailKey] = "auto.owner@shop.pk";
+    store().values[CloudSyncService::desktopPasswordKey] = "pw-2";
+    ASSERT_TRUE(done(service->syncNow()).success);
+
+    EXPECT_TRUE(log.contains("[CloudSync] No access token found. Auto logging in"));
+    EXPECT_TRUE(log.contains("[CloudSync] connectProMobile"));
+    for (const QString& line : testing::LogCapture::lines()) {
+        EXPECT_FALSE(line.contains("@shop.pk")) << line.toStdString();
+        EXPECT_FALSE(line.contains("owner@")) << line.toStdString();
+    }
+}
+
 }  // namespace
 }  // namespace kesto

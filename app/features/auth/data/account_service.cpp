@@ -15,8 +15,7 @@
 namespace kesto {
 namespace {
 
-// The stored list as read for a change. An unreadable text is never overwritten: one bad
-// entry must not cost every other saved business.
+// The stored list as read; `readable` is false only for a reader that met a bad text.
 struct StoredList {
     QList<AccountProfile> profiles;
     bool readable = true;
@@ -43,20 +42,33 @@ QList<AccountProfile> decodeList(const QString& text) {
     return profiles;
 }
 
-// A change cannot go on without the store, so a store failure passes on to its caller;
-// a mere reader gets an empty list.
+// A text that does not decode is moved aside under a key of its own (nothing of it is lost)
+// and a fresh list starts, so that adding, removing and registering work again; this happens
+// once, and is logged once. A change cannot go on without the store, so a store failure
+// passes on to its caller; a mere reader gets an empty list and leaves the text alone.
 QCoro::Task<StoredList> readList(SecureStore* store, bool forChange) {
+    std::optional<QString> text;
     try {
-        const std::optional<QString> text = co_await store->read(AccountService::savedAccountsKey);
+        text = co_await store->read(AccountService::savedAccountsKey);
         if (!text || text->trimmed().isEmpty()) co_return StoredList{};
         co_return StoredList{decodeList(*text), true};
     } catch (const SecureStoreError& e) {
         qDebug().noquote() << "[AccountService] Error loading saved accounts: " + e.message();
         if (forChange) throw;
+        co_return StoredList{{}, false};
     } catch (const std::exception& e) {
+        if (!forChange) {
+            qDebug().noquote() << "[AccountService] Error loading saved accounts: " + errorText(e);
+            co_return StoredList{{}, false};
+        }
         qDebug().noquote() << "[AccountService] Error loading saved accounts: " + errorText(e);
     }
-    co_return StoredList{{}, false};
+    const QString aside = AccountService::unreadableAccountsKeyPrefix + QString::number(nowMs());
+    co_await store->write(aside, *text);
+    co_await store->remove(AccountService::savedAccountsKey);
+    qDebug().noquote() << "[AccountService] The unreadable saved accounts were kept under " + aside +
+                              "; starting a fresh list";
+    co_return StoredList{};
 }
 
 QCoro::Task<> saveAccountsList(SecureStore* store, QList<AccountProfile> profiles) {
@@ -76,23 +88,14 @@ QCoro::Task<std::optional<QString>> readActiveId(SecureStore* store) {
 QCoro::Task<> activate(SecureStore* store, QString companyId) {
     co_await store->write(AccountService::activeAccountIdKey, companyId);
     StoredList list = co_await readList(store, true);
-    if (!list.readable) {
-        qDebug().noquote() << "[AccountService] Saved accounts left as stored: they could not be read";
-        co_return;
-    }
     const qint64 now = nowMs();
     for (AccountProfile& profile : list.profiles)
         if (profile.companyId == companyId) profile = profile.copyWith(now);
     co_await saveAccountsList(store, list.profiles);
 }
 
-AppException unreadableList() {
-    return AppException(QStringLiteral("Saved accounts could not be read; nothing was changed."));
-}
-
 QCoro::Task<bool> add(SecureStore* store, AccountProfile incoming) {
     StoredList list = co_await readList(store, true);
-    if (!list.readable) throw unreadableList();
     const AccountProfile stamped = incoming.copyWith(nowMs());
     const auto found = std::find(list.profiles.begin(), list.profiles.end(), stamped);
     if (found == list.profiles.end()) {
@@ -109,7 +112,6 @@ QCoro::Task<bool> add(SecureStore* store, AccountProfile incoming) {
 
 QCoro::Task<> remove(SecureStore* store, QString companyId) {
     StoredList list = co_await readList(store, true);
-    if (!list.readable) throw unreadableList();
     list.profiles.removeIf([&](const AccountProfile& p) { return p.companyId == companyId; });
     co_await saveAccountsList(store, list.profiles);
     const std::optional<QString> active = co_await readActiveId(store);
@@ -123,9 +125,7 @@ QCoro::Task<> remove(SecureStore* store, QString companyId) {
 
 QCoro::Task<> ensureRegistered(SecureStore* store, AccountCompany company) {
     StoredList list = co_await readList(store, true);
-    if (!list.readable) {
-        qDebug().noquote() << "[AccountService] Saved accounts left as stored: they could not be read";
-    } else if (std::none_of(list.profiles.cbegin(), list.profiles.cend(),
+    if (std::none_of(list.profiles.cbegin(), list.profiles.cend(),
                             [&](const AccountProfile& p) { return p.companyId == company.id; })) {
         AccountProfile profile;
         profile.userId = company.id;

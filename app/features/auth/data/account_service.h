@@ -27,11 +27,14 @@ class AccountService {
 public:
     static inline const QString savedAccountsKey = QStringLiteral("kesto_saved_accounts");
     static inline const QString activeAccountIdKey = QStringLiteral("kesto_active_account_id");
+    // An unreadable list is kept under this prefix and the time in ms, and a fresh one starts.
+    static inline const QString unreadableAccountsKeyPrefix = QStringLiteral("kesto_saved_accounts_unreadable_");
     static constexpr int accountLimit = 3;
 
     explicit AccountService(SecureStore& store) : m_store(&store) {}
 
-    // Most recently used first; an unreadable list reads as empty (and is logged).
+    // Most recently used first; an unreadable list reads as empty (and is logged). The first
+    // change after that moves the unreadable text aside and starts a fresh list.
     QFuture<QList<AccountProfile>> getSavedAccounts() const;
     QFuture<std::optional<QString>> getActiveAccountId() const;
     QFuture<void> setActiveAccount(const QString& companyId) const;

@@ -4,19 +4,50 @@
 #include "core/utils/app_exception.h"
 #include "core/utils/task_future.h"
 
+#include <QHash>
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
+#include <cstdlib>
+#include <mutex>
+#include <optional>
 
 namespace kesto {
 namespace {
 
 qint64 nowMs() { return Platform::clock().now().toMSecsSinceEpoch(); }
+qint64 monotonicMs() { return Platform::clock().monotonicMs(); }
 
 struct FailureRecord {
     int failedAttempts = 0;
     qint64 lockedUntilMs = 0;
+    QString lockedUntilText;
     bool present = false;
 };
+
+// The end of the running wait on the monotonic clock, for the stored wall-clock deadline it
+// was taken from. The stored deadline survives a restart; this one cannot be moved by
+// setting the clock, so it decides while the process runs.
+struct MonotonicDeadline {
+    QString lockedUntilText;
+    qint64 endMs = 0;
+};
+
+std::mutex g_mutex;
+QHash<const SecureStore*, MonotonicDeadline> g_deadlines;
+// The check in progress per store; the next one waits for it, so no failure is lost.
+QHash<const SecureStore*, QFuture<PinCheckResult>> g_checks;
+
+std::optional<qint64> knownEnd(const SecureStore* store, const QString& lockedUntilText) {
+    std::lock_guard lock(g_mutex);
+    const auto found = g_deadlines.constFind(store);
+    if (found == g_deadlines.constEnd() || found->lockedUntilText != lockedUntilText) return std::nullopt;
+    return found->endMs;
+}
+
+void rememberEnd(const SecureStore* store, const QString& lockedUntilText, qint64 endMs) {
+    std::lock_guard lock(g_mutex);
+    g_deadlines.insert(store, {lockedUntilText, endMs});
+}
 
 QCoro::Task<FailureRecord> readRecord(SecureStore* store) {
     FailureRecord record;
@@ -24,7 +55,10 @@ QCoro::Task<FailureRecord> readRecord(SecureStore* store) {
     const auto until = co_await store->read(PinLockService::lockedUntilKey);
     record.present = count.has_value() || until.has_value();
     if (count) record.failedAttempts = std::max(0, count->toInt());
-    if (until) record.lockedUntilMs = until->toLongLong();
+    if (until) {
+        record.lockedUntilMs = until->toLongLong();
+        record.lockedUntilText = *until;
+    }
     co_return record;
 }
 
@@ -33,17 +67,36 @@ QCoro::Task<> clearRecord(SecureStore* store) {
     co_await store->remove(PinLockService::lockedUntilKey);
 }
 
-// Time left of the wait. A wait reaching further than its own length means the clock was
-// set back; it then ends one full wait from now instead of locking the user out for good.
+// Starts a wait of `waitMs` from now on both clocks.
+QCoro::Task<> startWait(SecureStore* store, qint64 waitMs) {
+    const QString until = QString::number(nowMs() + waitMs);
+    const qint64 end = monotonicMs() + waitMs;
+    co_await store->write(PinLockService::lockedUntilKey, until);
+    rememberEnd(store, until, end);
+}
+
+// Time left of the wait. While the process runs the monotonic clock measures it, so moving
+// the wall clock either way changes nothing, and the stored deadline is brought in line for a
+// restart. Without a monotonic end (after a restart) the stored deadline counts; one reaching
+// further than the wait's own length means the clock was set back, and the wait then ends
+// one full wait from now instead of locking the user out for good.
 QCoro::Task<qint64> remaining(SecureStore* store, const FailureRecord& record) {
+    if (record.lockedUntilText.isEmpty()) co_return 0;
     const qint64 now = nowMs();
-    const qint64 left = record.lockedUntilMs - now;
-    if (left <= 0) co_return 0;
     const qint64 longest = PinLockService::waitAfter(record.failedAttempts);
+    if (const std::optional<qint64> end = knownEnd(store, record.lockedUntilText)) {
+        const qint64 left = std::min(*end - monotonicMs(), longest);
+        if (left <= 0) co_return 0;
+        if (std::abs(record.lockedUntilMs - (now + left)) > 1000) co_await startWait(store, left);
+        co_return left;
+    }
+    qint64 left = record.lockedUntilMs - now;
+    if (left <= 0) co_return 0;
     if (left > longest) {
-        const QString until = QString::number(now + longest);
-        co_await store->write(PinLockService::lockedUntilKey, until);
-        co_return longest;
+        left = longest;
+        co_await startWait(store, left);
+    } else {
+        rememberEnd(store, record.lockedUntilText, monotonicMs() + left);
     }
     co_return left;
 }
@@ -73,11 +126,21 @@ QCoro::Task<PinCheckResult> checkPin(SecureStore* store, QString pin, int iterat
     const QString count = QString::number(failures);
     co_await store->write(PinLockService::failedAttemptsKey, count);
     const qint64 nextWait = PinLockService::waitAfter(failures);
-    if (nextWait > 0) {
-        const QString until = QString::number(nowMs() + nextWait);
-        co_await store->write(PinLockService::lockedUntilKey, until);
-    }
+    if (nextWait > 0) co_await startWait(store, nextWait);
     co_return PinCheckResult{PinCheckResult::Outcome::Rejected, nextWait};
+}
+
+// Each check reads the failure count and writes it back one higher: overlapping checks would
+// count once, so a check starts only after the one before it ended.
+QCoro::Task<PinCheckResult> checkAfter(QFuture<PinCheckResult> previous, SecureStore* store, QString pin,
+                                       int iterations) {
+    if (previous.isValid() && !previous.isFinished()) {
+        try {
+            co_await previous;
+        } catch (...) {
+        }
+    }
+    co_return co_await checkPin(store, pin, iterations);
 }
 
 QCoro::Task<> storePin(SecureStore* store, QString pin, int iterations) {
@@ -97,7 +160,13 @@ QCoro::Task<bool> pinPresent(SecureStore* store) {
     co_return (co_await store->read(PinLockService::pinKey)).has_value();
 }
 
-QCoro::Task<qint64> waitLeft(SecureStore* store) {
+QCoro::Task<qint64> waitLeft(SecureStore* store, QFuture<PinCheckResult> running) {
+    if (running.isValid() && !running.isFinished()) {
+        try {
+            co_await running;
+        } catch (...) {
+        }
+    }
     const FailureRecord record = co_await readRecord(store);
     co_return co_await remaining(store, record);
 }
@@ -117,8 +186,26 @@ QFuture<void> PinLockService::setPin(const QString& pin) const { return toFuture
 
 QFuture<void> PinLockService::removePin() const { return toFuture(dropPin(m_store)); }
 
-QFuture<PinCheckResult> PinLockService::check(const QString& pin) const { return toFuture(checkPin(m_store, pin, m_iterations)); }
+QFuture<PinCheckResult> PinLockService::check(const QString& pin) const {
+    QFuture<PinCheckResult> previous;
+    {
+        std::lock_guard lock(g_mutex);
+        previous = g_checks.value(m_store);
+    }
+    // The task may run a first stretch at once; the lock is not held while it does.
+    QFuture<PinCheckResult> next = toFuture(checkAfter(previous, m_store, pin, m_iterations));
+    std::lock_guard lock(g_mutex);
+    g_checks.insert(m_store, next);
+    return next;
+}
 
-QFuture<qint64> PinLockService::remainingWait() const { return toFuture(waitLeft(m_store)); }
+QFuture<qint64> PinLockService::remainingWait() const {
+    QFuture<PinCheckResult> running;
+    {
+        std::lock_guard lock(g_mutex);
+        running = g_checks.value(m_store);
+    }
+    return toFuture(waitLeft(m_store, running));
+}
 
 }  // namespace kesto

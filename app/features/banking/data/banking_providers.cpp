@@ -54,52 +54,31 @@ void bankTransactions(CellRef ref, const QString& bankAccountId, StreamSink<QLis
                   errorsTo(sink)));
 }
 
-QFuture<BankAccountWithBalance> bankAccountDetail(CellRef ref, const QString& bankAccountId) {
-    const auto repo = ref.read(bankingRepositoryProvider);
-    auto promise = std::make_shared<QPromise<BankAccountWithBalance>>();
-    promise->start();
-    QObject* context = ref.context();
-    // Runs once, with the first settled value of the current company.
-    auto fromCompany = [repo, promise, context, bankAccountId](const AsyncValue<std::optional<Company>>& company) {
-        if (company.hasError()) {
-            promise->setException(company.error());
-            promise->finish();
-            return;
-        }
-        if (!company.value()) {
-            promise->setException(std::make_exception_ptr(AppException(QStringLiteral("No business found."))));
-            promise->finish();
-            return;
-        }
-        repo->getAllWithBalance(company.value()->id())
-            .then(context, [promise, bankAccountId](QFuture<QList<BankAccountWithBalance>> done) {
-                try {
-                    for (const BankAccountWithBalance& a : done.result())
-                        if (a.account.id() == bankAccountId) {
-                            promise->addResult(a);
-                            promise->finish();
-                            return;
-                        }
-                    throw NoElementError();
-                } catch (...) {
-                    promise->setException(std::current_exception());
-                }
-                promise->finish();
-            });
-    };
-    const AsyncValue<std::optional<Company>> now = ref.read(currentCompanyProvider);
-    if (!now.isLoading()) {
-        fromCompany(now);
-    } else {
-        auto subscription = std::make_shared<CellSubscription>();
-        *subscription = ref.container().listen(currentCompanyProvider, context,
-                                               [subscription, fromCompany](const AsyncValue<std::optional<Company>>& c) {
-                                                   if (c.isLoading() || !subscription->active()) return;
-                                                   subscription->cancel();
-                                                   fromCompany(c);
-                                               });
+void bankAccountDetail(CellRef ref, const QString& bankAccountId, StreamSink<BankAccountWithBalance> sink) {
+    // Rebuilt when the current company settles or changes; loading until then.
+    const AsyncValue<std::optional<Company>> company = ref.watch(currentCompanyProvider);
+    if (company.isLoading()) return;
+    if (company.hasError()) {
+        sink.addError(company.error());
+        return;
     }
-    return promise->future();
+    if (!company.value()) {
+        sink.addError(std::make_exception_ptr(AppException(QStringLiteral("No business found."))));
+        return;
+    }
+    const auto repo = ref.watch(bankingRepositoryProvider);
+    // The same watched list as the bank list, so the header and the list never disagree.
+    keep(ref, repo->watchAllWithBalance(
+                  company.value()->id(), ref.context(),
+                  [sink, bankAccountId](const QList<BankAccountWithBalance>& rows) {
+                      for (const BankAccountWithBalance& a : rows)
+                          if (a.account.id() == bankAccountId) {
+                              sink.add(a);
+                              return;
+                          }
+                      sink.addError(std::make_exception_ptr(NoElementError()));
+                  },
+                  errorsTo(sink)));
 }
 
 QFuture<QList<SupportedBank>> supportedBanks(CellRef ref, const QString& country) {

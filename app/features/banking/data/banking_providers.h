@@ -14,7 +14,7 @@ std::shared_ptr<BankingRepository> bankingRepository(CellRef ref);
 void bankAccountsStream(CellRef ref, const QString& companyId, StreamSink<QList<BankAccount>> sink);
 void bankAccountsWithBalance(CellRef ref, const QString& companyId, StreamSink<QList<BankAccountWithBalance>> sink);
 void bankTransactions(CellRef ref, const QString& bankAccountId, StreamSink<QList<BankTransaction>> sink);
-QFuture<BankAccountWithBalance> bankAccountDetail(CellRef ref, const QString& bankAccountId);
+void bankAccountDetail(CellRef ref, const QString& bankAccountId, StreamSink<BankAccountWithBalance> sink);
 QFuture<QList<SupportedBank>> supportedBanks(CellRef ref, const QString& country);
 QFuture<QList<Account>> withdrawAccounts(CellRef ref, const QString& companyId);
 }  // namespace cellBuilds
@@ -35,10 +35,10 @@ inline const CellFamily<StreamCell<QList<BankAccountWithBalance>>, QString> bank
 inline const CellFamily<StreamCell<QList<BankTransaction>>, QString> bankTransactionsProvider{
     "bankTransactionsProvider", &cellBuilds::bankTransactions};
 
-// One account of the current company with its balance as first read. Computed once per id
-// and kept: later writes do not refresh it (the statement below it is live). An id that is
-// not among the company's accounts fails with NoElementError, no company with AppException.
-inline const CellFamily<FutureCell<BankAccountWithBalance>, QString> bankAccountDetailProvider{
+// One account of the current company with its live balance: again after every write to the
+// bank tables, like the statement below it. An id that is not among the company's accounts
+// fails with NoElementError, no company with AppException.
+inline const CellFamily<StreamCell<BankAccountWithBalance>, QString> bankAccountDetailProvider{
     "bankAccountDetailProvider", &cellBuilds::bankAccountDetail};
 
 // The supported banks of one country by name; "Other" lists them all. Read once and kept.

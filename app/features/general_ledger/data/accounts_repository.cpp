@@ -47,16 +47,29 @@ QFuture<void> AccountsRepository::deleteAccount(QString id) {
 
 QFuture<QList<AccountWithBalance>> AccountsRepository::getAllWithBalances(QString companyId, const GLRepository& gl) {
     AccountsRepository self = *this;
-    return m_db.run([self, gl, companyId = std::move(companyId)](Connection& c) {
-        const QList<Account> accounts = self.getAll(c, companyId);
-        QStringList ids;
-        for (const Account& a : accounts) ids.append(a.id());
-        const QHash<QString, double> balances = gl.getAccountBalances(c, ids);
-        QList<AccountWithBalance> result;
-        result.reserve(accounts.size());
-        for (const Account& a : accounts) result.append({a, balances.value(a.id())});
-        return result;
-    });
+    return m_db.run([self, gl, companyId = std::move(companyId)](Connection& c) { return self.allWithBalances(c, companyId, gl); });
+}
+
+QList<AccountWithBalance> AccountsRepository::allWithBalances(Connection& c, const QString& companyId,
+                                                              const GLRepository& gl) const {
+    const QList<Account> accounts = getAll(c, companyId);
+    QStringList ids;
+    for (const Account& a : accounts) ids.append(a.id());
+    const QHash<QString, double> balances = gl.getAccountBalances(c, ids);
+    QList<AccountWithBalance> result;
+    result.reserve(accounts.size());
+    for (const Account& a : accounts) result.append({a, balances.value(a.id())});
+    return result;
+}
+
+Subscription AccountsRepository::watchAllWithBalances(const QString& companyId, const GLRepository& gl, QObject* receiver,
+                                                      std::function<void(const QList<AccountWithBalance>&)> onRows,
+                                                      std::function<void(std::exception_ptr)> onError) const {
+    // A balance changes with a posting (entries and lines) and the chart with its accounts.
+    return m_db.watchQuery<QList<AccountWithBalance>>(
+        {QStringLiteral("accounts"), QStringLiteral("journal_entries"), QStringLiteral("journal_lines")},
+        [self = *this, gl, companyId](Connection& c) { return self.allWithBalances(c, companyId, gl); }, receiver,
+        std::move(onRows), std::move(onError));
 }
 
 }  // namespace kesto

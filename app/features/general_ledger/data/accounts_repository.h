@@ -6,6 +6,7 @@
 #include <QFuture>
 #include <QList>
 #include <QString>
+#include <functional>
 
 namespace kesto {
 
@@ -36,6 +37,11 @@ public:
 
     // getAll with each account's balance, all balances from one pass over the lines.
     QFuture<QList<AccountWithBalance>> getAllWithBalances(QString companyId, const GLRepository& gl);
+    QList<AccountWithBalance> allWithBalances(Connection& c, const QString& companyId, const GLRepository& gl) const;
+    // The same, again after every write to the chart or the journal, from any screen.
+    Subscription watchAllWithBalances(const QString& companyId, const GLRepository& gl, QObject* receiver,
+                                      std::function<void(const QList<AccountWithBalance>&)> onRows,
+                                      std::function<void(std::exception_ptr)> onError = {}) const;
 
 private:
     AppDatabase& m_db;

@@ -13,7 +13,7 @@ namespace kesto {
 namespace cellBuilds {
 std::shared_ptr<GLRepository> glRepository(CellRef ref);
 std::shared_ptr<AccountsRepository> accountsRepository(CellRef ref);
-QFuture<QList<AccountWithBalance>> accountsWithBalances(CellRef ref, const QString& companyId);
+void accountsWithBalances(CellRef ref, const QString& companyId, StreamSink<QList<AccountWithBalance>> sink);
 }  // namespace cellBuilds
 
 // The one ledger every posting repository writes through.
@@ -22,9 +22,9 @@ inline const Cell<std::shared_ptr<GLRepository>> glRepositoryProvider{"glReposit
 inline const Cell<std::shared_ptr<AccountsRepository>> accountsRepositoryProvider{"accountsRepositoryProvider",
                                                                                   &cellBuilds::accountsRepository};
 
-// A company's chart in code order with each account's balance. Computed once and kept:
-// invalidate the company's member after adding or deleting an account.
-inline const CellFamily<FutureCell<QList<AccountWithBalance>>, QString> accountsWithBalancesProvider{
+// A company's chart in code order with each account's balance, again after every write to
+// the chart or the journal (a bank account's new ledger account, a posting from any screen).
+inline const CellFamily<StreamCell<QList<AccountWithBalance>>, QString> accountsWithBalancesProvider{
     "accountsWithBalancesProvider", &cellBuilds::accountsWithBalances};
 
 }  // namespace kesto

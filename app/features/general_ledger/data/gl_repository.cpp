@@ -5,6 +5,7 @@
 #include "core/utils/date_time_text.h"
 #include "core/utils/number_generator.h"
 #include "features/general_ledger/data/gl_engine.h"
+#include "shared/utils/posting_rules.h"
 
 #include <QSet>
 #include <QUuid>
@@ -136,13 +137,15 @@ QString GLRepository::createEntry(Connection& c, const NewJournalEntry& entry) c
     const auto& je = m_db.journalEntries();
     const auto& jl = m_db.journalLines();
     c.transaction([&](Connection& c) {
-        // Counted inside the transaction, so two entries never draw the same number.
-        const int count = countEntriesThisYear(c, entry.companyId, year);
+        // Read inside the transaction, one past the highest reference of the year, so two
+        // entries never share one, whatever their dates.
+        const int sequence = PostingRules::nextSequence(c, "journal_entries", "ref_number", entry.companyId,
+                                                        QLatin1String(NumberGenerator::journalPrefix), year);
         c.insert(je, JournalEntriesCompanion::insert({
                          .id = entryId,
                          .companyId = entry.companyId,
                          .entryDate = entry.entryDate,
-                         .refNumber = NumberGenerator::journalEntry(year, count),
+                         .refNumber = NumberGenerator::journalReference(year, sequence),
                          .description = entry.description,
                          .source = entry.source,
                          .sourceId = entry.sourceId,
@@ -272,13 +275,6 @@ Subscription GLRepository::watchAll(const QString& companyId, QObject* receiver,
                                     std::function<void(const QList<JournalEntry>&)> onRows,
                                     std::function<void(std::exception_ptr)> onError) {
     return m_db.watch(allEntriesQuery(companyId), receiver, std::move(onRows), std::move(onError));
-}
-
-int GLRepository::countEntriesThisYear(Connection& c, const QString& companyId, int year) const {
-    const auto& je = m_db.journalEntries();
-    return int(Select(je)
-                   .where(je.companyId().equals(companyId) && je.entryDate().like(QString::number(year) + QLatin1Char('%')))
-                   .count(c));
 }
 
 }  // namespace kesto

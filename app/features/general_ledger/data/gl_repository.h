@@ -88,8 +88,6 @@ public:
     Select<JournalEntriesTable> allEntriesQuery(const QString& companyId) const;
 
 private:
-    int countEntriesThisYear(Connection& c, const QString& companyId, int year) const;
-
     AppDatabase& m_db;
 };
 

@@ -67,23 +67,29 @@ QString InvoiceRepository::create(Connection& c, const NewInvoice& in) const {
         const auto& co = m_db.companies();
         const Company company = singleRow(Select(co).where(co.id().equals(in.companyId)), c);
 
+        // Every computed amount is whole cents, so the entry, the payments and "paid" agree
+        // to the cent. Sums are rounded again only to drop binary noise.
+        const auto cents = PostingRules::roundToCents;
         double subtotal = 0.0, discountAmount = 0.0;
         QList<double> lineTotals;
         for (const InvoiceLineInput& line : in.lines) {
-            const double gross = line.quantity * line.unitPrice;
-            const double discount = line.discountPct / 100.0 * gross;
-            lineTotals.append(gross - discount);
+            const double gross = cents(line.quantity * line.unitPrice);
+            const double discount = cents(line.discountPct / 100.0 * gross);
+            lineTotals.append(cents(gross - discount));
             discountAmount += discount;
-            subtotal += gross - discount;
+            subtotal += lineTotals.last();
         }
+        subtotal = cents(subtotal);
+        discountAmount = cents(discountAmount);
         double taxAmount = 0.0;
         if (in.taxRateId) {
             const auto& tr = m_db.taxRates();
-            const TaxRate rate = singleRow(Select(tr).where(tr.id().equals(*in.taxRateId)), c);
+            const std::optional<TaxRate> rate = Select(tr).where(tr.id().equals(*in.taxRateId)).first(c);
+            if (!rate) throw AppException(missingTaxRateMessage);
             // Delivery is part of the tax base.
-            taxAmount = (subtotal + in.deliveryCharges) * (rate.rate() / 100.0);
+            taxAmount = cents((subtotal + in.deliveryCharges) * (rate->rate() / 100.0));
         }
-        const double total = subtotal + in.deliveryCharges + taxAmount;
+        const double total = cents(subtotal + in.deliveryCharges + taxAmount);
         PostingRules::requireFinite(total, QStringLiteral("Invoice total"));
 
         // Drawn inside the transaction, so two invoices never share a number.
@@ -179,9 +185,10 @@ void InvoiceRepository::postInvoice(Connection& c, const QString& invoiceId, con
         }
         if (invoice.taxAmount() > 0 && invoice.taxRateId()) {
             const auto& tr = m_db.taxRates();
-            const TaxRate rate = singleRow(Select(tr).where(tr.id().equals(*invoice.taxRateId())), c);
-            if (rate.taxAccountId()) {
-                journal.append({.accountId = *rate.taxAccountId(),
+            const std::optional<TaxRate> rate = Select(tr).where(tr.id().equals(*invoice.taxRateId())).first(c);
+            if (!rate) throw AppException(missingTaxRateMessage);
+            if (rate->taxAccountId()) {
+                journal.append({.accountId = *rate->taxAccountId(),
                                 .credit = invoice.taxAmount(),
                                 .description = QStringLiteral("Tax: ") + number});
             } else {
@@ -313,9 +320,31 @@ QFuture<void> InvoiceRepository::cancelInvoice(QString invoiceId, QString create
         if (invoice.status() == QStringLiteral("paid") || invoice.status() == QStringLiteral("cancelled"))
             throw AppException(cannotCancelMessage);
         if (invoice.entryId()) self.m_gl->reverseEntry(c, *invoice.entryId(), createdBy);
+        self.returnStock(c, invoice);
         const auto& iv = self.m_db.invoices();
         c.update(iv, InvoicesCompanion{.status = QStringLiteral("cancelled")}, iv.id().equals(invoiceId));
     });
+}
+
+void InvoiceRepository::returnStock(Connection& c, const Invoice& invoice) const {
+    // What the posting took out, as written then: the lines or the products may have changed since.
+    const auto& sm = m_db.stockMovements();
+    const QList<StockMovement> taken = Select(sm)
+                                           .where(sm.referenceType().equals(QStringLiteral("invoice"))
+                                                  && sm.referenceId().equals(invoice.id()) && sm.type().equals(QStringLiteral("out")))
+                                           .get(c);
+    const QString today = todayDateText();
+    const QString now = nowTimestampText();
+    for (const StockMovement& out : taken)
+        m_inventory.recordMovement(c, {.productId = out.productId(),
+                                       .type = QStringLiteral("in"),
+                                       .quantity = out.quantity(),
+                                       .unitCost = out.unitCost(),
+                                       .movementDate = today,
+                                       .referenceType = QStringLiteral("invoice"),
+                                       .referenceId = invoice.id(),
+                                       .notes = QStringLiteral("Cancelled: ") + invoice.invoiceNumber(),
+                                       .createdAt = now});
 }
 
 QFuture<void> InvoiceRepository::deleteInvoice(QString invoiceId) {

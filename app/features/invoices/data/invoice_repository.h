@@ -45,6 +45,8 @@ struct NewInvoice {
 
 class InvoiceRepository {
 public:
+    static inline const QString missingTaxRateMessage =
+        QStringLiteral("The tax rate chosen for this invoice no longer exists. Choose another tax rate.");
     static inline const QString onlyDraftPostedMessage = QStringLiteral("Only draft invoices can be posted.");
     static inline const QString onlyDraftDeletedMessage = QStringLiteral("Only draft invoices can be deleted.");
     static inline const QString cannotCancelMessage =
@@ -80,8 +82,9 @@ public:
                        const QString& receivingAccountId, const QString& receivableAccountId, const QString& method,
                        double amount, const QString& createdBy, const QString& today) const;
 
-    // Reverses the invoice's entry (when it has one) and marks it "cancelled". Stock and
-    // earlier payments stay as they are.
+    // In one transaction: reverses the invoice's entry (when it has one), puts back the stock
+    // its posting took out ("in" movements referencing the invoice) and marks it "cancelled".
+    // Earlier payments stay as they are. A cancelled invoice is refused, so stock returns once.
     QFuture<void> cancelInvoice(QString invoiceId, QString createdBy);
 
     // Removes a draft and its lines.
@@ -105,6 +108,8 @@ public:
                                  std::function<void(std::exception_ptr)> onError = {}) const;
 
 private:
+    void returnStock(Connection& c, const Invoice& invoice) const;
+
     AppDatabase& m_db;
     std::shared_ptr<GLRepository> m_gl;
     BankingRepository m_banking;

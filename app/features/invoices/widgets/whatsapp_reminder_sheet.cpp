@@ -199,7 +199,8 @@ void WhatsAppReminderSheet::send() {
     const QString text = m_message->toPlainText();
     QPointer<QWidget> caller = m_caller;
     if (m_sheet) m_sheet->dismiss();
-    const auto result = WhatsAppReminderService::send(phone, text);
+    // Cleaned once above: cleaning again would strip a second "00" from "0000...".
+    const auto result = WhatsAppReminderService::sendCleaned(phone, text);
     if (!caller) return;
     if (result.outcome == WhatsAppReminderService::SendOutcome::couldNotOpen)
         SnackBar::show(caller, QStringLiteral("Could not open WhatsApp. Please check if WhatsApp is installed."),

@@ -38,8 +38,10 @@ QString PurchasesRepository::create(Connection& c, const NewBill& in) const {
     return c.transaction([&](Connection& c) {
         const auto& co = m_db.companies();
         const Company company = singleRow(Select(co).where(co.id().equals(in.companyId)), c);
+        // Line totals and the total are whole cents, so the entry and the payments agree to the cent.
         double total = 0.0;
-        for (const BillLineInput& line : in.lines) total += line.quantity * line.unitPrice;
+        for (const BillLineInput& line : in.lines) total += PostingRules::roundToCents(line.quantity * line.unitPrice);
+        total = PostingRules::roundToCents(total);
         PostingRules::requireFinite(total, QStringLiteral("Bill total"));
 
         const int sequence =
@@ -60,7 +62,7 @@ QString PurchasesRepository::create(Connection& c, const NewBill& in) const {
                                                        .createdAt = now}));
         QList<JournalLineInput> journal;
         for (const BillLineInput& line : in.lines) {
-            const double lineTotal = line.quantity * line.unitPrice;
+            const double lineTotal = PostingRules::roundToCents(line.quantity * line.unitPrice);
             c.insert(m_db.billLines(), BillLinesCompanion::insert({.id = PostingRules::newId(),
                                                                    .billId = billId,
                                                                    .productId = line.productId,

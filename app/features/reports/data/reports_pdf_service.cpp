@@ -26,6 +26,9 @@ const QColor darkBlue(0x0D, 0x47, 0xA1);
 const QColor grey(0x61, 0x61, 0x61);
 const QColor lightGrey(0x9E, 0x9E, 0x9E);
 const QColor blueGrey(0xEC, 0xEF, 0xF1);
+// Rules between rows and above the footer: printed on white in either theme.
+const QColor footerRule(224, 224, 224);
+const QColor rowRule(238, 238, 238);
 const QColor lightBlue(0xE3, 0xF2, 0xFD);
 
 const QString rangeSeparator = QStringLiteral("  \u2013  ");
@@ -114,7 +117,7 @@ class FooterBlock : public PdfBlock {
 public:
     double height(double) const override { return 8 + textHeight(pdfFont(8)); }
     void paint(QPainter& p, const QRectF& rect) const override {
-        p.fillRect(QRectF(rect.left(), rect.top(), rect.width(), 0.5), QColor(0xE0, 0xE0, 0xE0));
+        p.fillRect(QRectF(rect.left(), rect.top(), rect.width(), 0.5), footerRule);
         drawLine(p, QRectF(rect.left(), rect.top() + 8, rect.width(), textHeight(pdfFont(8))),
                  QStringLiteral("This is a computer-generated report. No signature required."), pdfFont(8), lightGrey,
                  Qt::AlignHCenter);
@@ -158,7 +161,7 @@ public:
                  m_label, f, textColor, Qt::AlignLeft);
         drawLine(p, QRectF(rect.right() - valueWidth - 6, rect.top() + 6, valueWidth, textHeight(f)), m_value, f,
                  m_valueColor.value_or(textColor), Qt::AlignRight);
-        p.fillRect(QRectF(rect.left(), rect.bottom() - 1, rect.width(), 1), QColor(0xEE, 0xEE, 0xEE));
+        p.fillRect(QRectF(rect.left(), rect.bottom() - 1, rect.width(), 1), rowRule);
     }
 
 private:
@@ -308,7 +311,7 @@ QString accountLabel(const AccountBalance& a) { return a.code + QStringLiteral("
 
 }  // namespace
 
-std::optional<QString> ReportsPdfService::generateTrialBalance(const Company& company, const TrialBalanceReport& r,
+ReportPdf ReportsPdfService::trialBalanceDocument(const Company& company, const TrialBalanceReport& r,
                                                                const QString& currency) {
     ReportDocument doc(company, QStringLiteral("Trial Balance"), QStringLiteral("As of ") + r.asOfDate);
     doc.tableRow({{"Code", 1}, {"Account", 4}, {"Debit", 2, true}, {"Credit", 2, true}},
@@ -318,10 +321,10 @@ std::optional<QString> ReportsPdfService::generateTrialBalance(const Company& co
         doc.tableRow({{l.code, 1}, {l.name, 4}, {side(l.debit), 2, true}, {side(l.credit), 2, true}}, dataStyle(9));
     doc.tableRow({{QString(), 5}, {money(currency, r.totalDebit), 2, true}, {money(currency, r.totalCredit), 2, true}},
                  {.size = 10, .bold = true, .text = primary, .fill = light, .bottomRule = false});
-    return saveAndShare(doc.pdf(), QStringLiteral("trial_balance_") + r.asOfDate + QStringLiteral(".pdf"));
+    return ReportPdf{doc.pdf(), QStringLiteral("trial_balance_") + r.asOfDate + QStringLiteral(".pdf")};
 }
 
-std::optional<QString> ReportsPdfService::generateProfitLoss(const Company& company, const ProfitLossReport& r,
+ReportPdf ReportsPdfService::profitLossDocument(const Company& company, const ProfitLossReport& r,
                                                              const QString& currency) {
     ReportDocument doc(company, QStringLiteral("Profit & Loss"), range(r.fromDate, r.toDate));
     doc.section(QStringLiteral("INCOME"));
@@ -334,11 +337,10 @@ std::optional<QString> ReportsPdfService::generateProfitLoss(const Company& comp
         doc.totalBox(QStringLiteral("NET PROFIT"), money(currency, r.netProfit), green);
     else
         doc.totalBox(QStringLiteral("NET LOSS"), money(currency, -r.netProfit), red);
-    return saveAndShare(doc.pdf(),
-                        QStringLiteral("profit_loss_") + r.fromDate + u'_' + r.toDate + QStringLiteral(".pdf"));
+    return ReportPdf{doc.pdf(), QStringLiteral("profit_loss_") + r.fromDate + u'_' + r.toDate + QStringLiteral(".pdf")};
 }
 
-std::optional<QString> ReportsPdfService::generateBalanceSheet(const Company& company, const BalanceSheetReport& r,
+ReportPdf ReportsPdfService::balanceSheetDocument(const Company& company, const BalanceSheetReport& r,
                                                                const QString& currency) {
     ReportDocument doc(company, QStringLiteral("Balance Sheet"), QStringLiteral("As of ") + r.asOfDate);
     doc.section(QStringLiteral("ASSETS"));
@@ -350,10 +352,10 @@ std::optional<QString> ReportsPdfService::generateBalanceSheet(const Company& co
     for (const AccountBalance& a : r.equity) doc.row(accountLabel(a), money(currency, a.amount));
     doc.row(QStringLiteral("Total Liabilities + Equity"), money(currency, r.totalLiabilities + r.totalEquity), true);
     doc.totalBox(QStringLiteral("TOTAL ASSETS"), money(currency, r.totalAssets));
-    return saveAndShare(doc.pdf(), QStringLiteral("balance_sheet_") + r.asOfDate + QStringLiteral(".pdf"));
+    return ReportPdf{doc.pdf(), QStringLiteral("balance_sheet_") + r.asOfDate + QStringLiteral(".pdf")};
 }
 
-std::optional<QString> ReportsPdfService::generateCashFlow(const Company& company, const CashFlowReport& r,
+ReportPdf ReportsPdfService::cashFlowDocument(const Company& company, const CashFlowReport& r,
                                                            const QString& currency) {
     ReportDocument doc(company, QStringLiteral("Cash Flow"), range(r.fromDate, r.toDate));
     doc.add<TotalBoxBlock>(QList<TotalBox>{{QStringLiteral("CASH IN"), money(currency, r.totalInflows), green},
@@ -375,10 +377,10 @@ std::optional<QString> ReportsPdfService::generateCashFlow(const Company& compan
     lines(r.inflows, QStringLiteral("No inflows in this period."));
     doc.section(QStringLiteral("CASH OUT"), red);
     lines(r.outflows, QStringLiteral("No outflows in this period."));
-    return saveAndShare(doc.pdf(), QStringLiteral("cash_flow_") + r.fromDate + u'_' + r.toDate + QStringLiteral(".pdf"));
+    return ReportPdf{doc.pdf(), QStringLiteral("cash_flow_") + r.fromDate + u'_' + r.toDate + QStringLiteral(".pdf")};
 }
 
-std::optional<QString> ReportsPdfService::generateInventoryReport(const Company& company, const InventoryReport& r,
+ReportPdf ReportsPdfService::inventoryReportDocument(const Company& company, const InventoryReport& r,
                                                                   const QString& currency) {
     ReportDocument doc(company, QStringLiteral("Inventory Sales Report"), range(r.fromDate, r.toDate));
     doc.totalBox(QStringLiteral("TOTAL REVENUE"), money(currency, r.totalSales));
@@ -387,11 +389,10 @@ std::optional<QString> ReportsPdfService::generateInventoryReport(const Company&
         salesTable(doc, p, currency, headerStyle(lightBlue, grey, 8), 8);
         doc.add<GapBlock>(12);
     }
-    return saveAndShare(doc.pdf(),
-                        QStringLiteral("inventory_report_") + r.fromDate + u'_' + r.toDate + QStringLiteral(".pdf"));
+    return ReportPdf{doc.pdf(), QStringLiteral("inventory_report_") + r.fromDate + u'_' + r.toDate + QStringLiteral(".pdf")};
 }
 
-std::optional<QString> ReportsPdfService::generateSingleProductReport(const Company& company,
+ReportPdf ReportsPdfService::singleProductDocument(const Company& company,
                                                                       const ProductSalesReport& product,
                                                                       const QString& currency,
                                                                       const QString& fromDate, const QString& toDate) {
@@ -400,7 +401,7 @@ std::optional<QString> ReportsPdfService::generateSingleProductReport(const Comp
     doc.section(QStringLiteral("SALES HISTORY (%1 transactions)").arg(product.sales.size()));
     salesTable(doc, product, currency, headerStyle(primary, Qt::white, 9), 9);
     doc.totalBox(QStringLiteral("TOTAL REVENUE"), money(currency, product.totalAmount));
-    return saveAndShare(doc.pdf(), productFileName(product.name, fromDate));
+    return ReportPdf{doc.pdf(), productFileName(product.name, fromDate)};
 }
 
 QString ReportsPdfService::productFileName(const QString& productName, const QString& fromDate) {
@@ -413,7 +414,39 @@ QString ReportsPdfService::productFileName(const QString& productName, const QSt
     return QStringLiteral("product_report_") + safe + u'_' + fromDate + QStringLiteral(".pdf");
 }
 
-std::optional<QString> ReportsPdfService::saveAndShare(const QByteArray& pdf, const QString& fileName) {
+std::optional<QString> ReportsPdfService::generateTrialBalance(const Company& company, const TrialBalanceReport& report,
+                                                               const QString& currency) {
+    return saveAndShare(trialBalanceDocument(company, report, currency));
+}
+
+std::optional<QString> ReportsPdfService::generateProfitLoss(const Company& company, const ProfitLossReport& report,
+                                                             const QString& currency) {
+    return saveAndShare(profitLossDocument(company, report, currency));
+}
+
+std::optional<QString> ReportsPdfService::generateBalanceSheet(const Company& company, const BalanceSheetReport& report,
+                                                               const QString& currency) {
+    return saveAndShare(balanceSheetDocument(company, report, currency));
+}
+
+std::optional<QString> ReportsPdfService::generateCashFlow(const Company& company, const CashFlowReport& report,
+                                                           const QString& currency) {
+    return saveAndShare(cashFlowDocument(company, report, currency));
+}
+
+std::optional<QString> ReportsPdfService::generateInventoryReport(const Company& company, const InventoryReport& report,
+                                                                  const QString& currency) {
+    return saveAndShare(inventoryReportDocument(company, report, currency));
+}
+
+std::optional<QString> ReportsPdfService::generateSingleProductReport(const Company& company,
+                                                                      const ProductSalesReport& product,
+                                                                      const QString& currency, const QString& fromDate,
+                                                                      const QString& toDate) {
+    return saveAndShare(singleProductDocument(company, product, currency, fromDate, toDate));
+}
+
+ReportsPdfService::FiledPdf ReportsPdfService::writeFile(const ReportPdf& pdf) {
     std::optional<QString> downloads;
     try {
         downloads = Platform::directories().downloads();
@@ -421,16 +454,23 @@ std::optional<QString> ReportsPdfService::saveAndShare(const QByteArray& pdf, co
         downloads.reset();  // an unavailable folder, like none at all
     }
     const QString folder = downloads ? *downloads : Platform::directories().temporary();
-    const QString path = folder + u'/' + fileName;
+    const QString path = folder + u'/' + pdf.fileName;
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(pdf) != pdf.size() || !file.flush())
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(pdf.bytes) != pdf.bytes.size() ||
+        !file.flush())
         throw AppException(QStringLiteral("Could not write ") + path + QStringLiteral(": ") + file.errorString());
     file.close();
-    if (downloads) return path;
-    QString subject = fileName;
+    return {path, !downloads};
+}
+
+std::optional<QString> ReportsPdfService::share(const FiledPdf& filed) {
+    if (!filed.toShare) return filed.path;
+    QString subject = QFileInfo(filed.path).fileName();
     subject.replace(u'_', u' ').remove(QStringLiteral(".pdf"));
-    Platform::shareSheet().shareFile(path, subject);
+    Platform::shareSheet().shareFile(filed.path, subject);
     return std::nullopt;
 }
+
+std::optional<QString> ReportsPdfService::saveAndShare(const ReportPdf& pdf) { return share(writeFile(pdf)); }
 
 }  // namespace kesto

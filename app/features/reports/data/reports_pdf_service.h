@@ -16,6 +16,12 @@
 
 namespace kesto {
 
+// A finished document and the name it is saved under.
+struct ReportPdf {
+    QByteArray bytes;
+    QString fileName;
+};
+
 class ReportsPdfService {
 public:
     static std::optional<QString> generateTrialBalance(const Company& company, const TrialBalanceReport& report,
@@ -33,11 +39,34 @@ public:
                                                               const QString& currency, const QString& fromDate,
                                                               const QString& toDate);
 
+    // The documents alone, built from plain values: safe to run on a worker thread.
+    static ReportPdf trialBalanceDocument(const Company& company, const TrialBalanceReport& report,
+                                          const QString& currency);
+    static ReportPdf profitLossDocument(const Company& company, const ProfitLossReport& report, const QString& currency);
+    static ReportPdf balanceSheetDocument(const Company& company, const BalanceSheetReport& report,
+                                          const QString& currency);
+    static ReportPdf cashFlowDocument(const Company& company, const CashFlowReport& report, const QString& currency);
+    static ReportPdf inventoryReportDocument(const Company& company, const InventoryReport& report,
+                                             const QString& currency);
+    static ReportPdf singleProductDocument(const Company& company, const ProductSalesReport& product,
+                                           const QString& currency, const QString& fromDate, const QString& toDate);
+
+    // Saving in two steps, so the writing can leave the UI thread and the share sheet need not:
+    // writeFile puts the bytes into Downloads, or else into the private temporary folder with
+    // toShare set; share hands such a file to the share sheet (UI thread) and answers none, or
+    // answers the saved path.
+    struct FiledPdf {
+        QString path;
+        bool toShare = false;
+    };
+    static FiledPdf writeFile(const ReportPdf& pdf);
+    static std::optional<QString> share(const FiledPdf& filed);
+
     // "product_report_<name with every char but [A-Za-z0-9_] as _>_<from>.pdf"
     static QString productFileName(const QString& productName, const QString& fromDate);
 
 private:
-    static std::optional<QString> saveAndShare(const QByteArray& pdf, const QString& fileName);
+    static std::optional<QString> saveAndShare(const ReportPdf& pdf);
 };
 
 }  // namespace kesto

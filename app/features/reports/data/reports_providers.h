@@ -1,5 +1,5 @@
-// Cells of the reports: the repository, the chart's period and series per company, and the
-// dashboard's month-to-date summary.
+// Cells of the reports: the repository, the chart's period and series per company, the
+// dashboard's month-to-date summary and the invoices of the tax report.
 #pragma once
 
 #include "core/database/app_database.h"
@@ -8,6 +8,7 @@
 #include "core/state/current_company.h"
 #include "features/reports/data/dashboard_summary.h"
 #include "features/reports/data/reports_repository.h"
+#include "features/reports/data/tax_invoices.h"
 
 #include <memory>
 
@@ -45,6 +46,16 @@ inline const StreamCell<std::optional<ProfitLossReport>> dashboardSummaryProvide
         auto subscription = std::make_shared<Subscription>(watchDashboardSummary(
             *db, company.value()->id(), ref.context(),
             [sink](const ProfitLossReport& report) { sink.add(report); },
+            [sink](std::exception_ptr error) { sink.addError(error); }));
+        ref.onDispose([subscription] { subscription->reset(); });
+    }};
+
+// A company's taxed, issued invoices, newest first; kept for the life of the container.
+inline const CellFamily<StreamCell<QList<Invoice>>, QString> taxInvoicesProvider{
+    "taxInvoicesProvider", [](CellRef ref, const QString& companyId, StreamSink<QList<Invoice>> sink) {
+        std::shared_ptr<AppDatabase> db = ref.watch(databaseProvider);
+        auto subscription = std::make_shared<Subscription>(watchTaxInvoices(
+            *db, companyId, ref.context(), [sink](const QList<Invoice>& rows) { sink.add(rows); },
             [sink](std::exception_ptr error) { sink.addError(error); }));
         ref.onDispose([subscription] { subscription->reset(); });
     }};

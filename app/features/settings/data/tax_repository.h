@@ -23,7 +23,12 @@ public:
                           std::function<void(std::exception_ptr)> onError = {});
     Select<TaxRatesTable> allRatesQuery(const QString& companyId) const;
 
-    // Deletes this one row; invoices that name the rate keep its id.
+    static inline const QString rateInUseMessage =
+        QStringLiteral("This tax rate is used by an invoice, bill or expense and cannot be deleted.");
+
+    // Deletes this one row. Refused with rateInUseMessage while an invoice that is not
+    // cancelled, one of its lines, a bill line or an expense names the rate: posting that
+    // document would need it.
     QFuture<void> deleteTaxRate(QString id);
 
 private:

@@ -172,20 +172,44 @@ TEST_F(AccountServiceTest, RegistersTheCurrentBusiness) {
     EXPECT_EQ(active(), QStringLiteral("d"));
 }
 
-TEST_F(AccountServiceTest, NeverOverwritesAnUnreadableList) {
+qsizetype keptAsideLines(const QString& key) {
+    const QString line = QStringLiteral("[AccountService] The unreadable saved accounts were kept under ") + key;
+    return std::count_if(LogCapture::lines().cbegin(), LogCapture::lines().cend(), [&](const QString& l) { return l.contains(line); });
+}
+
+// A bad text must not block the device for ever: the first change keeps it under a renamed
+// key and starts a fresh list, and says so once in the log.
+TEST_F(AccountServiceTest, AnUnreadableListIsKeptAsideAndAFreshOneStarts) {
     const QString bad = QStringLiteral(R"([{"companyId":"a","lastUsedTimestamp":1},{"companyId":"b","lastUsedTimestamp":"x"}])");
-    stored()[AccountService::savedAccountsKey] = bad;
-    LogCapture log;
-
-    await(service->setActiveAccount(QStringLiteral("a")));
-    EXPECT_EQ(active(), QStringLiteral("a"));
-    await(service->ensureCurrentAccountRegistered({"c", "C", std::nullopt, std::nullopt, std::nullopt}));
-    EXPECT_THROW(await(service->addAccount(profile("d"))), AppException);
-    EXPECT_THROW(await(service->removeAccount(QStringLiteral("a"))), AppException);
-
-    EXPECT_EQ(stored().value(AccountService::savedAccountsKey), bad);
-    EXPECT_EQ(active(), QStringLiteral("a"));
-    EXPECT_TRUE(log.contains(QStringLiteral("[AccountService] Error loading saved accounts: ")));
+    const QString asideKey = AccountService::unreadableAccountsKeyPrefix + QString::number(now());
+    struct Case {
+        const char* name;
+        std::function<void(AccountService&)> change;
+        QStringList ids;  // saved afterwards
+    };
+    const Case cases[] = {
+        {"add", [this](AccountService& s) { EXPECT_TRUE(await(s.addAccount(profile("d")))); }, {"d"}},
+        {"remove", [](AccountService& s) { await(s.removeAccount(QStringLiteral("a"))); }, {}},
+        {"register", [](AccountService& s) { await(s.ensureCurrentAccountRegistered({"c", "C", std::nullopt, std::nullopt, std::nullopt})); },
+         {"c"}},
+        {"activate", [](AccountService& s) { await(s.setActiveAccount(QStringLiteral("a"))); }, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        stored().clear();
+        stored()[AccountService::savedAccountsKey] = bad;
+        LogCapture log;
+        EXPECT_TRUE(saved().isEmpty());
+        EXPECT_EQ(stored().value(AccountService::savedAccountsKey), bad);  // a reader leaves it
+        c.change(*service);
+        EXPECT_EQ(idsOf(saved()), c.ids);
+        EXPECT_EQ(stored().value(asideKey), bad);
+        EXPECT_EQ(keptAsideLines(asideKey), 1);
+        // Later changes work on the fresh list and move nothing aside again.
+        EXPECT_TRUE(await(service->addAccount(profile("e"))));
+        EXPECT_TRUE(idsOf(saved()).contains(QStringLiteral("e")));
+        EXPECT_EQ(keptAsideLines({}), 1);
+    }
 }
 
 TEST_F(AccountServiceTest, StoreFailures) {

@@ -157,6 +157,41 @@ TEST_F(PinLockTest, ClockSetBackDoesNotLockForever) {
     EXPECT_TRUE(check("1234").accepted());
 }
 
+TEST_F(PinLockTest, OverlappingWrongPinsAreEachCounted) {
+    await(lock->setPin(QStringLiteral("1234")));
+    PinLockService other(*fakes.secureStore, testIterations);  // a second screen over the same store
+    QList<QFuture<PinCheckResult>> tries;
+    for (int i = 0; i < 10; ++i) tries << (i % 2 ? other : *lock).check(QStringLiteral("0000"));
+    QStringList outcomes;
+    for (auto& t : tries) {
+        const PinCheckResult r = await(t);
+        outcomes << QString("%1/%2").arg(r.lockedOut() ? "locked" : r.accepted() ? "open" : "wrong").arg(r.waitMs);
+    }
+    // Five count, the fifth starts the wait, and the rest meet it: none is lost or let through.
+    EXPECT_EQ(outcomes, (QStringList{"wrong/0", "wrong/0", "wrong/0", "wrong/0", "wrong/30000", "locked/30000",
+                                     "locked/30000", "locked/30000", "locked/30000", "locked/30000"}));
+    EXPECT_EQ(stored().value(PinLockService::failedAttemptsKey), "5");
+    advance(30000);
+    EXPECT_EQ(check("0000").waitMs, 60000);
+    EXPECT_EQ(stored().value(PinLockService::failedAttemptsKey), "6");
+}
+
+TEST_F(PinLockTest, MovingTheClockForwardDoesNotEndTheWait) {
+    await(lock->setPin(QStringLiteral("1234")));
+    for (int i = 0; i < 5; ++i) check("0000");
+    advance(10000);
+    fakes.clock->jumpWallClock(3600LL * 1000);
+    EXPECT_EQ(await(lock->remainingWait()), 20000);
+    EXPECT_EQ(check("1234").outcome, Outcome::LockedOut);
+    // The stored end follows, so a restart after the jump still waits what is left.
+    EXPECT_EQ(stored().value(PinLockService::lockedUntilKey).toLongLong(),
+              fakes.clock->current.toMSecsSinceEpoch() + 20000);
+    fakes.clock->jumpWallClock(-2 * 3600LL * 1000);
+    EXPECT_EQ(await(lock->remainingWait()), 20000);
+    advance(20000);
+    EXPECT_TRUE(check("1234").accepted());
+}
+
 TEST_F(PinLockTest, UpgradesAPinKeptAsItself) {
     stored()[PinLockService::pinKey] = QStringLiteral("5678");
     EXPECT_TRUE(await(lock->isPinSet()));

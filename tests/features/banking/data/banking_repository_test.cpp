@@ -1,5 +1,6 @@
 #include "features/banking/data/banking_providers.h"
 #include "features/banking/data/banking_repository.h"
+#include "features/general_ledger/data/general_ledger_providers.h"
 #include "features/general_ledger/data/gl_repository.h"
 
 #include "core/database/no_element_error.h"
@@ -365,6 +366,57 @@ TEST_F(BankingTest, StreamCellsListByBankNameAndStatementNewestFirst) {
     ASSERT_TRUE(waitUntil([&] { return cells.read(lines).value().size() == 2; }));
     EXPECT_EQ(cells.read(lines).value()[0].credit(), 2.0);
     EXPECT_EQ(entryCount(), 2);
+}
+
+// What the bank list, the statement (header and rows) and the chart of accounts show, all
+// through their cells, after a withdrawal made through another repository (another screen).
+TEST_F(BankingTest, APostingFromAnyScreenShowsInEveryBalanceWithoutARestart) {
+    await(db->run([&](Connection& c) {
+        c.insert(db->companies(), CompaniesCompanion::insert({.id = company, .name = QStringLiteral("Shop"),
+                                                              .createdAt = QStringLiteral("2026-01-01T00:00:00.000")}));
+    }));
+    CellContainer cells({databaseProvider.overrideWithValue(std::shared_ptr<AppDatabase>(db.get(), [](AppDatabase*) {}))});
+    const BankAccount main = createBank(QStringLiteral("Main"), 100.0);
+    const auto& list = bankAccountsWithBalanceProvider(company);
+    const auto& header = bankAccountDetailProvider(main.id());
+    const auto& rows = bankTransactionsProvider(main.id());
+    const auto& chart = accountsWithBalancesProvider(company);
+    QObject screens;  // the screens listening
+    cells.listen(list, &screens, [](const auto&) {});
+    cells.listen(header, &screens, [](const auto&) {});
+    cells.listen(rows, &screens, [](const auto&) {});
+    cells.listen(chart, &screens, [](const auto&) {});
+    const auto listed = [&](const QString& id) -> std::optional<double> {
+        if (!cells.read(list).hasValue()) return std::nullopt;
+        for (const BankAccountWithBalance& a : cells.read(list).value())
+            if (a.account.id() == id) return a.balance;
+        return std::nullopt;
+    };
+    const auto charted = [&](const QString& accountId) -> std::optional<double> {
+        if (!cells.read(chart).hasValue()) return std::nullopt;
+        for (const AccountWithBalance& a : cells.read(chart).value())
+            if (a.account.id() == accountId) return a.balance;
+        return std::nullopt;
+    };
+    const auto headerBalance = [&]() -> std::optional<double> {
+        const auto v = cells.read(header);
+        return v.hasValue() ? std::optional(v.value().balance) : std::nullopt;
+    };
+    ASSERT_TRUE(waitUntil([&] { return listed(main.id()) == 100.0 && headerBalance() == 100.0 && charted(main.accountId()) == 0.0; }));
+
+    BankingRepository elsewhere(*db, gl);
+    await(elsewhere.withdraw({.bankAccountId = main.id(), .description = QStringLiteral("Owner"), .targetAccountId = drawings,
+                              .createdBy = QStringLiteral("u1"), .amount = 30.0}));
+    ASSERT_TRUE(waitUntil([&] {
+        return listed(main.id()) == 70.0 && headerBalance() == 70.0 && cells.read(rows).hasValue()
+            && !cells.read(rows).value().isEmpty() && charted(main.accountId()) == -30.0 && charted(drawings) == -30.0;  // drawings are equity
+    })) << "list " << listed(main.id()).value_or(-1) << ", header " << headerBalance().value_or(-1);
+    EXPECT_EQ(cells.read(rows).value().first().balance(), headerBalance());
+
+    // A new bank account's ledger account is on the chart at once.
+    const BankAccount second = createBank(QStringLiteral("Second"), 5.0);
+    ASSERT_TRUE(waitUntil([&] { return charted(second.accountId()).has_value() && listed(second.id()) == 5.0; }));
+    EXPECT_EQ(headerBalance(), 70.0);
 }
 
 }  // namespace

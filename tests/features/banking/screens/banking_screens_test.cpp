@@ -266,7 +266,7 @@ TEST_F(BankingScreensTest, StatementRoundsSignsAndColoursItsLinesNewestFirst) {
         << unknown->messageShown().toStdString();
 }
 
-TEST_F(BankingScreensTest, WithdrawalPostsOnceUpdatesTheStatementAndKeepsTheHeader) {
+TEST_F(BankingScreensTest, WithdrawalPostsOnceAndUpdatesTheStatementAndItsHeader) {
     addUser();
     addLedgerAccount("5000", "expense", "Office Expenses");
     const QString drawings = addLedgerAccount("3100", "equity", "Owner Drawings");
@@ -312,12 +312,23 @@ TEST_F(BankingScreensTest, WithdrawalPostsOnceUpdatesTheStatementAndKeepsTheHead
                   return Select(jl).where(jl.accountId().equals(drawings)).count(c);
               })),
               1);
-    // The table shows the new line; the header keeps the balance first read.
+    // The table shows the new line and the header the same balance.
     ASSERT_TRUE(waitUntil([&] { return detail->statementTable()->model()->rowCount() == 1; }));
     EXPECT_EQ(cell(detail->statementTable(), 0, 2), QStringLiteral("-250"));
     EXPECT_EQ(cell(detail->statementTable(), 0, 3), QStringLiteral("750"));
-    EXPECT_EQ(detail->headerBalanceText(), QStringLiteral("PKR 1000.00"));
+    EXPECT_TRUE(waitUntil([&] { return detail->headerBalanceText() == QStringLiteral("PKR 750.00"); }))
+        << detail->headerBalanceText().toStdString();
     EXPECT_DOUBLE_EQ(await(repo->getRealTimeBalance(a.id())), 750.0);
+
+    shoot(QStringLiteral("bank_statement_after_withdrawal"), [&] {
+        auto* shown = open<BankAccountDetailScreen>(QStringLiteral("/banking/detail/") + a.id());
+        waitUntil([&] { return shown->statementTable()->model()->rowCount() == 1 && !shown->headerBalanceText().isEmpty(); });
+    });
+    shoot(QStringLiteral("chart_after_withdrawal"), [&] {
+        router().go(QStringLiteral("/accounts"));
+        view = router().view();
+        waitUntil([&] { return view->findChild<QWidget*>(QStringLiteral("accountTile_1000-MAIN")) != nullptr; });
+    });
 }
 
 TEST_F(BankingScreensTest, WithdrawalWithoutAUserDoesNothing) {

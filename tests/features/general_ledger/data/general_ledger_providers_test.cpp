@@ -20,7 +20,7 @@ protected:
     std::unique_ptr<CellContainer> cells = std::make_unique<CellContainer>();
 };
 
-TEST_F(LedgerCellsTest, TheChartIsKeptUntilInvalidatedAndTaxRatesFollowTheTable) {
+TEST_F(LedgerCellsTest, TheChartAndTaxRatesFollowTheirTables) {
     auto db = cells->read(databaseProvider);
     auto gl = cells->read(glRepositoryProvider);
     EXPECT_EQ(gl, cells->read(glRepositoryProvider));  // one shared ledger
@@ -51,13 +51,12 @@ TEST_F(LedgerCellsTest, TheChartIsKeptUntilInvalidatedAndTaxRatesFollowTheTable)
                                               .lines = {{.accountId = chart[0].id(), .debit = 80}, {.accountId = chart[1].id(), .credit = 80}},
                                               .source = QStringLiteral("invoice")}));
     await(gl->postEntry(id));
-    testing::settle();
-    EXPECT_EQ(balances(), (QStringList{"1000=0", "4000=0"}));  // kept as computed
-
-    const int before = changes;
-    cells->invalidate(member);
-    ASSERT_TRUE(waitUntil([&] { return changes > before && !cells->read(member).isLoading(); }));
-    EXPECT_EQ(balances(), (QStringList{"1000=80", "4000=80"}));
+    // The posting shows without a refresh, and so does a new account.
+    ASSERT_TRUE(waitUntil([&] { return balances() == QStringList{"1000=80", "4000=80"}; })) << balances().join(' ').toStdString();
+    await(accounts->create(QStringLiteral("1010"), QStringLiteral("c1"), QStringLiteral("Till"), QStringLiteral("asset")));
+    ASSERT_TRUE(waitUntil([&] { return balances().size() == 3; }));
+    EXPECT_EQ(balances(), (QStringList{"1000=80", "1010=0", "4000=80"}));
+    EXPECT_GT(changes, 1);
 
     // Tax rates come as a stream that re-emits on every write.
     const auto& rates = taxRatesProvider(QStringLiteral("c1"));

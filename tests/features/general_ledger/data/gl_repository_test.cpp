@@ -5,6 +5,7 @@
 #include "kesto_test.h"
 #include "wait.h"
 
+#include <QSet>
 #include <limits>
 
 namespace kesto {
@@ -167,7 +168,7 @@ TEST_F(LedgerTest, CreateEntryWritesADraftWithItsLinesInOrder) {
     EXPECT_EQ(await(gl->getLinesForEntry(QStringLiteral("no-such-entry"))).size(), 0);
 }
 
-TEST_F(LedgerTest, ReferencesCountTheCompanysEntriesOfTheCurrentYear) {
+TEST_F(LedgerTest, ReferencesAreOnePastTheHighestOfTheCompanyAndYear) {
     const auto ref = [&](const QString& date, const QString& company = QStringLiteral("c1")) {
         return entryRow(await(gl->createEntry(entry({{.accountId = cash, .debit = 1}, {.accountId = sales, .credit = 1}},
                                                     date, company))))
@@ -176,18 +177,48 @@ TEST_F(LedgerTest, ReferencesCountTheCompanysEntriesOfTheCurrentYear) {
     EXPECT_EQ(ref(QStringLiteral("2026-01-03")), QStringLiteral("JE-2026-0001"));
     EXPECT_EQ(ref(QStringLiteral("2026-12-31")), QStringLiteral("JE-2026-0002"));
     EXPECT_EQ(ref(QStringLiteral("2026-02-01"), QStringLiteral("c2")), QStringLiteral("JE-2026-0001"));
-    // Dated in another year: numbered in the clock's year but not counted for it.
+    // Dated in another year: numbered in the clock's year, and the next entry never repeats it.
     EXPECT_EQ(ref(QStringLiteral("2025-12-31")), QStringLiteral("JE-2026-0003"));
-    EXPECT_EQ(ref(QStringLiteral("2026-03-01")), QStringLiteral("JE-2026-0003"));
+    EXPECT_EQ(ref(QStringLiteral("2026-03-01")), QStringLiteral("JE-2026-0004"));
 
-    // Up to 9,999 this year: the next sequence takes five digits.
+    // Up to 9,999 this year (with junk and other years beside them): the next takes five digits.
     await(db->transaction([&](Connection& c) {
-        for (int i = 0; i < 9999 - 3; ++i)
+        const auto seed = [&](const QString& id, const QString& number) {
             c.execute(QStringLiteral("INSERT INTO journal_entries (id, company_id, entry_date, ref_number, description, "
-                                     "created_by, created_at) VALUES (?, 'c1', '2026-05-05', 'x', 'seed', 'u1', 'now')"),
-                      {SqlValue::text(QStringLiteral("seed-%1").arg(i))});
+                                     "created_by, created_at) VALUES (?, 'c1', '2026-05-05', ?, 'seed', 'u1', 'now')"),
+                      {SqlValue::text(id), SqlValue::text(number)});
+        };
+        for (int i = 5; i <= 9999; ++i) seed(QStringLiteral("seed-%1").arg(i), QStringLiteral("JE-2026-%1").arg(i, 4, 10, QLatin1Char('0')));
+        seed(QStringLiteral("junk-1"), QStringLiteral("JE-2026-99x99"));
+        seed(QStringLiteral("junk-2"), QStringLiteral("JE-2027-0500"));
+        seed(QStringLiteral("junk-3"), QStringLiteral("XJE-2026-77777"));
     }));
     EXPECT_EQ(ref(QStringLiteral("2026-07-01")), QStringLiteral("JE-2026-10000"));
+    EXPECT_EQ(ref(QStringLiteral("2026-07-01")), QStringLiteral("JE-2026-10001"));
+}
+
+TEST_F(LedgerTest, EntriesOfDifferentYearsNeverShareAReference) {
+    struct Step {
+        int clockYear;
+        const char* entryDate;
+        const char* expected;
+    } steps[] = {
+        {2025, "2025-12-30", "JE-2025-0001"},
+        {2025, "2026-01-02", "JE-2025-0002"},  // dated ahead, numbered in the clock's year
+        {2026, "2025-12-31", "JE-2026-0001"},  // backdated into the old year
+        {2026, "2026-01-05", "JE-2026-0002"},
+        {2025, "2025-12-31", "JE-2025-0003"},  // a clock set back continues the old year
+    };
+    QSet<QString> seen;
+    for (const Step& s : steps) {
+        fakes.clock->current = QDateTime(QDate(s.clockYear, 12, 31), QTime(10, 0));
+        const QString id = await(gl->createEntry(entry({{.accountId = cash, .debit = 1}, {.accountId = sales, .credit = 1}},
+                                                       QString::fromLatin1(s.entryDate))));
+        const QString reference = entryRow(id).refNumber();
+        EXPECT_EQ(reference, QLatin1String(s.expected)) << s.entryDate;
+        EXPECT_FALSE(seen.contains(reference)) << reference.toStdString();
+        seen.insert(reference);
+    }
 }
 
 TEST_F(LedgerTest, ReversalMirrorsTheEntryOnceAndNetsTheBalanceToZero) {

@@ -154,10 +154,9 @@ TEST_F(LedgerScreensTest, ChartListsFiveGroupsInCodeOrderWithPostedBalances) {
     EXPECT_EQ(find("accountTile_1000")->findChild<DeleteIconButton*>(), nullptr);
     EXPECT_NE(find("accountTile_6950")->findChild<DeleteIconButton*>(), nullptr);
 
-    // Postings made meanwhile show only once the chart is invalidated (here: by a new account).
+    // A posting made elsewhere shows at once.
     post("2026-06-09", "Cash sale", "invoice", {{.accountId = cash, .debit = 100}, {.accountId = sales, .credit = 100}});
-    testing::settle(50);
-    EXPECT_EQ(balanceOf("1000"), "PKR 32,700.00");
+    EXPECT_TRUE(waitUntil([&] { return balanceOf("1000") == "PKR 32,800.00"; })) << balanceOf("1000").toStdString();
 
     click(find("journalButton"));
     EXPECT_EQ(router().currentLocation(), "/accounts/journal");

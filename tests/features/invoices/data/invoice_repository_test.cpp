@@ -1,6 +1,8 @@
 #include "features/invoices/data/invoice_repository.h"
 
+#include "features/settings/data/tax_repository.h"
 #include "posting_books.h"
+#include "shared/utils/posting_rules.h"
 
 #include <cmath>
 #include <limits>
@@ -77,6 +79,70 @@ TEST_F(InvoiceRepositoryTest, CreateTotalsTheLinesTaxesSubtotalPlusDeliveryAndSt
     EXPECT_EQ(lines[0].taxRateId(), rate);
     EXPECT_EQ(lines[0].accountId(), acc("4000"));
     EXPECT_EQ(count(db->journalEntries()), 0);
+}
+
+TEST(RoundToCents, HalvesGoAwayFromZero) {
+    const std::pair<double, double> cases[] = {
+        {15.3017, 15.30}, {0.00005, 0.0}, {1.005, 1.01}, {2.675, 2.68}, {0.125, 0.13}, {1.004999, 1.00},
+        {-1.005, -1.01}, {-0.004, 0.0}, {608.99525, 609.0}, {1e9 + 0.005, 1e9 + 0.01}, {0.0, 0.0},
+    };
+    for (const auto& [value, expected] : cases) {
+        EXPECT_DOUBLE_EQ(PostingRules::roundToCents(value), expected) << value;
+        EXPECT_FALSE(std::signbit(PostingRules::roundToCents(value)) && expected == 0.0) << "no -0 for " << value;
+    }
+}
+
+// Stored money is whole cents when the amount is within a millionth of a cent of them.
+bool wholeCents(double amount) { return std::abs(amount * 100 - std::round(amount * 100)) < 1e-6; }
+
+TEST_F(InvoiceRepositoryTest, ComputedAmountsAreWholeCentsAndTypedOnesAreKept) {
+    struct Case {
+        const char* name;
+        double quantity, price, discountPct, delivery, rate;
+        double lineTotal, discount, tax, total;
+    } cases[] = {
+        {"17 % of 90.01", 1, 90.01, 0, 0, 17, 90.01, 0, 15.30, 105.31},
+        {"0.5 % of 0.01", 1, 0.01, 0, 0, 0.5, 0.01, 0, 0.0, 0.01},
+        {"5 % of 0.10: a half cent goes up", 1, 0.10, 0, 0, 5, 0.10, 0, 0.01, 0.11},
+        {"a typed price of 1.005", 1, 1.005, 0, 0, 0, 1.01, 0, 0, 1.01},
+        {"15 % off 10.05", 1, 10.05, 15, 0, 0, 8.54, 1.51, 0, 8.54},
+        {"7 x 9.99 at 16 % with delivery 0.5", 7, 9.99, 0, 0.5, 16, 69.93, 0, 11.27, 81.70},
+        {"a third of a unit", 0.333, 10, 0, 0, 17, 3.33, 0, 0.57, 3.90},
+        {"a tax of 608.9961", 1, 3582.325, 0, 0, 17, 3582.33, 0, 609.0, 4191.33},
+    };
+    for (const Case& k : cases) {
+        const QString rate = addTaxRate(k.rate);
+        const QString item = addProduct();
+        const QString id = await(invoices->create(invoice(
+            {{.description = QStringLiteral("x"), .productId = item, .quantity = k.quantity, .unitPrice = k.price,
+              .discountPct = k.discountPct}},
+            k.delivery, rate)));
+        const Invoice inv = get(id);
+        const InvoiceLine line = await(invoices->getLinesForInvoice(id)).first();
+        EXPECT_DOUBLE_EQ(line.lineTotal(), k.lineTotal) << k.name;
+        EXPECT_DOUBLE_EQ(inv.subtotal(), k.lineTotal) << k.name;
+        EXPECT_DOUBLE_EQ(inv.discountAmount(), k.discount) << k.name;
+        EXPECT_DOUBLE_EQ(inv.taxAmount(), k.tax) << k.name;
+        EXPECT_DOUBLE_EQ(inv.total(), k.total) << k.name;
+        for (double amount : {line.lineTotal(), inv.subtotal(), inv.discountAmount(), inv.taxAmount(), inv.total()})
+            EXPECT_TRUE(wholeCents(amount)) << k.name << ": " << amount;
+        // What the user typed stays as typed.
+        EXPECT_EQ(line.unitPrice(), k.price) << k.name;
+        EXPECT_EQ(line.quantity(), k.quantity) << k.name;
+        EXPECT_EQ(inv.deliveryCharges(), k.delivery) << k.name;
+
+        // The entry carries the same cents, and paying what is due pays it exactly.
+        await(invoices->postInvoice(id, acc("1200"), user));
+        for (const JournalLine& l : await(gl->getLinesForEntry(*get(id).entryId())))
+            EXPECT_TRUE(wholeCents(l.debit()) && wholeCents(l.credit())) << k.name;
+        if (k.total > 0) {
+            await(invoices->recordPayment(id, std::nullopt, acc("1000"), acc("1200"), QStringLiteral("cash"),
+                                          InvoiceRepository::amountDue(get(id)), user));
+            EXPECT_EQ(get(id).status(), QStringLiteral("paid")) << k.name;
+            EXPECT_EQ(get(id).amountPaid(), get(id).total()) << k.name;
+        }
+    }
+    EXPECT_TRUE(everyEntryBalances());
 }
 
 TEST_F(InvoiceRepositoryTest, NewNumberIsOneMoreThanTheHighestSequenceOfThePrefixAndYear) {
@@ -226,18 +292,22 @@ TEST_F(InvoiceRepositoryTest, PostingRefusesMissingAccountsAndNonDraftsWithoutWr
     EXPECT_EQ(get(taxed).status(), QStringLiteral("draft"));
 }
 
-TEST_F(InvoiceRepositoryTest, PostingTakesEveryProductLineOutOfStockAtCostPrice) {
+TEST_F(InvoiceRepositoryTest, PostingTakesInventoryLinesOutOfStockAtCostPrice) {
     const QString goods = addProduct(QStringLiteral("product"), 10, 4.5);
-    const QString service = addProduct(QStringLiteral("service"), 0, 0);
+    const QString service = addProduct(QStringLiteral("service"), 0, 0, std::nullopt, false);
+    const QString scarce = addProduct(QStringLiteral("product"), 1, 2.0);
     const QString id = await(invoices->create(invoice({
         {.description = QStringLiteral("Goods"), .productId = goods, .quantity = 3, .unitPrice = 10},
         {.description = QStringLiteral("Fitting"), .productId = service, .quantity = 2, .unitPrice = 15},
+        {.description = QStringLiteral("Last one"), .productId = scarce, .quantity = 2, .unitPrice = 5},
     })));
     await(invoices->postInvoice(id, acc("1200"), user));
     EXPECT_DOUBLE_EQ(product(goods).quantityOnHand(), 7.0);
-    EXPECT_DOUBLE_EQ(product(service).quantityOnHand(), -2.0);  // may go below zero
+    EXPECT_DOUBLE_EQ(product(service).quantityOnHand(), 0.0);  // a service keeps no stock
+    EXPECT_DOUBLE_EQ(product(scarce).quantityOnHand(), -1.0);  // may go below zero
     const auto moves = rows(db->stockMovements());
     ASSERT_EQ(moves.size(), 2);
+    EXPECT_EQ(moves[1].productId(), scarce);
     EXPECT_EQ(moves[0].productId(), goods);
     EXPECT_EQ(moves[0].type(), QStringLiteral("out"));
     EXPECT_DOUBLE_EQ(moves[0].quantity(), 3.0);
@@ -246,7 +316,8 @@ TEST_F(InvoiceRepositoryTest, PostingTakesEveryProductLineOutOfStockAtCostPrice)
     EXPECT_EQ(moves[0].referenceType(), QStringLiteral("invoice"));
     EXPECT_EQ(moves[0].referenceId(), id);
     EXPECT_EQ(moves[0].notes(), QStringLiteral("Sale: INV-2026-0001"));
-    EXPECT_EQ(legs(*get(id).entryId()), (QList<Leg>{{"1200", 'D', 60}, {"4000", 'C', 30}, {"4100", 'C', 30}}));
+    EXPECT_EQ(legs(*get(id).entryId()),
+              (QList<Leg>{{"1200", 'D', 70}, {"4000", 'C', 30}, {"4100", 'C', 30}, {"4000", 'C', 10}}));
 }
 
 TEST_F(InvoiceRepositoryTest, AFailedPostLeavesNoEntryAndTheRetryPostsOnce) {
@@ -340,7 +411,7 @@ TEST_F(InvoiceRepositoryTest, ARefusedOrFailedPaymentWritesNothing) {
     EXPECT_DOUBLE_EQ(get(id).amountPaid(), 30.0);
 }
 
-TEST_F(InvoiceRepositoryTest, CancellingReversesTheEntryButLeavesStockAndPayments) {
+TEST_F(InvoiceRepositoryTest, CancellingReversesTheEntryAndLeavesPayments) {
     const QString draft = draftOf(1, 10);
     const QString sent = sentOf(50);
     const QString paid = sentOf(20);
@@ -356,7 +427,6 @@ TEST_F(InvoiceRepositoryTest, CancellingReversesTheEntryButLeavesStockAndPayment
     EXPECT_EQ(get(draft).status(), QStringLiteral("cancelled"));
     EXPECT_EQ(count(db->journalEntries()), before[4]);  // a draft has no entry to reverse
 
-    const double stock = rows(db->products())[1].quantityOnHand();
     await(invoices->cancelInvoice(sent, user));
     const Invoice inv = get(sent);
     EXPECT_EQ(inv.status(), QStringLiteral("cancelled"));
@@ -364,8 +434,68 @@ TEST_F(InvoiceRepositoryTest, CancellingReversesTheEntryButLeavesStockAndPayment
     const auto reversals = entriesFrom(QStringLiteral("reversal"));
     ASSERT_EQ(reversals.size(), 1);
     EXPECT_EQ(legs(reversals[0].id()), (QList<Leg>{{"1200", 'C', 50}, {"4000", 'D', 50}}));
-    EXPECT_EQ(rows(db->products())[1].quantityOnHand(), stock);
+    EXPECT_EQ(rows(db->payments()).size(), 1);
     EXPECT_TRUE(everyEntryBalances());
+}
+
+TEST_F(InvoiceRepositoryTest, CancellingAPostedInvoiceReturnsItsStockOnce) {
+    struct Case {
+        const char* name;
+        bool post;
+        double paid;           // paid before the cancel
+        double goodsAfter;     // 10 on hand, 3 sold
+        qint64 returnMoves;    // "in" movements written by the cancel
+    } cases[] = {
+        {"draft: nothing was taken", false, 0, 10, 0},
+        {"sent", true, 0, 10, 1},
+        {"partly paid", true, 20, 10, 1},
+    };
+    for (const Case& k : cases) {
+        const QString goods = addProduct(QStringLiteral("product"), 10, 4.5);
+        const QString service = addProduct(QStringLiteral("service"), 0, 0, std::nullopt, false);
+        const QString id = await(invoices->create(invoice({
+            {.description = QStringLiteral("Goods"), .productId = goods, .quantity = 3, .unitPrice = 10},
+            {.description = QStringLiteral("Fitting"), .productId = service, .quantity = 2, .unitPrice = 15},
+        })));
+        if (k.post) await(invoices->postInvoice(id, acc("1200"), user));
+        if (k.paid > 0)
+            await(invoices->recordPayment(id, std::nullopt, acc("1000"), acc("1200"), QStringLiteral("cash"), k.paid, user));
+        const qint64 movesBefore = count(db->stockMovements());
+        await(invoices->cancelInvoice(id, user));
+        EXPECT_DOUBLE_EQ(product(goods).quantityOnHand(), k.goodsAfter) << k.name;
+        EXPECT_DOUBLE_EQ(product(service).quantityOnHand(), 0.0) << k.name;
+        EXPECT_EQ(count(db->stockMovements()) - movesBefore, k.returnMoves) << k.name;
+        if (k.returnMoves) {
+            const StockMovement back = rows(db->stockMovements()).last();
+            EXPECT_EQ(back.type(), QStringLiteral("in"));
+            EXPECT_EQ(back.productId(), goods);
+            EXPECT_DOUBLE_EQ(back.quantity(), 3.0);
+            EXPECT_DOUBLE_EQ(back.unitCost(), 4.5);
+            EXPECT_EQ(back.referenceType(), QStringLiteral("invoice"));
+            EXPECT_EQ(back.referenceId(), id);
+            EXPECT_EQ(back.movementDate(), QStringLiteral("2026-06-15"));
+            EXPECT_EQ(back.notes(), QStringLiteral("Cancelled: ") + get(id).invoiceNumber());
+        }
+        // A second cancel is refused and moves nothing.
+        const auto before = footprint();
+        EXPECT_EQ(failureOf(invoices->cancelInvoice(id, user)), InvoiceRepository::cannotCancelMessage.toStdString()) << k.name;
+        EXPECT_EQ(footprint(), before) << k.name;
+        EXPECT_DOUBLE_EQ(product(goods).quantityOnHand(), k.goodsAfter) << k.name;
+    }
+    EXPECT_TRUE(everyEntryBalances());
+}
+
+TEST_F(InvoiceRepositoryTest, AFailedStockReturnKeepsTheInvoiceAndItsEntry) {
+    const QString goods = addProduct(QStringLiteral("product"), 10);
+    const QString id = await(invoices->create(
+        invoice({{.description = QStringLiteral("x"), .productId = goods, .quantity = 3, .unitPrice = 10}})));
+    await(invoices->postInvoice(id, acc("1200"), user));
+    refuseInserts(QStringLiteral("stock_movements"));
+    EXPECT_NE(failureOf(invoices->cancelInvoice(id, user)), "");
+    EXPECT_EQ(get(id).status(), QStringLiteral("sent"));
+    EXPECT_EQ(entry(*get(id).entryId()).status(), QStringLiteral("posted"));
+    EXPECT_TRUE(entriesFrom(QStringLiteral("reversal")).isEmpty());
+    EXPECT_DOUBLE_EQ(product(goods).quantityOnHand(), 7.0);
 }
 
 TEST_F(InvoiceRepositoryTest, AFailedCancelKeepsTheEntryPosted) {
@@ -428,16 +558,18 @@ TEST_F(InvoiceRepositoryTest, BadInputIsRefusedBeforeAnythingIsWritten) {
 TEST_F(InvoiceRepositoryTest, UnknownRowsFailCreateAndLeaveNothing) {
     NewInvoice unknownCompany = invoice({});
     unknownCompany.companyId = QStringLiteral("nobody");
+    const std::string noElement = "Bad state: No element";
     struct Case {
         const char* name;
         NewInvoice input;
+        std::string message;
     } cases[] = {
-        {"company", unknownCompany},
-        {"tax rate", invoice({}, 0, QStringLiteral("no-rate"))},
-        {"product", invoice({{.description = QStringLiteral("x"), .productId = QStringLiteral("gone"), .quantity = 1}})},
-        {"no product", invoice({{.description = QStringLiteral("x"), .quantity = 1}})},
+        {"company", unknownCompany, noElement},
+        {"tax rate", invoice({}, 0, QStringLiteral("no-rate")), InvoiceRepository::missingTaxRateMessage.toStdString()},
+        {"product", invoice({{.description = QStringLiteral("x"), .productId = QStringLiteral("gone"), .quantity = 1}}), noElement},
+        {"no product", invoice({{.description = QStringLiteral("x"), .quantity = 1}}), noElement},
     };
-    for (const Case& k : cases) EXPECT_EQ(failureOf(invoices->create(k.input)), "Bad state: No element") << k.name;
+    for (const Case& k : cases) EXPECT_EQ(failureOf(invoices->create(k.input)), k.message) << k.name;
     EXPECT_EQ(count(db->invoices()), 0);
 }
 
@@ -460,6 +592,37 @@ TEST_F(InvoiceRepositoryTest, WatchByCustomerListsNewestFirstAndFollowsEveryWrit
     EXPECT_TRUE(testing::waitUntil([&] { return statusOfA() == QStringLiteral("sent"); }));
     await(invoices->recordPayment(a, std::nullopt, acc("1000"), acc("1200"), QStringLiteral("cash"), 8, user));
     EXPECT_TRUE(testing::waitUntil([&] { return statusOfA() == QStringLiteral("paid"); }));
+}
+
+TEST_F(InvoiceRepositoryTest, ATaxRateInUseIsNotDeletedAndPostingNamesAMissingRate) {
+    TaxRepository taxes(*db);
+    const QString onDraft = addTaxRate(17);
+    const QString onPosted = addTaxRate(10);
+    const QString onCancelled = addTaxRate(5);
+    const QString unused = addTaxRate(1);
+    const QString draft = draftOf(1, 100, 0, onDraft);
+    await(invoices->postInvoice(draftOf(1, 100, 0, onPosted), acc("1200"), user));
+    await(invoices->cancelInvoice(draftOf(1, 100, 0, onCancelled), user));
+    struct Case {
+        QString rate;
+        bool refused;
+    } cases[] = {{onDraft, true}, {onPosted, true}, {onCancelled, false}, {unused, false}};
+    for (const Case& k : cases) {
+        const qint64 before = count(db->taxRates());
+        const std::string failure = failureOf(taxes.deleteTaxRate(k.rate));
+        EXPECT_EQ(failure, k.refused ? TaxRepository::rateInUseMessage.toStdString() : std::string()) << k.rate.toStdString();
+        EXPECT_EQ(count(db->taxRates()), before - (k.refused ? 0 : 1));
+    }
+
+    // A rate removed behind the program's back (another device): posting says what is missing.
+    await(db->run([&](Connection& c) { c.deleteWhere(db->taxRates(), db->taxRates().id().equals(onDraft)); }));
+    const auto before = footprint();
+    EXPECT_EQ(failureOf(invoices->postInvoice(draft, acc("1200"), user)), InvoiceRepository::missingTaxRateMessage.toStdString());
+    EXPECT_EQ(footprint(), before);
+    EXPECT_EQ(failureOf(invoices->create(invoice({{.description = QStringLiteral("x"), .productId = addProduct(), .quantity = 1,
+                                                    .unitPrice = 1}},
+                                                 0, onDraft))),
+              InvoiceRepository::missingTaxRateMessage.toStdString());
 }
 
 }  // namespace

@@ -42,6 +42,7 @@ protected:
 
 TEST_F(PurchasesRepositoryTest, CreatePostsEachLineAgainstPayablesAndReceivesStock) {
     const QString stocked = addProduct(QStringLiteral("product"), 10, 4.0);
+    const QString service = addProduct(QStringLiteral("service"), 0, 0.0, std::nullopt, false);
     struct Case {
         const char* name;
         QList<BillLineInput> lines;
@@ -50,6 +51,11 @@ TEST_F(PurchasesRepositoryTest, CreatePostsEachLineAgainstPayablesAndReceivesSto
         int moves;
     } cases[] = {
         {"one account line, 2 x 12.5", {supplies(2, 12.5)}, {{"6110", 'D', 25}, {"2000", 'C', 25}}, 10, 0},
+        {"a service keeps no stock",
+         {{.accountId = acc("6110"), .description = QStringLiteral("Repair"), .productId = service, .quantity = 4, .unitPrice = 5}},
+         {{"6110", 'D', 20}, {"2000", 'C', 20}},
+         10,
+         0},
         {"a product line and an account line",
          {{.accountId = acc("1400"), .description = QStringLiteral("Rice"), .productId = stocked, .quantity = 3, .unitPrice = 6},
           supplies(1, 2)},
@@ -76,6 +82,7 @@ TEST_F(PurchasesRepositoryTest, CreatePostsEachLineAgainstPayablesAndReceivesSto
         EXPECT_DOUBLE_EQ(product(stocked).costPrice(), 4.0);
         EXPECT_EQ(count(db->stockMovements()) - movesBefore, k.moves) << k.name;
         EXPECT_EQ(await(purchases->getLinesForBill(b.id())).size(), k.lines.size());
+        EXPECT_DOUBLE_EQ(product(service).quantityOnHand(), 0.0) << k.name;
     }
     const StockMovement move = rows(db->stockMovements()).first();
     EXPECT_EQ(move.type(), QStringLiteral("in"));
@@ -84,6 +91,31 @@ TEST_F(PurchasesRepositoryTest, CreatePostsEachLineAgainstPayablesAndReceivesSto
     EXPECT_EQ(move.referenceType(), QStringLiteral("bill"));
     EXPECT_EQ(move.referenceId(), newest().id());
     EXPECT_EQ(move.movementDate(), QStringLiteral("2026-06-12"));
+    EXPECT_TRUE(everyEntryBalances());
+}
+
+TEST_F(PurchasesRepositoryTest, LineTotalsAndTheTotalAreWholeCents) {
+    struct Case {
+        const char* name;
+        QList<BillLineInput> lines;
+        QList<double> lineTotals;
+        double total;
+    } cases[] = {
+        {"a third of a unit", {supplies(0.333, 10)}, {3.33}, 3.33},
+        {"a typed price of 1.005", {supplies(1, 1.005)}, {1.01}, 1.01},
+        {"three lines of sub-cent products", {supplies(3, 0.335), supplies(7, 0.0125), supplies(1, 2.5)}, {1.01, 0.09, 2.5}, 3.60},
+    };
+    for (const Case& k : cases) {
+        await(purchases->create(bill(k.lines)));
+        const Bill b = newest();
+        EXPECT_DOUBLE_EQ(b.total(), k.total) << k.name;
+        EXPECT_DOUBLE_EQ(b.subtotal(), k.total) << k.name;
+        QList<double> totals;
+        for (const BillLine& l : await(purchases->getLinesForBill(b.id()))) totals << l.lineTotal();
+        ASSERT_EQ(totals.size(), k.lineTotals.size()) << k.name;
+        for (qsizetype i = 0; i < totals.size(); ++i) EXPECT_DOUBLE_EQ(totals[i], k.lineTotals[i]) << k.name;
+        EXPECT_EQ(await(purchases->getLinesForBill(b.id())).first().unitPrice(), k.lines.first().unitPrice) << "kept as typed";
+    }
     EXPECT_TRUE(everyEntryBalances());
 }
 

@@ -1,0 +1,341 @@
+#include "features/auth/screens/desktop_login_screen.h"
+
+#include "core/database/app_database.h"
+#include "core/localization/app_localization.h"
+#include "core/routing/app_routes.h"
+#include "core/services/cloud_sync_provider.h"
+#include "core/state/current_company.h"
+#include "core/theme/money_colors.h"
+#include "core/theme/neumorphic_box.h"
+#include "core/utils/app_exception.h"
+#include "features/auth/data/account_providers.h"
+#include "shared/widgets/app_icons.h"
+#include "shared/widgets/app_logo.h"
+#include "shared/widgets/color_button.h"
+#include "shared/widgets/text_input_field.h"
+#include "shared/widgets/text_label.h"
+
+#include <QCoro/QCoroFuture>
+#include <QDebug>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace kesto {
+namespace {
+
+const QString signingIn = QStringLiteral("Signing in to cloud server...");
+const QString syncing = QStringLiteral("Syncing your shop data to this PC...");
+
+// An icon painted into a small square.
+class Glyph : public QWidget {
+public:
+    Glyph(AppIcon icon, int size, std::function<QColor()> color, QWidget* parent)
+        : QWidget(parent), m_icon(icon), m_color(std::move(color)) {
+        setFixedSize(size, size);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        paintAppIcon(p, m_icon, QRectF(rect()).adjusted(1, 1, -1, -1), m_color(), 1.9);
+    }
+
+private:
+    AppIcon m_icon;
+    std::function<QColor()> m_color;
+};
+
+// One feature line: the icon on a translucent square, then the text in white.
+class FeatureLine : public QWidget {
+public:
+    FeatureLine(AppIcon icon, const QString& text, QWidget* parent) : QWidget(parent) {
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(14);
+        auto* square = new QWidget(this);
+        square->setFixedSize(38, 38);
+        auto* glyph = new Glyph(icon, 22, [] { return QColor(Qt::white); }, square);
+        glyph->move(8, 8);
+        m_square = square;
+        square->installEventFilter(this);
+        row->addWidget(square);
+        auto* label = new TextLabel(text, 15, QFont::Medium, TextLabel::Tone::Primary, this);
+        label->setColor(QColor(Qt::white));
+        row->addWidget(label, 1);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == m_square && event->type() == QEvent::Paint) {
+            QPainter p(m_square);
+            p.setRenderHint(QPainter::Antialiasing);
+            QColor fill(Qt::white);
+            fill.setAlphaF(0.14f);
+            p.setPen(Qt::NoPen);
+            p.setBrush(fill);
+            p.drawRoundedRect(QRectF(m_square->rect()), 10, 10);
+        }
+        return QWidget::eventFilter(watched, event);
+    }
+
+private:
+    QWidget* m_square = nullptr;
+};
+
+// The left pane: the diagonal blue gradient with the product's name and what it does.
+class BrandPanel : public QWidget {
+public:
+    explicit BrandPanel(QWidget* parent) : QWidget(parent) {
+        setObjectName(QStringLiteral("loginBrandPanel"));
+        auto* outer = new QVBoxLayout(this);
+        outer->setContentsMargins(56, 40, 40, 40);
+        outer->addStretch(1);
+        auto* tile = new QWidget(this);
+        tile->setObjectName(QStringLiteral("loginLogoTile"));
+        tile->setFixedSize(88, 88);
+        tile->setStyleSheet(QStringLiteral("QWidget#loginLogoTile { background: white; border-radius: 22px; }"));
+        auto* logo = new AppLogo(60, tile);
+        logo->move(14, 14);
+        outer->addWidget(tile, 0, Qt::AlignLeading);
+        outer->addSpacing(24);
+        auto* name = new TextLabel(QStringLiteral("Kesto Vudevov"), 36, QFont::Bold, TextLabel::Tone::Primary, this);
+        name->setColor(QColor(Qt::white));
+        outer->addWidget(name);
+        outer->addSpacing(6);
+        auto* tagline = new TextLabel(QStringLiteral("Desktop Companion for PC"), 17, QFont::Normal, TextLabel::Tone::Primary, this);
+        QColor soft(Qt::white);
+        soft.setAlphaF(0.8f);
+        tagline->setColor(soft);
+        outer->addWidget(tagline);
+        outer->addSpacing(36);
+        const std::pair<AppIcon, const char*> features[] = {
+            {AppIcon::Sync, "Real-time sync with your Android phone"},
+            {AppIcon::QrScan, "Fast POS Invoicing & Barcode Scanner"},
+            {AppIcon::Receipt, "Thermal receipts & A4 PDF generation"},
+            {AppIcon::Check, "Enterprise-grade offline-first security"},
+        };
+        for (const auto& [icon, text] : features) {
+            outer->addWidget(new FeatureLine(icon, QString::fromUtf8(text), this));
+            outer->addSpacing(14);
+        }
+        outer->addStretch(1);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        const QRectF r = rect();
+        // Top left to bottom right, whatever the text direction.
+        QLinearGradient g(r.topLeft(), r.bottomRight());
+        g.setColorAt(0, moneyColors::loginGradientStart());
+        g.setColorAt(0.5, moneyColors::loginGradientMiddle());
+        g.setColorAt(1, moneyColors::loginGradientEnd());
+        p.fillRect(r, g);
+    }
+};
+
+QFuture<std::optional<Company>> companyById(const std::shared_ptr<AppDatabase>& db, const QString& id) {
+    return db->run([db, id](Connection& c) {
+        const auto& t = db->companies();
+        return Select(t).where(t.id().equals(id)).first(c);
+    });
+}
+
+}  // namespace
+
+DesktopLoginScreen::DesktopLoginScreen(CellContainer& cells, QWidget* parent) : QWidget(parent), m_cells(cells) {
+    setObjectName(QStringLiteral("DesktopLoginScreen"));
+    auto* panes = new QHBoxLayout(this);
+    panes->setContentsMargins(0, 0, 0, 0);
+    panes->setSpacing(0);
+    panes->addWidget(new BrandPanel(this), 5);
+
+    auto* right = new QWidget(this);
+    auto* rightRow = new QHBoxLayout(right);
+    rightRow->setContentsMargins(32, 32, 32, 32);
+    auto* form = new QWidget(right);
+    form->setMaximumWidth(440);
+    form->setMinimumWidth(320);
+    rightRow->addStretch(1);
+    rightRow->addWidget(form, 10);
+    rightRow->addStretch(1);
+    panes->addWidget(right, 6);
+
+    auto* column = new QVBoxLayout(form);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addStretch(1);
+    auto* title = new TextLabel(QStringLiteral("Connect Your Shop"), 30, QFont::Bold, TextLabel::Tone::Primary, form);
+    column->addWidget(title);
+    column->addSpacing(8);
+    auto* intro = new TextLabel(
+        QStringLiteral("Enter the credentials generated from your Android Phone app to sync your shop data to this PC."), 15,
+        QFont::Normal, TextLabel::Tone::Secondary, form);
+    intro->setWordWrap(true);
+    column->addWidget(intro);
+    column->addSpacing(24);
+
+    m_errorBox = new QWidget(form);
+    m_errorBox->setObjectName(QStringLiteral("loginErrorBox"));
+    auto* errorRow = new QHBoxLayout(m_errorBox);
+    errorRow->setContentsMargins(14, 12, 14, 12);
+    errorRow->setSpacing(10);
+    errorRow->addWidget(new Glyph(AppIcon::Close, 20, [] { return moneyColors::expense(); }, m_errorBox), 0, Qt::AlignTop);
+    m_errorLabel = new TextLabel({}, 14, QFont::Medium, TextLabel::Tone::Primary, m_errorBox);
+    m_errorLabel->setObjectName(QStringLiteral("loginError"));
+    m_errorLabel->setWordWrap(true);
+    errorRow->addWidget(m_errorLabel, 1);
+    column->addWidget(m_errorBox);
+    column->addSpacing(12);
+
+    m_email = new TextInputField(QStringLiteral("Business Email"), AppIcon::Mail, form);
+    m_email->lineEdit()->setPlaceholderText(QStringLiteral("e.g. ") + QStringLiteral("shop@mybusiness.com"));
+    m_email->lineEdit()->setInputMethodHints(Qt::ImhEmailCharactersOnly);
+    column->addWidget(m_email);
+    column->addSpacing(8);
+    m_password = new TextInputField(QStringLiteral("Desktop Sync Password"), std::nullopt, form);
+    m_password->lineEdit()->setEchoMode(QLineEdit::Password);
+    column->addWidget(m_password);
+    column->addSpacing(16);
+    connect(m_email->lineEdit(), &QLineEdit::returnPressed, this, [this] { m_password->setFocus(); });
+    connect(m_password->lineEdit(), &QLineEdit::returnPressed, this, &DesktopLoginScreen::handleLogin);
+
+    m_button = new ColorButton(QStringLiteral("Log In & Sync Business"), moneyColors::brand(), form);
+    m_button->setObjectName(QStringLiteral("loginButton"));
+    connect(m_button, &QAbstractButton::clicked, this, &DesktopLoginScreen::handleLogin);
+    column->addWidget(m_button);
+    column->addSpacing(24);
+
+    auto* help = new NeumorphicBox(nullptr, form);
+    auto* helpBody = new QWidget;
+    auto* helpColumn = new QVBoxLayout(helpBody);
+    helpColumn->setContentsMargins(0, 0, 0, 0);
+    helpColumn->setSpacing(6);
+    auto* helpTitleRow = new QHBoxLayout;
+    helpTitleRow->setSpacing(8);
+    helpTitleRow->addWidget(new Glyph(AppIcon::Search, 18, [] { return moneyColors::brand(); }, helpBody));
+    auto* helpTitle = new TextLabel(QStringLiteral("Where do I find my credentials?"), 14, QFont::Bold, TextLabel::Tone::Primary, helpBody);
+    helpTitle->setColor(moneyColors::brand());
+    helpTitleRow->addWidget(helpTitle, 1);
+    helpColumn->addLayout(helpTitleRow);
+    const char* steps[] = {
+        "1. Open the Kesto app on your Android phone.",
+        "2. Go to Settings and open \"PC Desktop Sync\".",
+        "3. Copy the e-mail and password shown there into this form.",
+    };
+    for (const char* step : steps) {
+        auto* line = new TextLabel(QString::fromUtf8(step), 12, QFont::Normal, TextLabel::Tone::Secondary, helpBody);
+        line->setWordWrap(true);
+        helpColumn->addWidget(line);
+    }
+    help->setChild(helpBody);
+    help->setRadius(16);
+    help->setInsets({16, 14, 16, 14});
+    column->addWidget(help);
+    column->addStretch(1);
+
+    setTabOrder(m_email->lineEdit(), m_password->lineEdit());
+    setTabOrder(m_password->lineEdit(), m_button);
+    restyle();
+    refresh();
+}
+
+void DesktopLoginScreen::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) restyle();
+}
+
+void DesktopLoginScreen::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), NeumorphicTheme::colors().background);
+}
+
+void DesktopLoginScreen::restyle() {
+    setLayoutDirection(textDirection());
+    const QColor red = moneyColors::expense();
+    QColor tint = red;
+    tint.setAlphaF(0.10f);
+    m_errorBox->setStyleSheet(QStringLiteral("QWidget#loginErrorBox { background: %1; border: 1px solid %2; border-radius: 12px; }")
+                                  .arg(tint.name(QColor::HexArgb), red.name()));
+    m_errorLabel->setColor(red);
+}
+
+void DesktopLoginScreen::refresh() {
+    m_errorBox->setVisible(m_error.has_value());
+    m_errorLabel->setText(m_error.value_or(QString()));
+    m_email->setEnabled(!m_loading);
+    m_password->setEnabled(!m_loading);
+    m_button->setEnabled(!m_loading);
+    m_button->setText(m_loading ? m_status.value_or(QStringLiteral("Connecting...")) : QStringLiteral("Log In & Sync Business"));
+}
+
+void DesktopLoginScreen::handleLogin() {
+    if (m_loading) return;
+    loginTask();
+}
+
+QCoro::Task<> DesktopLoginScreen::loginTask() {
+    QPointer<DesktopLoginScreen> self(this);
+    const QString email = m_email->text().trimmed();
+    const QString password = m_password->text();  // sent exactly as typed
+    if (email.isEmpty() || password.isEmpty()) {
+        m_error = QStringLiteral("Please enter both email and password");
+        refresh();
+        co_return;
+    }
+    m_loading = true;
+    m_error.reset();
+    m_status = signingIn;
+    refresh();
+
+    CellContainer* cells = &m_cells;
+    try {
+        const std::shared_ptr<CloudSyncService> sync = cells->read(cloudSyncServiceProvider);
+        const std::shared_ptr<AccountService> accounts = cells->read(accountServiceProvider);
+        const SyncResult login = co_await sync->login(email, password);
+        if (!login.success) {
+            if (!self) co_return;
+            m_loading = false;
+            m_error = login.message;
+            refresh();
+            co_return;
+        }
+        if (!self) co_return;
+        m_status = syncing;
+        refresh();
+
+        const SyncResult pulled = co_await sync->syncNow(true);
+        if (!pulled.success) qDebug().noquote() << "[DesktopLogin] Initial sync: " + pulled.message;
+        const std::optional<QString> companyId = co_await sync->getCompanyId();
+        if (companyId && !companyId->isEmpty()) {
+            const std::optional<Company> row = co_await companyById(cells->read(databaseProvider), *companyId);
+            if (row) co_await accounts->ensureCurrentAccountRegistered(*row);
+            co_await accounts->setActiveAccount(*companyId);
+            cells->notifier(activeCompanyIdProvider).setActiveId(*companyId);
+        }
+        if (!self) co_return;
+        m_loading = false;
+        refresh();
+        cells->invalidate(currentCompanyProvider);
+        cells->invalidate(activeCompanyIdProvider);
+        cells->invalidate(savedAccountsProvider);
+        cells->invalidate(cloudSyncStatusProvider);
+        const std::shared_ptr<AppRouter> router = cells->read(routerProvider);
+        if (router->isShowing(this)) router->go(QStringLiteral("/dashboard"));
+    } catch (...) {
+        // A failing secure store (or anything else) must not leave the form locked.
+        const QString text = failureText(std::current_exception());
+        qDebug().noquote() << "[DesktopLogin] Login failed: " + text;
+        if (!self) co_return;
+        m_loading = false;
+        m_status.reset();
+        m_error = text;
+        refresh();
+    }
+}
+
+}  // namespace kesto

@@ -1,0 +1,57 @@
+// The way into the desktop edition: the e-mail and desktop sync password made on the phone
+// sign in to the sync server, the whole business is pulled, registered as a saved account
+// and made active, and the dashboard opens. A gradient panel on the left says what the
+// program is; the form sits on the right.
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QWidget>
+#include <optional>
+
+class QLabel;
+
+namespace kesto {
+
+class CellContainer;
+class ColorButton;
+class TextInputField;
+class TextLabel;
+
+class DesktopLoginScreen : public QWidget {
+    Q_OBJECT
+public:
+    explicit DesktopLoginScreen(CellContainer& cells, QWidget* parent = nullptr);
+
+    TextInputField* emailField() const { return m_email; }
+    TextInputField* passwordField() const { return m_password; }
+    ColorButton* loginButton() const { return m_button; }
+    bool isLoading() const { return m_loading; }
+    // The error shown in the red box, or empty.
+    QString errorText() const { return m_error.value_or(QString()); }
+
+    void handleLogin();
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QCoro::Task<> loginTask();
+    void refresh();
+    void restyle();
+
+    CellContainer& m_cells;
+    bool m_loading = false;
+    std::optional<QString> m_status;
+    std::optional<QString> m_error;
+
+    TextInputField* m_email = nullptr;
+    TextInputField* m_password = nullptr;
+    ColorButton* m_button = nullptr;
+    QWidget* m_errorBox = nullptr;
+    TextLabel* m_errorLabel = nullptr;
+    QList<TextLabel*> m_secondary;
+    QList<QWidget*> m_accentTexts;
+};
+
+}  // namespace kesto

@@ -1,0 +1,279 @@
+#include "features/dashboard/widgets/dashboard_bar_chart.h"
+
+#include "core/theme/money_colors.h"
+#include "core/theme/neumorphic_box.h"
+#include "core/utils/currency_utils.h"
+#include "features/dashboard/widgets/chart_parts.h"
+#include "features/reports/data/reports_providers.h"
+#include "shared/widgets/loading_spinner.h"
+
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QComboBox>
+#include <QCursor>
+#include <QEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QGraphicsLayout>
+#include <QHBoxLayout>
+#include <QStackedLayout>
+#include <QToolTip>
+#include <QValueAxis>
+#include <algorithm>
+
+namespace kesto {
+namespace {
+
+// The period selector: the chosen label in bold, then a small down arrow, on a rounded surface.
+class PeriodDropdown : public QComboBox {
+public:
+    explicit PeriodDropdown(QWidget* parent) : QComboBox(parent) {}
+    QSize sizeHint() const override {
+        QFont f = font();
+        f.setBold(true);
+        int widest = 0;
+        for (int i = 0; i < count(); ++i) widest = qMax(widest, QFontMetrics(f).horizontalAdvance(itemText(i)));
+        return {widest + 12 + 10 + 6 + 12, 30};
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        p.setPen(Qt::NoPen);
+        QColor shade = moneyColors::chartSecondaryText();
+        shade.setAlphaF(0.18f);
+        p.setBrush(shade);
+        p.drawRoundedRect(r.translated(1.5, 1.5), 10, 10);
+        p.setBrush(moneyColors::chartSurface());
+        p.drawRoundedRect(r, 10, 10);
+        QFont f = font();
+        f.setPixelSize(13);
+        f.setBold(true);
+        p.setFont(f);
+        p.setPen(moneyColors::chartPrimaryText());
+        const QRectF text = r.adjusted(12, 0, -28, 0);
+        p.drawText(text, Qt::AlignVCenter | Qt::AlignLeft, currentText());
+        const qreal ax = r.right() - 18, ay = r.center().y();
+        QPainterPath arrow;
+        arrow.moveTo(ax - 4, ay - 2);
+        arrow.lineTo(ax + 4, ay - 2);
+        arrow.lineTo(ax, ay + 3);
+        arrow.closeSubpath();
+        p.fillPath(arrow, moneyColors::chartPrimaryText());
+    }
+};
+
+}  // namespace
+
+QList<std::pair<ChartPeriod, QString>> DashboardBarChart::periodLabels() {
+    return {{ChartPeriod::daily, QStringLiteral("Daily")},       {ChartPeriod::weekly, QStringLiteral("Weekly")},
+            {ChartPeriod::monthly, QStringLiteral("Monthly")},   {ChartPeriod::quarterly, QStringLiteral("Quarterly")},
+            {ChartPeriod::sixMonth, QStringLiteral("6-Month")},  {ChartPeriod::yearly, QStringLiteral("Yearly")}};
+}
+
+DashboardBarChart::DashboardBarChart(CellContainer& cells, QString companyId, QString baseCurrency, QWidget* parent)
+    : QWidget(parent), m_cells(cells), m_companyId(std::move(companyId)), m_currency(std::move(baseCurrency)) {
+    setObjectName(QStringLiteral("DashboardBarChart"));
+    m_stack = new QStackedLayout(this);
+    m_stack->setContentsMargins(0, 0, 0, 0);
+
+    m_loading = new QWidget(this);
+    m_loading->setFixedHeight(260);
+    auto* spinRow = new QHBoxLayout(m_loading);
+    spinRow->addWidget(new LoadingSpinner(m_loading), 0, Qt::AlignCenter);
+    m_stack->addWidget(m_loading);
+
+    auto* body = new QWidget;
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    auto* header = new QHBoxLayout;
+    m_period = new PeriodDropdown(body);
+    m_period->setObjectName(QStringLiteral("chartPeriod"));
+    for (const auto& [period, label] : periodLabels()) m_period->addItem(label, int(period));
+    header->addWidget(m_period);
+    header->addStretch(1);
+    auto* sales = new LegendDot([] { return moneyColors::income(); }, QStringLiteral("Sales"), body);
+    auto* expenses = new LegendDot([] { return moneyColors::expense(); }, QStringLiteral("Expenses"), body);
+    m_legend = {sales, expenses};
+    header->addWidget(sales);
+    header->addSpacing(12);
+    header->addWidget(expenses);
+    column->addLayout(header);
+
+    m_view = new QChartView(body);
+    m_view->setObjectName(QStringLiteral("barChartView"));
+    m_view->setRenderHint(QPainter::Antialiasing);
+    m_view->setFixedHeight(180 + 26);
+    m_view->setFrameShape(QFrame::NoFrame);
+    m_view->setStyleSheet(QStringLiteral("background: transparent;"));
+    column->addWidget(m_view);
+
+    m_card = new NeumorphicBox(body, this);
+    m_card->setRadius(20);
+    m_stack->addWidget(m_card);
+
+    auto* nothing = new QWidget(this);
+    nothing->setFixedHeight(0);
+    m_stack->addWidget(nothing);
+
+    connect(m_period, &QComboBox::activated, this, [this](int index) {
+        const QVariant chosen = m_period->itemData(index);
+        if (!chosen.isValid()) return;
+        m_cells.set(chartPeriodProvider, ChartPeriod(chosen.toInt()));
+    });
+    cells.listen(chartPeriodProvider, this, [this](ChartPeriod) { onData(); });
+    cells.listen(chartDataProvider(m_companyId), this, [this](const auto&) { onData(); }, true);
+    restyle();
+}
+
+void DashboardBarChart::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) restyle();
+}
+
+void DashboardBarChart::restyle() {
+    const QColor surface = moneyColors::chartSurface();
+    const QColor text = moneyColors::chartPrimaryText();
+    m_period->setStyleSheet(
+        QStringLiteral("QComboBox#chartPeriod QAbstractItemView { background: %1; color: %2; border-radius: 12px;"
+                       " font-size: 13px; font-weight: 600; selection-background-color: %3; selection-color: white; }")
+            .arg(surface.name(), text.name(), moneyColors::brand().name()));
+    for (QWidget* w : m_legend) static_cast<LegendDot*>(w)->restyle();
+    recolor();
+}
+
+// A theme change repaints the bars in place; only new data animates.
+void DashboardBarChart::recolor() {
+    QChart* chart = m_view->chart();
+    if (!chart) return;
+    for (QAbstractSeries* s : chart->series()) {
+        auto* series = qobject_cast<QBarSeries*>(s);
+        if (!series || series->count() < 2) continue;
+        const QColor colors[] = {moneyColors::income(), moneyColors::expense()};
+        for (int i = 0; i < 2; ++i) {
+            series->barSets().at(i)->setColor(colors[i]);
+            series->barSets().at(i)->setBorderColor(colors[i]);
+        }
+    }
+    for (QAbstractAxis* axis : chart->axes()) {
+        axis->setLabelsColor(moneyColors::chartSecondaryText());
+        QPen grid(moneyColors::chartGrid());
+        grid.setWidthF(1);
+        axis->setGridLinePen(grid);
+    }
+}
+
+void DashboardBarChart::onData() {
+    const ChartPeriod period = m_cells.read(chartPeriodProvider);
+    for (int i = 0; i < m_period->count(); ++i)
+        if (m_period->itemData(i).toInt() == int(period)) m_period->setCurrentIndex(i);
+    const AsyncValue<QList<MonthlyChartData>> value = m_cells.read(chartDataProvider(m_companyId));
+    if (value.hasError()) {
+        m_shown = Shown::Nothing;
+    } else if (value.isLoading() || !value.hasValue()) {
+        m_shown = Shown::Loading;
+    } else {
+        m_data = value.value();
+        const bool any = std::any_of(m_data.cbegin(), m_data.cend(),
+                                     [](const MonthlyChartData& d) { return d.sales > 0 || d.expenses > 0; });
+        m_shown = any ? Shown::Chart : Shown::Nothing;
+    }
+    m_stack->setCurrentIndex(m_shown == Shown::Loading ? 0 : m_shown == Shown::Chart ? 1 : 2);
+    setVisible(m_shown != Shown::Nothing);
+    render();
+}
+
+QString DashboardBarChart::tooltipFor(int bucket, bool sales) const {
+    if (bucket < 0 || bucket >= m_data.size()) return {};
+    const MonthlyChartData& d = m_data.at(bucket);
+    return (sales ? QStringLiteral("Sales") : QStringLiteral("Exp")) + QLatin1Char('\n') +
+           CurrencyUtils::formatCompact(m_currency, sales ? d.sales : d.expenses);
+}
+
+void DashboardBarChart::render() {
+    if (m_shown != Shown::Chart) return;
+    double maxY = 0;
+    for (const MonthlyChartData& d : m_data) maxY = std::max({maxY, d.sales, d.expenses});
+    if (maxY == 0) maxY = 100;
+    m_scaleTop = 1.3 * maxY;
+
+    auto* chart = new QChart;
+    chart->setBackgroundVisible(false);
+    chart->setPlotAreaBackgroundVisible(false);
+    chart->legend()->hide();
+    chart->setMargins(QMargins(0, 0, 0, 0));
+    chart->layout()->setContentsMargins(0, 0, 0, 0);
+    chart->setAnimationOptions(QChart::SeriesAnimations);
+    chart->setAnimationDuration(150);
+    chart->setAnimationEasingCurve(QEasingCurve::Linear);
+
+    auto* sales = new QBarSet(QStringLiteral("Sales"));
+    auto* expenses = new QBarSet(QStringLiteral("Expenses"));
+    QStringList labels;
+    for (const MonthlyChartData& d : m_data) {
+        *sales << d.sales;
+        *expenses << d.expenses;
+        labels << d.label;
+    }
+    sales->setColor(moneyColors::income());
+    sales->setBorderColor(moneyColors::income());
+    expenses->setColor(moneyColors::expense());
+    expenses->setBorderColor(moneyColors::expense());
+    auto* series = new QBarSeries;
+    series->append(sales);
+    series->append(expenses);
+    // Two bars of about 10 units and a gap of 4 per group, whatever the number of groups.
+    series->setBarWidth(0.5);
+    chart->addSeries(series);
+
+    auto* x = new QBarCategoryAxis;
+    x->append(labels);
+    x->setGridLineVisible(false);
+    x->setLineVisible(false);
+    QFont labelFont = font();
+    labelFont.setPixelSize(10);
+    x->setLabelsFont(labelFont);
+    x->setLabelsColor(moneyColors::chartSecondaryText());
+    chart->addAxis(x, Qt::AlignBottom);
+    series->attachAxis(x);
+
+    auto* y = new QValueAxis;
+    y->setRange(0, m_scaleTop);
+    y->setTickType(QValueAxis::TicksDynamic);
+    y->setTickAnchor(0);
+    y->setTickInterval(maxY / 4);
+    y->setLabelsVisible(false);
+    y->setLineVisible(false);
+    QPen grid(moneyColors::chartGrid());
+    grid.setWidthF(1);
+    y->setGridLinePen(grid);
+    chart->addAxis(y, Qt::AlignLeft);
+    series->attachAxis(y);
+
+    connect(series, &QBarSeries::hovered, this, [this, sales](bool status, int index, QBarSet* set) {
+        if (!status) {
+            QToolTip::hideText();
+            return;
+        }
+        const bool isSales = set == sales;
+        const QColor color = isSales ? moneyColors::income() : moneyColors::expense();
+        const QString text = tooltipFor(index, isSales).toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>"));
+        QToolTip::showText(QCursor::pos(),
+                           QStringLiteral("<div dir='ltr' style='color:%1; font-size:11pt; font-weight:700; text-align:center;'>%2</div>")
+                               .arg(color.name(), text),
+                           m_view);
+    });
+
+    QChart* old = m_view->chart();
+    m_view->setChart(chart);
+    if (old && old != chart) delete old;
+}
+
+}  // namespace kesto

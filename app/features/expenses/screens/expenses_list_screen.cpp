@@ -1,0 +1,330 @@
+#include "features/expenses/screens/expenses_list_screen.h"
+
+#include "core/localization/app_localization.h"
+#include "core/routing/app_routes.h"
+#include "core/state/current_company.h"
+#include "core/theme/accent_colors.h"
+#include "core/theme/neumorphic_box.h"
+#include "core/theme/neumorphic_theme.h"
+#include "core/utils/app_exception.h"
+#include "core/utils/currency_utils.h"
+#include "features/expenses/data/expense_texts.h"
+#include "features/expenses/data/expenses_providers.h"
+#include "features/expenses/widgets/expense_style.h"
+#include "shared/widgets/app_icons.h"
+#include "shared/widgets/card_list.h"
+#include "shared/widgets/color_button.h"
+#include "shared/widgets/form_dialog.h"
+#include "shared/widgets/screen_header.h"
+#include "shared/widgets/snack_bar.h"
+#include "shared/widgets/state_stack.h"
+#include "shared/widgets/text_label.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace kesto {
+
+namespace {
+
+constexpr int listWidth = 820;
+
+// The wallet in a red circle at the end of the total card.
+class WalletMark : public QWidget {
+public:
+    explicit WalletMark(QWidget* parent) : QWidget(parent) { setFixedSize(52, 52); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QColor fill = AccentColors::expense();
+        fill.setAlphaF(0.15);
+        p.setPen(Qt::NoPen);
+        p.setBrush(fill);
+        p.drawEllipse(rect());
+        paintAppIcon(p, AppIcon::Wallet, QRectF(rect()).adjusted(14, 14, -14, -14), AccentColors::expense());
+    }
+};
+
+QWidget* expenseTile(const Expense& e, const QString& category, const QString& currency) {
+    auto* content = new QWidget;
+    auto* row = new QHBoxLayout(content);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(14);
+    row->addWidget(new ExpenseBadge(category, 44, 0.12, content));
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(1);
+    auto* name = new TextLabel(category, 15, QFont::Bold, TextLabel::Tone::Primary, content);
+    name->setObjectName(QStringLiteral("tileCategory"));
+    name->setElided(true);
+    texts->addWidget(name);
+    if (!e.description().isEmpty() && e.description() != category) {
+        auto* description = new TextLabel(e.description(), 13, QFont::Normal, TextLabel::Tone::Secondary, content);
+        description->setObjectName(QStringLiteral("tileDescription"));
+        description->setElided(true);
+        texts->addWidget(description);
+    }
+    auto* way = new TextLabel(e.paidFrom() == QLatin1String("bank") ? QStringLiteral("Via Bank") : QStringLiteral("Cash"), 12,
+                              QFont::Normal, TextLabel::Tone::Secondary, content);
+    way->setObjectName(QStringLiteral("tilePaidFrom"));
+    texts->addWidget(way);
+    row->addLayout(texts, 1);
+    auto* amount = new TextLabel(CurrencyUtils::format(currency, e.amount()), 15, QFont::Bold, TextLabel::Tone::Primary, content);
+    amount->setObjectName(QStringLiteral("tileAmount"));
+    amount->setColor(AccentColors::expense());
+    row->addWidget(amount);
+    content->setMinimumHeight(48);
+    return content;
+}
+
+}  // namespace
+
+ExpensesListScreen::ExpensesListScreen(CellContainer& cells, QWidget* parent) : QWidget(parent), m_cells(cells) {
+    setObjectName(QStringLiteral("ExpensesListScreen"));
+    m_header = new ScreenHeader(this);
+    m_header->setTitle(QStringLiteral("Expenses"));
+
+    // The empty state.
+    m_empty = new QWidget;
+    {
+        auto* v = new QVBoxLayout(m_empty);
+        v->setSpacing(10);
+        v->addStretch(1);
+        auto* icon = new QLabel(m_empty);
+        icon->setPixmap(appIcon(AppIcon::Receipt, NeumorphicTheme::colors().textSecondary, 72).pixmap(72, 72));
+        icon->setAlignment(Qt::AlignCenter);
+        v->addWidget(icon);
+        auto* title = new TextLabel(QStringLiteral("No expenses yet"), 18, QFont::Bold, TextLabel::Tone::Primary, m_empty);
+        title->setAlignment(Qt::AlignCenter);
+        v->addWidget(title);
+        auto* hint = new TextLabel(QStringLiteral("Tap the button below to record your first expense"), 14, QFont::Normal,
+                                   TextLabel::Tone::Secondary, m_empty);
+        hint->setAlignment(Qt::AlignCenter);
+        v->addWidget(hint);
+        auto* record = new ColorButton(QStringLiteral("Record Expense"), AccentColors::expense(), m_empty);
+        record->setObjectName(QStringLiteral("emptyRecordButton"));
+        record->setFixedWidth(240);
+        connect(record, &QAbstractButton::clicked, this, &ExpensesListScreen::openForm);
+        v->addWidget(record, 0, Qt::AlignHCenter);
+        v->addStretch(2);
+    }
+
+    m_listPage = new QWidget;
+    m_listPage->setMaximumWidth(listWidth);
+    m_listColumn = new QVBoxLayout(m_listPage);
+    m_listColumn->setContentsMargins(8, 0, 8, 100);  // room for the floating button
+    m_listColumn->setSpacing(0);
+    auto* centred = new QWidget;
+    auto* centring = new QHBoxLayout(centred);
+    centring->setContentsMargins(16, 0, 16, 0);
+    centring->addWidget(m_listPage);
+    m_scroll = new QScrollArea;
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setWidget(centred);
+
+    auto* both = new QWidget;
+    auto* bv = new QVBoxLayout(both);
+    bv->setContentsMargins(0, 0, 0, 0);
+    bv->addWidget(m_empty, 1);
+    bv->addWidget(m_scroll, 1);
+    m_body = new StateStack(both);
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    outer->addWidget(m_header);
+    outer->addWidget(m_body, 1);
+
+    m_record = new ColorButton(QStringLiteral("+  Record Expense"), AccentColors::expense(), this);
+    m_record->setObjectName(QStringLiteral("recordExpenseButton"));
+    m_record->setFixedWidth(220);
+    connect(m_record, &QAbstractButton::clicked, this, &ExpensesListScreen::openForm);
+
+    connect(&AppLocalization::instance(), &AppLocalization::languageChanged, this, [this] {
+        setLayoutDirection(textDirection());
+        placeRecordButton();
+    });
+    setLayoutDirection(textDirection());
+    m_cells.listen(currentCompanyProvider, this, [this](const auto&) { onCompany(); });
+    onCompany();
+}
+
+QString ExpensesListScreen::messageShown() const { return m_body->message(); }
+bool ExpensesListScreen::showsEmptyState() const { return m_body->isShowingContent() && m_empty->isVisibleTo(m_body); }
+QString ExpensesListScreen::totalText() const { return m_total ? m_total->fullText() : QString(); }
+
+QList<QPair<QString, QString>> ExpensesListScreen::dayHeadings() const {
+    QList<QPair<QString, QString>> out;
+    for (const auto& [date, total] : m_headings) out.append(qMakePair(date->fullText(), total->fullText()));
+    return out;
+}
+
+CardRow* ExpensesListScreen::tile(const QString& expenseId) const {
+    for (CardRow* row : m_tiles)
+        if (row->key() == expenseId) return row;
+    return nullptr;
+}
+
+QStringList ExpensesListScreen::tileTexts(const QString& expenseId) const {
+    QStringList texts;
+    if (CardRow* row = tile(expenseId))
+        for (const char* name : {"tileCategory", "tileDescription", "tilePaidFrom", "tileAmount"})
+            if (auto* label = row->findChild<TextLabel*>(QLatin1String(name))) texts << label->fullText();
+    return texts;
+}
+
+void ExpensesListScreen::openForm() { m_cells.read(routerProvider)->push(QStringLiteral("/expenses/create")); }
+
+void ExpensesListScreen::onCompany() {
+    const auto company = m_cells.read(currentCompanyProvider);
+    m_record->setVisible(company.hasValue() && company.value().has_value());
+    if (company.hasError()) {
+        m_body->showMessage(QStringLiteral("Error: ") + failureText(company.error()));
+        return;
+    }
+    if (!company.hasValue()) {
+        m_body->showBusy();
+        return;
+    }
+    if (!company.value()) {
+        m_body->showMessage(QStringLiteral("No business found."));
+        return;
+    }
+    m_currency = company.value()->baseCurrency();
+    placeRecordButton();
+    if (company.value()->id() == m_companyId) {
+        onData();
+        return;
+    }
+    m_companyId = company.value()->id();
+    m_expensesWatch = m_cells.listen(expensesStreamProvider(m_companyId), this, [this](const auto&) { onData(); });
+    m_accountsWatch = m_cells.listen(accountsListProvider(m_companyId), this, [this](const auto&) { onData(); });
+    onData();
+}
+
+void ExpensesListScreen::onData() {
+    if (m_companyId.isEmpty()) return;
+    const auto expenses = m_cells.read(expensesStreamProvider(m_companyId));
+    const auto accounts = m_cells.read(accountsListProvider(m_companyId));
+    for (const std::exception_ptr& error : {expenses.error(), accounts.error()})
+        if (error) {
+            m_body->showMessage(QStringLiteral("Error: ") + failureText(error));
+            return;
+        }
+    if (!expenses.hasValue() || !accounts.hasValue()) {
+        m_body->showBusy();
+        return;
+    }
+    QHash<QString, Account> byId;
+    for (const Account& a : accounts.value()) byId.insert(a.id(), a);
+    m_lastExpenses = expenses.value();
+    m_lastAccounts = byId;
+    render(m_lastExpenses, m_lastAccounts);
+    m_body->showContent();
+}
+
+void ExpensesListScreen::render(const QList<Expense>& expenses, const QHash<QString, Account>& accounts) {
+    while (QLayoutItem* item = m_listColumn->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    m_headings.clear();
+    m_tiles.clear();
+    m_total = nullptr;
+    m_empty->setVisible(expenses.isEmpty());
+    m_scroll->setVisible(!expenses.isEmpty());
+    if (expenses.isEmpty()) return;
+
+    // The total card.
+    double total = 0.0;
+    for (const Expense& e : expenses) total += e.amount();
+    auto* summary = new QWidget;
+    auto* sr = new QHBoxLayout(summary);
+    sr->setContentsMargins(0, 0, 0, 0);
+    auto* st = new QVBoxLayout;
+    st->setSpacing(4);
+    st->addWidget(new TextLabel(QStringLiteral("Total Expenses"), 14, QFont::Normal, TextLabel::Tone::Secondary, summary));
+    m_total = new TextLabel(CurrencyUtils::format(m_currency, total), 26, QFont::Bold, TextLabel::Tone::Primary, summary);
+    m_total->setObjectName(QStringLiteral("expensesTotal"));
+    m_total->setColor(AccentColors::expense());
+    st->addWidget(m_total);
+    sr->addLayout(st, 1);
+    sr->addWidget(new WalletMark(summary));
+    auto* card = new NeumorphicBox(summary);
+    card->setColor(AccentColors::expenseWash());
+    card->setInsets(QMargins(22, 18, 22, 18));
+    m_listColumn->addWidget(card);
+
+    for (const ExpenseDay& day : groupExpensesByDay(expenses)) {
+        auto* heading = new QWidget;
+        auto* hr = new QHBoxLayout(heading);
+        hr->setContentsMargins(20, 14, 20, 2);
+        auto* date = new TextLabel(expenseDayHeading(day.date), 14, QFont::Bold, TextLabel::Tone::Secondary, heading);
+        hr->addWidget(date, 1);
+        auto* sum = new TextLabel(CurrencyUtils::format(m_currency, day.total), 14, QFont::Bold, TextLabel::Tone::Primary, heading);
+        sum->setColor(AccentColors::expenseSoft());
+        hr->addWidget(sum);
+        m_headings.append(qMakePair(date, sum));
+        m_listColumn->addWidget(heading);
+        for (const Expense& e : day.expenses) {
+            const auto found = accounts.constFind(e.accountId());
+            const QString category = found == accounts.constEnd() ? QStringLiteral("Expense") : found->name();
+            auto* row = new CardRow(expenseTile(e, category, m_currency), e.id());
+            row->setDeletable(true);
+            connect(row, &CardRow::swiped, this, &ExpensesListScreen::askToDelete);
+            m_tiles.append(row);
+            m_listColumn->addWidget(row);
+        }
+    }
+    m_listColumn->addStretch(1);
+}
+
+void ExpensesListScreen::askToDelete(const QString& expenseId) {
+    if (m_confirm && m_confirm->isVisible()) return;
+    m_confirm = new FormDialog(QStringLiteral("Delete Expense"), this);
+    m_confirm->setObjectName(QStringLiteral("deleteExpenseDialog"));
+    m_confirm->addText(deleteQuestion);
+    m_confirm->addCancelAction(QStringLiteral("Cancel"));
+    auto* remove = m_confirm->addMainAction(QStringLiteral("Delete"), AccentColors::expense());
+    remove->setObjectName(QStringLiteral("confirmDeleteButton"));
+    QPointer<FormDialog> dialog = m_confirm;
+    connect(remove, &QAbstractButton::clicked, this, [this, dialog, expenseId] {
+        if (dialog) dialog->accept();
+        QPointer<ExpensesListScreen> self(this);
+        m_cells.read(expensesRepositoryProvider)->deleteExpense(expenseId).then(this, [self](QFuture<void> done) {
+            try {
+                done.waitForFinished();
+            } catch (...) {
+                // The tile comes back with the list; say why.
+                if (!self) return;
+                self->render(self->m_lastExpenses, self->m_lastAccounts);
+                SnackBar::show(self, QStringLiteral("Error: ") + failureText(std::current_exception()), SnackBar::Kind::Error);
+            }
+        });
+    });
+    // Any answer but Delete keeps the expense: its tile comes back.
+    connect(m_confirm, &QDialog::rejected, this, [this] { render(m_lastExpenses, m_lastAccounts); });
+    m_confirm->open();
+}
+
+void ExpensesListScreen::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    placeRecordButton();
+}
+
+void ExpensesListScreen::placeRecordButton() {
+    const QSize size = m_record->sizeHint().expandedTo(QSize(m_record->width(), 0));
+    const int margin = 24;
+    const int x = layoutDirection() == Qt::RightToLeft ? margin : width() - size.width() - margin;
+    m_record->setGeometry(x, height() - size.height() - margin, m_record->width(), size.height());
+    m_record->raise();
+}
+
+}  // namespace kesto

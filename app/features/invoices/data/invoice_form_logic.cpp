@@ -1,0 +1,155 @@
+#include "features/invoices/data/invoice_form_logic.h"
+
+#include "core/utils/amount_parser.h"
+
+#include <QLocale>
+#include <cmath>
+
+namespace kesto {
+
+namespace invoiceForm {
+
+QString plainDecimalText(double value) {
+    if (!std::isfinite(value)) return QString::number(value);
+    QString text = QString::number(value, 'g', QLocale::FloatingPointShortest);
+    if (text.contains(QLatin1Char('e'))) text = QString::number(value, 'f', 2);
+    if (!text.contains(QLatin1Char('.'))) text += QStringLiteral(".0");
+    return text;
+}
+
+double deliveryOf(const QString& text) { return parseAmount(text).value_or(0.0); }
+
+InvoiceTotals totals(const QList<InvoiceFormItem>& items, double delivery, std::optional<double> ratePercent) {
+    InvoiceTotals t;
+    for (const InvoiceFormItem& item : items) t.subtotal += item.quantity * item.unitPrice;
+    t.delivery = delivery;
+    if (ratePercent) t.tax = (t.subtotal + t.delivery) * *ratePercent / 100.0;
+    t.total = t.subtotal + t.delivery + t.tax;
+    return t;
+}
+
+QString taxRateLabel(const TaxRate& rate) {
+    return rate.name() + QStringLiteral(" (") + plainDecimalText(rate.rate()) + QStringLiteral("%)");
+}
+
+int itemCount(const QList<InvoiceFormItem>& items) {
+    double sum = 0.0;
+    for (const InvoiceFormItem& item : items) sum += item.quantity;
+    return int(std::trunc(sum));
+}
+
+InvoiceFormItem itemFor(const Product& product) {
+    return {product.name(), product, 1.0, product.salePrice()};
+}
+
+std::optional<StockShortage> firstShortage(const QList<InvoiceFormItem>& items) {
+    QStringList order;
+    QHash<QString, double> required;
+    QHash<QString, const InvoiceFormItem*> first;
+    for (const InvoiceFormItem& item : items) {
+        if (item.product.type() != QStringLiteral("product")) continue;
+        const QString id = item.product.id();
+        if (!first.contains(id)) {
+            order.append(id);
+            first.insert(id, &item);
+        }
+        required[id] += item.quantity;
+    }
+    for (const QString& id : order) {
+        const Product& p = first.value(id)->product;
+        if (p.quantityOnHand() < required.value(id)) return StockShortage{p.name(), p.quantityOnHand(), required.value(id)};
+    }
+    return std::nullopt;
+}
+
+std::optional<Product> matchScannedCode(const QList<Product>& products, const QString& code) {
+    const QString needle = code.trimmed().toLower();
+    for (const Product& p : products)
+        if (p.code().trimmed().toLower() == needle || p.name().trimmed().toLower() == needle) return p;
+    return std::nullopt;
+}
+
+void addScanned(QList<InvoiceFormItem>& items, const Product& product) {
+    for (InvoiceFormItem& item : items) {
+        if (item.product.id() == product.id()) {
+            item.quantity += 1.0;
+            return;
+        }
+    }
+    items.append(itemFor(product));
+}
+
+BarcodeScanFeedback handleScannedCode(QList<InvoiceFormItem>& items, const QList<Product>& products,
+                                      const QString& code) {
+    const std::optional<Product> product = matchScannedCode(products, code);
+    BarcodeScanFeedback feedback;
+    if (product) {
+        addScanned(items, *product);
+        feedback.success = true;
+        feedback.message = QStringLiteral("Added: ") + product->name();
+    } else {
+        feedback.message = QStringLiteral("Item not found (") + code + QStringLiteral(")");
+    }
+    feedback.itemCount = itemCount(items);
+    feedback.total = totals(items, 0.0, std::nullopt).subtotal;
+    return feedback;
+}
+
+}  // namespace invoiceForm
+
+std::optional<QString> GunScanBuffer::key(qint64 nowMs, bool isEnter, const QString& text) {
+    if (m_lastKey && nowMs - *m_lastKey > resetGapMs) {
+        m_buffer.clear();
+        m_fast = true;
+    }
+    // The first key of a buffer has no gap to judge; every later one must be quick.
+    if (m_lastKey && !m_buffer.isEmpty() && nowMs - *m_lastKey > machineGapMs) m_fast = false;
+    m_lastKey = nowMs;
+    if (isEnter) {
+        const QString code = m_buffer.trimmed();
+        m_lastFast = m_fast;
+        m_buffer.clear();
+        m_fast = true;
+        if (code.size() >= 2) return code;
+        return std::nullopt;
+    }
+    if (!text.isEmpty()) {
+        if (m_buffer.isEmpty()) m_fast = true;
+        m_buffer += text;
+    }
+    return std::nullopt;
+}
+
+namespace invoiceList {
+
+QStringList filters() {
+    return {QStringLiteral("all"),  QStringLiteral("draft"),   QStringLiteral("sent"),
+            QStringLiteral("paid"), QStringLiteral("overdue"), QStringLiteral("cancelled")};
+}
+
+bool isOverdue(const Invoice& invoice, const QString& today) {
+    const QString status = invoice.status();
+    return (status == QStringLiteral("sent") || status == QStringLiteral("partial")) && invoice.dueDate() < today;
+}
+
+QList<Invoice> filter(const QList<Invoice>& invoices, const QString& filter, const QString& search,
+                      const QString& today) {
+    const QString needle = search.toLower();
+    QList<Invoice> out;
+    for (const Invoice& invoice : invoices) {
+        if (filter == QStringLiteral("overdue")) {
+            if (!isOverdue(invoice, today)) continue;
+        } else if (filter != QStringLiteral("all") && invoice.status() != filter) {
+            continue;
+        }
+        if (!needle.isEmpty() && !invoice.invoiceNumber().toLower().contains(needle) &&
+            !invoice.customerId().toLower().contains(needle))
+            continue;
+        out.append(invoice);
+    }
+    return out;
+}
+
+}  // namespace invoiceList
+
+}  // namespace kesto

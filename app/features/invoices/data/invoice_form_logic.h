@@ -1,0 +1,107 @@
+// The rules of the invoice form that need no window: the basket and its totals, the stock
+// check before saving, matching a scanned code to a product, the barcode gun's key buffer and
+// the status filters of the invoice list.
+#pragma once
+
+#include "core/database/app_database.h"
+#include "features/scanner/data/barcode_scan_session.h"
+
+#include <QList>
+#include <QString>
+#include <optional>
+
+namespace kesto {
+
+// One card of the form's basket. The product is the row as it was when the item was added.
+struct InvoiceFormItem {
+    QString description;
+    Product product;
+    double quantity = 1.0;
+    double unitPrice = 0.0;
+};
+
+struct InvoiceTotals {
+    double subtotal = 0.0;
+    double delivery = 0.0;
+    double tax = 0.0;
+    double total = 0.0;
+};
+
+namespace invoiceForm {
+
+// Dart-style plain decimal: 17 -> "17.0", 12.5 -> "12.5".
+QString plainDecimalText(double value);
+
+// Delivery text as a number; text that does not read as one counts as 0.
+double deliveryOf(const QString& text);
+
+// Tax on items plus delivery at the rate (percent), none without a rate.
+InvoiceTotals totals(const QList<InvoiceFormItem>& items, double delivery, std::optional<double> ratePercent);
+
+// "Name (17.0%)".
+QString taxRateLabel(const TaxRate& rate);
+
+// Sum of the quantities, truncated to a whole number.
+int itemCount(const QList<InvoiceFormItem>& items);
+
+InvoiceFormItem itemFor(const Product& product);
+
+struct StockShortage {
+    QString productName;
+    double available = 0.0;
+    double required = 0.0;
+};
+// Quantities of "product" items summed per product, in order of first appearance; the first
+// product whose stock (as on its first card) is below what the basket needs.
+std::optional<StockShortage> firstShortage(const QList<InvoiceFormItem>& items);
+
+// The first product, in list order, whose code or name (trimmed, any case) equals the code.
+std::optional<Product> matchScannedCode(const QList<Product>& products, const QString& code);
+
+// Adds the product's first card one more, or appends a new card with quantity 1.
+void addScanned(QList<InvoiceFormItem>& items, const Product& product);
+
+// Matches the code and changes the basket; the answer the scanner and the snack show.
+BarcodeScanFeedback handleScannedCode(QList<InvoiceFormItem>& items, const QList<Product>& products,
+                                      const QString& code);
+
+}  // namespace invoiceForm
+
+// What a barcode gun types: fast keys ending with Enter. Keys more than 300 ms apart start a
+// new buffer. An Enter with at least two characters (trimmed) gathered is a scan.
+class GunScanBuffer {
+public:
+    static constexpr qint64 resetGapMs = 300;
+    // A person rarely types faster than this between keys; a gun always does.
+    static constexpr qint64 machineGapMs = 50;
+
+    // A key with its text at the given time (ms). Returns the code when the key was an Enter
+    // that ends a scan.
+    std::optional<QString> key(qint64 nowMs, bool isEnter, const QString& text);
+    // The scan just returned came entirely at gun speed (every gap at most machineGapMs).
+    bool lastScanWasFast() const { return m_lastFast; }
+    QString buffer() const { return m_buffer; }
+
+private:
+    QString m_buffer;
+    std::optional<qint64> m_lastKey;
+    bool m_fast = true;
+    bool m_lastFast = false;
+};
+
+namespace invoiceList {
+
+// The tab filters, in tab order: "all", "draft", "sent", "paid", "overdue", "cancelled".
+QStringList filters();
+
+// Sent or partly paid and due before today ("yyyy-MM-dd" text compare).
+bool isOverdue(const Invoice& invoice, const QString& today);
+
+// The tab's invoices in stream order: status filter (overdue by due date), then the search
+// text (lower-cased, not trimmed) in the number or customer id.
+QList<Invoice> filter(const QList<Invoice>& invoices, const QString& filter, const QString& search,
+                      const QString& today);
+
+}  // namespace invoiceList
+
+}  // namespace kesto

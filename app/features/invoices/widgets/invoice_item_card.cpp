@@ -1,0 +1,124 @@
+#include "features/invoices/widgets/invoice_item_card.h"
+
+#include "core/localization/app_localization.h"
+#include "core/theme/neumorphic_box.h"
+#include "core/utils/amount_parser.h"
+#include "core/utils/currency_utils.h"
+#include "features/invoices/widgets/invoice_status_style.h"
+#include "shared/widgets/icon_button.h"
+#include "shared/widgets/text_input_field.h"
+#include "shared/widgets/text_label.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+namespace kesto {
+
+namespace {
+
+QString typeCaption(const QString& type) { return QString(type).replace(QLatin1Char('_'), QLatin1Char(' ')).toUpper(); }
+
+// A field's number; text that does not read as one counts as 0.
+double numberOf(const QString& text) { return parseAmount(text).value_or(0.0); }
+
+}  // namespace
+
+InvoiceItemCard::InvoiceItemCard(const InvoiceFormItem& item, const QString& currency, QWidget* parent)
+    : QWidget(parent), m_item(item), m_currency(currency) {
+    setObjectName(QStringLiteral("invoiceItemCard"));
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    auto* head = new QHBoxLayout;
+    auto* names = new QVBoxLayout;
+    names->setSpacing(2);
+    m_name = new TextLabel(item.product.name(), 15, QFont::Bold, TextLabel::Tone::Primary, content);
+    m_name->setObjectName(QStringLiteral("itemName"));
+    m_name->setElided(true);
+    m_type = new TextLabel(typeCaption(item.product.type()), 11, QFont::DemiBold, TextLabel::Tone::Secondary, content);
+    m_type->setObjectName(QStringLiteral("itemType"));
+    names->addWidget(m_name);
+    names->addWidget(m_type);
+    head->addLayout(names, 1);
+    m_remove = new IconButton(AppIcon::RemoveCircle, content, 34);
+    m_remove->setObjectName(QStringLiteral("removeItem"));
+    m_remove->setIconColor(invoiceStyle::cancelRed());
+    head->addWidget(m_remove, 0, Qt::AlignTop);
+    column->addLayout(head);
+
+    auto* figures = new QHBoxLayout;
+    figures->setSpacing(0);
+    m_quantity = new TextInputField({}, std::nullopt, content);
+    m_quantity->setObjectName(QStringLiteral("quantityField"));
+    m_quantity->setNumeric(true);
+    m_price = new TextInputField({}, std::nullopt, content);
+    m_price->setObjectName(QStringLiteral("priceField"));
+    m_price->setNumeric(true);
+    auto* totals = new QVBoxLayout;
+    totals->setSpacing(2);
+    totals->setContentsMargins(8, 0, 4, 0);
+    m_totalCaption = new TextLabel({}, 12, QFont::Normal, TextLabel::Tone::Secondary, content);
+    m_totalCaption->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
+    m_total = new TextLabel({}, 15, QFont::Bold, TextLabel::Tone::Primary, content);
+    m_total->setObjectName(QStringLiteral("lineTotal"));
+    m_total->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
+    totals->addStretch(1);
+    totals->addWidget(m_totalCaption);
+    totals->addWidget(m_total);
+    totals->addStretch(1);
+    figures->addWidget(m_quantity, 2);
+    figures->addWidget(m_price, 3);
+    figures->addLayout(totals, 3);
+    column->addLayout(figures);
+
+    auto* box = new NeumorphicBox(content, this);
+    box->setInsets(QMargins(16, 12, 12, 8));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(box);
+
+    connect(m_remove, &QToolButton::clicked, this, &InvoiceItemCard::removeClicked);
+    connect(m_quantity->lineEdit(), &QLineEdit::textEdited, this, [this](const QString& t) {
+        m_quantity->setError({});
+        emit quantityEdited(numberOf(t));
+    });
+    connect(m_price->lineEdit(), &QLineEdit::textEdited, this, [this](const QString& t) {
+        m_price->setError({});
+        emit priceEdited(numberOf(t));
+    });
+    // Leaving a field shows the value the card counts with (an emptied field reads 0.0).
+    connect(m_quantity->lineEdit(), &QLineEdit::editingFinished, this,
+            [this] { m_quantity->setText(invoiceForm::plainDecimalText(m_item.quantity)); });
+    connect(m_price->lineEdit(), &QLineEdit::editingFinished, this,
+            [this] { m_price->setText(invoiceForm::plainDecimalText(m_item.unitPrice)); });
+    retranslate();
+    show(item);
+}
+
+void InvoiceItemCard::show(const InvoiceFormItem& item) {
+    m_item = item;
+    if (!m_quantity->lineEdit()->hasFocus()) m_quantity->setText(invoiceForm::plainDecimalText(item.quantity));
+    if (!m_price->lineEdit()->hasFocus()) m_price->setText(invoiceForm::plainDecimalText(item.unitPrice));
+    m_total->setText(lineTotalText());
+}
+
+void InvoiceItemCard::setCurrency(const QString& currency) {
+    m_currency = currency;
+    m_total->setText(lineTotalText());
+}
+
+QString InvoiceItemCard::lineTotalText() const {
+    return CurrencyUtils::formatPlain(m_currency, m_item.quantity * m_item.unitPrice);
+}
+
+void InvoiceItemCard::retranslate() {
+    m_quantity->setLabel(tx("qty"));
+    m_price->setLabel(tx("price"));
+    m_totalCaption->setText(tx("total"));
+    m_remove->setToolTip(tx("remove"));
+    m_remove->setAccessibleName(tx("remove"));
+}
+
+}  // namespace kesto

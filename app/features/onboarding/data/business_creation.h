@@ -1,0 +1,45 @@
+// Creating a business on this device: the company row, its first user and the default chart
+// of accounts in one transaction, then the saved account that makes it the active business.
+#pragma once
+
+#include "features/auth/data/account_profile.h"
+
+#include <QCoro/QCoroTask>
+#include <QFuture>
+#include <QString>
+#include <optional>
+
+namespace kesto {
+
+class AppDatabase;
+class CellContainer;
+
+// What the business form holds. Texts are stored as typed (not trimmed).
+struct NewBusiness {
+    QString name;
+    QString ownerName;
+    QString businessType;  // empty: never chosen
+    QString country = QStringLiteral("Pakistan");
+    QString currency = QStringLiteral("PKR");
+    QString email;
+    QString phone;
+    QString location;
+    std::optional<QString> logoPath;
+};
+
+struct CreatedBusiness {
+    QString companyId;
+    QString userId;
+};
+
+// The three rows kinds in one transaction on the worker: a failing insert leaves nothing.
+QFuture<CreatedBusiness> insertBusiness(AppDatabase& db, const NewBusiness& business, const QString& now);
+
+// The saved account of a freshly created business.
+AccountProfile savedAccountFor(const NewBusiness& business, const CreatedBusiness& created, qint64 nowMs);
+
+// The whole creation: refuses a fourth business before anything is written ("Account limit
+// reached (3/3)."), inserts the rows, then adds the saved account, which makes it active.
+QCoro::Task<CreatedBusiness> createBusiness(CellContainer& cells, NewBusiness business);
+
+}  // namespace kesto

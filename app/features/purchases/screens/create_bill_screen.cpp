@@ -1,0 +1,415 @@
+#include "features/purchases/screens/create_bill_screen.h"
+
+#include "core/localization/app_localization.h"
+#include "core/routing/app_routes.h"
+#include "core/state/cell_future.h"
+#include "core/state/current_company.h"
+#include "core/theme/accent_colors.h"
+#include "core/theme/neumorphic_box.h"
+#include "core/theme/neumorphic_theme.h"
+#include "core/utils/app_exception.h"
+#include "core/utils/currency_utils.h"
+#include "core/utils/date_time_text.h"
+#include "features/contacts/data/contacts_providers.h"
+#include "features/general_ledger/data/general_ledger_providers.h"
+#include "features/inventory/data/inventory_providers.h"
+#include "features/purchases/data/bill_texts.h"
+#include "features/purchases/data/purchases_providers.h"
+#include "features/purchases/screens/add_bill_item_dialog.h"
+#include "shared/utils/acting_user.h"
+#include "shared/widgets/app_icons.h"
+#include "shared/widgets/color_button.h"
+#include "shared/widgets/desktop_shell.h"
+#include "shared/widgets/icon_button.h"
+#include "shared/widgets/screen_header.h"
+#include "shared/widgets/snack_bar.h"
+#include "shared/widgets/state_stack.h"
+#include "shared/widgets/text_input_field.h"
+#include "shared/widgets/text_label.h"
+
+#include <QComboBox>
+#include <QCoro/QCoroFuture>
+#include <QDebug>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPromise>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace kesto {
+
+namespace {
+
+QString localDate(const QDateTime& t) { return t.toString(Qt::ISODate).left(10); }
+
+QPushButton* textButton(AppIcon icon, QWidget* parent) {
+    auto* button = new QPushButton(parent);
+    button->setFlat(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setIcon(appIcon(icon, QColor(NeumorphicTheme::brandColor), 18));
+    return button;
+}
+
+// The company's items as the inventory list first delivers them, taken once.
+QFuture<QList<Product>> firstProducts(CellContainer& cells, const QString& companyId) {
+    auto promise = std::make_shared<QPromise<QList<Product>>>();
+    promise->start();
+    auto subscription = std::make_shared<Subscription>();
+    auto* context = new QObject(&cells);
+    *subscription = cells.read(inventoryRepositoryProvider)
+                        ->watchAll(
+                            companyId, context,
+                            [promise, context](const QList<Product>& rows) {
+                                if (promise->future().isFinished()) return;
+                                promise->addResult(rows);
+                                promise->finish();
+                                context->deleteLater();
+                            },
+                            [promise, context](std::exception_ptr e) {
+                                if (promise->future().isFinished()) return;
+                                promise->setException(e);
+                                promise->finish();
+                                context->deleteLater();
+                            });
+    QObject::connect(context, &QObject::destroyed, [subscription] { subscription->reset(); });
+    return promise->future();
+}
+
+double lineAmount(const BillLineInput& item) { return item.quantity * item.unitPrice; }
+
+}  // namespace
+
+CreateBillScreen::CreateBillScreen(CellContainer& cells, QWidget* parent) : QWidget(parent), m_cells(cells) {
+    setObjectName(QStringLiteral("CreateBillScreen"));
+    m_header = new ScreenHeader(this);
+    m_header->setBackVisible(true);
+    connect(m_header, &ScreenHeader::backClicked, this, [this] {
+        auto router = m_cells.read(routerProvider);
+        if (router->canPop()) router->pop(); else router->go(QStringLiteral("/purchases"));
+    });
+
+    auto* page = new QWidget;
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(16, 4, 16, 16);
+    column->setSpacing(10);
+
+    // Supplier.
+    auto* supplierHead = new QHBoxLayout;
+    m_supplierLabel = new TextLabel({}, 13, QFont::Bold, TextLabel::Tone::Primary, page);
+    supplierHead->addWidget(m_supplierLabel);
+    supplierHead->addStretch(1);
+    m_newSupplier = textButton(AppIcon::AddCircle, page);
+    m_newSupplier->setObjectName(QStringLiteral("newSupplierButton"));
+    supplierHead->addWidget(m_newSupplier);
+    column->addLayout(supplierHead);
+    m_suppliersLoading = new QProgressBar(page);
+    m_suppliersLoading->setRange(0, 0);
+    m_suppliersLoading->setFixedHeight(3);
+    m_suppliersLoading->setTextVisible(false);
+    column->addWidget(m_suppliersLoading);
+    m_suppliersError = new TextLabel({}, 13, QFont::Normal, TextLabel::Tone::Primary, page);
+    m_suppliersError->setColor(AccentColors::expense());
+    m_suppliersError->setWordWrap(true);
+    column->addWidget(m_suppliersError);
+    m_suppliers = new QComboBox(page);
+    m_suppliers->setObjectName(QStringLiteral("supplierBox"));
+    m_suppliers->setMinimumHeight(42);
+    column->addWidget(m_suppliers);
+
+    // Dates: typed as text, saved as typed.
+    auto* dates = new QHBoxLayout;
+    dates->setSpacing(12);
+    const QDateTime now = QDateTime::currentDateTime();
+    m_billDate = new TextInputField({}, std::nullopt, page);
+    m_billDate->setObjectName(QStringLiteral("billDateField"));
+    m_billDate->setText(localDate(now));
+    m_dueDate = new TextInputField({}, std::nullopt, page);
+    m_dueDate->setObjectName(QStringLiteral("dueDateField"));
+    m_dueDate->setText(localDate(now.addSecs(2592000)));
+    dates->addWidget(m_billDate, 1);
+    dates->addWidget(m_dueDate, 1);
+    column->addLayout(dates);
+
+    // Items.
+    auto* itemsHead = new QHBoxLayout;
+    m_itemsTitle = new TextLabel({}, 18, QFont::Bold, TextLabel::Tone::Primary, page);
+    itemsHead->addWidget(m_itemsTitle);
+    itemsHead->addStretch(1);
+    m_addItem = textButton(AppIcon::Plus, page);
+    m_addItem->setObjectName(QStringLiteral("addItemButton"));
+    itemsHead->addWidget(m_addItem);
+    column->addSpacing(8);
+    column->addLayout(itemsHead);
+    m_noItems = new TextLabel({}, 14, QFont::Normal, TextLabel::Tone::Secondary, page);
+    m_noItems->setAlignment(Qt::AlignCenter);
+    m_noItems->setMinimumHeight(60);
+    column->addWidget(m_noItems);
+    m_itemCards = new QWidget(page);
+    m_itemColumn = new QVBoxLayout(m_itemCards);
+    m_itemColumn->setContentsMargins(0, 0, 0, 0);
+    m_itemColumn->setSpacing(0);
+    column->addWidget(m_itemCards);
+    column->addStretch(1);
+
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(page);
+
+    // Footer: the total and Save, always in view under the scrolling part.
+    auto* footer = new QWidget;
+    auto* foot = new QVBoxLayout(footer);
+    foot->setContentsMargins(16, 6, 16, 12);
+    foot->setSpacing(4);
+    auto* totalRow = new QHBoxLayout;
+    m_totalLabel = new TextLabel({}, 16, QFont::Bold, TextLabel::Tone::Primary, footer);
+    m_total = new TextLabel({}, 18, QFont::Bold, TextLabel::Tone::Primary, footer);
+    m_total->setObjectName(QStringLiteral("billTotal"));
+    m_total->setColor(AccentColors::purchases());
+    totalRow->addWidget(m_totalLabel);
+    totalRow->addStretch(1);
+    totalRow->addWidget(m_total);
+    foot->addLayout(totalRow);
+    m_save = new ColorButton({}, AccentColors::purchases(), footer);
+    m_save->setObjectName(QStringLiteral("saveBillButton"));
+    m_save->setFixedWidth(260 + 2 * NeumorphicBox::shadowMargin);
+    foot->addWidget(m_save, 0, Qt::AlignHCenter);
+
+    auto* content = new QWidget;
+    auto* contentColumn = new QVBoxLayout(content);
+    contentColumn->setContentsMargins(0, 0, 0, 0);
+    contentColumn->setSpacing(0);
+    contentColumn->addWidget(scroll, 1);
+    contentColumn->addWidget(footer);
+    m_body = new StateStack(DesktopShell::formBody(content));
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    outer->addWidget(m_header);
+    outer->addWidget(m_body, 1);
+
+    connect(m_newSupplier, &QPushButton::clicked, this, [this] { m_cells.read(routerProvider)->push(QStringLiteral("/suppliers/create")); });
+    connect(m_suppliers, &QComboBox::activated, this, [this](int index) {
+        if (index >= 0 && index < m_supplierList.size()) m_supplier = m_supplierList.at(index);
+    });
+    connect(m_addItem, &QPushButton::clicked, this, [this] { openItemDialog(); });
+    connect(m_save, &QAbstractButton::clicked, this, [this] { save(); });
+    connect(&AppLocalization::instance(), &AppLocalization::languageChanged, this, &CreateBillScreen::retranslate);
+    retranslate();
+    m_body->showBusy();
+    cells.listen(currentCompanyProvider, this, [this](const auto& company) { onCompany(company); }, true);
+}
+
+void CreateBillScreen::retranslate() {
+    setLayoutDirection(textDirection());
+    m_header->setTitle(tx("create_bill"));
+    m_supplierLabel->setText(tx("supplier"));
+    m_newSupplier->setText(tx("new_supplier"));
+    m_suppliers->setPlaceholderText(tx("select_supplier"));
+    m_billDate->setLabel(tx("bill_date"));
+    m_dueDate->setLabel(tx("due_date"));
+    m_itemsTitle->setText(tx("bill_items"));
+    m_addItem->setText(tx("add_item"));
+    m_noItems->setText(tx("no_items_added"));
+    m_totalLabel->setText(tx("total"));
+    m_save->setText(tx("save"));
+    renderItems();
+}
+
+QString CreateBillScreen::messageShown() const { return m_body->message(); }
+QString CreateBillScreen::totalText() const { return m_total->fullText(); }
+
+void CreateBillScreen::onCompany(const AsyncValue<std::optional<Company>>& company) {
+    if (company.hasError()) {
+        m_body->showMessage(tx("error") + QStringLiteral(": ") + failureText(company.error()));
+        return;
+    }
+    if (!company.hasValue()) {
+        m_body->showBusy();
+        return;
+    }
+    m_company = company.value();
+    if (!m_company) {
+        m_body->showMessage(tx("no_business_found"));
+        return;
+    }
+    m_body->showContent();
+    renderItems();
+    if (m_suppliersCompany == m_company->id()) return;
+    m_suppliersCompany = m_company->id();
+    m_suppliersWatch = m_cells.listen(suppliersStreamProvider(m_suppliersCompany), this, [this](const auto&) { onSuppliers(); });
+    onSuppliers();
+}
+
+void CreateBillScreen::onSuppliers() {
+    const auto value = m_cells.read(suppliersStreamProvider(m_suppliersCompany));
+    m_suppliersLoading->setVisible(!value.hasError() && !value.hasValue());
+    m_suppliersError->setVisible(value.hasError());
+    m_suppliers->setVisible(!value.hasError() && value.hasValue());
+    if (value.hasError()) {
+        m_suppliersError->setText(tx("error") + QStringLiteral(": ") + failureText(value.error()));
+        return;
+    }
+    if (!value.hasValue()) return;
+    m_supplierList = value.value();
+    m_suppliers->clear();
+    int selected = -1;
+    for (int i = 0; i < m_supplierList.size(); ++i) {
+        m_suppliers->addItem(m_supplierList.at(i).name(), m_supplierList.at(i).id());
+        if (m_supplier && m_supplierList.at(i).id() == m_supplier->id()) selected = i;
+    }
+    // A supplier that is gone from the list is no longer chosen.
+    if (selected < 0) m_supplier.reset();
+    m_suppliers->setCurrentIndex(selected);
+}
+
+void CreateBillScreen::renderItems() {
+    while (QLayoutItem* item = m_itemColumn->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    m_noItems->setVisible(m_items.isEmpty());
+    m_itemCards->setVisible(!m_items.isEmpty());
+    double total = 0.0;
+    for (int i = 0; i < m_items.size(); ++i) {
+        const BillLineInput& item = m_items.at(i);
+        total += lineAmount(item);
+        auto* content = new QWidget;
+        auto* row = new QHBoxLayout(content);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(12);
+        auto* texts = new QVBoxLayout;
+        texts->setSpacing(2);
+        auto* description = new TextLabel(item.description, 15, QFont::Bold, TextLabel::Tone::Primary, content);
+        description->setObjectName(QStringLiteral("itemDescription"));
+        description->setElided(true);
+        texts->addWidget(description);
+        auto* detail = new TextLabel(plainNumber(item.quantity) + QStringLiteral(" x ") + QString::number(item.unitPrice, 'f', 2),
+                                     12, QFont::Normal, TextLabel::Tone::Secondary, content);
+        detail->setObjectName(QStringLiteral("itemDetail"));
+        texts->addWidget(detail);
+        row->addLayout(texts, 1);
+        auto* amount = new TextLabel(QString::number(lineAmount(item), 'f', 2), 15, QFont::Bold, TextLabel::Tone::Primary, content);
+        amount->setObjectName(QStringLiteral("itemAmount"));
+        row->addWidget(amount);
+        auto* remove = new IconButton(AppIcon::Trash, content, 36);
+        remove->setObjectName(QStringLiteral("removeItem"));
+        remove->setIconColor(AccentColors::expense());
+        remove->setToolTip(tx("delete"));
+        connect(remove, &QAbstractButton::clicked, this, [this, i] { removeItem(i); });
+        row->addWidget(remove);
+        auto* card = new NeumorphicBox(content);
+        card->setInsets(QMargins(16, 10, 10, 10));
+        m_itemColumn->addWidget(card);
+    }
+    const QString currency = m_company ? m_company->baseCurrency() : QString();
+    m_total->setText(currency + QLatin1Char(' ') + QString::number(total, 'f', 2));
+}
+
+QStringList CreateBillScreen::itemTexts(int index) const {
+    QStringList texts;
+    QLayoutItem* item = m_itemColumn->itemAt(index);
+    if (!item || !item->widget()) return texts;
+    for (const char* name : {"itemDescription", "itemDetail", "itemAmount"})
+        if (auto* label = item->widget()->findChild<TextLabel*>(QLatin1String(name))) texts << label->fullText();
+    return texts;
+}
+
+void CreateBillScreen::removeItem(int index) {
+    if (index < 0 || index >= m_items.size()) return;
+    m_items.removeAt(index);
+    renderItems();
+}
+
+QCoro::Task<> CreateBillScreen::openItemDialog() {
+    if (!m_company || m_openingDialog || (m_dialog && m_dialog->isVisible())) co_return;
+    m_openingDialog = true;
+    QPointer<CreateBillScreen> self(this);
+    CellContainer* cells = &m_cells;
+    const QString companyId = m_company->id();
+    QList<Product> products;
+    QList<Account> accounts;
+    try {
+        products = co_await firstProducts(*cells, companyId);
+        accounts = co_await cells->read(accountsRepositoryProvider)->getAll(companyId);
+    } catch (...) {
+        const QString text = failureText(std::current_exception());
+        if (!self) co_return;
+        m_openingDialog = false;
+        SnackBar::show(this, tx("error") + QStringLiteral(": ") + text, SnackBar::Kind::Error);
+        co_return;
+    }
+    if (!self) co_return;
+    m_openingDialog = false;
+    if (!m_cells.read(routerProvider)->isShowing(this)) co_return;
+    m_dialog = new AddBillItemDialog(products, accounts, this);
+    connect(m_dialog, &AddBillItemDialog::itemAdded, this, [this](const BillLineInput& item) {
+        m_items.append(item);
+        renderItems();
+    });
+    // The new product shows up the next time the dialog opens, which reads the items again.
+    connect(m_dialog, &AddBillItemDialog::newProductRequested, this, [this] {
+        if (m_dialog) m_dialog->reject();
+        m_cells.read(routerProvider)->push(QStringLiteral("/inventory/create"));
+    });
+    m_dialog->open();
+}
+
+QCoro::Task<> CreateBillScreen::save() {
+    // A second press while one save runs would store the bill twice.
+    if (m_saving) co_return;
+    if (!m_supplier) {
+        SnackBar::show(this, tx("please_select_supplier"), SnackBar::Kind::Error);
+        co_return;
+    }
+    if (m_items.isEmpty()) {
+        SnackBar::show(this, tx("please_add_at_least_one_item"), SnackBar::Kind::Error);
+        co_return;
+    }
+    m_saving = true;
+    m_save->setEnabled(false);
+    QPointer<CreateBillScreen> self(this);
+    CellContainer* cells = &m_cells;
+    NewBill bill{.supplierId = m_supplier->id(), .billDate = m_billDate->text(), .dueDate = m_dueDate->text(), .lines = m_items};
+    QString failure;
+    bool noUser = false;
+    try {
+        const Company company = co_await currentCompanyFuture(*cells);
+        const std::optional<User> user = co_await actingUser(*cells->read(databaseProvider));
+        if (!user) {
+            noUser = true;
+        } else {
+            bill.companyId = company.id();
+            bill.currency = company.baseCurrency();
+            bill.createdBy = user->id();
+            co_await cells->read(purchasesRepositoryProvider)->create(bill);
+        }
+    } catch (...) {
+        failure = failureText(std::current_exception());
+        qDebug().noquote() << "[CreateBill] save failed:" << failure;
+    }
+    if (!self) co_return;
+    m_saving = false;
+    m_save->setEnabled(true);
+    if (noUser) {
+        SnackBar::show(this, tx("no_user_found"), SnackBar::Kind::Error);
+        co_return;
+    }
+    if (!failure.isEmpty()) {
+        // Nothing of the bill was kept; the entries stay for another try.
+        SnackBar::show(this, tx("error") + QStringLiteral(": ") + failure, SnackBar::Kind::Error);
+        co_return;
+    }
+    const auto router = m_cells.read(routerProvider);
+    if (!router->isShowing(this)) co_return;
+    if (router->canPop())
+        router->pop();
+    else
+        router->go(QStringLiteral("/purchases"));
+}
+
+}  // namespace kesto

@@ -1,0 +1,107 @@
+#include "features/reports/screens/balance_sheet_screen.h"
+
+#include "core/localization/app_localization.h"
+#include "core/platform/platform.h"
+#include "core/theme/neumorphic_box.h"
+#include "core/theme/report_colors.h"
+#include "core/utils/currency_utils.h"
+#include "features/reports/data/report_export.h"
+#include "features/reports/data/reports_repository.h"
+#include "features/reports/widgets/report_date_card.h"
+#include "features/reports/widgets/report_parts.h"
+#include "shared/widgets/divider.h"
+#include "shared/widgets/text_label.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace kesto {
+
+bool isOutOfBalance(const BalanceSheetReport& report) {
+    return std::abs(report.totalAssets - (report.totalLiabilities + report.totalEquity)) > 0.01;
+}
+
+BalanceSheetScreen::BalanceSheetScreen(CellContainer& cells, QWidget* parent)
+    : ReportScreen(cells, QStringLiteral("BalanceSheetScreen"), Wording::Translated, parent) {
+    m_card = new ReportDateCard(ReportDateCard::Style::Inline);
+    m_card->setObjectName(QStringLiteral("asOfDateCard"));
+    m_card->setDate(Platform::clock().now().date());
+    connect(m_card, &ReportDateCard::clicked, this,
+            [this] { pickDate(asOfDate(), [this](QDate d) { setAsOfDate(d); }); });
+    dateRow()->addWidget(m_card);
+    start();
+}
+
+void BalanceSheetScreen::setAsOfDate(QDate date) {
+    m_card->setDate(date);
+    reload();
+}
+
+void BalanceSheetScreen::retranslate() {
+    setTitle(tx("balance_sheet"));
+    m_card->setCaption(tx("as_of_date"));
+}
+
+void BalanceSheetScreen::load(const Company& company, int generation) {
+    showWhenDone(reports()->getBalanceSheet(company.id(), m_card->dateText()), generation,
+                 [this](const BalanceSheetReport& r) { return buildView(r); });
+}
+
+QCoro::Task<std::optional<QString>> BalanceSheetScreen::exportPdf(Company company) {
+    // Every awaited future is a named local: temporaries inside a co_await are not safe here.
+    const QString currency = company.baseCurrency();
+    const auto repository = reports();
+    QFuture<BalanceSheetReport> computing = repository->getBalanceSheet(company.id(), m_card->dateText());
+    const BalanceSheetReport report = co_await computing;
+    QFuture<std::optional<QString>> saving =
+        exportReportPdf([company, report, currency] { return ReportsPdfService::balanceSheetDocument(company, report, currency); });
+    std::optional<QString> path = co_await saving;
+    co_return path;
+}
+
+QWidget* BalanceSheetScreen::buildView(const BalanceSheetReport& report) {
+    const QString code = currency();
+    auto money = [&code](double amount) { return CurrencyUtils::format(code, amount); };
+    QVBoxLayout* rows = nullptr;
+    QWidget* page = scrollingPage(rows);
+    auto* body = new QWidget;
+    auto* v = new QVBoxLayout(body);
+    v->setContentsMargins(NeumorphicBox::shadowMargin, 0, NeumorphicBox::shadowMargin, 0);
+    v->setSpacing(0);
+    auto section = [&](const char* caption, const QList<AccountBalance>& lines, const char* totalKey, double total,
+                       const QColor& color, const char* totalName) {
+        v->addWidget(reportParts::sectionCaption(tx(caption)));
+        for (const AccountBalance& line : lines)
+            v->addWidget(reportParts::amountRow(line.code + QStringLiteral(" - ") + line.name, money(line.amount)));
+        v->addWidget(new Divider);
+        v->addWidget(reportParts::amountRow(tx(totalKey), money(total), QFont::Bold, 17, color,
+                                            QString::fromLatin1(totalName)));
+        v->addWidget(reportParts::gap(20));
+    };
+    section("assets", report.assets, "total_assets", report.totalAssets, ReportColors::income(), "totalAssets");
+    section("liabilities", report.liabilities, "total_liabilities", report.totalLiabilities, ReportColors::expense(),
+            "totalLiabilities");
+    section("equity", report.equity, "total_equity", report.totalEquity, ReportColors::accent(), "totalEquity");
+    rows->addWidget(body);
+
+    auto* closing = new QWidget;
+    auto* cv = new QVBoxLayout(closing);
+    cv->setContentsMargins(0, 0, 0, 0);
+    cv->setSpacing(8);
+    cv->addWidget(reportParts::amountRow(tx("total_liabilities_and_equity"),
+                                         money(report.totalLiabilities + report.totalEquity), QFont::Bold, 17,
+                                         std::nullopt, QStringLiteral("totalLiabilitiesAndEquity")));
+    if (isOutOfBalance(report)) {
+        auto* warning = reportParts::text(tx("balance_sheet_not_balanced"), 14, QFont::Bold, false, ReportColors::expense());
+        warning->setObjectName(QStringLiteral("notBalanced"));
+        cv->addWidget(warning);
+    }
+    auto* card = reportParts::card(closing);
+    card->setObjectName(QStringLiteral("closingCard"));
+    rows->addWidget(card);
+    rows->addStretch(1);
+    return page;
+}
+
+}  // namespace kesto

@@ -1,0 +1,231 @@
+#include "features/reports/screens/report_screen.h"
+
+#include "core/localization/app_localization.h"
+#include "core/routing/app_routes.h"
+#include "core/state/app_providers.h"
+#include "core/state/current_company.h"
+#include "core/theme/neumorphic_box.h"
+#include "core/theme/neumorphic_theme.h"
+#include "core/utils/app_exception.h"
+#include "features/reports/data/reports_providers.h"
+#include "features/reports/widgets/back_keys.h"
+#include "features/reports/widgets/export_action.h"
+#include "shared/widgets/date_picker_dialog.h"
+#include "shared/widgets/screen_header.h"
+#include "shared/widgets/snack_bar.h"
+#include "shared/widgets/state_stack.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace kesto {
+
+namespace {
+constexpr int reportWidth = 960;
+}
+
+ReportScreen::ReportScreen(CellContainer& cells, const QString& objectName, Wording wording, QWidget* parent)
+    : QWidget(parent), m_cells(cells), m_wording(wording) {
+    setObjectName(objectName);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    m_header = new ScreenHeader(this);
+    m_header->setBackVisible(false);
+    connect(m_header, &ScreenHeader::backClicked, this, &ReportScreen::goBack);
+    m_export = new ExportAction(m_header);
+    connect(m_export, &ExportAction::triggered, this, [this] { exportReport(); });
+    m_header->addAction(m_export);
+    column->addWidget(m_header);
+
+    auto* page = new QWidget;
+    auto* centre = new QHBoxLayout(page);
+    centre->setContentsMargins(0, 0, 0, 0);
+    auto* inner = new QWidget;
+    inner->setMaximumWidth(reportWidth);
+    centre->addWidget(inner);
+    auto* rows = new QVBoxLayout(inner);
+    const int side = 24 - NeumorphicBox::shadowMargin;
+    rows->setContentsMargins(side, 0, side, 0);
+    rows->setSpacing(0);
+    m_dateRow = new QHBoxLayout;
+    m_dateRow->setContentsMargins(0, 0, 0, 0);
+    m_dateRow->setSpacing(0);  // the cards' shadow bands keep them apart
+    rows->addLayout(m_dateRow);
+    auto* viewHolder = new QWidget;
+    m_viewSlot = new QVBoxLayout(viewHolder);
+    m_viewSlot->setContentsMargins(0, 0, 0, 0);
+    m_report = new StateStack(viewHolder);
+    m_report->setObjectName(QStringLiteral("reportArea"));
+    rows->addWidget(m_report, 1);
+    m_body = new StateStack(page);
+    m_body->setObjectName(QStringLiteral("reportBody"));
+    column->addWidget(m_body, 1);
+
+    setFocusPolicy(Qt::ClickFocus);
+    m_body->showBusy();
+}
+
+void ReportScreen::start() {
+    setLayoutDirection(textDirection());
+    retranslate();
+    m_cells.listen(currentCompanyProvider, this, [this](const AsyncValue<std::optional<Company>>& c) { onCompany(c); }, true);
+    m_cells.listen(themeModeProvider, this, [this](bool) { reload(); });
+    connect(&AppLocalization::instance(), &AppLocalization::languageChanged, this, [this] {
+        setLayoutDirection(textDirection());
+        retranslate();
+        reload();
+    });
+}
+
+std::shared_ptr<ReportsRepository> ReportScreen::reports() const { return m_cells.read(reportsRepositoryProvider); }
+
+QString ReportScreen::currency() const { return m_company ? m_company->baseCurrency() : QString(); }
+
+void ReportScreen::setTitle(const QString& title) { m_header->setTitle(title); }
+
+QString ReportScreen::errorText(const QString& message) const {
+    return (m_wording == Wording::Translated ? tx("error") + QStringLiteral(": ") : QStringLiteral("Error: ")) + message;
+}
+
+void ReportScreen::onCompany(const AsyncValue<std::optional<Company>>& company) {
+    m_companyState = company;
+    if (company.hasError()) {
+        m_company.reset();
+        m_body->showMessage(errorText(company.errorMessage()));
+    } else if (!company.hasValue()) {
+        m_body->showBusy();
+        return;
+    } else {
+        m_company = company.value();
+        if (!m_company)
+            m_body->showMessage(m_wording == Wording::Translated ? tx("no_business") : QStringLiteral("No business found."));
+        else
+            m_body->showContent();
+    }
+    reload();
+}
+
+void ReportScreen::reload(bool quietly) {
+    ++m_generation;
+    if (!m_company) return;
+    if (!quietly || !m_report->isShowingContent()) m_report->showBusy();
+    load(*m_company, m_generation);
+}
+
+void ReportScreen::showView(QWidget* view) {
+    // The reader keeps their place when the same report comes back recomputed.
+    int scrolled = 0;
+    if (m_view) {
+        if (auto* old = m_view->findChild<QScrollArea*>()) scrolled = old->verticalScrollBar()->value();
+        if (auto* old = qobject_cast<QScrollArea*>(m_view)) scrolled = old->verticalScrollBar()->value();
+        m_view->hide();
+        m_view->deleteLater();
+    }
+    m_view = view;
+    m_viewSlot->addWidget(view);
+    m_report->showContent();
+    if (scrolled > 0) {
+        QScrollArea* area = qobject_cast<QScrollArea*>(view);
+        if (!area) area = view->findChild<QScrollArea*>();
+        // Once the new page has its height.
+        if (area)
+            QTimer::singleShot(0, area, [area, scrolled] { area->verticalScrollBar()->setValue(scrolled); });
+    }
+}
+
+void ReportScreen::showFailure(std::exception_ptr failure) { m_report->showMessage(errorText(failureText(failure))); }
+
+void ReportScreen::pickDate(QDate current, std::function<void(QDate)> apply) {
+    DatePickerDialog::pick(this, current, std::move(apply));
+}
+
+QCoro::Task<> ReportScreen::exportReport() {
+    if (m_exporting) co_return;
+    QPointer<ReportScreen> self(this);
+    std::optional<Company> company;
+    try {
+        QFuture<Company> current = currentCompanyFuture(m_cells);
+        company = co_await current;
+    } catch (...) {
+        company.reset();  // no business: nothing to export
+    }
+    if (!self || !company) co_return;
+    setExporting(true);
+    std::optional<QString> path;
+    std::exception_ptr failure;
+    try {
+        QCoro::Task<std::optional<QString>> exporting = exportPdf(*company);
+        path = co_await std::move(exporting);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self) co_return;
+    reportOutcome(path, failure);
+    setExporting(false);
+}
+
+void ReportScreen::reportOutcome(const std::optional<QString>& path, std::exception_ptr failure) {
+    // The user went elsewhere meanwhile: the file is written, no message follows.
+    if (!m_cells.read(routerProvider)->isShowing(this)) return;
+    if (failure)
+        SnackBar::show(this, QStringLiteral("Export failed: ") + failureText(failure), SnackBar::Kind::Error);
+    else if (path)
+        SnackBar::show(this, QStringLiteral("PDF saved to: ") + *path, SnackBar::Kind::Success);
+}
+
+void ReportScreen::setExporting(bool exporting) {
+    m_exporting = exporting;
+    m_export->setBusy(exporting);
+    reload(true);
+}
+
+QWidget* ReportScreen::scrollingPage(QVBoxLayout*& rows) {
+    auto* scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
+    auto* content = new QWidget;
+    content->setAutoFillBackground(false);
+    rows = new QVBoxLayout(content);
+    rows->setContentsMargins(0, 0, 0, 16);
+    rows->setSpacing(0);
+    scroll->setWidget(content);
+    return scroll;
+}
+
+void ReportScreen::goBack() {
+    const auto router = m_cells.read(routerProvider);
+    if (!router->isShowing(this)) return;
+    if (router->canPop()) router->pop();
+}
+
+void ReportScreen::keyPressEvent(QKeyEvent* event) {
+    if (isBackKey(event))
+        goBack();
+    else
+        QWidget::keyPressEvent(event);
+}
+
+void ReportScreen::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    m_header->setBackVisible(m_cells.read(routerProvider)->canPop());
+    // Escape and Alt+Left reach the page from the start.
+    QWidget* focused = QApplication::focusWidget();
+    if (!focused || !isAncestorOf(focused)) setFocus();
+}
+
+void ReportScreen::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), NeumorphicTheme::colors().background);
+}
+
+}  // namespace kesto

@@ -1,0 +1,139 @@
+// The frame every statement screen shares: the header with its title and export control, the
+// body that follows the current company (spinner, error, no business, or the report page), the
+// row of date cards, and the report area that recomputes the statement and shows it.
+//
+// A subclass adds its date cards to dateRow(), starts its repository call in load() through
+// showWhenDone(), and builds its document in exportPdf(). Every request bumps a generation
+// number; a result that a newer request has overtaken is dropped, so the area always shows the
+// figures of the dates and company last asked for. The statement is recomputed when the screen
+// opens, on a date change, on a company change and when an export starts and ends.
+#pragma once
+
+#include "core/database/app_database.h"
+#include "core/state/async_value.h"
+#include "core/state/cell.h"
+
+#include <QCoro/QCoroFuture>
+#include <QCoro/QCoroTask>
+#include <QDate>
+#include <QFuture>
+#include <QPointer>
+#include <QWidget>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QHBoxLayout;
+class QVBoxLayout;
+
+namespace kesto {
+
+class ExportAction;
+class ReportsRepository;
+class ScreenHeader;
+class StateStack;
+
+class ReportScreen : public QWidget {
+    Q_OBJECT
+public:
+    bool isExporting() const { return m_exporting; }
+    ExportAction* exportAction() const { return m_export; }
+    ScreenHeader* header() const { return m_header; }
+    // The company state: a message, the spinner, or the report page.
+    StateStack* body() const { return m_body; }
+    // The report itself: spinner while it computes, the error text, or the view.
+    StateStack* reportArea() const { return m_report; }
+    QWidget* reportView() const { return m_view; }
+    // Requests made so far; the area shows only the answer to the last one.
+    int generation() const { return m_generation; }
+
+    // Starts the export of the whole report, as the download button does.
+    QCoro::Task<> exportReport();
+
+signals:
+    // The answer to request `generation` is on screen (figures or its error).
+    void reportShown(int generation);
+
+protected:
+    // How the texts of the body read: translated keys, or the fixed English of the cash flow
+    // and inventory screens ("Error: ", "No business found.").
+    enum class Wording { Translated, English };
+
+    ReportScreen(CellContainer& cells, const QString& objectName, Wording wording, QWidget* parent);
+
+    // Subclasses call this last in their constructor: it translates and starts following the
+    // current company (which makes the first request).
+    void start();
+    QHBoxLayout* dateRow() const { return m_dateRow; }
+    CellContainer& cells() const { return m_cells; }
+    std::shared_ptr<ReportsRepository> reports() const;
+    const std::optional<Company>& company() const { return m_company; }
+    QString currency() const;
+
+    // Title and captions in the current language.
+    virtual void retranslate() = 0;
+    // Asks for the statement of the current dates; generation is the number of this request.
+    virtual void load(const Company& company, int generation) = 0;
+    // Computes the statement afresh and saves it; the path, or none when it went to the share sheet.
+    virtual QCoro::Task<std::optional<QString>> exportPdf(Company company) = 0;
+
+    // A new request for the current company and dates (none without a company). Quietly keeps
+    // the figures on screen until the new ones arrive (a toggle or an export, not new dates).
+    void reload(bool quietly = false);
+    // Opens the picker at `current`; a picked date goes to `apply`, which should then reload.
+    void pickDate(QDate current, std::function<void(QDate)> apply);
+    void setTitle(const QString& title);
+    // The green "PDF saved to: " or red "Export failed: " message of an ended export.
+    void reportOutcome(const std::optional<QString>& path, std::exception_ptr failure);
+
+    template <typename T, typename Build>
+    QCoro::Task<> showWhenDone(QFuture<T> future, int generation, Build build) {
+        QPointer<ReportScreen> self(this);
+        std::optional<T> value;
+        std::exception_ptr failure;
+        try {
+            value = co_await future;
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        // Gone, or overtaken by a newer request: this answer is stale.
+        if (!self || generation != m_generation) co_return;
+        if (failure)
+            showFailure(failure);
+        else
+            showView(build(*value));
+        emit reportShown(generation);
+    }
+
+    // A vertical scrolling page at the report width; the layout holds the page's rows.
+    static QWidget* scrollingPage(QVBoxLayout*& rows);
+
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void onCompany(const AsyncValue<std::optional<Company>>& company);
+    void showView(QWidget* view);
+    void showFailure(std::exception_ptr failure);
+    QString errorText(const QString& message) const;
+    void goBack();
+    void setExporting(bool exporting);
+
+    CellContainer& m_cells;
+    Wording m_wording;
+    AsyncValue<std::optional<Company>> m_companyState;
+    std::optional<Company> m_company;
+    bool m_exporting = false;
+    int m_generation = 0;
+    ScreenHeader* m_header;
+    ExportAction* m_export;
+    StateStack* m_body;
+    QHBoxLayout* m_dateRow;
+    StateStack* m_report;
+    QVBoxLayout* m_viewSlot;
+    QWidget* m_view = nullptr;
+};
+
+}  // namespace kesto

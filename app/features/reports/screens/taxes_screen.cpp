@@ -1,0 +1,218 @@
+#include "features/reports/screens/taxes_screen.h"
+
+#include "core/localization/app_localization.h"
+#include "core/routing/app_routes.h"
+#include "core/state/app_providers.h"
+#include "core/state/current_company.h"
+#include "core/theme/neumorphic_box.h"
+#include "core/theme/neumorphic_theme.h"
+#include "core/theme/report_colors.h"
+#include "core/utils/app_exception.h"
+#include "core/utils/currency_utils.h"
+#include "features/reports/data/reports_providers.h"
+#include "features/reports/widgets/icon_badge.h"
+#include "features/reports/widgets/report_parts.h"
+#include "features/reports/widgets/back_keys.h"
+#include "shared/widgets/card_list.h"
+#include "shared/widgets/loading_spinner.h"
+#include "shared/widgets/screen_header.h"
+#include "shared/widgets/state_stack.h"
+#include "shared/widgets/text_label.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QVBoxLayout>
+
+namespace kesto {
+
+TaxesScreen::TaxesScreen(CellContainer& cells, QWidget* parent) : QWidget(parent), m_cells(cells) {
+    setObjectName(QStringLiteral("TaxesScreen"));
+    setLayoutDirection(textDirection());
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    m_header = new ScreenHeader(this);
+    m_header->setTitle(tx("tax_report"));
+    m_header->setBackVisible(false);
+    connect(m_header, &ScreenHeader::backClicked, this, &TaxesScreen::goBack);
+    setFocusPolicy(Qt::ClickFocus);
+    column->addWidget(m_header);
+
+    auto* page = new QWidget;
+    auto* centre = new QHBoxLayout(page);
+    centre->setContentsMargins(0, 0, 0, 0);
+    auto* inner = new QWidget;
+    inner->setMaximumWidth(860);
+    centre->addWidget(inner);
+    auto* rows = new QVBoxLayout(inner);
+    const int side = 24 - NeumorphicBox::shadowMargin;
+    rows->setContentsMargins(side, 0, side, 0);
+    rows->setSpacing(0);
+    m_summarySlot = new QVBoxLayout;
+    rows->addLayout(m_summarySlot);
+    auto* heading = reportParts::text(tx("invoices_with_tax"), 18, QFont::Bold);
+    heading->setObjectName(QStringLiteral("taxHeading"));
+    heading->setContentsMargins(NeumorphicBox::shadowMargin, 12, NeumorphicBox::shadowMargin, 0);
+    m_heading = heading;
+    rows->addWidget(heading);
+    m_tiles = new CardList;
+    m_tiles->setObjectName(QStringLiteral("taxInvoices"));
+    connect(m_tiles, &CardList::activated, this,
+            [this](const QString& id) { m_cells.read(routerProvider)->push(QStringLiteral("/invoices/detail/") + id); });
+    m_list = new StateStack(m_tiles);
+    rows->addWidget(m_list, 1);
+    m_body = new StateStack(page);
+    m_body->setObjectName(QStringLiteral("taxBody"));
+    column->addWidget(m_body, 1);
+    m_body->showBusy();
+    cells.listen(currentCompanyProvider, this, [this](const AsyncValue<std::optional<Company>>& c) { onCompany(c); }, true);
+    cells.listen(themeModeProvider, this, [this](bool) { renderInvoices(); });
+}
+
+void TaxesScreen::onCompany(const AsyncValue<std::optional<Company>>& company) {
+    if (company.hasError()) {
+        m_company.reset();
+        m_body->showMessage(tx("error") + QStringLiteral(": ") + company.errorMessage());
+    } else if (!company.hasValue()) {
+        m_body->showBusy();
+    } else if (!company.value()) {
+        m_company.reset();
+        m_body->showMessage(tx("no_business"));
+    } else {
+        m_company = company.value();
+        m_body->showContent();
+    }
+    const QString id = m_company ? m_company->id() : QString();
+    if (id != m_watchedCompany) {
+        m_watchedCompany = id;
+        m_invoicesSubscription.cancel();
+        m_invoices = {};
+        if (!id.isEmpty()) {
+            m_invoicesSubscription = m_cells.listen(taxInvoicesProvider(id), this, [this](const AsyncValue<QList<Invoice>>& rows) {
+                m_invoices = rows;
+                renderInvoices();
+            });
+            m_invoices = m_cells.read(taxInvoicesProvider(id));
+        }
+    }
+    renderInvoices();
+}
+
+void TaxesScreen::renderInvoices() {
+    if (!m_company) return;
+    const QString currency = m_company->baseCurrency();
+    if (m_summary) {
+        m_summary->hide();
+        m_summary->deleteLater();
+        m_summary = nullptr;
+    }
+    if (m_invoices.hasError()) {
+        m_list->showMessage(tx("error") + QStringLiteral(": ") + m_invoices.errorMessage());
+        return;  // no summary card for a failed list
+    }
+    if (!m_invoices.hasValue()) {
+        auto* busy = new QWidget;
+        busy->setFixedHeight(100);
+        (new QVBoxLayout(busy))->addWidget(new LoadingSpinner, 0, Qt::AlignCenter);
+        m_summary = busy;
+        m_summarySlot->addWidget(busy);
+        m_list->showBusy();
+        return;
+    }
+    const QList<Invoice>& invoices = m_invoices.value();
+    double total = 0;
+    for (const Invoice& invoice : invoices) total += invoice.taxAmount();
+    auto* content = new QWidget;
+    auto* v = new QVBoxLayout(content);
+    v->setContentsMargins(4, 6, 4, 6);
+    v->setSpacing(8);
+    QColor faded(Qt::white);
+    faded.setAlphaF(0.7f);
+    v->addWidget(reportParts::text(tx("total_tax_collected"), 14, QFont::Normal, false, faded));
+    auto* amount = reportParts::text(CurrencyUtils::format(currency, total), 32, QFont::Bold, false, QColor(Qt::white));
+    amount->setObjectName(QStringLiteral("totalTax"));
+    v->addWidget(amount);
+    auto* card = new NeumorphicBox(content);
+    card->setRadius(20);
+    card->setInsets(QMargins(24, 20, 24, 20));
+    card->setColor(ReportColors::accent());
+    card->setObjectName(QStringLiteral("taxSummary"));
+    m_summary = card;
+    m_summarySlot->addWidget(card);
+
+    if (invoices.isEmpty()) {
+        m_list->showMessage(tx("no_data"));
+        return;
+    }
+    QList<CardRow*> rows;
+    for (const Invoice& invoice : invoices) {
+        auto* row = new CardRow(buildTaxInvoiceTile(invoice, currency), invoice.id());
+        row->card()->setRadius(20);
+        rows << row;
+    }
+    m_tiles->setRows(rows);
+    m_list->showContent();
+}
+
+QWidget* TaxesScreen::buildTaxInvoiceTile(const Invoice& invoice, const QString& currency) {
+    auto* content = new QWidget;
+    auto* h = new QHBoxLayout(content);
+    h->setContentsMargins(0, 2, 0, 2);
+    h->setSpacing(14);
+    h->addWidget(new IconBadge(AppIcon::Receipt, ReportColors::blueGrey(), 44, IconBadge::Shape::Circle));
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(3);
+    texts->addWidget(reportParts::text(tx("invoice") + u' ' + invoice.invoiceNumber(), 15, QFont::Bold));
+    texts->addWidget(reportParts::text(invoice.invoiceDate(), 12, QFont::Normal, true));
+    h->addLayout(texts, 1);
+    auto* amounts = new QVBoxLayout;
+    amounts->setSpacing(3);
+    auto* tax = reportParts::text(CurrencyUtils::format(currency, invoice.taxAmount()), 15, QFont::Bold, false,
+                                  ReportColors::tax());
+    tax->setObjectName(QStringLiteral("invoiceTax"));
+    tax->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
+    amounts->addWidget(tax);
+    auto* base = reportParts::text(
+        tx("on") + u' ' + CurrencyUtils::format(currency, invoice.subtotal() + invoice.deliveryCharges()), 11,
+        QFont::Normal, true);
+    base->setObjectName(QStringLiteral("invoiceBase"));
+    base->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
+    amounts->addWidget(base);
+    h->addLayout(amounts);
+    return content;
+}
+
+QString TaxesScreen::totalText() const {
+    if (!m_summary) return {};
+    auto* label = m_summary->findChild<TextLabel*>(QStringLiteral("totalTax"));
+    return label ? label->fullText() : QString();
+}
+
+void TaxesScreen::goBack() {
+    const auto router = m_cells.read(routerProvider);
+    if (router->isShowing(this) && router->canPop()) router->pop();
+}
+
+void TaxesScreen::keyPressEvent(QKeyEvent* event) {
+    if (isBackKey(event))
+        goBack();
+    else
+        QWidget::keyPressEvent(event);
+}
+
+void TaxesScreen::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    m_header->setBackVisible(m_cells.read(routerProvider)->canPop());
+    // Escape and Alt+Left reach the page from the start.
+    QWidget* focused = QApplication::focusWidget();
+    if (!focused || !isAncestorOf(focused)) setFocus();
+}
+
+void TaxesScreen::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), NeumorphicTheme::colors().background);
+}
+
+}  // namespace kesto

@@ -1,0 +1,43 @@
+// The tappable card that shows a report's date: either the caption and the date on one line
+// (as-of dates) or a small caption above the date (the two ends of a range). A click, Enter or
+// Space asks for the picker.
+#pragma once
+
+#include <QDate>
+#include <QWidget>
+
+namespace kesto {
+
+class NeumorphicBox;
+class TextLabel;
+
+class ReportDateCard : public QWidget {
+    Q_OBJECT
+public:
+    enum class Style { Inline, Stacked };
+
+    ReportDateCard(Style style, QWidget* parent = nullptr);
+
+    void setCaption(const QString& caption);
+    void setDate(QDate date);
+    QDate date() const { return m_date; }
+    QString dateText() const;
+
+signals:
+    void clicked();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    Style m_style;
+    QDate m_date;
+    NeumorphicBox* m_box;
+    TextLabel* m_caption;
+    TextLabel* m_value;
+};
+
+}  // namespace kesto

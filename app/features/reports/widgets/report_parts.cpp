@@ -1,0 +1,70 @@
+#include "features/reports/widgets/report_parts.h"
+
+#include "core/theme/neumorphic_box.h"
+#include "core/theme/neumorphic_theme.h"
+#include "shared/widgets/text_label.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace kesto::reportParts {
+
+TextLabel* text(const QString& text, int pixelSize, QFont::Weight weight, bool secondary, std::optional<QColor> color) {
+    auto* label = new TextLabel(text, pixelSize, weight, secondary ? TextLabel::Tone::Secondary : TextLabel::Tone::Primary);
+    if (color) label->setColor(color);
+    return label;
+}
+
+QWidget* sectionCaption(const QString& caption) {
+    auto* label = text(caption, 13, QFont::Bold, true);
+    QFont f = label->font();
+    f.setLetterSpacing(QFont::AbsoluteSpacing, 1.2);
+    label->setFont(f);
+    label->setContentsMargins(0, 16, 0, 16);
+    return label;
+}
+
+QWidget* amountRow(const QString& label, const QString& amount, QFont::Weight amountWeight, int pixelSize,
+                   std::optional<QColor> amountColor, const QString& objectName) {
+    auto* row = new QWidget;
+    auto* h = new QHBoxLayout(row);
+    h->setContentsMargins(0, 6, 0, 6);
+    h->setSpacing(16);
+    auto* name = text(label, pixelSize, amountWeight == QFont::Bold ? QFont::Bold : QFont::Normal);
+    name->setWordWrap(true);
+    h->addWidget(name, 1);
+    auto* value = text(amount, pixelSize, amountWeight, false, amountColor);
+    value->setObjectName(objectName);
+    value->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
+    h->addWidget(value);
+    return row;
+}
+
+QColor blended(const QColor& color, double opacity) {
+    const QColor base = NeumorphicTheme::colors().background;
+    auto mix = [opacity](int a, int b) { return int(a * (1 - opacity) + b * opacity + 0.5); };
+    return QColor(mix(base.red(), color.red()), mix(base.green(), color.green()), mix(base.blue(), color.blue()));
+}
+
+NeumorphicBox* card(QWidget* content, std::optional<QColor> tint, double tintOpacity) {
+    auto* box = new NeumorphicBox(content);
+    box->setRadius(20);
+    box->setInsets(QMargins(20, 16, 20, 16));
+    if (tint) box->setColor(blended(*tint, tintOpacity));
+    return box;
+}
+
+QWidget* gap(int height) {
+    auto* spacer = new QWidget;
+    spacer->setFixedHeight(height);
+    return spacer;
+}
+
+QString bareNumber(const QString& money) {
+    QString out;
+    for (const QChar ch : money)
+        if (ch.isDigit() || ch == u'.' || ch == u',') out += ch;
+    return out;
+}
+
+}  // namespace kesto::reportParts

@@ -1,0 +1,121 @@
+#include "features/auth/screens/desktop_login_screen.h"
+
+#include "core/network/kesto_http_overrides.h"
+#include "core/services/cloud_sync_service.h"
+#include "core/services/notification_service.h"
+#include "features/auth/data/account_providers.h"
+#include "screen_test.h"
+#include "shared/widgets/color_button.h"
+#include "shared/widgets/text_input_field.h"
+#include "sync_server.h"
+
+#include <QJsonDocument>
+#include <QLineEdit>
+#include <QTest>
+
+using namespace kesto;
+using namespace kesto::testing;
+
+namespace {
+
+class DesktopLoginScreenTest : public ScreenTest {
+protected:
+    void SetUp() override {
+        ScreenTest::SetUp();
+        notifications.initialize();
+        cells = std::make_unique<CellContainer>(std::vector<CellOverride>{
+            sharedPreferencesProvider.overrideWithValue(fakes.preferences.get()),
+            notificationServiceProvider.overrideWithValue(&notifications)});
+        ASSERT_TRUE(server.listen());
+        HttpOverrides::install(std::make_shared<KestoHttpOverrides>(HttpClientSettings{5000, 20000}));
+        fakes.secureStore->values[CloudSyncService::customBaseUrlKey] = server.baseUrl();
+        server.addAccount(QStringLiteral("shop@example.com"), QStringLiteral("pass word "),
+                          QJsonObject{{"name", "Noor Traders"}, {"baseCurrency", "PKR"}, {"country", "Pakistan"}},
+                          QStringLiteral("srv-company"));
+    }
+    DesktopLoginScreen* openLogin() { return open<DesktopLoginScreen>(QStringLiteral("/desktop-login")); }
+    void fill(DesktopLoginScreen* s, const QString& email, const QString& password) {
+        s->emailField()->lineEdit()->clear();
+        s->passwordField()->lineEdit()->clear();
+        QTest::keyClicks(s->emailField()->lineEdit(), email);
+        QTest::keyClicks(s->passwordField()->lineEdit(), password);
+    }
+    int loginRequests() const {
+        int n = 0;
+        for (const ReceivedRequest& r : server.requests) n += r.path.endsWith(QStringLiteral("/auth/login"));
+        return n;
+    }
+
+    NotificationService notifications;
+    SyncServer server;
+};
+
+TEST_F(DesktopLoginScreenTest, EmptyFieldsAskForBothAndCallNothing) {
+    auto* screen = openLogin();
+    ASSERT_NE(screen, nullptr);
+    const std::pair<QString, QString> cases[] = {{"   ", "secret"}, {"shop@example.com", ""}, {"", ""}};
+    for (const auto& [email, password] : cases) {
+        fill(screen, email, password);
+        QTest::mouseClick(screen->loginButton(), Qt::LeftButton);
+        EXPECT_EQ(screen->errorText(), QStringLiteral("Please enter both email and password"));
+        EXPECT_FALSE(screen->isLoading());
+    }
+    settle(100);
+    EXPECT_EQ(loginRequests(), 0);
+}
+
+TEST_F(DesktopLoginScreenTest, SendsThePasswordAsTypedAndLandsOnTheDashboard) {
+    auto* screen = openLogin();
+    ASSERT_NE(screen, nullptr);
+    fill(screen, QStringLiteral("  shop@example.com "), QStringLiteral("pass word "));
+    QTest::keyClick(screen->passwordField()->lineEdit(), Qt::Key_Return);
+    EXPECT_TRUE(screen->isLoading());
+    EXPECT_FALSE(screen->loginButton()->isEnabled());
+    EXPECT_EQ(screen->loginButton()->text(), QStringLiteral("Signing in to cloud server..."));
+    // A second Enter while loading does nothing.
+    QTest::keyClick(screen->passwordField()->lineEdit(), Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return router().currentLocation() == QStringLiteral("/dashboard"); }, 20000))
+        << screen->errorText().toStdString();
+    EXPECT_EQ(loginRequests(), 1);
+    const QJsonObject body = QJsonDocument::fromJson(server.requests.first().body).object();
+    EXPECT_EQ(body.value("email").toString(), QStringLiteral("shop@example.com"));
+    EXPECT_EQ(body.value("password").toString(), QStringLiteral("pass word "));
+    // The server's business is saved and active.
+    EXPECT_EQ(fakes.secureStore->values.value(AccountService::activeAccountIdKey), QStringLiteral("srv-company"));
+    const auto saved = await(cells->read(accountServiceProvider)->getSavedAccounts());
+    ASSERT_EQ(saved.size(), 1);
+    EXPECT_EQ(saved[0].companyId, QStringLiteral("srv-company"));
+}
+
+TEST_F(DesktopLoginScreenTest, FailuresLeaveTheFormUsableWithTheMessage) {
+    auto* screen = openLogin();
+    ASSERT_NE(screen, nullptr);
+    fill(screen, QStringLiteral("shop@example.com"), QStringLiteral("wrong"));
+    QTest::mouseClick(screen->loginButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return !screen->isLoading(); }, 20000));
+    EXPECT_FALSE(screen->errorText().isEmpty());
+    EXPECT_TRUE(screen->loginButton()->isEnabled());
+    EXPECT_EQ(screen->emailField()->text(), QStringLiteral("shop@example.com"));
+    EXPECT_EQ(router().currentLocation(), QStringLiteral("/desktop-login"));
+
+    // A secure store that fails outright is reported too, and the form comes back.
+    fakes.secureStore->failWith = SecureStoreError(7, QStringLiteral("Cannot autolaunch D-Bus without X11 $DISPLAY"));
+    fill(screen, QStringLiteral("shop@example.com"), QStringLiteral("pass word "));
+    QTest::mouseClick(screen->loginButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return !screen->isLoading(); }, 20000));
+    EXPECT_TRUE(screen->errorText().contains(QStringLiteral("Cannot autolaunch D-Bus"))) << screen->errorText().toStdString();
+    EXPECT_TRUE(screen->passwordField()->isEnabled());
+    EXPECT_EQ(router().currentLocation(), QStringLiteral("/desktop-login"));
+}
+
+TEST_F(DesktopLoginScreenTest, Screenshots) {
+    shootLooks(QStringLiteral("desktop_login"), [&]() -> QWidget* { return openLogin(); });
+    auto* screen = openLogin();
+    fill(screen, QStringLiteral("shop@example.com"), QStringLiteral("wrong"));
+    QTest::mouseClick(screen->loginButton(), Qt::LeftButton);
+    waitUntil([&] { return !screen->isLoading(); }, 20000);
+    settle(150);
+    saveScreenshot(*screen->window(), QStringLiteral("desktop_login_error"));
+}
+
+}  // namespace

@@ -1,0 +1,178 @@
+#include "features/invoices/data/invoice_form_logic.h"
+
+#include "posting_books.h"
+
+#include <gtest/gtest.h>
+
+namespace kesto {
+namespace {
+
+using testing::await;
+
+class InvoiceFormLogicTest : public testing::PostingBooks {
+protected:
+    Product stocked(const QString& code, const QString& name, const QString& type, double price, double onHand) {
+        const QString id = uuid();
+        await(db->run([&](Connection& c) {
+            c.insert(db->products(), ProductsCompanion::insert({.id = id, .companyId = shop, .code = code, .name = name,
+                                                                .type = type, .salePrice = price, .costPrice = 1.0,
+                                                                .quantityOnHand = onHand}));
+        }));
+        return product(id);
+    }
+};
+
+TEST_F(InvoiceFormLogicTest, TotalsTaxItemsPlusDeliveryAndDeliveryTextFallsBackToZero) {
+    const Product tea = stocked("T1", "Tea", "product", 25.0, 10);
+    const QList<InvoiceFormItem> items = {{"Tea", tea, 2.0, 25.0}, {"Tea", tea, 2.0, 25.0}};
+    EXPECT_EQ(invoiceForm::deliveryOf("abc"), 0.0);
+    EXPECT_EQ(invoiceForm::deliveryOf("12.5"), 12.5);
+    EXPECT_EQ(invoiceForm::deliveryOf(""), 0.0);
+    const InvoiceTotals t = invoiceForm::totals(items, invoiceForm::deliveryOf("12.5"), 10.0);
+    EXPECT_DOUBLE_EQ(t.subtotal, 100.0);
+    EXPECT_DOUBLE_EQ(t.tax, 11.25);
+    EXPECT_DOUBLE_EQ(t.total, 123.75);
+    const InvoiceTotals none = invoiceForm::totals(items, 12.5, std::nullopt);
+    EXPECT_EQ(none.tax, 0.0);
+    EXPECT_DOUBLE_EQ(none.total, 112.5);
+}
+
+TEST_F(InvoiceFormLogicTest, PlainDecimalsWriteWholeNumbersWithPointZero) {
+    const struct {
+        double value;
+        const char* text;
+    } cases[] = {{17, "17.0"}, {12.5, "12.5"}, {0, "0.0"}, {1, "1.0"}, {0.1, "0.1"}, {-3, "-3.0"}};
+    for (const auto& k : cases) EXPECT_EQ(invoiceForm::plainDecimalText(k.value), k.text) << k.value;
+}
+
+TEST_F(InvoiceFormLogicTest, StockIsSummedPerProductAgainstTheFirstCardsStockAndServicesPass) {
+    const Product rice = stocked("R1", "Rice", "product", 10.0, 5);
+    const Product repair = stocked("S1", "Repair", "service", 30.0, 0);
+    QList<InvoiceFormItem> items = {{"Rice", rice, 3.0, 10.0}, {"Repair", repair, 100.0, 30.0}, {"Rice", rice, 4.0, 10.0}};
+    const auto shortage = invoiceForm::firstShortage(items);
+    ASSERT_TRUE(shortage.has_value());
+    EXPECT_EQ(shortage->productName, "Rice");
+    EXPECT_EQ(shortage->available, 5.0);
+    EXPECT_EQ(shortage->required, 7.0);
+    items[2].quantity = 2.0;
+    EXPECT_FALSE(invoiceForm::firstShortage(items).has_value()) << "5 of 5 is enough; the service needs none";
+}
+
+TEST_F(InvoiceFormLogicTest, ScannedCodesMatchCodeOrNameExactlyInListOrderAndRaiseTheFirstCard) {
+    const Product soap = stocked("SOAP-1 ", "Soap", "product", 5.0, 10);
+    const Product milk = stocked("M77", "Milk", "product", 10.0, 10);
+    const Product named = stocked("X9", "m77", "product", 4.0, 10);  // after Milk in list order
+    const QList<Product> products = {milk, named, soap};
+    const struct {
+        const char* code;
+        const char* found;  // nullptr: no product
+    } cases[] = {{"soap-1", "Soap"}, {"  SOAP-1", "Soap"}, {"MILK", "Milk"}, {"m77", "Milk"}, {"soap", "Soap"},
+                 {"SOAP-", nullptr}, {"oap-1", nullptr}, {"", nullptr}};
+    for (const auto& k : cases) {
+        const auto p = invoiceForm::matchScannedCode(products, k.code);
+        if (!k.found)
+            EXPECT_FALSE(p.has_value()) << k.code;
+        else
+            EXPECT_EQ(p ? p->name() : QString(), k.found) << k.code;
+    }
+
+    QList<InvoiceFormItem> items = {{"Milk", milk, 2.0, 10.0}, {"Other", soap, 1.5, 4.0}};
+    const Product bread = stocked("B1", "Bread", "product", 5.0, 10);
+    auto feedback = invoiceForm::handleScannedCode(items, {milk, bread}, "b1");
+    EXPECT_TRUE(feedback.success);
+    EXPECT_EQ(feedback.message, "Added: Bread");
+    EXPECT_EQ(feedback.itemCount, 4) << "2 + 1.5 + 1 truncated";
+    EXPECT_DOUBLE_EQ(feedback.total, 31.0);
+    feedback = invoiceForm::handleScannedCode(items, {milk, bread}, "B1");
+    EXPECT_EQ(items.size(), 3);
+    EXPECT_EQ(items[2].quantity, 2.0);
+    feedback = invoiceForm::handleScannedCode(items, {milk, bread}, "zz");
+    EXPECT_FALSE(feedback.success);
+    EXPECT_EQ(feedback.message, "Item not found (zz)");
+    EXPECT_EQ(items.size(), 3);
+}
+
+// Keys as (gap before the key in ms, text); "\n" is Enter.
+TEST(GunScanBufferTest, KeyTimingsDecideWhatIsAScan) {
+    struct Key {
+        qint64 gapMs;
+        const char* text;
+    };
+    const struct Case {
+        const char* name;
+        std::vector<Key> keys;
+        std::optional<QString> code;
+        bool fast;
+    } cases[] = {
+        {"quick keys then Enter", {{0, "a"}, {20, "b"}, {20, "c"}, {20, "\n"}}, "abc", true},
+        {"a gap of exactly 300 ms keeps the buffer", {{0, "a"}, {300, "b"}, {10, "\n"}}, "ab", false},
+        {"a gap over 300 ms starts again", {{0, "a"}, {301, "b"}, {10, "c"}, {10, "\n"}}, "bc", true},
+        {"one character is no scan", {{0, "a"}, {10, "\n"}}, std::nullopt, true},
+        {"blanks around are trimmed", {{0, " "}, {10, "x"}, {10, "y"}, {10, " "}, {10, "\n"}}, "xy", true},
+        {"Enter after a long pause finds nothing", {{0, "a"}, {10, "b"}, {400, "\n"}}, std::nullopt, true},
+        {"a person's typing is slow", {{0, "a"}, {120, "b"}, {130, "c"}, {110, "\n"}}, "abc", false},
+    };
+    for (const Case& k : cases) {
+        GunScanBuffer gun;
+        qint64 now = 1000;
+        std::optional<QString> code;
+        for (const Key& key : k.keys) {
+            now += key.gapMs;
+            const bool enter = QString::fromLatin1(key.text) == "\n";
+            code = gun.key(now, enter, enter ? QString() : QString::fromLatin1(key.text));
+        }
+        EXPECT_EQ(code, k.code) << k.name;
+        if (k.code) {
+            EXPECT_EQ(gun.lastScanWasFast(), k.fast) << k.name;
+        }
+        EXPECT_TRUE(gun.buffer().isEmpty()) << k.name;
+    }
+}
+
+TEST(GunScanBufferTest, TwoScansInARowEachComeOut) {
+    GunScanBuffer gun;
+    qint64 now = 0;
+    int scans = 0;
+    for (int round = 0; round < 2; ++round) {
+        for (const char* t : {"M", "7", "7"}) EXPECT_FALSE(gun.key(now += 15, false, QString::fromLatin1(t)));
+        if (gun.key(now += 15, true, {}) == QStringLiteral("M77")) ++scans;
+    }
+    EXPECT_EQ(scans, 2);
+}
+
+TEST_F(InvoiceFormLogicTest, ListTabsFilterByStatusOverdueByDueDateAndSearchNumberOrCustomerId) {
+    const QString ayesha = addCustomer("Ayesha");
+    auto make = [&](const char* number, const char* status, const char* due) {
+        const QString id = uuid();
+        await(db->run([&](Connection& c) {
+            c.insert(db->invoices(), InvoicesCompanion::insert({.id = id, .companyId = shop, .invoiceNumber = number,
+                                                                .customerId = ayesha, .invoiceDate = "2026-06-01",
+                                                                .dueDate = due, .status = QString::fromLatin1(status),
+                                                                .currency = "PKR", .createdBy = user,
+                                                                .createdAt = "2026-06-01T00:00:00.000"}));
+        }));
+    };
+    make("INV-2024-0007", "sent", "2026-06-10");
+    make("INV-2026-0002", "partial", "2026-06-01");
+    make("INV-2026-0003", "sent", "2026-06-15");
+    make("INV-2026-0004", "paid", "2026-01-01");
+    make("INV-2026-0005", "draft", "2026-01-01");
+    make("INV-2026-0006", "cancelled", "2026-01-01");
+    const QList<Invoice> all = rows(db->invoices());
+    auto numbers = [&](const QString& filter, const QString& search) {
+        QStringList out;
+        for (const Invoice& i : invoiceList::filter(all, filter, search, "2026-06-15")) out << i.invoiceNumber();
+        out.sort();
+        return out;
+    };
+    EXPECT_EQ(numbers("overdue", ""), (QStringList{"INV-2024-0007", "INV-2026-0002"})) << "due today is not overdue";
+    EXPECT_EQ(numbers("sent", ""), (QStringList{"INV-2024-0007", "INV-2026-0003"}));
+    EXPECT_EQ(numbers("all", "").size(), 6);
+    EXPECT_EQ(numbers("all", "inv-2024"), QStringList{"INV-2024-0007"});
+    EXPECT_EQ(numbers("draft", "inv-2024"), QStringList{});
+    EXPECT_EQ(numbers("all", ayesha.left(8).toUpper()).size(), 6) << "the customer id, any case";
+    EXPECT_EQ(numbers("all", " inv").size(), 0) << "a blank is part of the search";
+}
+
+}  // namespace
+}  // namespace kesto

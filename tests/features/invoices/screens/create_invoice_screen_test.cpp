@@ -1,0 +1,413 @@
+#include "features/invoices/screens/create_invoice_screen.h"
+
+#include "features/contacts/data/contacts_providers.h"
+#include "features/invoices/screens/invoices_list_screen.h"
+#include "features/invoices/widgets/invoice_item_card.h"
+#include "features/invoices/widgets/invoice_item_picker.h"
+#include "features/invoices/widgets/quick_add_customer_dialog.h"
+#include "features/scanner/screens/barcode_scanner_screen.h"
+#include "selling_screen_test.h"
+#include "shared/widgets/bottom_sheet.h"
+#include "shared/widgets/card_list.h"
+#include "shared/widgets/color_button.h"
+#include "shared/widgets/icon_button.h"
+#include "shared/widgets/page_overlay.h"
+#include "shared/widgets/search_field.h"
+#include "shared/widgets/state_stack.h"
+#include "shared/widgets/text_input_field.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabBar>
+
+namespace kesto {
+namespace {
+
+using testing::await;
+using testing::settle;
+using testing::waitUntil;
+
+class CreateInvoiceScreenTest : public testing::SellingScreenTest {
+protected:
+    // Through the list's create button, as a user arrives.
+    CreateInvoiceScreen* openForm() {
+        auto* list = open<InvoicesListScreen>("/invoices");
+        EXPECT_NE(list, nullptr);
+        if (!list) return nullptr;
+        waitUntil([&] { return list->body()->isShowingContent(); });
+        QTest::mouseClick(list->createButton(), Qt::LeftButton);
+        EXPECT_TRUE(waitUntil([&] { return router().currentLocation() == "/invoices/create"; }));
+        auto* form = qobject_cast<CreateInvoiceScreen*>(router().currentPage());
+        EXPECT_NE(form, nullptr);
+        if (form) EXPECT_TRUE(waitUntil([&] { return form->body()->isShowingContent(); }));
+        return form;
+    }
+    InvoiceItemPicker* picker() {
+        for (BottomSheet* s : router().view()->findChildren<BottomSheet*>())
+            if (s->isVisible())
+                if (auto* p = qobject_cast<InvoiceItemPicker*>(s->content())) return p;
+        return nullptr;
+    }
+    // Opens the picker, switches to the tab and clicks the product's row.
+    void pick(CreateInvoiceScreen* form, const QString& productId, int tab = 0) {
+        QTest::mouseClick(form->addProductButton(), Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return picker() != nullptr; }));
+        InvoiceItemPicker* p = picker();
+        p->tabs()->setCurrentIndex(tab);
+        CardRow* row = p->list(tab)->row(productId);
+        ASSERT_NE(row, nullptr);
+        QTest::mouseClick(row, Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return picker() == nullptr; }));
+    }
+    static void retype(QLineEdit* edit, const QString& text) {
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QTest::keyClicks(edit, text);
+    }
+    // Chooses the combo's entry by keyboard, as a user does with the arrow keys.
+    static void choose(QComboBox* box, int index) {
+        box->setFocus();
+        if (box->currentIndex() < 0) QTest::keyClick(box, Qt::Key_Down);
+        while (box->currentIndex() < index) QTest::keyClick(box, Qt::Key_Down);
+        while (box->currentIndex() > index) QTest::keyClick(box, Qt::Key_Up);
+    }
+    void save(CreateInvoiceScreen* form) {
+        QTest::mouseClick(form->saveButton(), Qt::LeftButton);
+    }
+};
+
+TEST_F(CreateInvoiceScreenTest, WalkInCashSalePostsAndTakesTheStockOut) {
+    openShop();
+    const QString rice = addProduct("RICE-5", "Rice 5kg", "product", 12.5, 10);
+    addProduct("SRV-1", "Home Delivery", "service", 3, 0);
+    addProduct("GIFT", "Gift Wrap", "other_income", 2, 0);
+    CreateInvoiceScreen* form = openForm();
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->invoiceDateField()->text(), "2026-06-15");
+    EXPECT_EQ(form->dueDateField()->text(), "2026-07-15");
+    EXPECT_EQ(form->totalsTexts(), (QStringList{"USD 0.00", "USD 0.00", "Tax (0%)", "USD 0.00", "USD 0.00"}));
+
+    // The picker's three tabs and its search.
+    QTest::mouseClick(form->addProductButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return picker() != nullptr; }));
+    EXPECT_EQ(picker()->tabs()->tabText(1), "Services");
+    EXPECT_EQ(picker()->shownNames(0), QStringList{"Rice 5kg"});
+    EXPECT_EQ(picker()->shownNames(1), QStringList{"Home Delivery"});
+    EXPECT_EQ(picker()->shownNames(2), QStringList{"Gift Wrap"});
+    QTest::keyClicks(picker()->searchField()->lineEdit(), "GIFT");
+    EXPECT_TRUE(picker()->shownNames(0).isEmpty());
+    EXPECT_EQ(picker()->page(0)->message(), "No items in this category");
+    QTest::keyClick(picker()->searchField()->lineEdit(), Qt::Key_Escape);  // clears the search
+    QTest::keyClick(picker(), Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return picker() == nullptr; }));
+    EXPECT_TRUE(form->items().isEmpty());
+
+    pick(form, rice);
+    ASSERT_EQ(form->itemCards().size(), 1);
+    InvoiceItemCard* card = form->itemCards().first();
+    EXPECT_EQ(card->quantityField()->text(), "1.0");
+    EXPECT_EQ(card->priceField()->text(), "12.5");
+    retype(card->quantityField()->lineEdit(), "3");
+    EXPECT_EQ(card->lineTotalText(), "USD 37.50");
+    EXPECT_EQ(form->totalsTexts().last(), "USD 37.50");
+
+    save(form);
+    ASSERT_TRUE(waitUntil([&] { return router().currentLocation() == "/invoices"; }));
+    const QList<Invoice> stored = invoices();
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(stored[0].status(), "sent");
+    EXPECT_DOUBLE_EQ(stored[0].total(), 37.5);
+    EXPECT_FALSE(stored[0].bankAccountId().has_value());
+    EXPECT_EQ(product(rice).quantityOnHand(), 7.0);
+    const Customer walkIn = await(cells->read(contactsRepositoryProvider)->getCustomerById(stored[0].customerId()));
+    EXPECT_EQ(walkIn.name(), "Walk-in Customer");
+
+    // A second sale with no customer bills the same walk-in customer.
+    form = openForm();
+    pick(form, rice);
+    save(form);
+    ASSERT_TRUE(waitUntil([&] { return invoices().size() == 2 && router().currentLocation() == "/invoices"; }));
+    for (const Invoice& i : invoices()) EXPECT_EQ(i.customerId(), walkIn.id());
+    EXPECT_EQ(product(rice).quantityOnHand(), 6.0);
+}
+
+TEST_F(CreateInvoiceScreenTest, StockIsCheckedOverAllCardsOfAProductAndServicesPass) {
+    openShop();
+    const QString rice = addProduct("RICE", "Rice", "product", 10, 5);
+    const QString repair = addProduct("FIX", "Repair", "service", 1, 0);
+    CreateInvoiceScreen* form = openForm();
+    pick(form, rice);
+    pick(form, rice);
+    pick(form, repair, 1);
+    ASSERT_EQ(form->itemCards().size(), 3);
+    retype(form->itemCards()[0]->quantityField()->lineEdit(), "3");
+    retype(form->itemCards()[1]->quantityField()->lineEdit(), "4");
+    retype(form->itemCards()[2]->quantityField()->lineEdit(), "100");
+    save(form);
+    waitForSnack("Insufficient stock for Rice. Available: 5, required: 7");
+    EXPECT_EQ(router().currentLocation(), "/invoices/create");
+    EXPECT_TRUE(invoices().isEmpty());
+    EXPECT_FALSE(form->isSaving());
+
+    // Removing a card brings it within stock.
+    QTest::mouseClick(form->itemCards()[1]->removeButton(), Qt::LeftButton);
+    ASSERT_EQ(form->itemCards().size(), 2);
+    save(form);
+    ASSERT_TRUE(waitUntil([&] { return router().currentLocation() == "/invoices"; }));
+    EXPECT_EQ(product(rice).quantityOnHand(), 2.0);
+}
+
+TEST_F(CreateInvoiceScreenTest, DeliveryAndTaxFollowEveryChangeAndAreSaved) {
+    openShop();
+    const QString chair = addProduct("CH", "Chair", "product", 100, 10);
+    addTaxRate("VAT", 10);
+    addTaxRate("GST", 17);
+    CreateInvoiceScreen* form = openForm();
+    pick(form, chair);
+    ASSERT_TRUE(waitUntil([&] { return form->taxBox()->count() == 3; }));
+    EXPECT_EQ(form->taxBox()->itemText(0), "No Tax");
+    EXPECT_EQ(form->taxBox()->itemText(1), "GST (17.0%)");
+    EXPECT_EQ(form->taxBox()->itemText(2), "VAT (10.0%)");
+    choose(form->taxBox(), 2);
+    retype(form->deliveryField()->lineEdit(), "abc");
+    EXPECT_EQ(form->totalsTexts(), (QStringList{"USD 100.00", "USD 0.00", "Tax (VAT)", "USD 10.00", "USD 110.00"}));
+    retype(form->deliveryField()->lineEdit(), "12.5");
+    EXPECT_EQ(form->totalsTexts(), (QStringList{"USD 100.00", "USD 12.50", "Tax (VAT)", "USD 11.25", "USD 123.75"}));
+    choose(form->taxBox(), 0);
+    EXPECT_EQ(form->totalsTexts().mid(2), (QStringList{"Tax (0%)", "USD 0.00", "USD 112.50"}));
+    choose(form->taxBox(), 2);
+
+    save(form);
+    ASSERT_TRUE(waitUntil([&] { return router().currentLocation() == "/invoices"; }));
+    const Invoice saved = invoices().first();
+    EXPECT_DOUBLE_EQ(saved.deliveryCharges(), 12.5);
+    EXPECT_DOUBLE_EQ(saved.taxAmount(), 11.25);
+    EXPECT_DOUBLE_EQ(saved.total(), 123.75);
+}
+
+TEST_F(CreateInvoiceScreenTest, BankSaleNeedsAnAccountWithinItsReceivingLimit) {
+    openShop();
+    const QString chair = addProduct("CH", "Chair", "product", 100, 10);
+    const BankAccount bank = addBank("Shop Current", 50);
+    const QString ayesha = addCustomer("Ayesha");
+    CreateInvoiceScreen* form = openForm();
+    ASSERT_TRUE(waitUntil([&] { return form->customerBox()->count() == 1; }));
+    choose(form->customerBox(), 0);
+    ASSERT_TRUE(form->selectedCustomer().has_value());
+    pick(form, chair);
+    QTest::mouseClick(form->bankButton(), Qt::LeftButton);
+    EXPECT_EQ(form->bankButton()->text(), "Bank");
+    EXPECT_TRUE(form->bankBox()->isVisible());
+    save(form);
+    waitForSnack("Please select a bank account");
+    ASSERT_TRUE(waitUntil([&] { return form->bankBox()->count() == 1; }));
+    EXPECT_EQ(form->bankBox()->itemText(0), "Meezan Bank \u2014 Shop Current");
+    choose(form->bankBox(), 0);
+    clearSnacks();
+    save(form);
+    waitForSnack("Daily limit exceeded for this bank account");
+    EXPECT_TRUE(invoices().isEmpty());
+
+    retype(form->itemCards()[0]->priceField()->lineEdit(), "40");
+    save(form);
+    ASSERT_TRUE(waitUntil([&] { return router().currentLocation() == "/invoices"; }));
+    const Invoice saved = invoices().first();
+    EXPECT_EQ(saved.bankAccountId(), bank.id());
+    EXPECT_EQ(saved.customerId(), ayesha);
+    EXPECT_EQ(saved.status(), "sent");
+}
+
+TEST_F(CreateInvoiceScreenTest, BadFieldsAreRefusedOnTheFieldAndNothingIsWritten) {
+    openShop();
+    const QString chair = addProduct("CH", "Chair", "product", 100, 10);
+    CreateInvoiceScreen* form = openForm();
+    save(form);
+    waitForSnack("Please add at least one item");
+    pick(form, chair);
+    InvoiceItemCard* card = form->itemCards().first();
+    // An emptied field counts 0 and shows 0.0 once left.
+    retype(card->quantityField()->lineEdit(), "");
+    EXPECT_EQ(card->lineTotalText(), "USD 0.00");
+    form->deliveryField()->lineEdit()->setFocus();
+    EXPECT_EQ(card->quantityField()->text(), "0.0");
+    retype(form->invoiceDateField()->lineEdit(), "2026-02-30");
+    retype(form->deliveryField()->lineEdit(), "-5");
+    clearSnacks();
+    save(form);
+    waitForSnack("Please correct the highlighted fields");
+    EXPECT_EQ(card->quantityField()->error(), "Quantity must be greater than zero.");
+    EXPECT_EQ(form->invoiceDateField()->error(), "Invoice date must be a valid date (YYYY-MM-DD).");
+    EXPECT_EQ(form->deliveryField()->error(), "Delivery charges cannot be negative.");
+    EXPECT_EQ(form->dueDateField()->error(), "");
+    EXPECT_TRUE(invoices().isEmpty());
+
+    retype(card->quantityField()->lineEdit(), "2");
+    EXPECT_EQ(card->quantityField()->error(), "") << "typing clears the field's message";
+    retype(form->invoiceDateField()->lineEdit(), "2026-06-14");
+    retype(form->deliveryField()->lineEdit(), "0");
+    save(form);
+    ASSERT_TRUE(waitUntil([&] { return router().currentLocation() == "/invoices"; }));
+    EXPECT_EQ(invoices().first().invoiceDate(), "2026-06-14");
+}
+
+TEST_F(CreateInvoiceScreenTest, QuickAddSelectsTheNewCustomerAndWalkInPicksTheWalkInCustomer) {
+    openShop();
+    CreateInvoiceScreen* form = openForm();
+    QTest::mouseClick(form->quickAddButton(), Qt::LeftButton);
+    QuickAddCustomerDialog* dialog = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (dialog = form->findChild<QuickAddCustomerDialog*>()) != nullptr; }));
+    QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
+    settle(50);
+    EXPECT_TRUE(dialog->isVisible()) << "an empty name saves nothing";
+    QTest::keyClicks(dialog->nameField()->lineEdit(), "  Bilal Traders ");
+    QTest::keyClicks(dialog->phoneField()->lineEdit(), "0300 1112223");
+    QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
+    waitForSnack("Customer \"Bilal Traders\" added & selected!");
+    ASSERT_TRUE(form->selectedCustomer().has_value());
+    EXPECT_EQ(form->selectedCustomer()->name(), "Bilal Traders");
+    EXPECT_EQ(form->selectedCustomer()->phone(), "0300 1112223");
+    ASSERT_TRUE(waitUntil([&] { return form->customerBox()->currentText() == "Bilal Traders"; }));
+
+    QTest::mouseClick(form->walkInButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return form->customerBox()->currentText() == "Walk-in Customer"; }));
+    EXPECT_EQ(form->selectedCustomer()->name(), "Walk-in Customer");
+}
+
+TEST_F(CreateInvoiceScreenTest, AFailedAutoPostIsShownAndLeavesADraft) {
+    openShop(false);  // no asset account to receive against
+    const QString chair = addProduct("CH", "Chair", "product", 100, 10);
+    CreateInvoiceScreen* form = openForm();
+    pick(form, chair);
+    // A second press while the first save runs is ignored.
+    save(form);
+    save(form);
+    ASSERT_TRUE(waitUntil([&] { return router().currentLocation() == "/invoices"; }));
+    waitForSnack("The invoice was saved as a draft but could not be posted; post it from its details. "
+                 "Exception: Accounts Receivable account not found. Please check your chart of accounts.");
+    const QList<Invoice> stored = invoices();
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(stored[0].status(), "draft");
+    EXPECT_EQ(product(chair).quantityOnHand(), 10.0);
+}
+
+TEST_F(CreateInvoiceScreenTest, GunScansAddOrRaiseByKeyTimings) {
+    openShop();
+    addProduct("MILK-1 ", "Milk", "product", 10, 50);
+    addProduct("BRD", "Bread", "product", 4, 50);
+    CreateInvoiceScreen* form = openForm();
+    settle(100);
+    if (QWidget* f = QApplication::focusWidget()) f->clearFocus();
+
+    gunType("milk-1");
+    waitForSnack("POS Scanner: Added: Milk");
+    ASSERT_EQ(form->items().size(), 1);
+    EXPECT_EQ(form->items()[0].quantity, 1.0);
+    gunType("MILK-1");
+    ASSERT_TRUE(waitUntil([&] { return form->items()[0].quantity == 2.0; }));
+    EXPECT_EQ(form->itemCards()[0]->quantityField()->text(), "2.0");
+    gunType("bread");  // a name scans as well as a code
+    ASSERT_TRUE(waitUntil([&] { return form->items().size() == 2; }));
+
+    struct Case {
+        const char* name;
+        QString keys;
+        int gapMs;
+        int itemsAfter;
+    } cases[] = {
+        {"one character and Enter is no scan", "x", 20, 2},
+        {"a gap of exactly 300 ms keeps the buffer", "BRD", 300, 2},  // raises Bread
+        {"gaps over 300 ms leave one character: no scan", "BRD", 301, 2},
+    };
+    for (const Case& k : cases) {
+        const double breadBefore = form->items()[1].quantity;
+        gunType(k.keys, k.gapMs);
+        settle(50);
+        EXPECT_EQ(form->items().size(), k.itemsAfter) << k.name;
+        if (QString(k.name).contains("exactly"))
+            EXPECT_EQ(form->items()[1].quantity, breadBefore + 1) << k.name;
+        else
+            EXPECT_EQ(form->items()[1].quantity, breadBefore) << k.name;
+    }
+
+    clearSnacks();
+    gunType("nothing-here");
+    waitForSnack("POS Scanner: Item not found (nothing-here)");
+    EXPECT_EQ(form->items().size(), 2);
+}
+
+TEST_F(CreateInvoiceScreenTest, AnEnterTypedByAPersonInAFieldIsNoScanButAGunsIsAndLeavesTheFieldClean) {
+    openShop();
+    addProduct("BRD", "Bread", "product", 4, 50);
+    CreateInvoiceScreen* form = openForm();
+    QLineEdit* delivery = form->deliveryField()->lineEdit();
+    delivery->setFocus();
+    delivery->selectAll();
+    QTest::keyClick(delivery, Qt::Key_Backspace);
+    ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == delivery; }));
+    gunType("25", 150);  // a person typing
+    settle(50);
+    EXPECT_TRUE(form->items().isEmpty());
+    EXPECT_EQ(delivery->text(), "25");
+    gunType("BRD", 10);  // a scanner into the same field
+    ASSERT_TRUE(waitUntil([&] { return form->items().size() == 1; }));
+    EXPECT_EQ(delivery->text(), "25");
+    EXPECT_EQ(form->totalsTexts()[1], "USD 25.00");
+}
+
+TEST_F(CreateInvoiceScreenTest, CameraBasketScannerAddsEachCodeToTheForm) {
+    openShop();
+    const QString milk = addProduct("M77", "Milk", "product", 10, 50);
+    CreateInvoiceScreen* form = openForm();
+    QTest::mouseClick(form->scanButton(), Qt::LeftButton);
+    BarcodeScannerScreen* scanner = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (scanner = router().view()->window()->findChild<BarcodeScannerScreen*>()) != nullptr; }));
+    EXPECT_TRUE(scanner->session().continuous());
+    scanner->session().onManualCode("m77");
+    ASSERT_TRUE(waitUntil([&] { return scanner->session().feedbackMessage() == QStringLiteral("Added: Milk"); }))
+        << scanner->session().feedbackMessage().value_or("(none)").toStdString();
+    EXPECT_EQ(scanner->session().itemCount(), 1);
+    EXPECT_DOUBLE_EQ(scanner->session().total(), 10.0);
+    scanner->session().onManualCode("M77");
+    ASSERT_TRUE(waitUntil([&] { return scanner->session().itemCount() == 2; }));
+    auto* overlay = qobject_cast<PageOverlay*>(scanner->parentWidget());
+    ASSERT_NE(overlay, nullptr);
+    QPointer<PageOverlay> shown(overlay);
+    QTest::keyClick(overlay, Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return !shown || !shown->isVisible(); }));
+    ASSERT_EQ(form->items().size(), 1);
+    EXPECT_EQ(form->items()[0].product.id(), milk);
+    EXPECT_EQ(form->itemCards()[0]->quantityField()->text(), "2.0");
+}
+
+TEST_F(CreateInvoiceScreenTest, Screenshots) {
+    openShop();
+    const QString rice = addProduct("RICE", "Basmati Rice 5kg", "product", 12.5, 40);
+    const QString wrap = addProduct("GW", "Gift Wrapping", "other_income", 2, 0);
+    addProduct("SV", "Home Delivery", "service", 3, 0);
+    addTaxRate("GST", 17);
+    addCustomer("Ayesha Khan");
+    shootLooks("create_invoice_empty", [&]() -> QWidget* { return openForm(); });
+    shootLooks("create_invoice_items", [&]() -> QWidget* {
+        CreateInvoiceScreen* form = openForm();
+        pick(form, rice);
+        pick(form, wrap, 2);
+        retype(form->itemCards()[0]->quantityField()->lineEdit(), "3");
+        retype(form->deliveryField()->lineEdit(), "5");
+        waitUntil([&] { return form->taxBox()->count() == 2; });
+        choose(form->taxBox(), 1);
+        QTest::mouseClick(form->bankButton(), Qt::LeftButton);
+        return form;
+    });
+    shootLooks("create_invoice_picker", [&]() -> QWidget* {
+        CreateInvoiceScreen* form = openForm();
+        QTest::mouseClick(form->addProductButton(), Qt::LeftButton);
+        waitUntil([&] { return picker() != nullptr; });
+        return form;
+    });
+}
+
+}  // namespace
+}  // namespace kesto

@@ -1,0 +1,220 @@
+#include "features/invoices/screens/invoice_detail_screen.h"
+
+#include "features/invoices/widgets/invoice_documents_menu.h"
+#include "features/invoices/widgets/mark_paid_dialog.h"
+#include "features/invoices/widgets/whatsapp_reminder_sheet.h"
+#include "selling_screen_test.h"
+#include "shared/widgets/bottom_sheet.h"
+#include "shared/widgets/state_stack.h"
+#include "shared/widgets/text_label.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QUrlQuery>
+
+namespace kesto {
+namespace {
+
+using testing::await;
+using testing::settle;
+using testing::waitUntil;
+
+class InvoiceDetailScreenTest : public testing::SellingScreenTest {
+protected:
+    void SetUp() override {
+        SellingScreenTest::SetUp();
+        openShop();
+        customer = addCustomer("Ayesha Khan", QStringLiteral("0000923001234567"));
+        chair = addProduct("CH", "Office Chair", "product", 40, 10);
+    }
+    // A draft of two chairs and a 2.50 delivery through the repository, posted when asked.
+    QString draft(std::optional<QString> bankAccountId = std::nullopt, bool post = false) {
+        auto repo = cells->read(invoiceRepositoryProvider);
+        const QString id = await(repo->create({.bankAccountId = bankAccountId, .companyId = companyId, .createdBy = userId,
+                                               .currency = "USD", .customerId = customer, .deliveryCharges = 2.5,
+                                               .dueDate = "2026-07-15", .invoiceDate = "2026-06-15",
+                                               .lines = {{.description = "Office Chair", .productId = chair, .quantity = 2,
+                                                          .unitPrice = 40}}}));
+        if (post) await(repo->postInvoice(id, companyId + "-1200", userId));
+        return id;
+    }
+    InvoiceDetailScreen* openDetail(const QString& id) {
+        auto* screen = open<InvoiceDetailScreen>("/invoices/detail/" + id, true);
+        EXPECT_NE(screen, nullptr);
+        if (screen) EXPECT_TRUE(waitUntil([&] { return screen->body()->isShowingContent() || !screen->body()->message().isEmpty(); }));
+        return screen;
+    }
+    static QStringList buttons(InvoiceDetailScreen* s) {
+        QStringList shown;
+        for (const char* name : {"postButton", "whatsAppButton", "markPaidButton", "cancelInvoiceButton"})
+            if (s->actionButton(QString::fromLatin1(name))) shown << QString::fromLatin1(name);
+        return shown;
+    }
+    MarkPaidDialog* paymentDialog(InvoiceDetailScreen* s) {
+        MarkPaidDialog* d = nullptr;
+        waitUntil([&] {
+            for (auto* found : s->findChildren<MarkPaidDialog*>())
+                if (found->isVisible()) d = found;
+            return d != nullptr;
+        });
+        return d;
+    }
+    QString customer, chair;
+};
+
+TEST_F(InvoiceDetailScreenTest, ADraftIsPostedThenPaidInCashAndItsRemindersEnd) {
+    const QString id = draft();
+    InvoiceDetailScreen* screen = openDetail(id);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->statusText(), "DRAFT");
+    EXPECT_EQ(buttons(screen), (QStringList{"postButton", "cancelInvoiceButton"}));
+    EXPECT_EQ(screen->findChild<TextLabel*>("totalText")->fullText(), "Total Amount: USD 82.50");
+
+    QTest::mouseClick(screen->actionButton("postButton"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return screen->statusText() == "SENT"; }));
+    EXPECT_EQ(buttons(screen), (QStringList{"whatsAppButton", "markPaidButton", "cancelInvoiceButton"}));
+    EXPECT_EQ(product(chair).quantityOnHand(), 8.0);
+
+    notifications->initialize();
+    notifications->scheduleInvoiceDueReminders(
+        {.amount = 82.5, .currency = "USD", .dueDate = "2026-07-15", .invoiceId = id, .invoiceNumber = "X"});
+    const int base = NotificationService::reminderBase(id);
+    auto remindersLeft = [&] {
+        int left = 0;
+        for (int start : {NotificationService::kDueTomorrowBase, NotificationService::kDueTodayBase,
+                          NotificationService::kOverdueBase})
+            if (notifications->scheduler().pending(start + base)) ++left;
+        return left;
+    };
+    ASSERT_GT(remindersLeft(), 0);
+    QTest::mouseClick(screen->actionButton("markPaidButton"), Qt::LeftButton);
+    MarkPaidDialog* dialog = paymentDialog(screen);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->findChild<TextLabel*>("paidAmount")->fullText(), "USD 82.50");
+    QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return screen->statusText() == "PAID"; }));
+    EXPECT_TRUE(buttons(screen).isEmpty());
+    const QList<Payment> paid = payments();
+    ASSERT_EQ(paid.size(), 1);
+    EXPECT_EQ(paid[0].method(), "cash");
+    EXPECT_DOUBLE_EQ(paid[0].amount(), 82.5);
+    EXPECT_EQ(remindersLeft(), 0);
+}
+
+TEST_F(InvoiceDetailScreenTest, APartlyPaidInvoiceIsPaidWhatIsStillOwedIntoItsBank) {
+    const BankAccount bank = addBank("Shop Current");
+    const QString id = draft(bank.id(), true);
+    auto repo = cells->read(invoiceRepositoryProvider);
+    await(repo->recordPayment(id, bank.id(), bank.accountId(), companyId + "-1200", "bank_transfer", 30, userId));
+    InvoiceDetailScreen* screen = openDetail(id);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->statusText(), "PARTIAL");
+    EXPECT_EQ(screen->findChild<TextLabel*>("amountDueText")->fullText(), "Amount Due: USD 52.50");
+
+    // Answering "Cancel" records nothing.
+    QTest::mouseClick(screen->actionButton("markPaidButton"), Qt::LeftButton);
+    MarkPaidDialog* dialog = paymentDialog(screen);
+    ASSERT_NE(dialog, nullptr);
+    QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return !screen->isBusy(); }));
+    EXPECT_EQ(payments().size(), 1);
+
+    QTest::mouseClick(screen->actionButton("markPaidButton"), Qt::LeftButton);
+    dialog = paymentDialog(screen);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->findChild<TextLabel*>("paidAmount")->fullText(), "USD 52.50");
+    QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return screen->statusText() == "PAID"; }));
+    const Invoice after = invoice(id);
+    EXPECT_DOUBLE_EQ(after.amountPaid(), 82.5) << "not 30 + 82.50";
+    const QList<Payment> paid = payments();
+    ASSERT_EQ(paid.size(), 2);
+    EXPECT_EQ(paid[1].method(), "bank_transfer");
+    EXPECT_EQ(paid[1].bankAccountId(), bank.id());
+    EXPECT_DOUBLE_EQ(paid[1].amount(), 52.5);
+}
+
+TEST_F(InvoiceDetailScreenTest, CancelReversesASentInvoiceAndAFailedCancelIsShown) {
+    const QString id = draft(std::nullopt, true);
+    InvoiceDetailScreen* screen = openDetail(id);
+    ASSERT_NE(screen, nullptr);
+    QTest::mouseClick(screen->actionButton("cancelInvoiceButton"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return screen->statusText() == "CANCELLED"; }));
+    EXPECT_TRUE(buttons(screen).isEmpty());
+    EXPECT_EQ(invoice(id).status(), "cancelled");
+
+    // Paid elsewhere (another device) while this screen still shows it unpaid.
+    const QString other = draft(std::nullopt, true);
+    screen = openDetail(other);
+    ASSERT_NE(screen, nullptr);
+    await(cells->read(invoiceRepositoryProvider)->recordPayment(other, std::nullopt, companyId + "-1000", companyId + "-1200",
+                                                                 "cash", 82.5, userId));
+    QTest::mouseClick(screen->actionButton("cancelInvoiceButton"), Qt::LeftButton);
+    waitForSnack("Error: Exception: Cannot cancel an invoice that is already paid or cancelled.");
+    EXPECT_EQ(invoice(other).status(), "paid");
+}
+
+TEST_F(InvoiceDetailScreenTest, APostThatFailsSaysWhyAndAnUnknownIdShowsTheError) {
+    const QString id = draft();
+    auto d = db();
+    await(d->run([d](Connection& c) { c.deleteWhere(d->accounts(), d->accounts().type().equals("asset")); }));
+    InvoiceDetailScreen* screen = openDetail(id);
+    ASSERT_NE(screen, nullptr);
+    QTest::mouseClick(screen->actionButton("postButton"), Qt::LeftButton);
+    waitForSnack("Error: Exception: Accounts Receivable account not found. Please check your chart of accounts.");
+    EXPECT_EQ(invoice(id).status(), "draft");
+    EXPECT_TRUE(screen->actionButton("postButton")->isEnabled());
+
+    screen = openDetail("no-such-invoice");
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->body()->message(), "Error: Bad state: No element");
+    QTest::mouseClick(screen->chatButton(), Qt::LeftButton);  // nothing loaded: nothing happens
+    settle(50);
+    EXPECT_TRUE(router().view()->findChildren<WhatsAppReminderSheet*>().isEmpty());
+}
+
+TEST_F(InvoiceDetailScreenTest, TheReminderCleansTheNumberOnceAndTheHeaderOpensTheDocuments) {
+    const QString id = draft(std::nullopt, true);
+    InvoiceDetailScreen* screen = openDetail(id);
+    ASSERT_NE(screen, nullptr);
+    QTest::mouseClick(screen->actionButton("whatsAppButton"), Qt::LeftButton);
+    WhatsAppReminderSheet* sheet = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (sheet = router().view()->window()->findChild<WhatsAppReminderSheet*>()) != nullptr; }));
+    EXPECT_EQ(sheet->phoneField()->text(), "0000923001234567");
+    QTest::mouseClick(sheet->sendButton(), Qt::LeftButton);
+    ASSERT_EQ(fakes.urlLauncher->opened.size(), 1) ;
+    EXPECT_EQ(QUrlQuery(fakes.urlLauncher->opened[0]).queryItemValue("phone"), "00923001234567");
+
+    QTest::mouseClick(screen->printButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] {
+        for (auto* t : router().view()->window()->findChildren<DocumentSheetTile*>())
+            if (t->isVisible() && t->title() == "80mm Thermal Receipt") return true;
+        return false;
+    }));
+}
+
+TEST_F(InvoiceDetailScreenTest, Screenshots) {
+    const BankAccount bank = addBank("Shop Current");
+    const QString drafted = draft();
+    const QString sent = draft(std::nullopt, true);
+    const QString partial = draft(bank.id(), true);
+    auto repo = cells->read(invoiceRepositoryProvider);
+    await(repo->recordPayment(partial, bank.id(), bank.accountId(), companyId + "-1200", "bank_transfer", 30, userId));
+    const QString paid = draft(std::nullopt, true);
+    await(repo->recordPayment(paid, std::nullopt, companyId + "-1000", companyId + "-1200", "cash", 82.5, userId));
+    const QString cancelled = draft(std::nullopt, true);
+    await(repo->cancelInvoice(cancelled, userId));
+    const std::pair<const char*, QString> shots[] = {
+        {"invoice_detail_draft", drafted}, {"invoice_detail_sent", sent}, {"invoice_detail_partial", partial},
+        {"invoice_detail_paid", paid},     {"invoice_detail_cancelled", cancelled}};
+    for (const auto& [name, id] : shots) {
+        shootLooks(QString::fromLatin1(name), [&]() -> QWidget* {
+            cells->invalidate(invoiceDetailProvider(id));
+            return openDetail(id);
+        });
+    }
+}
+
+}  // namespace
+}  // namespace kesto

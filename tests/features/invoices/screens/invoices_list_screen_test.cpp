@@ -1,0 +1,138 @@
+#include "features/invoices/screens/invoices_list_screen.h"
+
+#include "selling_screen_test.h"
+#include "shared/widgets/card_list.h"
+#include "shared/widgets/search_field.h"
+#include "shared/widgets/state_stack.h"
+
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabBar>
+
+namespace kesto {
+namespace {
+
+using testing::await;
+using testing::settle;
+using testing::waitUntil;
+
+class InvoicesListScreenTest : public testing::SellingScreenTest {
+protected:
+    InvoicesListScreen* openList() {
+        auto* list = open<InvoicesListScreen>("/invoices");
+        EXPECT_NE(list, nullptr);
+        if (list) EXPECT_TRUE(waitUntil([&] { return list->body()->isShowingContent() && !list->page(0)->isBusy(); }));
+        return list;
+    }
+    QDialog* confirmation(QWidget* screen) {
+        QDialog* found = nullptr;
+        waitUntil([&] {
+            for (auto* d : screen->findChildren<QDialog*>())
+                if (d->isVisible()) found = d;
+            return found != nullptr;
+        });
+        return found;
+    }
+    // Seeds one invoice of each kind; today is 2026-06-15 on the fake clock.
+    void seedBooks() {
+        ayesha = addCustomer("Ayesha");
+        draftId = addInvoice("INV-2026-0001", "draft", ayesha, 10);
+        sentLate = addInvoice("INV-2024-0007", "sent", ayesha, 20, "2026-06-01");
+        sentDue = addInvoice("INV-2026-0003", "sent", ayesha, 30, "2026-06-15");
+        partialLate = addInvoice("INV-2026-0004", "partial", ayesha, 40, "2026-05-01", 10);
+        addInvoice("INV-2026-0005", "paid", ayesha, 50, "2026-01-01", 50);
+        addInvoice("INV-2026-0006", "cancelled", ayesha, 60, "2026-01-01");
+    }
+    QString ayesha, draftId, sentLate, sentDue, partialLate;
+};
+
+TEST_F(InvoicesListScreenTest, TabsSplitByStatusAndOverdueIsByDueDate) {
+    openShop();
+    seedBooks();
+    InvoicesListScreen* list = openList();
+    ASSERT_NE(list, nullptr);
+    const QStringList labels = {"All", "Draft", "Unpaid", "Paid", "Overdue", "Cancelled"};
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(list->tabs()->tabText(i), labels[i]);
+    auto sorted = [&](int tab) {
+        QStringList n = list->shownNumbers(tab);
+        n.sort();
+        return n;
+    };
+    EXPECT_EQ(list->shownNumbers(0).size(), 6);
+    EXPECT_EQ(sorted(1), QStringList{"INV-2026-0001"});
+    EXPECT_EQ(sorted(2), (QStringList{"INV-2024-0007", "INV-2026-0003"})) << "unpaid is status sent";
+    EXPECT_EQ(sorted(3), QStringList{"INV-2026-0005"});
+    EXPECT_EQ(sorted(4), (QStringList{"INV-2024-0007", "INV-2026-0004"})) << "sent or partial, due before today";
+    EXPECT_EQ(sorted(5), QStringList{"INV-2026-0006"});
+
+    // One search over every tab, kept in the app-wide cell.
+    QTest::keyClicks(list->searchField()->lineEdit(), "inv-2024");
+    EXPECT_EQ(cells->read(invoiceSearchProvider), "inv-2024");
+    EXPECT_EQ(list->shownNumbers(0), QStringList{"INV-2024-0007"});
+    EXPECT_EQ(list->shownNumbers(4), QStringList{"INV-2024-0007"});
+    EXPECT_EQ(list->page(3)->message(), "No invoices found");
+    list->searchField()->clear();
+    EXPECT_EQ(list->shownNumbers(0).size(), 6);
+
+    // Clicking a row opens its detail on top of the list.
+    list->tabs()->setCurrentIndex(2);
+    CardRow* row = list->list(2)->row(sentLate);
+    ASSERT_NE(row, nullptr);
+    EXPECT_FALSE(row->isDeletable());
+    QTest::mouseClick(row, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return router().currentLocation() == "/invoices/detail/" + sentLate; }));
+    router().pop();
+    EXPECT_EQ(router().currentLocation(), "/invoices");
+}
+
+TEST_F(InvoicesListScreenTest, ADraftIsDeletedOnlyAfterConfirmation) {
+    openShop();
+    seedBooks();
+    InvoicesListScreen* list = openList();
+    ASSERT_NE(list, nullptr);
+    list->tabs()->setCurrentIndex(1);
+    CardRow* row = list->list(1)->row(draftId);
+    ASSERT_NE(row, nullptr);
+    EXPECT_TRUE(row->isDeletable());
+
+    row->setFocus();
+    QTest::keyClick(row, Qt::Key_Delete);
+    QDialog* dialog = confirmation(list);
+    ASSERT_NE(dialog, nullptr);
+    QTest::mouseClick(dialog->findChild<QPushButton*>("deleteDraftCancel"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return list->list(1)->row(draftId) != nullptr; })) << "kept: the card comes back";
+    EXPECT_EQ(invoices().size(), 6);
+
+    row = list->list(1)->row(draftId);
+    row->setFocus();
+    QTest::keyClick(row, Qt::Key_Delete);
+    dialog = confirmation(list);
+    ASSERT_NE(dialog, nullptr);
+    QTest::mouseClick(dialog->findChild<QPushButton*>("deleteDraftConfirm"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return invoices().size() == 5 && list->shownNumbers(1).isEmpty(); }));
+    EXPECT_EQ(list->page(1)->message(), "No invoices found");
+}
+
+TEST_F(InvoicesListScreenTest, AnEmptyCompanyAndNoCompanySayWhatIsMissing) {
+    auto* list = open<InvoicesListScreen>("/invoices");
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return list->body()->message() == tx("no_business_found"); }));
+    openShop();
+    list = openList();
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(list->page(i)->message(), "No invoices found") << i;
+}
+
+TEST_F(InvoicesListScreenTest, Screenshots) {
+    openShop();
+    seedBooks();
+    shootLooks("invoices_list_all", [&]() -> QWidget* { return openList(); });
+    shootLooks("invoices_list_overdue", [&]() -> QWidget* {
+        InvoicesListScreen* list = openList();
+        list->tabs()->setCurrentIndex(4);
+        return list;
+    });
+}
+
+}  // namespace
+}  // namespace kesto

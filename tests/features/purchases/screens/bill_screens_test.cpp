@@ -1,0 +1,321 @@
+#include "features/purchases/screens/add_bill_item_dialog.h"
+#include "features/purchases/screens/bill_detail_screen.h"
+#include "features/purchases/screens/bill_payment_dialog.h"
+#include "features/purchases/screens/create_bill_screen.h"
+#include "features/purchases/screens/purchases_list_screen.h"
+
+#include "features/banking/data/banking_providers.h"
+#include "features/purchases/data/purchases_providers.h"
+#include "posting_screen_test.h"
+#include "shared/widgets/card_list.h"
+#include "shared/widgets/color_button.h"
+#include "shared/widgets/icon_button.h"
+#include "shared/widgets/text_input_field.h"
+#include "shared/widgets/text_label.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace kesto {
+namespace {
+
+using testing::await;
+using testing::settle;
+using testing::waitUntil;
+
+const QString limitMessage = PurchasesRepository::sendLimitMessage;
+
+class BillScreensTest : public testing::PostingScreenTest {
+protected:
+    BankAccount bank(const QString& bankName, double opening, double sendLimit = 0.0) {
+        await(banking->create({.accountName = bankName + QStringLiteral(" main"), .bankName = bankName, .companyId = shop,
+                               .currency = QStringLiteral("PKR"), .dailySendLimit = sendLimit, .openingBalance = opening}));
+        return *await(db->run([&](Connection& c) {
+            const auto& ba = db->bankAccounts();
+            return Select(ba).where(ba.bankName().equals(bankName)).first(c);
+        }));
+    }
+    QString productNamed(const QString& name, double onHand, double cost) {
+        const QString id = addProduct(QStringLiteral("product"), onHand, cost);
+        await(db->run([&](Connection& c) {
+            c.update(db->products(), ProductsCompanion{.name = name}, db->products().id().equals(id));
+        }));
+        return id;
+    }
+    QList<Bill> bills() { return rows(db->bills()); }
+    Bill onlyBill() {
+        const auto all = bills();
+        EXPECT_EQ(all.size(), 1);
+        if (all.isEmpty()) throw std::runtime_error("no bill stored");
+        return all.first();
+    }
+    // A bill made through the repository, as the form would make it.
+    Bill billOf(double quantity, double price) {
+        await(purchases->create({.companyId = shop, .supplierId = addSupplier(), .billDate = QStringLiteral("2026-06-01"),
+                                 .dueDate = QStringLiteral("2026-07-01"), .currency = QStringLiteral("PKR"),
+                                 .lines = {{.accountId = acc("6110"), .description = QStringLiteral("Paper"),
+                                            .quantity = quantity, .unitPrice = price}},
+                                 .createdBy = user}));
+        return bills().last();
+    }
+    AddBillItemDialog* openItemDialog(CreateBillScreen* form) {
+        QTest::mouseClick(form->addItemButton(), Qt::LeftButton);
+        waitUntil([&] { return form->itemDialog() && form->itemDialog()->isVisible(); });
+        return form->itemDialog();
+    }
+    void addItem(CreateBillScreen* form, const QString& description, const QString& quantity, const QString& cost) {
+        AddBillItemDialog* dialog = openItemDialog(form);
+        ASSERT_TRUE(dialog);
+        dialog->descriptionField()->setText(description);
+        dialog->quantityField()->setText(quantity);
+        dialog->unitCostField()->setText(cost);
+        QTest::mouseClick(dialog->addButton(), Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return !form->itemDialog(); }));
+    }
+    BillDetailScreen* openDetail(const Bill& bill) {
+        auto* detail = open<BillDetailScreen>(QStringLiteral("/purchases/detail/") + bill.id(), true);
+        waitUntil([&] { return detail->showsContent(); });
+        return detail;
+    }
+    BillPaymentDialog* openPayment(BillDetailScreen* detail) {
+        if (!detail->payButton()) return nullptr;
+        QTest::mouseClick(detail->payButton(), Qt::LeftButton);
+        waitUntil([&] { return detail->paymentDialog() && detail->paymentDialog()->isVisible(); });
+        return detail->paymentDialog();
+    }
+};
+
+TEST_F(BillScreensTest, ABillWithAStockLineRaisesStockAndPayablesAndShowsInTheList) {
+    const QString supplier = addSupplier(QStringLiteral("Karachi Wholesale"));
+    const QString flour = productNamed(QStringLiteral("Flour 10kg"), 10.0, 4.25);
+    auto* list = open<PurchasesListScreen>(QStringLiteral("/purchases"));
+    ASSERT_TRUE(waitUntil([&] { return list->listMessageShown() == tx("no_bills_found"); }));
+    QTest::mouseClick(list->createButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return router().currentLocation() == QStringLiteral("/purchases/create"); }));
+    auto* form = qobject_cast<CreateBillScreen*>(router().currentPage());
+    ASSERT_TRUE(form);
+    ASSERT_TRUE(waitUntil([&] { return form->supplierBox()->count() == 1; }));
+    // The form opens on today and thirty days ahead.
+    const QDateTime now = QDateTime::currentDateTime();
+    EXPECT_EQ(form->billDateField()->text(), now.toString(Qt::ISODate).left(10));
+    EXPECT_EQ(form->dueDateField()->text(), now.addSecs(2592000).toString(Qt::ISODate).left(10));
+    choose(form->supplierBox(), 0);
+
+    AddBillItemDialog* dialog = openItemDialog(form);
+    ASSERT_TRUE(dialog);
+    // Assets then expenses, as "code - name", the first asset chosen.
+    EXPECT_EQ(dialog->accountBox()->currentText(), QStringLiteral("1000 - Cash"));
+    EXPECT_EQ(dialog->accountBox()->itemText(3), QStringLiteral("5000 - Cost of Goods Sold"));
+    choose(dialog->productBox(), indexOf(dialog->productBox(), QStringLiteral("Flour 10kg")));
+    EXPECT_EQ(dialog->descriptionField()->text(), QStringLiteral("Flour 10kg"));
+    EXPECT_EQ(dialog->unitCostField()->text(), QStringLiteral("4.25"));
+    choose(dialog->accountBox(), indexOf(dialog->accountBox(), QStringLiteral("1400 - Inventory Asset")));
+    dialog->quantityField()->setText(QStringLiteral("2.6"));
+    QTest::mouseClick(dialog->addButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return form->items().size() == 1; }));
+    // The quantity as typed, not rounded to whole units.
+    EXPECT_EQ(form->itemTexts(0), (QStringList{"Flour 10kg", "2.6 x 4.25", "11.05"}));
+    EXPECT_EQ(form->totalText(), QStringLiteral("PKR 11.05"));
+
+    QTest::mouseClick(form->saveButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return router().currentLocation() == QStringLiteral("/purchases"); }));
+    const Bill bill = onlyBill();
+    EXPECT_EQ(bill.supplierId(), supplier);
+    EXPECT_EQ(bill.status(), QStringLiteral("unpaid"));
+    EXPECT_DOUBLE_EQ(product(flour).quantityOnHand(), 12.6);
+    ASSERT_TRUE(bill.entryId());
+    EXPECT_EQ(legs(*bill.entryId()), (QList<testing::Leg>{{"1400", 'D', 11.05}, {"2000", 'C', 11.05}}));
+    ASSERT_TRUE(waitUntil([&] { return list->list()->rows().size() == 1; }));
+    auto* card = list->list()->rows().first();
+    EXPECT_EQ(card->findChild<TextLabel*>(QStringLiteral("billTotal"))->fullText(), QStringLiteral("PKR 11.05"));
+    EXPECT_EQ(card->findChild<TextLabel*>(QStringLiteral("billStatus"))->fullText(), tx("pending"));
+}
+
+TEST_F(BillScreensTest, TheFormRefusesIncompleteInputAndShowsASaveThatFailed) {
+    addSupplier(QStringLiteral("Mills"));
+    auto* form = open<CreateBillScreen>(QStringLiteral("/purchases/create"));
+    ASSERT_TRUE(waitUntil([&] { return form->supplierBox()->count() == 1; }));
+    // No supplier is named first, even with no items.
+    QTest::mouseClick(form->saveButton(), Qt::LeftButton);
+    EXPECT_EQ(snack(), tx("please_select_supplier"));
+    choose(form->supplierBox(), 0);
+    QTest::mouseClick(form->saveButton(), Qt::LeftButton);
+    EXPECT_EQ(snack(), tx("please_add_at_least_one_item"));
+
+    // The dialog: an empty description is refused; unreadable numbers become 1 and 0.
+    AddBillItemDialog* dialog = openItemDialog(form);
+    ASSERT_TRUE(dialog);
+    clearSnacks();
+    QTest::mouseClick(dialog->addButton(), Qt::LeftButton);
+    EXPECT_EQ(snack(), tx("please_fill_all_fields"));
+    EXPECT_EQ(snackKind(), SnackBar::Kind::Plain);
+    EXPECT_TRUE(dialog->isVisible());
+    dialog->descriptionField()->setText(QStringLiteral("Delivery"));
+    dialog->quantityField()->setText(QStringLiteral("abc"));
+    QTest::mouseClick(dialog->addButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return form->items().size() == 1; }));
+    EXPECT_EQ(form->itemTexts(0), (QStringList{"Delivery", "1.0 x 0.00", "0.00"}));
+    addItem(form, QStringLiteral("Paper"), QStringLiteral("2"), QStringLiteral("12.5"));
+    addItem(form, QStringLiteral("Ink"), QStringLiteral("1"), QStringLiteral("5"));
+    form->removeItem(0);
+    EXPECT_EQ(form->totalText(), QStringLiteral("PKR 30.00"));
+
+    // A chart without any payables account cannot take the bill: the failure is shown, the
+    // entries stay, nothing is stored.
+    deleteAccount(QStringLiteral("2000"));
+    deleteAccount(QStringLiteral("2200"));
+    clearSnacks();
+    QTest::mouseClick(form->saveButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return !form->isSaving() && !snack().isEmpty(); }));
+    EXPECT_TRUE(snack().startsWith(tx("error") + QStringLiteral(": ")));
+    EXPECT_EQ(snackKind(), SnackBar::Kind::Error);
+    EXPECT_EQ(form->items().size(), 2);
+    EXPECT_TRUE(bills().isEmpty());
+    EXPECT_EQ(router().currentLocation(), QStringLiteral("/purchases/create"));
+}
+
+TEST_F(BillScreensTest, ASecondPressWhileSavingStoresOneBill) {
+    addSupplier(QStringLiteral("Mills"));
+    auto* list = open<PurchasesListScreen>(QStringLiteral("/purchases"));
+    ASSERT_TRUE(list);
+    auto* form = open<CreateBillScreen>(QStringLiteral("/purchases/create"), true);
+    ASSERT_TRUE(waitUntil([&] { return form->supplierBox()->count() == 1; }));
+    choose(form->supplierBox(), 0);
+    addItem(form, QStringLiteral("Paper"), QStringLiteral("4"), QStringLiteral("2.5"));
+    QTest::mouseClick(form->saveButton(), Qt::LeftButton);
+    EXPECT_TRUE(form->isSaving());
+    form->saveButton()->click();  // a press while the first runs, whatever the button shows
+    ASSERT_TRUE(waitUntil([&] { return router().currentLocation() == QStringLiteral("/purchases"); }));
+    settle(100);
+    EXPECT_EQ(bills().size(), 1);
+}
+
+TEST_F(BillScreensTest, PayingFromTheFirstBankByNameMarksTheBillPaid) {
+    bank(QStringLiteral("Zeta Bank"), 500.0);
+    const BankAccount alpha = bank(QStringLiteral("Alpha Bank"), 200.0);
+    const Bill bill = billOf(2, 12.5);
+    auto* detail = openDetail(bill);
+    ASSERT_TRUE(detail);
+    EXPECT_EQ(detail->statusText(), tx("pending"));
+    EXPECT_EQ(detail->tableRows(), (QList<QStringList>{{"Paper", "2", "12.50", "25.00"}}));
+    EXPECT_EQ(detail->totalTexts(), (QStringList{tx("subtotal") + ": PKR 25.00", tx("tax") + ": PKR 0.00", tx("total") + ": PKR 25.00"}));
+    BillPaymentDialog* dialog = openPayment(detail);
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->bankBox()->currentText(), QStringLiteral("Alpha Bank"));
+    QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return !detail->paymentDialog() && detail->showsContent() && detail->statusText() == tx("paid"); }));
+    EXPECT_EQ(detail->payButton(), nullptr);
+    const Bill paid = onlyBill();
+    EXPECT_EQ(paid.status(), QStringLiteral("paid"));
+    EXPECT_DOUBLE_EQ(paid.amountPaid(), 25.0);
+    const auto lines = statement(alpha.id());
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_DOUBLE_EQ(lines.first().credit(), 25.0);
+    EXPECT_DOUBLE_EQ(lines.first().balance(), 175.0);
+    const auto payments = entriesFrom(QStringLiteral("payment"));
+    ASSERT_EQ(payments.size(), 1);
+    EXPECT_EQ(legs(payments.first().id()).first(), (testing::Leg{"2000", 'D', 25.0}));
+}
+
+TEST_F(BillScreensTest, APartlyPaidBillIsPaidWhatIsStillDue) {
+    const BankAccount meezan = bank(QStringLiteral("Meezan Bank"), 1000.0);
+    const Bill bill = billOf(1, 100.0);
+    await(purchases->recordPayment(meezan.id(), bill.id(), acc("2000"), user, 60.0));
+    auto* detail = openDetail(bill);
+    ASSERT_TRUE(detail);
+    // Partial reads as pending and can still be paid.
+    EXPECT_EQ(detail->statusText(), tx("pending"));
+    BillPaymentDialog* dialog = openPayment(detail);
+    ASSERT_TRUE(dialog);
+    QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return detail->statusText() == tx("paid"); }));
+    const Bill paid = onlyBill();
+    EXPECT_DOUBLE_EQ(paid.amountPaid(), 100.0);
+    const auto lines = statement(meezan.id());
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_DOUBLE_EQ(lines.last().credit() + lines.first().credit(), 100.0);
+}
+
+TEST_F(BillScreensTest, RefusalsAreShownAndLeaveTheBillAsItWas) {
+    const Bill bill = billOf(1, 50.0);
+    auto* detail = openDetail(bill);
+    ASSERT_TRUE(detail);
+    // No bank account: a plain notice and no dialog.
+    QTest::mouseClick(detail->payButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return snack() == tx("please_add_bank_account_first"); }));
+    EXPECT_EQ(snackKind(), SnackBar::Kind::Plain);
+    EXPECT_EQ(detail->paymentDialog(), nullptr);
+
+    // The daily sending limit: its message without the exception prefix; the dialog stays.
+    bank(QStringLiteral("Meezan Bank"), 1000.0, 10.0);
+    ASSERT_TRUE(waitUntil([&] { return cells->read(bankAccountsStreamProvider(shop)).valueOr({}).size() == 1; }));
+    clearSnacks();
+    BillPaymentDialog* dialog = openPayment(detail);
+    ASSERT_TRUE(dialog);
+    const auto before = footprint();
+    QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return snack() == limitMessage; }));
+    EXPECT_EQ(snackKind(), SnackBar::Kind::Error);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(footprint(), before);
+    EXPECT_EQ(onlyBill().status(), QStringLiteral("unpaid"));
+
+    // No payables account in the chart.
+    deleteAccount(QStringLiteral("2000"));
+    deleteAccount(QStringLiteral("2200"));
+    clearSnacks();
+    QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return snack() == BillPaymentDialog::noPayablesMessage; }));
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(footprint(), before);
+}
+
+TEST_F(BillScreensTest, AnUnknownBillShowsTheError) {
+    auto* detail = open<BillDetailScreen>(QStringLiteral("/purchases/detail/nope"));
+    ASSERT_TRUE(detail);
+    ASSERT_TRUE(waitUntil([&] { return !detail->messageShown().isEmpty(); }));
+    EXPECT_TRUE(detail->messageShown().startsWith(tx("error") + QStringLiteral(": ")));
+}
+
+TEST_F(BillScreensTest, Screenshots) {
+    addSupplier(QStringLiteral("Karachi Wholesale"));
+    const BankAccount meezan = bank(QStringLiteral("Meezan Bank"), 5000.0);
+    const Bill first = billOf(2.6, 12.5);
+    const Bill second = billOf(10, 42.0);
+    await(purchases->recordPayment(meezan.id(), second.id(), acc("2000"), user, second.total()));
+    shootLooks(QStringLiteral("purchases_list"), [&]() -> QWidget* {
+        auto* list = open<PurchasesListScreen>(QStringLiteral("/purchases"));
+        waitUntil([&] { return list->list()->rows().size() == 2; });
+        return router().view();
+    });
+    shootLooks(QStringLiteral("bill_form"), [&]() -> QWidget* {
+        auto* form = open<CreateBillScreen>(QStringLiteral("/purchases/create"));
+        waitUntil([&] { return form->supplierBox()->count() == 1; });
+        choose(form->supplierBox(), 0);
+        addItem(form, QStringLiteral("Flour 10kg"), QStringLiteral("2.6"), QStringLiteral("4.25"));
+        addItem(form, QStringLiteral("Delivery charges"), QStringLiteral("1"), QStringLiteral("350"));
+        return router().view();
+    });
+    shootLooks(QStringLiteral("bill_item_dialog"), [&]() -> QWidget* {
+        auto* form = open<CreateBillScreen>(QStringLiteral("/purchases/create"));
+        waitUntil([&] { return form->supplierBox()->count() == 1; });
+        AddBillItemDialog* dialog = openItemDialog(form);
+        if (dialog) dialog->descriptionField()->setText(QStringLiteral("Flour 10kg"));
+        return dialog;
+    });
+    shootLooks(QStringLiteral("bill_detail"), [&]() -> QWidget* {
+        auto* detail = open<BillDetailScreen>(QStringLiteral("/purchases/detail/") + first.id());
+        waitUntil([&] { return detail->showsContent(); });
+        return router().view();
+    });
+    shootLooks(QStringLiteral("bill_payment_dialog"), [&]() -> QWidget* {
+        auto* detail = open<BillDetailScreen>(QStringLiteral("/purchases/detail/") + first.id());
+        waitUntil([&] { return detail->showsContent(); });
+        return openPayment(detail);
+    });
+}
+
+}  // namespace
+}  // namespace kesto

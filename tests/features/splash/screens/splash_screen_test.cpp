@@ -1,0 +1,48 @@
+#include "features/splash/screens/splash_screen.h"
+
+#include "core/services/notification_service.h"
+#include "screen_test.h"
+
+using namespace kesto;
+using namespace kesto::testing;
+
+namespace {
+
+class SplashScreenTest : public ScreenTest {
+protected:
+    void SetUp() override {
+        ScreenTest::SetUp();
+        notifications.initialize();
+        cells = std::make_unique<CellContainer>(std::vector<CellOverride>{
+            sharedPreferencesProvider.overrideWithValue(fakes.preferences.get()),
+            notificationServiceProvider.overrideWithValue(&notifications)});
+    }
+    NotificationService notifications;
+};
+
+// The first start of a fresh device: the mark settles in, then the login opens.
+TEST_F(SplashScreenTest, AFreshDeviceGoesToTheLoginAfterTheMark) {
+    router().view()->resize(1280, 800);
+    router().view()->show();
+    auto* splash = qobject_cast<SplashScreen*>(router().currentPage());
+    ASSERT_NE(splash, nullptr);
+    EXPECT_LT(splash->opacity(), 0.5);
+    settle(300);
+    EXPECT_EQ(router().currentLocation(), QStringLiteral("/splash"));  // not before 500 ms
+    ASSERT_TRUE(waitUntil([&] { return router().currentLocation() == QStringLiteral("/desktop-login"); }, 5000));
+}
+
+// Shot outside the router, so the mark can settle without the routing moving on.
+TEST_F(SplashScreenTest, Screenshots) {
+    shootLooks(QStringLiteral("splash"), [&]() -> QWidget* {
+        auto* splash = new SplashScreen(*cells);
+        splash->setAttribute(Qt::WA_DeleteOnClose);
+        splash->resize(1280, 800);
+        splash->show();
+        waitUntil([&] { return splash->opacity() >= 1.0 && qAbs(splash->scale() - 1.0) < 1e-6; }, 3000);
+        QTimer::singleShot(2000, splash, &QWidget::close);
+        return splash;
+    });
+}
+
+}  // namespace
