@@ -1,7 +1,9 @@
 // Posting throughput: 10,000 invoices of 3 lines each created and posted one by one as the
 // invoice form does (two transactions per invoice), beside the durability floor measured in
 // the same run: as many bare SQLite transactions writing as many rows, on a plain file with
-// SQLite's default journal and no pragmas.
+// SQLite's default journal and no pragmas. Then the scaling case: the cost of one invoice
+// created and posted with 1,000 and with 100,000 invoices (and their lines and entries)
+// already on file; it should not grow with the books.
 #include "bench_support.h"
 #include "core/database/app_database.h"
 #include "core/platform/platform.h"
@@ -17,6 +19,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <map>
 #include <memory>
 
 using namespace kesto;
@@ -147,8 +150,113 @@ void BM_BareSqliteTransactions(benchmark::State& state) {
     state.counters["invoices_per_second"] = floorPerSecond;
 }
 
+// Writes `count` posted invoices of 3 lines, each with its entry of 4 lines, numbered as the
+// program numbers them, through raw prepared statements in one transaction.
+void seedBooks(AppDatabase& db, int count) {
+    const QByteArray year = QByteArray::number(QDate::currentDate().year());
+    db.run([&](Connection& c) {
+          sqlite3* h = c.handle();
+          const auto prepare = [h](const char* sql) {
+              sqlite3_stmt* st = nullptr;
+              check(sqlite3_prepare_v2(h, sql, -1, &st, nullptr), h);
+              return st;
+          };
+          const auto text = [](sqlite3_stmt* st, int i, const QByteArray& v) {
+              sqlite3_bind_text(st, i, v.constData(), int(v.size()), SQLITE_TRANSIENT);
+          };
+          const auto step = [h](sqlite3_stmt* st) {
+              check(sqlite3_step(st), h, SQLITE_DONE);
+              sqlite3_reset(st);
+          };
+          sqlite3_stmt* invoice = prepare(
+              "INSERT INTO invoices (id, company_id, invoice_number, customer_id, invoice_date, due_date, status, subtotal, "
+              "total, currency, entry_id, created_by, created_at) VALUES (?, 'bench-company', ?, 'customer', '2026-06-15', "
+              "'2026-07-01', 'sent', 40, 40, 'USD', ?, 'bench-user', '2026-06-15T10:00:00.000')");
+          sqlite3_stmt* line = prepare(
+              "INSERT INTO invoice_lines (id, invoice_id, product_id, account_id, description, quantity, unit_price, line_total) "
+              "VALUES (?, ?, 'product-0', '4000', 'line', 1, 13.33, 13.33)");
+          sqlite3_stmt* entry = prepare(
+              "INSERT INTO journal_entries (id, company_id, entry_date, ref_number, description, status, source, source_id, "
+              "currency, created_by, created_at) VALUES (?, 'bench-company', '2026-06-15', ?, 'Invoice', 'posted', 'invoice', ?, "
+              "'USD', 'bench-user', '2026-06-15T10:00:00.000')");
+          sqlite3_stmt* jline = prepare(
+              "INSERT INTO journal_lines (id, entry_id, account_id, debit, credit, currency, base_amount) "
+              "VALUES (?, ?, ?, ?, ?, 'USD', 10)");
+          check(sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr), h);
+          for (int n = 0; n < count; ++n) {
+              const QByteArray key = QByteArray::number(n);
+              const QByteArray sequence = QByteArray::number(n + 1).rightJustified(4, '0');
+              text(invoice, 1, "seed-inv-" + key);
+              text(invoice, 2, "INV-" + year + "-" + sequence);
+              text(invoice, 3, "seed-je-" + key);
+              step(invoice);
+              for (int l = 0; l < 3; ++l) {
+                  text(line, 1, "seed-il-" + key + "-" + QByteArray::number(l));
+                  text(line, 2, "seed-inv-" + key);
+                  step(line);
+              }
+              text(entry, 1, "seed-je-" + key);
+              text(entry, 2, "JE-" + year + "-" + sequence);
+              text(entry, 3, "seed-inv-" + key);
+              step(entry);
+              for (int l = 0; l < 4; ++l) {
+                  text(jline, 1, "seed-jl-" + key + "-" + QByteArray::number(l));
+                  text(jline, 2, "seed-je-" + key);
+                  text(jline, 3, l == 0 ? QByteArray("1200") : QByteArray("4000"));
+                  sqlite3_bind_double(jline, 4, l == 0 ? 40.0 : 0.0);
+                  sqlite3_bind_double(jline, 5, l == 0 ? 0.0 : 13.33);
+                  step(jline);
+              }
+          }
+          check(sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr), h);
+          for (sqlite3_stmt* st : {invoice, line, entry, jline}) sqlite3_finalize(st);
+      }).waitForFinished();
+}
+
+std::map<int64_t, double> msPerInvoiceAt;
+
+// Milliseconds per invoice created and posted with state.range(0) invoices already on file.
+void BM_PostingCostAtBookSize(benchmark::State& state) {
+    constexpr int measured = 300;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir dir;
+        Platform::setDirectories(std::make_shared<BenchDirectories>(dir.path()));
+        auto db = std::make_unique<AppDatabase>();
+        QStringList products;
+        seed(*db, products);
+        seedBooks(*db, int(state.range(0)));
+        // Re-opened, as the program finds the file the next day.
+        db->close().waitForFinished();
+        db = std::make_unique<AppDatabase>();
+        auto gl = std::make_shared<GLRepository>(*db);
+        InvoiceRepository reopened(*db, gl);
+        db->run([](Connection&) {}).waitForFinished();
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        for (int n = 0; n < measured; ++n) {
+            NewInvoice in{.companyId = company, .createdBy = QStringLiteral("bench-user"), .currency = QStringLiteral("USD"),
+                          .customerId = QStringLiteral("customer"), .dueDate = QStringLiteral("2026-07-01"),
+                          .invoiceDate = QStringLiteral("2026-06-15")};
+            for (int l = 0; l < 3; ++l)
+                in.lines.append({.description = id("line ", l), .productId = products[l], .quantity = 1.0 + l,
+                                 .unitPrice = 9.5 + n % 7});
+            const QString invoiceId = reopened.create(std::move(in)).result();
+            reopened.postInvoice(invoiceId, QStringLiteral("1200"), QStringLiteral("bench-user")).waitForFinished();
+        }
+        msPerInvoiceAt[state.range(0)] =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / measured;
+        QCoreApplication::processEvents();
+        state.PauseTiming();
+        db->close().waitForFinished();
+        state.ResumeTiming();
+    }
+    state.counters["ms_per_invoice"] = msPerInvoiceAt[state.range(0)];
+}
+
 BENCHMARK(BM_CreateAndPostInvoices)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_BareSqliteTransactions)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_PostingCostAtBookSize)->Arg(1'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace
 
@@ -162,5 +270,8 @@ int main(int argc, char** argv) {
     if (oursPerSecond > 0 && floorPerSecond > 0)
         std::printf("create-and-post: %.1f invoices/s; bare transactions of equal row count: %.1f invoices/s (%.0f %% of the floor)\n",
                     oursPerSecond, floorPerSecond, 100.0 * oursPerSecond / floorPerSecond);
+    if (msPerInvoiceAt.count(1'000) && msPerInvoiceAt.count(100'000))
+        std::printf("cost per invoice: %.2f ms with 100,000 on file; %.2f ms with 1,000 (%.2fx)\n", msPerInvoiceAt[100'000],
+                    msPerInvoiceAt[1'000], msPerInvoiceAt[100'000] / msPerInvoiceAt[1'000]);
     return 0;
 }

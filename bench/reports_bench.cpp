@@ -10,6 +10,7 @@
 #include "bench_support.h"
 #include "core/database/app_database.h"
 #include "core/platform/platform.h"
+#include "features/banking/data/banking_repository.h"
 #include "features/reports/data/dashboard_summary.h"
 #include "features/reports/data/reports_repository.h"
 
@@ -17,6 +18,7 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <benchmark/benchmark.h>
@@ -427,6 +429,52 @@ void BM_PlainSqlInventoryReport(benchmark::State& state) {
     state.counters["sale_lines"] = double(rows);
 }
 
+// ---- bank list with balances ----------------------------------------------------------------------
+
+// The reference: each of the company's accounts with its opening balance plus one GROUP BY
+// of the movements.
+const char* bankListSql = R"(
+SELECT b.id, b.opening_balance + COALESCE(m.movement, 0) FROM bank_accounts b
+LEFT JOIN (SELECT bank_account_id, TOTAL(debit) - TOTAL(credit) AS movement FROM bank_transactions
+           GROUP BY bank_account_id) m ON m.bank_account_id = b.id
+WHERE b.company_id = ?1)";
+
+double bankListMs = 0, plainBankListMs = 0;
+
+double perIterationMs(benchmark::State& state, const QElapsedTimer& t) {
+    return double(t.nsecsElapsed()) / 1e6 / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+}
+
+void BM_BankListWithBalances(benchmark::State& state) {
+    Book& b = theBook();
+    BankingRepository banking(*b.db);
+    QList<BankAccountWithBalance> list;
+    QElapsedTimer t;
+    t.start();
+    for (auto _ : state) list = banking.getAllWithBalance(company).result();
+    bankListMs = perIterationMs(state, t);
+    state.counters["accounts"] = double(list.size());
+}
+
+void BM_PlainSqlBankList(benchmark::State& state) {
+    Book& b = theBook();
+    QHash<QString, double> balances;
+    QElapsedTimer t;
+    t.start();
+    for (auto _ : state)
+        b.db->run([&](Connection& c) {
+               balances.clear();
+               query(c.handle(), bankListSql, {}, [&](sqlite3_stmt* s) {
+                   balances.insert(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0))),
+                                   sqlite3_column_double(s, 1));
+               });
+           }).waitForFinished();
+    plainBankListMs = perIterationMs(state, t);
+    for (const BankAccountWithBalance& a : BankingRepository(*b.db).getAllWithBalance(company).result())
+        if (!same(a.balance, balances.value(a.account.id(), -1e300))) state.SkipWithError("bank balances differ");
+    state.counters["accounts"] = double(balances.size());
+}
+
 // ---- dashboard summary -----------------------------------------------------------------------------
 
 // 1,000 separate expense inserts, each its own job, while the summary watches: how many times
@@ -496,6 +544,8 @@ BENCHMARK(BM_BalanceSheet)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PlainSqlBalanceSheet)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_InventoryReport)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PlainSqlInventoryReport)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BankListWithBalances)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PlainSqlBankList)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DashboardAfter1000ExpenseInserts)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 }  // namespace
@@ -506,6 +556,9 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    if (bankListMs > 0 && plainBankListMs > 0)
+        std::printf("bank list with balances: %.2f ms; one GROUP BY on the same file: %.2f ms (%.2fx)\n", bankListMs,
+                    plainBankListMs, bankListMs / plainBankListMs);
     if (book) {
         book->db->close().waitForFinished();
         delete book;

@@ -48,7 +48,10 @@ void AppDatabase::onUpgrade(Connection& c, int from, int) {
     if (from < schemaVersion) c.execute(appNotifications().createTableStatement());
 }
 
-void AppDatabase::beforeOpen(Connection& c) { ensureBanksPopulated(c); }
+void AppDatabase::beforeOpen(Connection& c) {
+    ensureBanksPopulated(c);
+    createOwnIndexes(c);
+}
 
 void AppDatabase::seedBanks(Connection& c) { ensureBanksPopulated(c); }
 

@@ -59,21 +59,29 @@ void PostingRules::requireNotNegative(double value, const QString& field) {
 int PostingRules::nextSequence(Connection& c, const char* table, const char* column, const QString& companyId,
                                const QString& prefix, int year) {
     // Longer sequences (only sync could bring one) are not ours and would overflow.
-    constexpr qint64 maxDigits = 9;
+    constexpr qint64 minDigits = 4, maxDigits = 9;
     const QString head = prefix + QLatin1Char('-') + QString::number(year) + QLatin1Char('-');
+    // Every text that starts with `head` sorts from `head` up to, not including, `head` with
+    // its last '-' raised to '.'.
+    const QString above = head.chopped(1) + QLatin1Char('.');
     // SQLite's substr and length count characters, not UTF-16 units.
     const qint64 headLength = head.toUcs4().size();
     const QString col = QString::fromLatin1(column);
-    const QString sql = QStringLiteral("SELECT MAX(CAST(substr(%1, ?) AS INTEGER)) FROM %2 WHERE company_id = ? "
-                                       "AND substr(%1, 1, ?) = ? AND length(%1) BETWEEN ? AND ? "
-                                       "AND substr(%1, ?) NOT GLOB '*[^0-9]*'")
+    // Among numbers of one length, text order is number order: the highest is the last of
+    // the longest length present. Each probe is one seek in the (company, length, number)
+    // index, so the cost does not grow with the number of documents.
+    const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE company_id = ? AND length(%1) = ? AND %1 >= ? AND %1 < ? "
+                                       "AND substr(%1, ?) NOT GLOB '*[^0-9]*' ORDER BY %1 DESC LIMIT 1")
                             .arg(col, QString::fromLatin1(table));
-    const ResultSet rows = c.select(sql, {SqlValue::integer(headLength + 1), SqlValue::text(companyId),
-                                          SqlValue::integer(headLength), SqlValue::text(head),
-                                          SqlValue::integer(headLength + 4), SqlValue::integer(headLength + maxDigits),
-                                          SqlValue::integer(headLength + 1)});
-    if (rows.isEmpty() || isNull(rows.first().at(0))) return 1;
-    return int(std::get<qint64>(rows.first().at(0)) + 1);
+    for (qint64 digits = maxDigits; digits >= minDigits; --digits) {
+        const ResultSet rows = c.select(sql, {SqlValue::text(companyId), SqlValue::integer(headLength + digits),
+                                              SqlValue::text(head), SqlValue::text(above),
+                                              SqlValue::integer(headLength + 1)});
+        if (rows.isEmpty()) continue;
+        const QString number = std::get<QString>(rows.first().at(0));
+        return int(QStringView(number).right(digits).toLongLong() + 1);
+    }
+    return 1;
 }
 
 QString PostingRules::newId() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }

@@ -30,7 +30,9 @@ public:
 
     // One more than the highest sequence of the numbers "<prefix>-<year>-<digits>" in the
     // given column of the company's rows. A deleted or backdated document never brings a
-    // used number back. `table` and `column` are this program's own names, never input.
+    // used number back. `table` and `column` are this program's own names, never input; the
+    // table has an index on (company_id, length(column), column), which serves the read.
+    // Journal references use it as well, with the prefix "JE".
     static int nextSequence(Connection& c, const char* table, const char* column, const QString& companyId,
                             const QString& prefix, int year);
 

@@ -1,5 +1,6 @@
 #include "core/database/app_database.h"
 #include "core/database/database_path.h"
+#include "core/database/own_indexes.h"
 #include "kesto_test.h"
 #include "wait.h"
 
@@ -70,10 +71,12 @@ TEST_F(AppDatabaseSchemaTest, FreshFileHasExactlyTheGoldenSchema) {
     AppDatabase db;
     QStringList written;
     for (const TableDescriptor* t : db.allSchemaEntities()) written << t->createTableStatement();
+    // The tables, then the indexes of our own.
+    written += ownIndexStatements();
     const QStringList golden = goldenSchema();
-    ASSERT_EQ(written.size(), 24);
-    ASSERT_EQ(golden.size(), 24);
-    for (int i = 0; i < 24; ++i) EXPECT_EQ(written[i], golden[i]) << "table " << i + 1;
+    ASSERT_EQ(written.size(), 29);
+    ASSERT_EQ(golden.size(), 29);
+    for (int i = 0; i < 29; ++i) EXPECT_EQ(written[i], golden[i]) << "statement " << i + 1;
 
     await(db.run([](Connection&) {}));
     await(db.close());
@@ -81,13 +84,19 @@ TEST_F(AppDatabaseSchemaTest, FreshFileHasExactlyTheGoldenSchema) {
     RawFile f(databaseFilePath());
     const QStringList stored = f.column("SELECT sql FROM sqlite_master WHERE type = 'table' ORDER BY rowid");
     ASSERT_EQ(stored.size(), 24);
-    EXPECT_EQ(f.number("SELECT count(*) FROM sqlite_master WHERE type <> 'table' AND sql IS NOT NULL"), 0)
-        << "no index, view or trigger of our own";
     for (int i = 0; i < 24; ++i) {
         QString expected = golden[i];
         expected.replace("CREATE TABLE IF NOT EXISTS ", "CREATE TABLE ");
         expected.chop(1);
         EXPECT_EQ(stored[i], expected);
+    }
+    const QStringList indexes = f.column("SELECT sql FROM sqlite_master WHERE type <> 'table' AND sql IS NOT NULL ORDER BY rowid");
+    ASSERT_EQ(indexes.size(), 5) << "no view or trigger, only the listed indexes";
+    for (int i = 0; i < 5; ++i) {
+        QString expected = golden[24 + i];
+        expected.replace("CREATE INDEX IF NOT EXISTS ", "CREATE INDEX ");
+        expected.chop(1);
+        EXPECT_EQ(indexes[i], expected);
     }
     EXPECT_EQ(f.number("PRAGMA user_version"), 11);
 }
@@ -137,6 +146,12 @@ TEST_F(AppDatabaseSchemaTest, VersionHandlingCases) {
          true},
         {"version 11 with a bank missing",
          [](RawFile& f) { f.exec("DELETE FROM supported_banks WHERE id = 'Meezan Bank Limited'"); }, true},
+        {"file of another device, without our indexes",
+         [](RawFile& f) {
+             f.exec("DROP INDEX invoices_company_number");
+             f.exec("DROP INDEX bank_transactions_account_amounts");
+         },
+         true},
         {"version 12", [](RawFile& f) { f.exec("PRAGMA user_version = 12"); }, true},
         {"version -1", [](RawFile& f) { f.exec("PRAGMA user_version = -1"); }, true},
     };
@@ -155,6 +170,7 @@ TEST_F(AppDatabaseSchemaTest, VersionHandlingCases) {
         EXPECT_EQ(f.number("PRAGMA user_version"), 11);
         EXPECT_EQ(f.number("SELECT count(*) FROM sqlite_master WHERE type = 'table'"), 24);
         EXPECT_EQ(f.number("SELECT count(*) FROM supported_banks"), 177);
+        EXPECT_EQ(f.number("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL"), 5);
     }
 }
 

@@ -53,13 +53,13 @@ QFuture<void> BankingRepository::create(NewBankAccount a) {
 
 double BankingRepository::getRealTimeBalance(Connection& c, const QString& bankAccountId) const {
     const auto& ba = m_db.bankAccounts();
-    const auto& bt = m_db.bankTransactions();
     const BankAccount account = singleRow(Select(ba).where(ba.id().equals(bankAccountId)), c);
-    double debits = 0.0, credits = 0.0;
-    for (const BankTransaction& t : Select(bt).where(bt.bankAccountId().equals(bankAccountId)).get(c)) {
-        debits += t.debit();
-        credits += t.credit();
-    }
+    // Summed by SQLite from the (account, date, debit, credit) index, not row by row here.
+    const ResultSet sums = c.select(
+        QStringLiteral("SELECT TOTAL(debit), TOTAL(credit) FROM bank_transactions WHERE bank_account_id = ?"),
+        {SqlValue::text(bankAccountId)});
+    const double debits = std::get<double>(sums.first().at(0));
+    const double credits = std::get<double>(sums.first().at(1));
     return account.openingBalance() + (debits - credits);
 }
 
@@ -86,10 +86,18 @@ QList<BankAccountWithBalance> BankingRepository::allWithBalance(Connection& c, c
     const auto& sb = m_db.supportedBanks();
     QList<BankAccountWithBalance> list;
     const auto rows = Join(ba).leftOuterJoin(sb, sb.id().equalsExp(ba.bankId())).where(ba.companyId().equals(companyId)).get(c);
+    // Every account's movements in one grouped read, served by the (account, debit, credit)
+    // index alone: the list costs about one GROUP BY however many accounts there are.
+    QHash<QString, double> movement;
+    const ResultSet sums = c.select(
+        QStringLiteral("SELECT bank_account_id, TOTAL(debit) - TOTAL(credit) FROM bank_transactions WHERE bank_account_id IN "
+                       "(SELECT id FROM bank_accounts WHERE company_id = ?) GROUP BY bank_account_id"),
+        {SqlValue::text(companyId)});
+    for (const ResultRow& row : sums) movement.insert(std::get<QString>(row.at(0)), std::get<double>(row.at(1)));
     for (const JoinedRow& row : rows) {
         BankAccount account = *row.read(ba);
         const auto bank = row.read(sb);
-        const double balance = getRealTimeBalance(c, account.id());
+        const double balance = account.openingBalance() + movement.value(account.id(), 0.0);
         list.append({std::move(account), balance, bank ? bank->logoUrl() : std::nullopt});
     }
     return list;

@@ -22,3 +22,8 @@ CREATE TABLE IF NOT EXISTS "exchange_rates" ("id" TEXT NOT NULL, "from_currency"
 CREATE TABLE IF NOT EXISTS "attachments" ("id" TEXT NOT NULL, "entity_type" TEXT NOT NULL, "entity_id" TEXT NOT NULL, "file_name" TEXT NOT NULL, "file_path" TEXT NOT NULL, "file_size" INTEGER NOT NULL, "mime_type" TEXT NOT NULL, "created_by" TEXT NOT NULL REFERENCES users (id), "created_at" TEXT NOT NULL, PRIMARY KEY ("id"));
 CREATE TABLE IF NOT EXISTS "audit_logs" ("id" TEXT NOT NULL, "company_id" TEXT NOT NULL REFERENCES companies (id), "user_id" TEXT NOT NULL REFERENCES users (id), "action" TEXT NOT NULL, "entity_type" TEXT NOT NULL, "entity_id" TEXT NOT NULL, "old_values" TEXT NULL, "new_values" TEXT NULL, "created_at" TEXT NOT NULL, PRIMARY KEY ("id"));
 CREATE TABLE IF NOT EXISTS "app_notifications" ("id" TEXT NOT NULL, "company_id" TEXT NOT NULL REFERENCES companies (id), "title" TEXT NOT NULL, "message" TEXT NOT NULL, "type" TEXT NOT NULL, "related_id" TEXT NULL, "is_read" INTEGER NOT NULL DEFAULT 0 CHECK ("is_read" IN (0, 1)), "created_at" TEXT NOT NULL, PRIMARY KEY ("id"));
+CREATE INDEX IF NOT EXISTS "invoices_company_number" ON "invoices" ("company_id", length("invoice_number"), "invoice_number");
+CREATE INDEX IF NOT EXISTS "bills_company_number" ON "bills" ("company_id", length("bill_number"), "bill_number");
+CREATE INDEX IF NOT EXISTS "journal_entries_company_reference" ON "journal_entries" ("company_id", length("ref_number"), "ref_number");
+CREATE INDEX IF NOT EXISTS "invoice_lines_invoice" ON "invoice_lines" ("invoice_id");
+CREATE INDEX IF NOT EXISTS "bank_transactions_account_amounts" ON "bank_transactions" ("bank_account_id", "transaction_date", "debit", "credit");
