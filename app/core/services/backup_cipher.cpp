@@ -96,6 +96,10 @@ void BackupCipher::encryptInPlace(char* buffer, qsizetype imageSize, QByteArrayV
     seal(buffer, imageSize, key, iv);
 }
 
+void BackupCipher::encryptPlaced(char* buffer, qsizetype imageSize, QByteArrayView key, QByteArrayView iv) {
+    seal(buffer, imageSize, key, iv);
+}
+
 QByteArray BackupCipher::decrypt(QByteArray backup, QByteArrayView key) {
     if (backup.size() < ivSize + blockSize) throw AppException(QStringLiteral("Data too short to be a valid backup."));
     const qsizetype cipherSize = backup.size() - ivSize;

@@ -37,6 +37,10 @@ public:
     // Turns a buffer that holds the image at its start, and has room for backupSize(imageSize)
     // bytes, into the backup file in place, so a large image needs no second buffer.
     static void encryptInPlace(char* buffer, qsizetype imageSize, QByteArrayView key, QByteArrayView iv);
+    // The same for a buffer that already holds the image where the file wants it, at
+    // imageOffset: nothing is moved.
+    static constexpr qsizetype imageOffset = ivSize + magic.size();
+    static void encryptPlaced(char* buffer, qsizetype imageSize, QByteArrayView key, QByteArrayView iv);
 
     // The database image inside a backup file. Works in place in `backup` (pass it moved) so a
     // large file is not copied. Throws AppException on a short file, a bad length or padding,

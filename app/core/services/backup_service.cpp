@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QPromise>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <QTemporaryFile>
 
 #include <sqlite3.h>
@@ -23,6 +24,8 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <new>
+#include <sys/stat.h>
 #include <memory>
 #include <unistd.h>
 
@@ -53,39 +56,47 @@ QString tooLarge(const QString& what) {
         .arg(BackupService::maxBackupSize / (1024 * 1024));
 }
 
-// Memory from SQLite's allocator, freed with it.
-struct SqliteBuffer {
-    unsigned char* data = nullptr;
+// The finished backup file, built in one buffer.
+struct BackupBytes {
+    std::unique_ptr<char[]> data;
     qsizetype size = 0;
-    SqliteBuffer() = default;
-    SqliteBuffer(const SqliteBuffer&) = delete;
-    SqliteBuffer& operator=(const SqliteBuffer&) = delete;
-    ~SqliteBuffer() { sqlite3_free(data); }
 };
 
-// Runs on the database worker. The image SQLite hands out is grown to the file's size and
-// encrypted in place (growing a large block remaps it rather than copying), so the peak is
-// one image, not two.
-std::shared_ptr<SqliteBuffer> encryptedImage(Connection& c, QByteArrayView key) {
-    auto buffer = std::make_shared<SqliteBuffer>();
-    sqlite3_int64 imageSize = 0;
-    buffer->data = sqlite3_serialize(c.handle(), "main", &imageSize, 0);
-    if (!buffer->data && imageSize > 0) throw AppException(QStringLiteral("Out of memory while reading the database."));
-    if (imageSize > BackupService::maxBackupSize) throw AppException(tooLarge(QStringLiteral("The database")));
-    const qsizetype fileSize = BackupCipher::backupSize(imageSize);
-    auto* grown = static_cast<unsigned char*>(sqlite3_realloc64(buffer->data, sqlite3_uint64(fileSize)));
-    if (!grown) throw AppException(QStringLiteral("Out of memory while encrypting the database."));
-    buffer->data = grown;
-    buffer->size = fileSize;
-    BackupCipher::encryptInPlace(reinterpret_cast<char*>(grown), imageSize, key, BackupCipher::randomIv());
-    return buffer;
+// Runs on the database worker, inside a read transaction: SQLite's shared lock keeps every
+// writer off the file while it is read. The file is read straight to where the backup wants
+// it and encrypted there, so the image is read once and never copied or moved.
+std::shared_ptr<BackupBytes> encryptedImage(Connection& c, const QString& dbPath, QByteArrayView key) {
+    return c.transaction([&](Connection& t) {
+        t.select(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        const int fd = ::open(QFile::encodeName(dbPath).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) throw AppException(systemError());
+        auto closeFd = qScopeGuard([fd] { ::close(fd); });
+        struct stat info {};
+        if (::fstat(fd, &info) != 0) throw AppException(systemError());
+        const qint64 imageSize = info.st_size;
+        if (imageSize > BackupService::maxBackupSize) throw AppException(tooLarge(QStringLiteral("The database")));
+        auto bytes = std::make_shared<BackupBytes>();
+        bytes->size = BackupCipher::backupSize(imageSize);
+        bytes->data.reset(new (std::nothrow) char[size_t(bytes->size)]);
+        if (!bytes->data) throw AppException(QStringLiteral("Out of memory while reading the database."));
+        char* image = bytes->data.get() + BackupCipher::imageOffset;
+        for (qint64 done = 0; done < imageSize;) {
+            const ssize_t n = ::pread(fd, image + done, size_t(imageSize - done), off_t(done));
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) throw AppException(systemError());
+            if (n == 0) throw AppException(QStringLiteral("The database file ended while it was being read."));
+            done += n;
+        }
+        BackupCipher::encryptPlaced(bytes->data.get(), imageSize, key, BackupCipher::randomIv());
+        return bytes;
+    });
 }
 
-void writeWholeFile(const QString& path, const SqliteBuffer& bytes) {
+void writeWholeFile(const QString& path, const BackupBytes& bytes) {
     QSaveFile file(path);
     file.setDirectWriteFallback(true);
     if (!file.open(QIODevice::WriteOnly) ||
-        file.write(reinterpret_cast<const char*>(bytes.data), bytes.size) != bytes.size || !file.commit())
+        file.write(bytes.data.get(), bytes.size) != bytes.size || !file.commit())
         throw AppException(file.errorString());
 }
 
@@ -244,8 +255,8 @@ QFuture<std::optional<QString>> BackupService::exportBackup(Database& database) 
         return failedFuture<std::optional<QString>>(
             std::make_exception_ptr(AppException(QStringLiteral("Database file not found at ") + dbPath)));
     const QString name = backupFileName(Platform::clock().now());
-    return database.run([](Connection& c) { return encryptedImage(c, BackupCipher::backupKey()); })
-        .then(QCoreApplication::instance(), [name](std::shared_ptr<SqliteBuffer> bytes) -> std::optional<QString> {
+    return database.run([dbPath](Connection& c) { return encryptedImage(c, dbPath, BackupCipher::backupKey()); })
+        .then(QCoreApplication::instance(), [name](std::shared_ptr<BackupBytes> bytes) -> std::optional<QString> {
             const auto chosen =
                 Platform::fileDialogs().saveFile(QStringLiteral("Save Kesto Backup"), name, {QStringLiteral("kesto")});
             if (!chosen || chosen->isEmpty()) return std::nullopt;
