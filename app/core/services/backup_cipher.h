@@ -37,15 +37,25 @@ public:
     // Turns a buffer that holds the image at its start, and has room for backupSize(imageSize)
     // bytes, into the backup file in place, so a large image needs no second buffer.
     static void encryptInPlace(char* buffer, qsizetype imageSize, QByteArrayView key, QByteArrayView iv);
-    // The same for a buffer that already holds the image where the file wants it, at
-    // imageOffset: nothing is moved.
-    static constexpr qsizetype imageOffset = ivSize + magic.size();
-    static void encryptPlaced(char* buffer, qsizetype imageSize, QByteArrayView key, QByteArrayView iv);
 
     // The database image inside a backup file. Works in place in `backup` (pass it moved) so a
     // large file is not copied. Throws AppException on a short file, a bad length or padding,
     // and a missing or wrong magic.
     static QByteArray decrypt(QByteArray backup, QByteArrayView key);
+
+    // The counter-mode keystream applied piece by piece, for files written as they are read:
+    // the pieces together come out as aes256Ctr gives their concatenation.
+    class CtrStream {
+    public:
+        CtrStream(QByteArrayView key, QByteArrayView iv);
+        ~CtrStream();
+        CtrStream(const CtrStream&) = delete;
+        CtrStream& operator=(const CtrStream&) = delete;
+        void apply(char* data, qsizetype size);
+
+    private:
+        void* m_ctx;
+    };
 
     // Length of the PKCS#7 padding ending `padded`, or 0 when it is malformed: the last byte
     // must be 1 to 16 and every pad byte must hold it.

@@ -25,6 +25,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <new>
+#include <vector>
 #include <sys/stat.h>
 #include <memory>
 #include <unistd.h>
@@ -56,17 +57,12 @@ QString tooLarge(const QString& what) {
         .arg(BackupService::maxBackupSize / (1024 * 1024));
 }
 
-// The finished backup file, built in one buffer.
-struct BackupBytes {
-    std::unique_ptr<char[]> data;
-    qsizetype size = 0;
-};
-
 // Runs on the database worker, inside a read transaction: SQLite's shared lock keeps every
-// writer off the file while it is read. The file is read straight to where the backup wants
-// it and encrypted there, so the image is read once and never copied or moved.
-std::shared_ptr<BackupBytes> encryptedImage(Connection& c, const QString& dbPath, QByteArrayView key) {
-    return c.transaction([&](Connection& t) {
+// writer off the file while it is read. The file goes through one small buffer, read,
+// encrypted and written piece by piece, so the image is never held whole (fresh memory for a
+// whole image costs more than the cipher itself).
+void writeEncryptedCopy(Connection& c, const QString& dbPath, const QString& target, QByteArrayView key) {
+    c.transaction([&](Connection& t) {
         t.select(QStringLiteral("SELECT count(*) FROM sqlite_master"));
         const int fd = ::open(QFile::encodeName(dbPath).constData(), O_RDONLY | O_CLOEXEC);
         if (fd < 0) throw AppException(systemError());
@@ -75,29 +71,47 @@ std::shared_ptr<BackupBytes> encryptedImage(Connection& c, const QString& dbPath
         if (::fstat(fd, &info) != 0) throw AppException(systemError());
         const qint64 imageSize = info.st_size;
         if (imageSize > BackupService::maxBackupSize) throw AppException(tooLarge(QStringLiteral("The database")));
-        auto bytes = std::make_shared<BackupBytes>();
-        bytes->size = BackupCipher::backupSize(imageSize);
-        bytes->data.reset(new (std::nothrow) char[size_t(bytes->size)]);
-        if (!bytes->data) throw AppException(QStringLiteral("Out of memory while reading the database."));
-        char* image = bytes->data.get() + BackupCipher::imageOffset;
+
+        QSaveFile file(target);
+        file.setDirectWriteFallback(true);
+        if (!file.open(QIODevice::WriteOnly)) throw AppException(file.errorString());
+        auto put = [&file](const char* data, qint64 size) {
+            if (file.write(data, size) != size) throw AppException(file.errorString());
+        };
+        const QByteArray iv = BackupCipher::randomIv();
+        BackupCipher::CtrStream cipher(key, iv);
+        put(iv.constData(), iv.size());
+
+        constexpr qsizetype chunk = 1 << 20;
+        std::vector<char> buffer(size_t(chunk + BackupCipher::blockSize));
+        qsizetype filled = BackupCipher::magic.size();  // the magic leads the plaintext
+        std::memcpy(buffer.data(), BackupCipher::magic.data(), size_t(filled));
         for (qint64 done = 0; done < imageSize;) {
-            const ssize_t n = ::pread(fd, image + done, size_t(imageSize - done), off_t(done));
+            const ssize_t n = ::pread(fd, buffer.data() + filled, size_t(std::min<qint64>(chunk - filled, imageSize - done)),
+                                      off_t(done));
             if (n < 0 && errno == EINTR) continue;
             if (n < 0) throw AppException(systemError());
             if (n == 0) throw AppException(QStringLiteral("The database file ended while it was being read."));
             done += n;
+            filled += n;
+            if (filled == chunk || done == imageSize) {
+                if (done == imageSize) {  // PKCS#7 padding closes the plaintext
+                    const int pad = int(BackupCipher::blockSize - (BackupCipher::magic.size() + imageSize) % BackupCipher::blockSize);
+                    std::memset(buffer.data() + filled, pad, size_t(pad));
+                    filled += pad;
+                }
+                cipher.apply(buffer.data(), filled);
+                put(buffer.data(), filled);
+                filled = 0;
+            }
         }
-        BackupCipher::encryptPlaced(bytes->data.get(), imageSize, key, BackupCipher::randomIv());
-        return bytes;
+        if (imageSize == 0) {
+            std::memset(buffer.data() + filled, BackupCipher::blockSize - filled, size_t(BackupCipher::blockSize - filled));
+            cipher.apply(buffer.data(), BackupCipher::blockSize);
+            put(buffer.data(), BackupCipher::blockSize);
+        }
+        if (!file.commit()) throw AppException(file.errorString());
     });
-}
-
-void writeWholeFile(const QString& path, const BackupBytes& bytes) {
-    QSaveFile file(path);
-    file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(bytes.data.get(), bytes.size) != bytes.size || !file.commit())
-        throw AppException(file.errorString());
 }
 
 QByteArray readBackupFile(const QString& path) {
@@ -255,16 +269,20 @@ QFuture<std::optional<QString>> BackupService::exportBackup(Database& database) 
         return failedFuture<std::optional<QString>>(
             std::make_exception_ptr(AppException(QStringLiteral("Database file not found at ") + dbPath)));
     const QString name = backupFileName(Platform::clock().now());
-    return database.run([dbPath](Connection& c) { return encryptedImage(c, dbPath, BackupCipher::backupKey()); })
-        .then(QCoreApplication::instance(), [name](std::shared_ptr<BackupBytes> bytes) -> std::optional<QString> {
-            const auto chosen =
-                Platform::fileDialogs().saveFile(QStringLiteral("Save Kesto Backup"), name, {QStringLiteral("kesto")});
-            if (!chosen || chosen->isEmpty()) return std::nullopt;
-            QString path = *chosen;
-            if (!path.endsWith(extension, Qt::CaseSensitive)) path += extension;
-            writeWholeFile(path, *bytes);
-            qDebug().noquote() << "[BackupService] Backup written to" << path;
+    // The file is taken as it lies on disk when the user has chosen where it goes, and
+    // written as it is read.
+    const auto chosen = Platform::fileDialogs().saveFile(QStringLiteral("Save Kesto Backup"), name, {QStringLiteral("kesto")});
+    if (!chosen || chosen->isEmpty()) return QtFuture::makeReadyFuture(std::optional<QString>());
+    QString path = *chosen;
+    if (!path.endsWith(extension, Qt::CaseSensitive)) path += extension;
+    return database
+        .run([dbPath, path](Connection& c) {
+            writeEncryptedCopy(c, dbPath, path, BackupCipher::backupKey());
             return path;
+        })
+        .then(QCoreApplication::instance(), [](const QString& written) -> std::optional<QString> {
+            qDebug().noquote() << "[BackupService] Backup written to" << written;
+            return written;
         });
 }
 
