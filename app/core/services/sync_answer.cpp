@@ -147,7 +147,7 @@ struct RowReader : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, RowReader> {
     }
     bool value(QJsonValue v) {
         if (depth == 1) notAnObject();
-        if (depth == 2) row.add(key, std::move(v));
+        if (depth == 2) row.add(key.constData(), key.size(), std::move(v));
         return true;
     }
     bool open() {
@@ -161,7 +161,7 @@ struct RowReader : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, RowReader> {
         if (depth == 2) {
             const JsonSpan span{nestedBegin, containerEnd(a.body(), here(), closing),
                                 closing == '}' ? QJsonValue::Object : QJsonValue::Array};
-            row.add(key, a.valueAt(span));
+            row.add(key.constData(), key.size(), a.valueAt(span));
         } else if (depth == 1) {
             onRow(row);
             row.clear();
@@ -182,7 +182,8 @@ struct RowReader : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, RowReader> {
     }
     bool Key(const char* s, rapidjson::SizeType n, bool) {
         if (depth == 2) {
-            key = QByteArray(s, qsizetype(n));
+            key.clear();  // keeps its storage from key to key
+            key.append(s, qsizetype(n));
             keyEnd = here();
         }
         return true;
@@ -215,7 +216,7 @@ struct RowReader : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, RowReader> {
     const std::function<void(const PulledRow&)>& onRow;
     int depth = 0;  // 1 inside the list, 2 inside an element, more inside a nested value
     bool inObject = false;
-    QByteArray key;
+    QVarLengthArray<char, 32> key;
     qsizetype keyEnd = 0;
     qsizetype nestedBegin = 0;
     PulledRow row;

@@ -8,7 +8,9 @@
 #include <QHash>
 #include <QJsonValue>
 #include <QList>
+#include <QVarLengthArray>
 #include <QString>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -28,14 +30,28 @@ class PulledRow {
 public:
     QJsonValue value(QLatin1StringView key) const {
         for (qsizetype i = m_members.size() - 1; i >= 0; --i)
-            if (m_members[i].first == key) return m_members[i].second;
+            if (m_members[i].key() == key) return m_members[i].value;
         return QJsonValue(QJsonValue::Undefined);
     }
-    void add(QByteArray key, QJsonValue value) { m_members.append({std::move(key), std::move(value)}); }
+    // Keys are kept inline; one longer than any column's key is never looked up and is dropped.
+    void add(const char* key, qsizetype size, QJsonValue value) {
+        if (size > Member::keyCapacity) return;
+        Member& m = m_members.emplace_back();
+        std::memcpy(m.text, key, size_t(size));
+        m.size = quint8(size);
+        m.value = std::move(value);
+    }
     void clear() { m_members.clear(); }
 
 private:
-    QList<std::pair<QByteArray, QJsonValue>> m_members;
+    struct Member {
+        static constexpr qsizetype keyCapacity = 31;
+        char text[keyCapacity];
+        quint8 size = 0;
+        QJsonValue value;
+        QLatin1StringView key() const { return QLatin1StringView(text, size); }
+    };
+    QVarLengthArray<Member, 24> m_members;
 };
 
 class SyncAnswer {

@@ -10,6 +10,8 @@
 #include <QDebug>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QScopeGuard>
+#include <QVarLengthArray>
 #include <QRegularExpression>
 #include <cmath>
 #include <cstring>
@@ -69,6 +71,20 @@ const Ownership* ownershipOf(const char* table) {
     return nullptr;
 }
 
+// Business dates repeat across thousands of rows, and each conversion asks the system for
+// the local zone: while a pull runs, its answers are remembered (for that pull only, so a
+// change of zone between pulls is seen).
+thread_local QHash<QString, QString>* t_localDates = nullptr;
+
+QString localDate(const QString& wire) {
+    if (!t_localDates) return wireDateToLocalDate(wire);
+    const auto found = t_localDates->constFind(wire);
+    if (found != t_localDates->constEnd()) return *found;
+    const QString local = wireDateToLocalDate(wire);
+    t_localDates->insert(wire, local);
+    return local;
+}
+
 // One upsert: every listed column has its value for a new row; only the columns whose key
 // the row carried are rewritten on an existing one.
 class Upsert {
@@ -92,7 +108,7 @@ public:
             return fallback;
         }
         if (!v.isString()) wrongType(m_list, key, "a text", v);
-        const QString s = businessDate ? wireDateToLocalDate(v.toString()) : v.toString();
+        const QString s = businessDate ? localDate(v.toString()) : v.toString();
         put(column, SqlValue::text(s), true);
         return s;
     }
@@ -115,7 +131,7 @@ public:
             put(column, SqlValue::text(fallback), false);
             return fallback;
         }
-        const QString s = businessDate ? wireDateToLocalDate(*t) : *t;
+        const QString s = businessDate ? localDate(*t) : *t;
         put(column, SqlValue::text(s), true);
         return s;
     }
@@ -172,16 +188,23 @@ public:
         if (sql.isEmpty()) sql = statement();
         const Ownership* owner = ownershipOf(m_table);
         if (!owner) {
-            c.execute(sql, m_values, {QString::fromLatin1(m_table)});
+            c.execute(sql, m_values, writes());
             return true;
         }
         m_values.append(SqlValue::text(businessId));
-        const int changed = c.execute(sql, m_values, {QString::fromLatin1(m_table)});
+        const int changed = c.execute(sql, m_values, writes());
         m_values.removeLast();
         return changed > 0;
     }
 
 private:
+    const QStringList& writes() const {
+        static thread_local QHash<const char*, QStringList> tables;
+        QStringList& named = tables[m_table];
+        if (named.isEmpty()) named << QString::fromLatin1(m_table);
+        return named;
+    }
+
     QString statement() const {
         const Ownership* owner = ownershipOf(m_table);
         const QString table = '"' + QLatin1StringView(m_table) + '"';
@@ -194,12 +217,13 @@ private:
                 sql += ',';
                 marks += ',';
             }
-            sql += '"' + m_columns[i] + '"';
+            sql += QLatin1Char('"') + QString(m_columns[i]) + QLatin1Char('"');
             marks += '?' + QString::number(i + 1);
             if (owner && m_columns[i] == keyColumn) keyAt = i + 1;
             if (m_rewrite[i] && m_columns[i] != QLatin1String("id")) {
                 if (!updates.isEmpty()) updates += ',';
-                updates += '"' + m_columns[i] + QStringLiteral("\"=excluded.\"") + m_columns[i] + '"';
+                updates += QLatin1Char('"') + QString(m_columns[i]) + QStringLiteral("\"=excluded.\"") + QString(m_columns[i]) +
+                           QLatin1Char('"');
             }
         }
         if (!owner) {
@@ -230,9 +254,10 @@ private:
     const char* m_list;
     const char* m_table;
     const PulledRow& m_row;
-    QStringList m_columns;
+    // At most one entry per column of the widest table: no list grows while a row is built.
+    QVarLengthArray<QLatin1StringView, 24> m_columns;
     SqlParams m_values;
-    QList<bool> m_rewrite;
+    QVarLengthArray<bool, 24> m_rewrite;
 };
 
 struct Context {
@@ -698,6 +723,9 @@ void rekeyCompany(Connection& c, const QString& from, const QString& to) {
 
 PullOutcome applyPull(Connection& c, const SyncAnswer& answer, const QString& localBusinessId) {
     PullOutcome out;
+    QHash<QString, QString> localDates;
+    t_localDates = &localDates;
+    const auto forget = qScopeGuard([] { t_localDates = nullptr; });
     Context ctx{c, localBusinessId, nowTimestampText()};
 
     const QJsonValue companyValue = answer.pullValue("company");
