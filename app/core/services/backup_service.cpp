@@ -114,24 +114,6 @@ void writeEncryptedCopy(Connection& c, const QString& dbPath, const QString& tar
     });
 }
 
-QByteArray readBackupFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) throw AppException(file.errorString());
-    const qint64 size = file.size();
-    if (size > BackupService::maxBackupSize) throw AppException(tooLarge(QStringLiteral("The selected file")));
-    // Read straight into one buffer of the file's size: no growing, no second copy.
-    QByteArray bytes(size, Qt::Uninitialized);
-    qint64 done = 0;
-    while (done < size) {
-        const qint64 n = file.read(bytes.data() + done, size - done);
-        if (n < 0) throw AppException(file.errorString());
-        if (n == 0) break;
-        done += n;
-    }
-    bytes.truncate(done);
-    return bytes;
-}
-
 void syncDirectory(const QString& dir) {
     const int fd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY);
     if (fd < 0) return;
@@ -150,9 +132,9 @@ qint64 pageSizeOf(QByteArrayView image) {
 }
 
 // A file cut short, or a header bit flipped, shows as a length that is not whole pages.
-void checkImageShape(QByteArrayView image) {
-    const qint64 page = pageSizeOf(image);
-    if (page == 0 || image.size() % page != 0) throw AppException(damaged);
+void checkImageShape(QByteArrayView header, qint64 imageSize) {
+    const qint64 page = pageSizeOf(header);
+    if (page == 0 || imageSize % page != 0) throw AppException(damaged);
 }
 
 // The staged file must open, pass SQLite's own full check and hold the tables asked for.
@@ -197,24 +179,77 @@ void checkStagedDatabase(const QString& staged, const QStringList& requiredTable
     sqlite3_close(db);
 }
 
-// Writes the image next to the database file and flushes it to disk; gives its path.
-QString stageImage(const QString& dbPath, const QByteArray& image) {
-    // A restore on a fresh machine may come before the database ever made its folder.
-    QDir().mkpath(QFileInfo(dbPath).absolutePath());
-    QTemporaryFile file(restoreStagingTemplate(dbPath));
-    file.setAutoRemove(true);
-    if (!file.open()) throw AppException(file.errorString());
+void readFully(QFile& file, char* into, qint64 size) {
+    for (qint64 done = 0; done < size;) {
+        const qint64 n = file.read(into + done, size - done);
+        if (n < 0) throw AppException(file.errorString());
+        if (n == 0) throw AppException(undecryptable);
+        done += n;
+    }
+}
+
+void writeFully(int fd, const char* data, qint64 size) {
     // Plain write(2), so that a full disk reports its own error rather than Qt's "Unknown error".
-    const int fd = file.handle();
-    for (qsizetype done = 0; done < image.size();) {
-        const ssize_t n = ::write(fd, image.constData() + done, size_t(image.size() - done));
+    for (qint64 done = 0; done < size;) {
+        const ssize_t n = ::write(fd, data + done, size_t(size - done));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) throw AppException(systemError());
         done += n;
     }
+}
+
+// Decrypts the picked backup piece by piece into a staging file next to the database file,
+// flushed to disk, and gives its path; the image is never held whole. The checks come in the
+// order the messages rank: the file must decrypt (magic, padding), then be an SQLite file,
+// then be whole pages. A failure removes the staging file.
+QString decryptToStaging(const QString& picked, const QString& dbPath) {
+    QFile in(picked);
+    if (!in.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) throw AppException(in.errorString());
+    const qint64 size = in.size();
+    if (size > BackupService::maxBackupSize) throw AppException(tooLarge(QStringLiteral("The selected file")));
+    constexpr qint64 block = BackupCipher::blockSize;
+    if (size < BackupCipher::ivSize + block || (size - BackupCipher::ivSize) % block != 0) throw AppException(undecryptable);
+    char iv[BackupCipher::ivSize];
+    readFully(in, iv, BackupCipher::ivSize);
+    BackupCipher::CtrStream cipher(BackupCipher::backupKey(), QByteArrayView(iv, BackupCipher::ivSize));
+
+    // A restore on a fresh machine may come before the database ever made its folder.
+    QDir().mkpath(QFileInfo(dbPath).absolutePath());
+    QTemporaryFile staging(restoreStagingTemplate(dbPath));
+    staging.setAutoRemove(true);
+    if (!staging.open()) throw AppException(staging.errorString());
+    const int fd = staging.handle();
+
+    const qint64 cipherSize = size - BackupCipher::ivSize;
+    constexpr qint64 chunk = qint64(1) << 20;  // a multiple of the block: the last piece holds the padding
+    std::vector<char> buffer(size_t(std::min(chunk, cipherSize)));
+    QByteArray header;  // the image's first 100 bytes, for its header checks
+    qint64 imageSize = 0;
+    for (qint64 done = 0; done < cipherSize;) {
+        const qint64 n = std::min(chunk, cipherSize - done);
+        readFully(in, buffer.data(), n);
+        cipher.apply(buffer.data(), n);
+        qint64 from = 0, to = n;
+        if (done == 0) {
+            if (QByteArrayView(buffer.data(), BackupCipher::magic.size()) != BackupCipher::magic)
+                throw AppException(undecryptable);
+            from = BackupCipher::magic.size();
+        }
+        done += n;
+        if (done == cipherSize) {
+            const int pad = BackupCipher::paddingLength(QByteArrayView(buffer.data() + n - block, block));
+            if (pad == 0 || n - pad < from) throw AppException(undecryptable);
+            to = n - pad;
+        }
+        if (header.size() < 100) header.append(buffer.data() + from, std::min<qint64>(100 - header.size(), to - from));
+        writeFully(fd, buffer.data() + from, to - from);
+        imageSize += to - from;
+    }
+    if (!BackupCipher::isSQLite(header)) throw AppException(notADatabase);
+    checkImageShape(header, imageSize);
     if (::fsync(fd) != 0) throw AppException(systemError());
-    file.setAutoRemove(false);
-    return file.fileName();
+    staging.setAutoRemove(false);
+    return staging.fileName();
 }
 
 // The database is closed: clear a leftover journal (SQLite would replay it onto the new
@@ -299,19 +334,8 @@ QFuture<bool> BackupService::importBackup(Database& database, const QStringList&
         const auto picked = Platform::fileDialogs().openFile(QString(), {QStringLiteral("kesto")});
         if (!picked) return QtFuture::makeReadyFuture(false);
         if (picked->isEmpty()) throw AppException(QStringLiteral("Could not read the selected file."));
-        QByteArray image;
-        {
-            QByteArray backup = readBackupFile(*picked);
-            try {
-                image = decrypt(std::move(backup));
-            } catch (...) {
-                throw AppException(undecryptable);
-            }
-        }
-        if (!isSQLite(image)) throw AppException(notADatabase);
-        checkImageShape(image);
         dbPath = databaseFilePath();
-        staged = stageImage(dbPath, image);
+        staged = decryptToStaging(*picked, dbPath);
         checkStagedDatabase(staged, requiredTables);
     } catch (...) {
         return failedFuture<bool>(std::current_exception());
