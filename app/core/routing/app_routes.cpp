@@ -15,6 +15,13 @@
 #include "features/inventory/screens/inventory_routes.h"
 #include "features/invoices/screens/invoice_customization_screen.h"
 #include "features/settings/screens/create_tax_rate_screen.h"
+#include "features/settings/screens/account_deletion_screen.h"
+#include "features/settings/screens/business_profile_screen.h"
+#include "features/settings/screens/currency_format_screen.h"
+#include "features/settings/screens/preferences_screen.h"
+#include "features/settings/screens/privacy_policy_screen.h"
+#include "features/settings/screens/settings_screen.h"
+#include "features/settings/screens/terms_of_service_screen.h"
 #include "features/settings/screens/security_screen.h"
 #include "features/settings/screens/tax_rates_list_screen.h"
 #include "shared/widgets/desktop_shell.h"
@@ -56,6 +63,11 @@ ScreenBuilder unlockScreen(CellContainer& cells) {
 
 ScreenBuilder securityScreen(CellContainer& cells) {
     return [&cells](const RouterState&, const QVariantMap&) -> QWidget* { return new SecurityScreen(cells); };
+}
+
+template <typename Screen>
+ScreenBuilder simple(CellContainer& cells) {
+    return [&cells](const RouterState&, const QVariantMap&) -> QWidget* { return new Screen(cells); };
 }
 
 }  // namespace
@@ -104,16 +116,16 @@ std::vector<RouteDef> appRoutes(CellContainer& cells) {
         shell("/reports/cash-flow", "CashFlowScreen"),
         shell("/reports/inventory", "InventoryReportScreen"),
         shell("/taxes", "TaxesScreen"),
-        shell("/settings", "SettingsScreen"),
-        shell("/settings/profile", "BusinessProfileScreen"),
+        shell("/settings", "SettingsScreen", simple<SettingsScreen>(cells)),
+        shell("/settings/profile", "BusinessProfileScreen", simple<BusinessProfileScreen>(cells)),
         shell("/settings/tax-rates", "TaxRatesListScreen", [&cells](const RouterState&, const QVariantMap&) -> QWidget* { return new TaxRatesListScreen(cells); }),
         shell("/settings/tax-rates/create", "CreateTaxRateScreen", [&cells](const RouterState&, const QVariantMap&) -> QWidget* { return new CreateTaxRateScreen(cells); }),
-        shell("/settings/currency", "CurrencyFormatScreen"),
+        shell("/settings/currency", "CurrencyFormatScreen", simple<CurrencyFormatScreen>(cells)),
         shell("/settings/invoice-customization", "InvoiceCustomizationScreen", [&cells](const RouterState&, const QVariantMap&) -> QWidget* { return new InvoiceCustomizationScreen(cells); }),
-        shell("/settings/preferences", "PreferencesScreen"),
-        shell("/settings/privacy-policy", "PrivacyPolicyScreen"),
-        shell("/settings/terms", "TermsOfServiceScreen"),
-        shell("/settings/delete-account", "AccountDeletionScreen"),
+        shell("/settings/preferences", "PreferencesScreen", simple<PreferencesScreen>(cells)),
+        shell("/settings/privacy-policy", "PrivacyPolicyScreen", simple<PrivacyPolicyScreen>(cells)),
+        shell("/settings/terms", "TermsOfServiceScreen", simple<TermsOfServiceScreen>(cells)),
+        shell("/settings/delete-account", "AccountDeletionScreen", simple<AccountDeletionScreen>(cells)),
         shell("/settings/backup", "BackupRestoreScreen"),
         shell("/settings/sync", "CloudSyncScreen"),
         shell("/cloud-sync", "CloudSyncScreen"),
