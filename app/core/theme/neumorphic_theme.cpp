@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QStyle>
 #include <QStyleFactory>
+#include <algorithm>
 
 namespace kesto {
 
@@ -52,6 +53,37 @@ QPalette NeumorphicTheme::current() {
     for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
         p.setColor(QPalette::Disabled, role, c.textSecondary);
     return p;
+}
+
+QColor NeumorphicTheme::danger() { return isDark() ? QColor(0xFFEF4444) : QColor(0xFFE02424); }
+QColor NeumorphicTheme::success() { return isDark() ? QColor(0xFF059669) : QColor(0xFF057A55); }
+QColor NeumorphicTheme::warning() { return isDark() ? QColor(0xFFFBBF24) : QColor(0xFFD97706); }
+QColor NeumorphicTheme::errorText() { return isDark() ? QColor(0xFFF87171) : QColor(0xFFE02424); }
+QColor NeumorphicTheme::fieldError() { return isDark() ? QColor(0xFFF87171) : QColor(0xFFD32F2F); }
+QColor NeumorphicTheme::inactive() { return isDark() ? QColor(0xFF3F3F52) : QColor(0xFFCBD2DC); }
+QColor NeumorphicTheme::link() { return isDark() ? QColor(0xFF8AB4F8) : QColor(brandColor); }
+
+QColor NeumorphicTheme::swatch(Swatch swatch) {
+    switch (swatch) {
+        case Swatch::Blue: return QColor(0xFF2196F3);
+        case Swatch::Green: return QColor(0xFF4CAF50);
+        case Swatch::Orange: return QColor(0xFFFF9800);
+        case Swatch::Purple: return QColor(0xFF9C27B0);
+        case Swatch::Red: return QColor(0xFFF44336);
+        case Swatch::Teal: return QColor(0xFF009688);
+        case Swatch::Grey: return QColor(0xFF9E9E9E);
+        case Swatch::Indigo: return QColor(0xFF1A56DB);
+        case Swatch::SkyBlue: return QColor(0xFF3F83F8);
+        case Swatch::DeepGreen: return QColor(0xFF2E7D32);
+        case Swatch::DeepRed: return QColor(0xFFD32F2F);
+        case Swatch::Slate: return QColor(0xFF9CA3AF);
+    }
+    return QColor(0xFF9E9E9E);
+}
+
+QColor NeumorphicTheme::withAlpha(QColor color, qreal alpha) {
+    color.setAlphaF(std::clamp(alpha, 0.0, 1.0) * color.alphaF());
+    return color;
 }
 
 QFont NeumorphicTheme::font() {
@@ -109,10 +141,19 @@ QString NeumorphicTheme::styleSheet() {
                "QPushButton:hover { background: %6; }"
                "QPushButton:disabled { background: %4; color: %2; }"
                "QPushButton[flat=\"true\"] { color: %5; background: transparent; }"
+               "QComboBox QAbstractItemView { background: %3; color: %1; border: 1px solid %4; border-radius: 8px;"
+               "  padding: 4px; outline: 0; selection-background-color: %7; selection-color: %1; }"
+               "QComboBox QAbstractItemView::item { min-height: 30px; padding: 2px 10px; border-radius: 6px; color: %1; }"
+               "QComboBox QAbstractItemView::item:selected, QComboBox QAbstractItemView::item:hover { background: %7; color: %1; }"
+               "QCalendarWidget QWidget { color: %1; background: %3; }"
+               "QCalendarWidget QToolButton { color: %1; background: transparent; border: none; padding: 4px 8px; font-weight: 600; }"
+               "QCalendarWidget QAbstractItemView { color: %1; background: %3; selection-background-color: %5; selection-color: white; outline: 0; }"
+               "QCalendarWidget QAbstractItemView:disabled { color: %2; }"
                "QMenu { background: %3; color: %1; border: 1px solid %4; border-radius: 8px; padding: 4px; }"
                "QMenu::item { padding: 6px 16px; border-radius: 6px; }"
                "QMenu::item:selected { background: %5; color: white; }")
-        .arg(text, muted, field, line, brand, c.brand.lighter(112).name());
+        .arg(text, muted, field, line, brand, c.brand.lighter(112).name(),
+             withAlpha(c.brand, dark ? 0.45 : 0.16).name(QColor::HexArgb));
 }
 
 void NeumorphicTheme::apply(QApplication& app) {

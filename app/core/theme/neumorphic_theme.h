@@ -39,6 +39,21 @@ public:
     static QString styleSheet();
     static void apply(QApplication& app);
 
+    // Colours with a meaning, each a little lighter in the dark theme so it reads there.
+    static QColor danger();      // deletions, money going out, negative balances, no stock
+    static QColor success();     // money coming in, positive balances, stock on hand
+    static QColor warning();     // input to look at, overdue
+    static QColor errorText();   // a failure written as text (a list that could not load)
+    static QColor fieldError();  // the message under a field whose check failed
+    static QColor inactive();    // an empty pin dot, a switched-off track
+    static QColor link();        // a brand-coloured text on the page (links, bank names)
+    // Identity colours of kinds (account types, item types, contact kinds, statuses), the
+    // same in both themes.
+    enum class Swatch { Blue, Green, Orange, Purple, Red, Teal, Grey, Indigo, SkyBlue, DeepGreen, DeepRed, Slate };
+    static QColor swatch(Swatch swatch);
+    // The colour at the share `alpha` of its opacity (tints under badges and icons).
+    static QColor withAlpha(QColor color, qreal alpha);
+
     // Text styles: large headline 24 bold, large body 16, medium body 14 (secondary colour).
     static QFont headlineLarge();
     static QFont bodyLarge();

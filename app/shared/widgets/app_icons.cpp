@@ -189,6 +189,12 @@ QList<QPainterPath> strokes(AppIcon icon) {
     case AppIcon::Trash:
         return {polyline({{4, 6.5}, {20, 6.5}}), polyline({{9.5, 6.5}, {9.5, 4}, {14.5, 4}, {14.5, 6.5}}),
                 polyline({{6, 6.5}, {7, 20}, {17, 20}, {18, 6.5}}), polyline({{10, 10}, {10, 16.5}}), polyline({{14, 10}, {14, 16.5}})};
+    case AppIcon::Calendar:
+        return {roundedRect(3.5, 5, 17, 15.5, 2.2), polyline({{3.5, 10}, {20.5, 10}}), polyline({{8, 3}, {8, 7}}),
+                polyline({{16, 3}, {16, 7}}), polyline({{7.5, 14}, {9, 14}}), polyline({{11.3, 14}, {12.7, 14}}),
+                polyline({{15, 14}, {16.5, 14}}), polyline({{7.5, 17}, {9, 17}})};
+    case AppIcon::ChevronDown:
+        return {polyline({{6, 9.5}, {12, 15.5}, {18, 9.5}})};
     case AppIcon::ChevronRight:
         return {polyline({{9.5, 6}, {15.5, 12}, {9.5, 18}})};
     case AppIcon::Globe: {

@@ -15,7 +15,7 @@ enum class AppIcon {
     Search, Sync, Bell, Logout, Moon, Sun, ChevronsLeft, ChevronsRight, Storefront, Briefcase,
     // Forms and lists
     ArrowBack, Plus, Close, Pencil, Check, Person, Mail, Location, QrScan, Services, HandHeart, Category,
-    AddCircle, RemoveCircle, Trash,
+    AddCircle, RemoveCircle, Trash, Calendar, ChevronDown,
     // Settings and accounts
     ChevronRight, Globe, AddPhoto, Palette, Lock, Backup, Shield, Gavel, Warning, OpenInNew, Eye, EyeOff,
 };

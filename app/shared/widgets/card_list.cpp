@@ -1,5 +1,8 @@
 #include "shared/widgets/card_list.h"
 
+#include "core/localization/app_localization.h"
+#include "shared/widgets/confirm_dialog.h"
+
 #include "core/theme/neumorphic_box.h"
 #include "core/theme/neumorphic_theme.h"
 #include "shared/widgets/app_icons.h"
@@ -9,6 +12,7 @@
 #include <cstdlib>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
@@ -93,7 +97,7 @@ void CardRow::mouseReleaseEvent(QMouseEvent* event) {
     if (m_dragging) {
         m_dragging = false;
         if (std::abs(m_offset) >= width() * swipeThreshold)
-            remove();
+            emit deleteRequested(m_key);
         else
             setOffset(0);
         return;
@@ -110,7 +114,7 @@ void CardRow::keyPressEvent(QKeyEvent* event) {
         return;
     case Qt::Key_Delete:
         if (m_deletable) {
-            remove();
+            emit deleteRequested(m_key);
             return;
         }
         break;
@@ -120,11 +124,9 @@ void CardRow::keyPressEvent(QKeyEvent* event) {
     QWidget::keyPressEvent(event);
 }
 
-void CardRow::remove() {
-    // Gone at once; the owner deletes the record and its list refills without it.
-    hide();
-    emit swiped(m_key);
-}
+void CardRow::remove() { hide(); }
+
+void CardRow::resetSwipe() { setOffset(0); }
 
 void CardRow::focusInEvent(QFocusEvent* event) {
     update();
@@ -198,10 +200,37 @@ void CardList::setRows(const QList<CardRow*>& rows) {
         r->show();
         r->installEventFilter(this);
         connect(r, &CardRow::activated, this, &CardList::activated);
-        connect(r, &CardRow::swiped, this, &CardList::swiped);
+        connect(r, &CardRow::deleteRequested, this, [this, r] { askToDelete(r); });
         if (!focusedKey.isEmpty() && r->key() == focusedKey) r->setFocus();
     }
     m_body->place();
+}
+
+void CardList::setDeleteQuestion(const QString& title, const QString& message, const QString& confirmText) {
+    m_deleteTitle = title;
+    m_deleteMessage = message;
+    m_deleteConfirm = confirmText;
+}
+
+void CardList::askToDelete(CardRow* row) {
+    if (ConfirmDialog::of(this)) return;  // one question at a time
+    QString title = m_deleteTitle.isEmpty() ? tx("delete_card_title") : m_deleteTitle;
+    const QString name = row->accessibleName();
+    title = title.contains(QLatin1String("%1")) ? title.arg(name.isEmpty() ? tx("this_item") : name) : title;
+    const QString message = m_deleteMessage.isEmpty() ? tx("delete_card_message") : m_deleteMessage;
+    const QPointer<CardRow> guard(row);
+    const QPointer<CardList> self(this);
+    const QString key = row->key();
+    confirmAction(this, title, message, m_deleteConfirm.isEmpty() ? tx("delete") : m_deleteConfirm, true)
+        .then(this, [guard, self, key](bool confirmed) {
+            if (!guard || !self) return;
+            if (!confirmed) {
+                guard->resetSwipe();
+                return;
+            }
+            guard->remove();
+            emit self->swiped(key);
+        });
 }
 
 void CardList::setBottomPadding(int pixels) {

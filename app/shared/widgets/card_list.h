@@ -1,7 +1,8 @@
 // A scrolling column of raised cards, one per record, driven by the keyboard as well as the
 // mouse: Up/Down (and Home/End, Page Up/Down) move between cards, Enter opens the focused
 // one. A deletable card can be swiped from the end towards the start (or Delete pressed on
-// it); past the threshold it is gone at once, with a red band and a bin behind it meanwhile.
+// it), with a red band and a bin behind it meanwhile; past the threshold the list asks whether
+// to delete, and only a confirmed card goes (`swiped`), a cancelled one slides back.
 #pragma once
 
 #include <QScrollArea>
@@ -32,9 +33,15 @@ public:
     // Share of the width a swipe must cover to delete.
     static constexpr double swipeThreshold = 0.4;
 
+    // Back to rest after a swipe that was not confirmed.
+    void resetSwipe();
+    // Hides the card (the owner deletes the record and the list refills without it).
+    void remove();
+
 signals:
     void activated(const QString& key);
-    void swiped(const QString& key);
+    // A swipe past the threshold, or Delete: the list asks before it reports `swiped`.
+    void deleteRequested(const QString& key);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -48,7 +55,6 @@ protected:
 
 private:
     void setOffset(int offset);
-    void remove();
     NeumorphicBox* m_card;
     QString m_key;
     bool m_deletable = false;
@@ -71,9 +77,13 @@ public:
     void setBottomPadding(int pixels);
     // Gives focus to the first card (the list's way in from a search field, say).
     void focusFirst();
+    // The question asked before a card is deleted. `%1` in the title stands for the card's
+    // accessible name. Defaults: "Delete %1?" and "This cannot be undone."
+    void setDeleteQuestion(const QString& title, const QString& message, const QString& confirmText = {});
 
 signals:
     void activated(const QString& key);
+    // A card whose deletion the user confirmed.
     void swiped(const QString& key);
 
 protected:
@@ -81,7 +91,11 @@ protected:
 
 private:
     void moveFocus(int from, int to);
+    void askToDelete(CardRow* row);
     CardColumn* m_body;
+    QString m_deleteTitle;
+    QString m_deleteMessage;
+    QString m_deleteConfirm;
     QList<CardRow*> m_rows;
 };
 

@@ -2,6 +2,7 @@
 
 #include "core/theme/neumorphic_box.h"
 #include "core/theme/neumorphic_theme.h"
+#include "shared/widgets/loading_spinner.h"
 
 #include <QEvent>
 #include <QKeyEvent>
@@ -53,9 +54,51 @@ ColorButton::ColorButton(const QString& text, const QColor& color, QWidget* pare
     refresh();
 }
 
+void ColorButton::setBusy(bool busy) {
+    if (busy == m_busy) return;
+    m_busy = busy;
+    if (busy) {
+        setMinimumSize(size());
+        if (!m_spinner) {
+            m_spinner = new LoadingSpinner(this);
+            m_spinner->setObjectName(QStringLiteral("buttonSpinner"));
+            m_spinner->setColor(QColor(Qt::white));
+            m_spinner->setDiameter(20);
+            m_spinner->setAttribute(Qt::WA_TransparentForMouseEvents);
+        }
+        m_spinner->setGeometry(rect());
+        m_spinner->show();
+        m_spinner->raise();
+        if (m_label) m_label->setText(QString());
+        setCursor(Qt::BusyCursor);
+    } else {
+        setMinimumSize(0, 0);
+        if (m_spinner) m_spinner->hide();
+        if (m_label) m_label->setText(QAbstractButton::text());
+        setCursor(Qt::PointingHandCursor);
+    }
+    setAccessibleDescription(busy ? QStringLiteral("busy") : QString());
+    update();
+}
+
+void ColorButton::resizeEvent(QResizeEvent* event) {
+    QAbstractButton::resizeEvent(event);
+    if (m_spinner) m_spinner->setGeometry(rect());
+}
+
+void ColorButton::mousePressEvent(QMouseEvent* event) {
+    if (m_busy) return;
+    QAbstractButton::mousePressEvent(event);
+}
+
+void ColorButton::mouseReleaseEvent(QMouseEvent* event) {
+    if (m_busy) return;
+    QAbstractButton::mouseReleaseEvent(event);
+}
+
 void ColorButton::setText(const QString& text) {
     QAbstractButton::setText(text);
-    m_label->setText(text);
+    if (m_label && !m_busy) m_label->setText(text);
     setAccessibleName(text);
     updateGeometry();
 }
@@ -119,6 +162,7 @@ void ColorButton::paintEvent(QPaintEvent*) {
 }
 
 void ColorButton::keyPressEvent(QKeyEvent* event) {
+    if (m_busy && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space)) return;
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         click();
         return;

@@ -11,6 +11,7 @@ class QLabel;
 
 namespace kesto {
 
+class LoadingSpinner;
 class NeumorphicBox;
 
 class ColorButton : public QAbstractButton {
@@ -25,6 +26,10 @@ public:
     // A round button holding only an icon (a floating add button).
     void setRoundIcon(std::optional<AppIcon> icon);
     NeumorphicBox* surface() const { return m_surface; }
+    // While busy the label gives way to a small turning arc and presses do nothing; the button
+    // keeps its size.
+    void setBusy(bool busy);
+    bool isBusy() const { return m_busy; }
 
     QSize sizeHint() const override;
 
@@ -34,6 +39,9 @@ protected:
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     void refresh();
@@ -41,6 +49,8 @@ private:
     std::optional<AppIcon> m_icon;
     NeumorphicBox* m_surface;
     QLabel* m_label;
+    LoadingSpinner* m_spinner = nullptr;
+    bool m_busy = false;
 };
 
 }  // namespace kesto

@@ -445,7 +445,7 @@ void DesktopSidebar::buildHeader(QVBoxLayout* column) {
     m_companyChip = chip;
     auto* elided = new ElidedLabel(chip);
     elided->setObjectName(QStringLiteral("CompanyName"));
-    chip->layout()->replaceWidget(chip->name, elided);
+    delete chip->layout()->replaceWidget(chip->name, elided);
     delete chip->name;
     chip->name = elided;
     m_companyLabel = elided;

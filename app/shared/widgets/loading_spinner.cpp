@@ -15,6 +15,17 @@ LoadingSpinner::LoadingSpinner(QWidget* parent) : QWidget(parent) {
     });
 }
 
+void LoadingSpinner::setColor(std::optional<QColor> color) {
+    m_color = color;
+    update();
+}
+
+void LoadingSpinner::setDiameter(int diameter) {
+    m_diameter = diameter;
+    updateGeometry();
+    update();
+}
+
 void LoadingSpinner::showEvent(QShowEvent* event) {
     m_timer.start();
     QWidget::showEvent(event);
@@ -28,9 +39,9 @@ void LoadingSpinner::hideEvent(QHideEvent* event) {
 void LoadingSpinner::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const qreal side = 32;
+    const qreal side = m_diameter;
     const QRectF box(width() / 2.0 - side / 2, height() / 2.0 - side / 2, side, side);
-    QPen pen(NeumorphicTheme::colors().brand, 3.5, Qt::SolidLine, Qt::RoundCap);
+    QPen pen(m_color.value_or(NeumorphicTheme::colors().brand), std::max(2.0, m_diameter / 9.0), Qt::SolidLine, Qt::RoundCap);
     p.setPen(pen);
     p.drawArc(box, -m_angle * 16, 270 * 16);
 }

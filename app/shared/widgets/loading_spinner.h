@@ -3,6 +3,7 @@
 
 #include <QTimer>
 #include <QWidget>
+#include <optional>
 
 namespace kesto {
 
@@ -10,7 +11,10 @@ class LoadingSpinner : public QWidget {
     Q_OBJECT
 public:
     explicit LoadingSpinner(QWidget* parent = nullptr);
-    QSize sizeHint() const override { return {64, 64}; }
+    QSize sizeHint() const override { return {m_diameter * 2, m_diameter * 2}; }
+    // No colour: the brand colour.
+    void setColor(std::optional<QColor> color);
+    void setDiameter(int diameter);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -20,6 +24,8 @@ protected:
 private:
     QTimer m_timer;
     int m_angle = 0;
+    int m_diameter = 32;
+    std::optional<QColor> m_color;
 };
 
 }  // namespace kesto

@@ -2,6 +2,7 @@
 
 #include "core/theme/neumorphic_box.h"
 #include "core/theme/neumorphic_theme.h"
+#include "shared/widgets/field_frame.h"
 #include "shared/widgets/input_style.h"
 #include "shared/widgets/text_label.h"
 
@@ -73,6 +74,7 @@ TextInputField::TextInputField(const QString& label, std::optional<AppIcon> icon
     column->addWidget(m_surface);
     column->addLayout(errorRow);
     setFocusProxy(m_edit);
+    m_edit->setAlignment(readingSide(layoutDirection()));
 }
 
 QString TextInputField::text() const { return m_edit->text(); }
@@ -101,7 +103,7 @@ void TextInputField::setNumeric(bool numeric) {
 
 void TextInputField::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LayoutDirectionChange)
-        m_edit->setAlignment((layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+        m_edit->setAlignment(readingSide(layoutDirection()));
     QWidget::changeEvent(event);
 }
 

@@ -9,7 +9,12 @@
 #include <QGuiApplication>
 #include <QStandardPaths>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace kesto {
 
@@ -22,8 +27,8 @@ bool QtShareSheet::shareFile(const QString& path, const QString&) {
 }
 
 bool QtShareSheet::shareBytes(const QByteArray& bytes, const QString& fileName, const QString& subject) {
-    // Only the base name is used, so a name can never point outside the temporary folder.
-    const QString path = QDir(QDir::tempPath()).filePath(QFileInfo(fileName).fileName());
+    // Only the base name is used, so a name can never point outside the private folder.
+    const QString path = QDir(QtDirectories().temporary()).filePath(QFileInfo(fileName).fileName());
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size()) return false;
     file.close();
@@ -40,7 +45,25 @@ QString QtDirectories::documents() const {
     return path;
 }
 
-QString QtDirectories::temporary() const { return QDir::tempPath(); }
+QString ensurePrivateFolder(const QString& path) {
+    const QByteArray native = QFile::encodeName(path);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
+        throw std::runtime_error("Cannot create the folder " + path.toStdString() + ": " + std::strerror(errno));
+    // lstat, not stat: a link planted under the name is refused, never followed.
+    struct stat info {};
+    if (::lstat(native.constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid())
+        throw std::runtime_error("The folder " + path.toStdString() + " is not a folder of this user's own");
+    if ((info.st_mode & 07777) != 0700 && ::chmod(native.constData(), 0700) != 0)
+        throw std::runtime_error("Cannot make the folder " + path.toStdString() + " private: " + std::strerror(errno));
+    return path;
+}
+
+// The program's own folder, not the shared one: there another user could guess the names of
+// documents being shared, or plant a link under them.
+QString QtDirectories::temporary() const {
+    return ensurePrivateFolder(QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/tmp"));
+}
 
 std::optional<QString> QtDirectories::downloads() const {
     const QString path = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);

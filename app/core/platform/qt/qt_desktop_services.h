@@ -28,6 +28,11 @@ public:
     QString text() const override;
 };
 
+// Creates the folder (mode 0700) or makes an existing one 0700, and returns the path. Throws
+// std::runtime_error when the name is taken by a link, a file or another user's folder.
+QString ensurePrivateFolder(const QString& path);
+
+// temporary(): a private folder under the user's cache folder, never the shared temporary one.
 class QtDirectories : public Directories {
 public:
     QString documents() const override;

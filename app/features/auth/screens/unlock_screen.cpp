@@ -1,4 +1,5 @@
 #include "features/auth/screens/unlock_screen.h"
+#include "core/theme/neumorphic_theme.h"
 
 #include "core/localization/app_localization.h"
 #include "core/platform/platform.h"
@@ -33,7 +34,7 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF tile = QRectF(rect()).adjusted(10, 10, -10, -10);
         QLinearGradient fill(tile.topLeft(), tile.bottomRight());
-        fill.setColorAt(0, QColor(0xFF3F83F8u));
+        fill.setColorAt(0, NeumorphicTheme::swatch(NeumorphicTheme::Swatch::SkyBlue));
         fill.setColorAt(1, pinColors::accent());
         QPainterPath rounded;
         rounded.addRoundedRect(tile, 11, 11);

@@ -13,7 +13,7 @@ namespace kesto {
 
 namespace pinColors {
 QColor accent() { return QColor(NeumorphicTheme::brandColor); }
-QColor error() { return NeumorphicTheme::isDark() ? QColor(0xFFEF4444u) : QColor(0xFFE02424u); }
+QColor error() { return NeumorphicTheme::danger(); }
 QColor surface() { return NeumorphicTheme::colors().background; }
 QColor text() { return NeumorphicTheme::colors().textPrimary; }
 QColor mutedText() { return NeumorphicTheme::colors().textSecondary; }
@@ -173,7 +173,7 @@ QColor PinDots::colorOf(int index) const {
     if (m_error) return pinColors::error();
     if (index < m_filled) return pinColors::accent();
     if (m_raised) return pinColors::surface();
-    return NeumorphicTheme::isDark() ? QColor(0xFF3F3F52u) : QColor(0xFFCBD2DCu);
+    return NeumorphicTheme::inactive();
 }
 
 void PinDots::apply() {

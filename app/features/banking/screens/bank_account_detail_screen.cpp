@@ -44,7 +44,7 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const QColor red = NeumorphicTheme::isDark() ? QColor(0xFFEF4444) : QColor(0xFFE02424);
+        const QColor red = NeumorphicTheme::danger();
         if (underMouse() || isDown() || hasFocus()) {
             QColor hover = red;
             hover.setAlpha(isDown() ? 50 : 26);
@@ -123,9 +123,8 @@ public:
             return index.column() == 1 ? QVariant(t.description()) : QVariant();
         case Qt::ForegroundRole:
             if (index.column() == 2) {
-                const bool dark = NeumorphicTheme::isDark();
-                if (out) return dark ? QColor(0xFFEF4444) : QColor(0xFFE02424);
-                return dark ? QColor(0xFF059669) : QColor(0xFF057A55);
+                if (out) return NeumorphicTheme::danger();
+                return NeumorphicTheme::success();
             }
             return {};
         case Qt::FontRole:

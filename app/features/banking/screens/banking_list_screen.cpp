@@ -23,9 +23,8 @@ namespace {
 constexpr int listMaxWidth = 880;
 
 QColor balanceColor(double balance) {
-    const bool dark = NeumorphicTheme::isDark();
-    if (balance >= 0) return dark ? QColor(0xFF059669) : QColor(0xFF057A55);
-    return dark ? QColor(0xFFEF4444) : QColor(0xFFE02424);
+    if (balance >= 0) return NeumorphicTheme::success();
+    return NeumorphicTheme::danger();
 }
 
 // The account type in capitals on a pale blue pill.
@@ -34,7 +33,7 @@ QLabel* typeBadge(const QString& type, QWidget* parent) {
     badge->setObjectName(QStringLiteral("accountTypeBadge"));
     QColor pale(bankBlue);
     pale.setAlpha(NeumorphicTheme::isDark() ? 56 : 30);
-    const QColor ink = NeumorphicTheme::isDark() ? QColor(0xFF8AB4F8) : QColor(bankBlue);
+    const QColor ink = NeumorphicTheme::link();
     badge->setStyleSheet(QStringLiteral("QLabel#accountTypeBadge { background: %1; color: %2; border-radius: 8px; padding: 4px 10px; }")
                              .arg(pale.name(QColor::HexArgb), ink.name()));
     return badge;

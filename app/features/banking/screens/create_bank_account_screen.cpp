@@ -374,7 +374,7 @@ void CreateBankAccountScreen::renderBankPart() {
     m_banksError->setVisible(!typed && m_banks.hasError());
     if (m_banks.hasError()) {
         m_banksError->setText(tx("error") + QStringLiteral(": ") + failureText(m_banks.error()));
-        setLabelColor(m_banksError, NeumorphicTheme::isDark() ? QColor(0xFFF87171) : QColor(0xFFE02424));
+        setLabelColor(m_banksError, NeumorphicTheme::errorText());
     }
     m_bank->setVisible(!typed && m_banks.state() == AsyncValue<QList<SupportedBank>>::State::Data);
     m_toManual->setVisible(!typed);

@@ -65,7 +65,7 @@ WithdrawScreen::WithdrawScreen(CellContainer& cells, QString bankAccountId, QWid
     m_accountsError = makeLabel({}, 13, false, fields);
     m_accountsError->setProperty("fieldText", true);
     m_accountsError->setWordWrap(true);
-    setLabelColor(m_accountsError, NeumorphicTheme::isDark() ? QColor(0xFFF87171) : QColor(0xFFE02424));
+    setLabelColor(m_accountsError, NeumorphicTheme::errorText());
     f->addWidget(m_accountsError);
     m_accounts = new QComboBox(fields);
     m_accounts->setObjectName(QStringLiteral("withdrawAccount"));
@@ -79,7 +79,7 @@ WithdrawScreen::WithdrawScreen(CellContainer& cells, QString bankAccountId, QWid
     box->setInsets({22, 18, 22, 22});
     v->addWidget(box);
 
-    const QColor red = NeumorphicTheme::isDark() ? QColor(0xFFEF4444) : QColor(0xFFE02424);
+    const QColor red = NeumorphicTheme::danger();
     m_confirm = formButton(red, form);
     m_confirm->setObjectName(QStringLiteral("confirmWithdrawal"));
     connect(m_confirm, &QPushButton::clicked, this, [this] { handleWithdraw(); });

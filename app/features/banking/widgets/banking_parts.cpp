@@ -58,7 +58,7 @@ QLabel* fieldError(QWidget* parent) {
     error->setProperty("fieldText", true);
     error->setWordWrap(true);
     error->setContentsMargins(4, 0, 4, 0);
-    setLabelColor(error, NeumorphicTheme::isDark() ? QColor(0xFFF87171) : QColor(0xFFE02424));
+    setLabelColor(error, NeumorphicTheme::errorText());
     error->hide();
     return error;
 }

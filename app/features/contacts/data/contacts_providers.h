@@ -34,7 +34,7 @@ inline const CellFamily<StreamCell<QList<Supplier>>, QString> suppliersStreamPro
         ref.onDispose([subscription] { subscription->reset(); });
     }};
 
-// Shared by the customer and supplier lists; outlives both.
+// Mirrors the search box of the contact list shown now (a new list screen empties it).
 inline const StateCell<QString> contactSearchProvider{"contactSearchProvider", [](CellRef) { return QString(); }};
 
 // One contact as the detail screen shows it, whichever table it came from.

@@ -28,11 +28,11 @@ struct HistoryRow {
 };
 
 QColor statusColor(const QString& status) {
-    if (status == QStringLiteral("paid")) return QColor(0xFF4CAF50);
-    if (status == QStringLiteral("sent")) return QColor(0xFF2196F3);
+    if (status == QStringLiteral("paid")) return NeumorphicTheme::swatch(NeumorphicTheme::Swatch::Green);
+    if (status == QStringLiteral("sent")) return NeumorphicTheme::swatch(NeumorphicTheme::Swatch::Blue);
     if (status == QStringLiteral("cancelled"))
         return NeumorphicTheme::isDark() ? QColor(255, 255, 255, 138) : QColor(0, 0, 0, 138);
-    return QColor(0xFFFF9800);
+    return NeumorphicTheme::swatch(NeumorphicTheme::Swatch::Orange);
 }
 
 // The table's cells and headings take absolute sides: the header does not mirror a leading

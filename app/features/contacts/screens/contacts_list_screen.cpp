@@ -96,6 +96,8 @@ ContactsListScreen::ContactsListScreen(CellContainer& cells, QString kind, QWidg
     outer->addWidget(m_header);
     outer->addWidget(m_body, 1);
 
+    // The cell mirrors the box shown now; a new list starts with an empty box and no filter.
+    m_cells.set(contactSearchProvider, QString());
     connect(m_search, &SearchField::textChanged, this, [this](const QString& text) { m_cells.set(contactSearchProvider, text); });
     m_search->lineEdit()->installEventFilter(this);
     // Enter or Down in the search field moves into the list.
@@ -118,7 +120,7 @@ ContactsListScreen::ContactsListScreen(CellContainer& cells, QString kind, QWidg
     });
 
     m_cells.listen(currentCompanyProvider, this, [this](const auto&) { companyChanged(); });
-    m_cells.listen(contactSearchProvider, this, [this](const QString&) { render(); });
+    connect(m_search, &SearchField::textChanged, this, [this] { render(); });
     connect(&AppLocalization::instance(), &AppLocalization::languageChanged, this, &ContactsListScreen::retranslate);
     retranslate();
     companyChanged();
@@ -195,7 +197,8 @@ void ContactsListScreen::contactsChanged() {
 
 void ContactsListScreen::render() {
     if (!m_hasRows) return;
-    QList<ContactSummary> shown = filterContacts(m_all, m_cells.read(contactSearchProvider));
+    // The box's own text, never a search left over from another list.
+    QList<ContactSummary> shown = filterContacts(m_all, m_search->text());
     if (shown.isEmpty()) {
         m_shown.clear();
         m_list->setRows({});

@@ -9,7 +9,7 @@
 #include "core/utils/app_exception.h"
 #include "features/contacts/data/contacts_providers.h"
 #include "features/contacts/widgets/contact_style.h"
-#include "shared/widgets/color_button.h"
+#include "shared/widgets/save_button.h"
 #include "shared/widgets/desktop_shell.h"
 #include "shared/widgets/phone_input_field.h"
 #include "shared/widgets/screen_header.h"
@@ -59,7 +59,7 @@ CreateContactScreen::CreateContactScreen(CellContainer& cells, QString kind, QWi
     auto* card = new NeumorphicBox(form);
     card->setInsets(QMargins(12, 14, 12, 14));
 
-    m_save = new ColorButton({}, contactColor(m_kind));
+    m_save = new SaveButton({}, contactColor(m_kind));
     m_save->setObjectName(QStringLiteral("saveContactButton"));
     m_save->setFixedWidth(260 + 2 * NeumorphicBox::shadowMargin);
 
@@ -83,16 +83,21 @@ CreateContactScreen::CreateContactScreen(CellContainer& cells, QString kind, QWi
     outer->addWidget(DesktopShell::formBody(scroll), 1);
 
     connect(m_phoneField, &PhoneInputField::phoneChanged, this, [this](const QString& full, bool) { m_phone = full; });
-    connect(m_save, &QAbstractButton::clicked, this, [this] { save(); });
+    // One press writes one contact; the form leaves only while it is still the shown page.
+    m_save->setCheck([this] { return validate(); });
+    m_save->setTask([this] { return save(); });
+    m_save->leaveOnSuccess(m_cells.read(routerProvider).get());
     // Enter in a text field saves, as the button would.
     for (TextInputField* f : {m_name, m_email, m_billing, m_shipping})
-        if (f) connect(f->lineEdit(), &QLineEdit::returnPressed, this, [this] { save(); });
-    connect(m_phoneField->numberEdit(), &QLineEdit::returnPressed, this, [this] { save(); });
+        if (f) connect(f->lineEdit(), &QLineEdit::returnPressed, m_save, &SaveButton::press);
+    connect(m_phoneField->numberEdit(), &QLineEdit::returnPressed, m_save, &SaveButton::press);
     connect(&AppLocalization::instance(), &AppLocalization::languageChanged, this, &CreateContactScreen::retranslate);
     retranslate();
 }
 
-CreateContactScreen::~CreateContactScreen() { *m_alive = false; }
+CreateContactScreen::~CreateContactScreen() = default;
+
+bool CreateContactScreen::isSaving() const { return m_save->isBusy(); }
 
 void CreateContactScreen::retranslate() {
     setLayoutDirection(textDirection());
@@ -127,39 +132,25 @@ bool CreateContactScreen::validate() {
 }
 
 QCoro::Task<> CreateContactScreen::save() {
-    // One save at a time, so one press writes one contact.
-    if (m_saving) co_return;
-    if (!validate()) co_return;
-    m_saving = true;
-    const auto alive = m_alive;
+    // Everything the job needs is copied before the first await: the form may be gone after it.
     CellContainer* cells = &m_cells;
     const QString kind = m_kind;
     const QString name = m_name->text(), email = m_email->text(), phone = m_phone;
     const QString billing = m_billing ? m_billing->text() : QString();
     const QString shipping = m_shipping ? m_shipping->text() : QString();
-    try {
-        const QFuture<std::optional<Company>> companyFuture = cellFuture(*cells, currentCompanyProvider);
-        const std::optional<Company> company = co_await companyFuture;
-        if (!company) throw AppException(QStringLiteral("No business found. Please set up your business first."));
-        auto repository = cells->read(contactsRepositoryProvider);
-        // Blank fields are passed as they are: stored as empty texts, not NULL.
-        if (kind == supplierKind) {
-            const QFuture<void> created = repository->createSupplier(company->id(), name, email, phone);
-            co_await created;
-        } else {
-            const QFuture<Customer> created = repository->createCustomer(
-                company->id(), name,
-                NewCustomerFields{.email = email, .phone = phone, .billingAddress = billing, .deliveryAddress = shipping});
-            co_await created;
-        }
-        if (!*alive) co_return;
-        m_saving = false;
-        cells->read(routerProvider)->pop();
-    } catch (...) {
-        const QString text = failureText(std::current_exception());
-        if (!*alive) co_return;
-        m_saving = false;
-        SnackBar::show(this, text, SnackBar::Kind::Error);
+    const QFuture<std::optional<Company>> companyFuture = cellFuture(*cells, currentCompanyProvider);
+    const std::optional<Company> company = co_await companyFuture;
+    if (!company) throw AppException(QStringLiteral("No business found. Please set up your business first."));
+    auto repository = cells->read(contactsRepositoryProvider);
+    // Blank fields are passed as they are: stored as empty texts, not NULL.
+    if (kind == supplierKind) {
+        const QFuture<void> created = repository->createSupplier(company->id(), name, email, phone);
+        co_await created;
+    } else {
+        const QFuture<Customer> created = repository->createCustomer(
+            company->id(), name,
+            NewCustomerFields{.email = email, .phone = phone, .billingAddress = billing, .deliveryAddress = shipping});
+        co_await created;
     }
 }
 

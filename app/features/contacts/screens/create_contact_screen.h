@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/state/cell.h"
+#include "shared/widgets/save_button.h"
 
 #include <QCoro/QCoroTask>
 #include <QWidget>
@@ -10,7 +11,7 @@
 
 namespace kesto {
 
-class ColorButton;
+
 class PhoneInputField;
 class ScreenHeader;
 class TextInputField;
@@ -27,10 +28,10 @@ public:
     PhoneInputField* phoneField() const { return m_phoneField; }
     TextInputField* billingField() const { return m_billing; }
     TextInputField* shippingField() const { return m_shipping; }
-    ColorButton* saveButton() const { return m_save; }
+    SaveButton* saveButton() const { return m_save; }
     // The complete number as last reported by the phone field.
     const QString& phone() const { return m_phone; }
-    bool isSaving() const { return m_saving; }
+    bool isSaving() const;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -45,10 +46,8 @@ private:
     CellContainer& m_cells;
     QString m_kind;
     QString m_phone;
-    bool m_saving = false;
     bool m_tourTried = false;
     CellSubscription m_stepWait;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 
     ScreenHeader* m_header;
     TextInputField* m_name;
@@ -56,7 +55,7 @@ private:
     PhoneInputField* m_phoneField;
     TextInputField* m_billing = nullptr;
     TextInputField* m_shipping = nullptr;
-    ColorButton* m_save;
+    SaveButton* m_save;
 };
 
 }  // namespace kesto

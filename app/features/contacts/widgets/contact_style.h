@@ -2,13 +2,14 @@
 #pragma once
 
 #include "features/contacts/data/contact_rules.h"
+#include "core/theme/neumorphic_theme.h"
 
 #include <QColor>
 
 namespace kesto {
 
 inline QColor contactColor(const QString& kind) {
-    return kind == supplierKind ? QColor(0xFF9C27B0) : QColor(0xFF2196F3);
+    return kind == supplierKind ? NeumorphicTheme::swatch(NeumorphicTheme::Swatch::Purple) : NeumorphicTheme::swatch(NeumorphicTheme::Swatch::Blue);
 }
 
 }  // namespace kesto

@@ -36,12 +36,12 @@ QString AccountsListScreen::typeLabel(const QString& type) {
 }
 
 QColor AccountsListScreen::typeColor(const QString& type) {
-    if (type == QLatin1String("asset")) return QColor(0xFF2196F3);
-    if (type == QLatin1String("liability")) return QColor(0xFFF44336);
-    if (type == QLatin1String("equity")) return QColor(0xFF9C27B0);
-    if (type == QLatin1String("income")) return QColor(0xFF4CAF50);
-    if (type == QLatin1String("expense")) return QColor(0xFFFF9800);
-    return QColor(0xFF9E9E9E);
+    if (type == QLatin1String("asset")) return NeumorphicTheme::swatch(NeumorphicTheme::Swatch::Blue);
+    if (type == QLatin1String("liability")) return NeumorphicTheme::swatch(NeumorphicTheme::Swatch::Red);
+    if (type == QLatin1String("equity")) return NeumorphicTheme::swatch(NeumorphicTheme::Swatch::Purple);
+    if (type == QLatin1String("income")) return NeumorphicTheme::swatch(NeumorphicTheme::Swatch::Green);
+    if (type == QLatin1String("expense")) return NeumorphicTheme::swatch(NeumorphicTheme::Swatch::Orange);
+    return NeumorphicTheme::swatch(NeumorphicTheme::Swatch::Grey);
 }
 
 AccountsListScreen::AccountsListScreen(CellContainer& cells, QWidget* parent) : QWidget(parent), m_cells(cells) {

@@ -236,8 +236,8 @@ QWidget* JournalEntriesScreen::buildEntryCard(const JournalEntry& entry) {
     column->addLayout(details);
 
     const QString currency = (*m_company.valueOrNull())->baseCurrency();  // the company's, not the entry's
-    const QColor debitInk = dark ? kGreen.lighter(115) : QColor(0xFF2E7D32);
-    const QColor creditInk = dark ? kRed.lighter(120) : QColor(0xFFD32F2F);
+    const QColor debitInk = dark ? kGreen.lighter(115) : NeumorphicTheme::swatch(NeumorphicTheme::Swatch::DeepGreen);
+    const QColor creditInk = dark ? kRed.lighter(120) : NeumorphicTheme::swatch(NeumorphicTheme::Swatch::DeepRed);
     m_cells.read(glRepositoryProvider)
         ->getLinesForEntry(entry.id())
         .then(linesHolder, [linesHolder, lines, currency, debitInk, creditInk](const QList<JournalLine>& rows) {

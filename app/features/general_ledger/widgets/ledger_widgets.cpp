@@ -469,7 +469,7 @@ void confirmDelete(QWidget* parent, const QString& title, const QString& text, s
     body->setWordWrap(true);
     body->setAlignment(leading());
     layout->addWidget(body);
-    auto* failure = textLabel({}, 13, QFont::DemiBold, QColor(0xFFE53935));
+    auto* failure = textLabel({}, 13, QFont::DemiBold, NeumorphicTheme::errorText());
     failure->setObjectName(QStringLiteral("confirmFailure"));
     failure->setWordWrap(true);
     failure->setAlignment(leading());

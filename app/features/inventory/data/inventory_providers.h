@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/state/app_providers.h"
+#include "core/utils/app_exception.h"
 #include "features/inventory/data/inventory_repository.h"
 
 #include <QList>
@@ -25,13 +26,28 @@ inline const CellFamily<StreamCell<QList<Product>>, QString> productsStreamProvi
         ref.onDispose([subscription] { subscription->reset(); });
     }};
 
-// Outlives the list screen.
+// Mirrors the search box of the list shown now (a new list screen empties it).
 inline const StateCell<QString> inventorySearchProvider{"inventorySearchProvider", [](CellRef) { return QString(); }};
 
 // Read once per id; the detail screen invalidates it after its own save.
 inline const CellFamily<FutureCell<Product>, QString> inventoryItemProvider{
     "inventoryItemProvider",
     [](CellRef ref, const QString& id) { return ref.watch(inventoryRepositoryProvider)->getById(id); }};
+
+// One item, live: its stock follows every sale, bill and adjustment. An error once it is gone.
+inline const CellFamily<StreamCell<Product>, QString> inventoryItemStreamProvider{
+    "inventoryItemStreamProvider", [](CellRef ref, const QString& id, StreamSink<Product> sink) {
+        auto subscription = std::make_shared<Subscription>(ref.watch(inventoryRepositoryProvider)->watchById(
+            id, ref.context(),
+            [sink, id](const QList<Product>& rows) {
+                if (rows.size() == 1)
+                    sink.add(rows.first());
+                else
+                    sink.addError(std::make_exception_ptr(AppException(QStringLiteral("Product not found: %1").arg(id))));
+            },
+            [sink](std::exception_ptr e) { sink.addError(e); }));
+        ref.onDispose([subscription] { subscription->reset(); });
+    }};
 
 inline const CellFamily<StreamCell<QList<StockMovement>>, QString> stockMovementsProvider{
     "stockMovementsProvider", [](CellRef ref, const QString& productId, StreamSink<QList<StockMovement>> sink) {

@@ -20,6 +20,13 @@ Subscription InventoryRepository::watchAll(const QString& companyId, QObject* re
                       std::move(onError));
 }
 
+Subscription InventoryRepository::watchById(const QString& id, QObject* receiver,
+                                            std::function<void(const QList<Product>&)> onRows,
+                                            std::function<void(std::exception_ptr)> onError) {
+    const auto& t = m_db.products();
+    return m_db.watch(Select(t).where(t.id().equals(id)), receiver, std::move(onRows), std::move(onError));
+}
+
 Product InventoryRepository::getById(Connection& c, const QString& id) const {
     const auto& t = m_db.products();
     const auto rows = Select(t).where(t.id().equals(id)).get(c);
@@ -51,13 +58,23 @@ QFuture<void> InventoryRepository::create(QString code, QString companyId, QStri
 }
 
 QFuture<void> InventoryRepository::updateProduct(QString id, double newQuantityOnHand, double newSalePrice) {
+    return updateProduct(std::move(id), std::optional<double>(newQuantityOnHand), std::optional<double>(newSalePrice));
+}
+
+QFuture<void> InventoryRepository::updateProduct(QString id, std::optional<double> newQuantityOnHand,
+                                                 std::optional<double> newSalePrice) {
     const QString today = todayDateText();
     const QString createdAt = nowTimestampText();
     return m_db.transaction([=, db = &m_db](Connection& c) {
         const Product product = InventoryRepository(*db).getById(c, id);
-        const double difference = newQuantityOnHand - product.quantityOnHand();
         const auto& t = db->products();
-        c.update(t, ProductsCompanion{.salePrice = newSalePrice, .quantityOnHand = newQuantityOnHand}, t.id().equals(id));
+        ProductsCompanion changes;
+        if (newSalePrice) changes.salePrice = *newSalePrice;
+        if (newQuantityOnHand) changes.quantityOnHand = *newQuantityOnHand;
+        if (!newSalePrice && !newQuantityOnHand) return;
+        c.update(t, changes, t.id().equals(id));
+        if (!newQuantityOnHand) return;
+        const double difference = *newQuantityOnHand - product.quantityOnHand();
         if (difference == 0.0) return;
         c.insert(db->stockMovements(),
                  StockMovementsCompanion::insert({.id = newId(),

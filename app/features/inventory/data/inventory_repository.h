@@ -36,6 +36,10 @@ public:
     Subscription watchAll(const QString& companyId, QObject* receiver, std::function<void(const QList<Product>&)> onRows,
                           std::function<void(std::exception_ptr)> onError = {});
 
+    // One product, live: its row after every change of the products table; none when it is gone.
+    Subscription watchById(const QString& id, QObject* receiver, std::function<void(const QList<Product>&)> onRows,
+                           std::function<void(std::exception_ptr)> onError = {});
+
     // Fails with AppException when no row has the id.
     QFuture<Product> getById(QString id);
     Product getById(Connection& c, const QString& id) const;
@@ -49,6 +53,9 @@ public:
     // movement. The stock is read inside the same transaction, so a sale committed just
     // before is neither overwritten unseen nor missing from the logged difference.
     QFuture<void> updateProduct(QString id, double newQuantityOnHand, double newSalePrice);
+    // The same, writing only what is given: an edit that left the stock alone never writes a
+    // quantity (a sale posted meanwhile keeps its movement) and logs no adjustment.
+    QFuture<void> updateProduct(QString id, std::optional<double> newQuantityOnHand, std::optional<double> newSalePrice);
 
     // Inside the caller's transaction: logs the movement and adds ("in") or takes ("out") its
     // quantity from the stock read in the same transaction; stock may go below zero. Fails

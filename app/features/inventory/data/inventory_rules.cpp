@@ -30,9 +30,10 @@ QString quantityFieldText(const Product& product) { return wholeNumberText(produ
 
 ItemEditValues itemEditValues(const Product& stored, const QString& priceText, const QString& quantityText) {
     ItemEditValues values;
-    values.salePrice = priceText == priceFieldText(stored) ? stored.salePrice() : parseAmount(priceText).value_or(0.0);
-    values.quantityOnHand =
-        quantityText == quantityFieldText(stored) ? stored.quantityOnHand() : parseAmount(quantityText).value_or(0.0);
+    values.priceEdited = priceText != priceFieldText(stored);
+    values.quantityEdited = quantityText != quantityFieldText(stored);
+    values.salePrice = values.priceEdited ? parseAmount(priceText).value_or(0.0) : stored.salePrice();
+    values.quantityOnHand = values.quantityEdited ? parseAmount(quantityText).value_or(0.0) : stored.quantityOnHand();
     return values;
 }
 

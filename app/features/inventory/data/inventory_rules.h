@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <optional>
 
 namespace kesto {
 
@@ -27,11 +28,18 @@ QString quantityFieldText(const Product& product);
 struct ItemEditValues {
     double quantityOnHand = 0.0;
     double salePrice = 0.0;
+    // Whether the field's text differs from what it was filled with.
+    bool quantityEdited = false;
+    bool priceEdited = false;
+    // What the save writes: only the edited fields.
+    std::optional<double> quantityToWrite() const { return quantityEdited ? std::optional(quantityOnHand) : std::nullopt; }
+    std::optional<double> priceToWrite() const { return priceEdited ? std::optional(salePrice) : std::nullopt; }
 };
 
 // What a save writes. A field whose text is still what it was filled with keeps the stored
-// value, so rounding for display never writes back a rounded stock or invents a movement; a
-// changed field is read with the safe amount parser, 0 when it does not parse.
+// value and is not written at all (quantityToWrite / priceToWrite), so rounding for display
+// never writes back a rounded stock, and a sale posted since the fields were filled keeps its
+// stock; a changed field is read with the safe amount parser, 0 when it does not parse.
 ItemEditValues itemEditValues(const Product& stored, const QString& priceText, const QString& quantityText);
 
 }  // namespace kesto

@@ -13,7 +13,7 @@
 #include "features/inventory/data/inventory_rules.h"
 #include "features/inventory/widgets/item_type_style.h"
 #include "features/scanner/screens/barcode_scanner_screen.h"
-#include "shared/widgets/color_button.h"
+#include "shared/widgets/save_button.h"
 #include "shared/widgets/desktop_shell.h"
 #include "shared/widgets/divider.h"
 #include "shared/widgets/icon_button.h"
@@ -121,7 +121,7 @@ CreateItemScreen::CreateItemScreen(CellContainer& cells, QWidget* parent)
     auto* card = new NeumorphicBox(form);
     card->setInsets(QMargins(12, 10, 12, 14));
 
-    m_save = new ColorButton({}, itemTypeColor(productType));
+    m_save = new SaveButton({}, itemTypeColor(productType));
     m_save->setObjectName(QStringLiteral("saveItemButton"));
     m_save->setFixedWidth(260 + 2 * NeumorphicBox::shadowMargin);
 
@@ -150,9 +150,12 @@ CreateItemScreen::CreateItemScreen(CellContainer& cells, QWidget* parent)
         refresh();
     });
     connect(m_scan, &QToolButton::clicked, this, [this] { scanCode(); });
-    connect(m_save, &QAbstractButton::clicked, this, [this] { save(); });
+    // One press creates one item; the form leaves only while it is still the shown page.
+    m_save->setCheck([this] { return validate(); });
+    m_save->setTask([this] { return save(); });
+    m_save->leaveOnSuccess(m_cells.read(routerProvider).get());
     for (TextInputField* f : {m_code, m_name, m_salePrice, m_purchasePrice, m_openingStock})
-        connect(f->lineEdit(), &QLineEdit::returnPressed, this, [this] { save(); });
+        connect(f->lineEdit(), &QLineEdit::returnPressed, m_save, &SaveButton::press);
     connect(&AppLocalization::instance(), &AppLocalization::languageChanged, this, &CreateItemScreen::retranslate);
     retranslate();
     refresh();
@@ -198,18 +201,20 @@ void CreateItemScreen::retranslate() {
                                  .arg(colors.textPrimary.name(), field.name(), colors.textSecondary.name()));
 }
 
-QCoro::Task<> CreateItemScreen::save() {
-    if (m_saving) co_return;
+bool CreateItemScreen::validate() {
     if (m_name->text().trimmed().isEmpty()) {
         SnackBar::show(this, tx("please_enter_product_name"), SnackBar::Kind::Error);
-        co_return;
+        return false;
     }
     if (m_salePrice->text().trimmed().isEmpty()) {
         SnackBar::show(this, tx("please_enter_sale_price"), SnackBar::Kind::Error);
-        co_return;
+        return false;
     }
-    m_saving = true;
-    const auto alive = m_alive;
+    return true;
+}
+
+QCoro::Task<> CreateItemScreen::save() {
+    // Everything the job needs is copied before the first await: the form may be gone after it.
     CellContainer* cells = &m_cells;
     // Texts as typed; the purchase price counts even while its field is hidden.
     const QString code = m_code->text(), name = m_name->text(), type = m_type;
@@ -217,22 +222,12 @@ QCoro::Task<> CreateItemScreen::save() {
     const double costPrice = parsedOr(m_purchasePrice->text(), 0.0);
     const double opening = parsedOr(m_openingStock->text(), 1.0);
     const bool track = m_track;
-    try {
-        const QFuture<std::optional<Company>> companyFuture = cellFuture(*cells, currentCompanyProvider);
-        const std::optional<Company> company = co_await companyFuture;
-        if (!company) throw AppException(QStringLiteral("No business found. Please set up your business first."));
-        const QFuture<void> created =
-            cells->read(inventoryRepositoryProvider)->create(code, company->id(), name, type, salePrice, costPrice, opening, track);
-        co_await created;
-        if (!*alive) co_return;
-        m_saving = false;
-        cells->read(routerProvider)->pop();
-    } catch (...) {
-        const QString text = failureText(std::current_exception());
-        if (!*alive) co_return;
-        m_saving = false;
-        SnackBar::show(this, text, SnackBar::Kind::Error);
-    }
+    const QFuture<std::optional<Company>> companyFuture = cellFuture(*cells, currentCompanyProvider);
+    const std::optional<Company> company = co_await companyFuture;
+    if (!company) throw AppException(QStringLiteral("No business found. Please set up your business first."));
+    const QFuture<void> created =
+        cells->read(inventoryRepositoryProvider)->create(code, company->id(), name, type, salePrice, costPrice, opening, track);
+    co_await created;
 }
 
 QCoro::Task<> CreateItemScreen::scanCode() {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/state/cell.h"
+#include "shared/widgets/save_button.h"
 
 #include <QCoro/QCoroTask>
 #include <QWidget>
@@ -12,7 +13,7 @@ class QComboBox;
 
 namespace kesto {
 
-class ColorButton;
+
 class IconButton;
 class ScreenHeader;
 class TextInputField;
@@ -35,7 +36,7 @@ public:
     TextInputField* purchasePriceField() const { return m_purchasePrice; }
     TextInputField* openingStockField() const { return m_openingStock; }
     IconButton* scanButton() const { return m_scan; }
-    ColorButton* saveButton() const { return m_save; }
+    SaveButton* saveButton() const { return m_save; }
     void setType(const QString& type);
 
     QCoro::Task<> scanCode();
@@ -44,6 +45,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    bool validate();
     QCoro::Task<> save();
     void refresh();
     void retranslate();
@@ -53,7 +55,6 @@ private:
     CellContainer& m_cells;
     QString m_type;
     bool m_track = true;
-    bool m_saving = false;
     bool m_tourTried = false;
     CellSubscription m_stepWait;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
@@ -70,7 +71,7 @@ private:
     TextInputField* m_salePrice;
     TextInputField* m_purchasePrice;
     TextInputField* m_openingStock;
-    ColorButton* m_save;
+    SaveButton* m_save;
 };
 
 }  // namespace kesto

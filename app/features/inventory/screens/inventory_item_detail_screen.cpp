@@ -14,6 +14,7 @@
 #include "shared/widgets/divider.h"
 #include "shared/widgets/icon_button.h"
 #include "shared/widgets/screen_header.h"
+#include "shared/widgets/snack_bar.h"
 #include "shared/widgets/state_stack.h"
 #include "shared/widgets/text_input_field.h"
 #include "shared/widgets/text_label.h"
@@ -198,7 +199,8 @@ InventoryItemDetailScreen::InventoryItemDetailScreen(CellContainer& cells, QStri
     for (TextInputField* f : {m_priceField, m_quantityField})
         connect(f->lineEdit(), &QLineEdit::returnPressed, this, [this] { saveChanges(); });
     m_cells.listen(currentCompanyProvider, this, [this](const auto&) { companyChanged(); });
-    m_cells.listen(inventoryItemProvider(m_id), this, [this](const auto&) { productChanged(); });
+    // Live: a sale or bill posted while the detail is open shows in its stock at once.
+    m_cells.listen(inventoryItemStreamProvider(m_id), this, [this](const auto&) { productChanged(); });
     m_cells.listen(stockMovementsProvider(m_id), this, [this](const auto&) { movementsChanged(); });
     connect(&AppLocalization::instance(), &AppLocalization::languageChanged, this, &InventoryItemDetailScreen::retranslate);
     retranslate();
@@ -246,7 +248,7 @@ void InventoryItemDetailScreen::companyChanged() {
 
 void InventoryItemDetailScreen::productChanged() {
     if (!m_companyKnown) return;
-    const auto product = m_cells.read(inventoryItemProvider(m_id));
+    const auto product = m_cells.read(inventoryItemStreamProvider(m_id));
     if (product.hasError()) {
         m_product.reset();
         m_body->showMessage(tx("error") + QStringLiteral(": ") + failureText(product.error()));
@@ -278,6 +280,7 @@ void InventoryItemDetailScreen::showProduct() {
     if (!m_editing) {
         m_priceField->setText(priceFieldText(p));
         m_quantityField->setText(quantityFieldText(p));
+        m_editBase = p;
     }
     m_price->setVisible(!m_editing);
     m_priceField->setVisible(m_editing);
@@ -310,27 +313,31 @@ void InventoryItemDetailScreen::movementsChanged() {
 
 QCoro::Task<> InventoryItemDetailScreen::saveChanges() {
     // One save at a time; a second press while it runs is ignored.
-    if (m_saving || !m_editing || !m_product) co_return;
+    if (m_saving || !m_editing || !m_product || !m_editBase) co_return;
     m_saving = true;
     const auto alive = m_alive;
     CellContainer* cells = &m_cells;
     const QString id = m_id;
-    // Untouched fields keep the stored values, so display rounding is never written back.
-    const ItemEditValues values = itemEditValues(*m_product, m_priceField->text(), m_quantityField->text());
+    // Compared with what the fields were filled from: an untouched field is not written, so
+    // neither display rounding nor a stock that moved meanwhile (a sale) is written back.
+    const ItemEditValues values = itemEditValues(*m_editBase, m_priceField->text(), m_quantityField->text());
     try {
-        const QFuture<void> saved = cells->read(inventoryRepositoryProvider)->updateProduct(id, values.quantityOnHand, values.salePrice);
+        const QFuture<void> saved =
+            cells->read(inventoryRepositoryProvider)->updateProduct(id, values.quantityToWrite(), values.priceToWrite());
         co_await saved;
-    } catch (const std::exception& e) {
+    } catch (...) {
         // The screen stays in editing with what was typed.
-        qWarning().noquote() << "[InventoryItemDetail] save failed:" << e.what();
-        if (*alive) m_saving = false;
+        const QString text = failureText(std::current_exception());
+        qWarning().noquote() << "[InventoryItemDetail] save failed:" << text;
+        if (!*alive) co_return;
+        m_saving = false;
+        SnackBar::show(this, text, SnackBar::Kind::Error);
         co_return;
     }
     if (!*alive) co_return;
     m_saving = false;
     m_editing = false;
     showProduct();
-    cells->invalidate(inventoryItemProvider(id));
 }
 
 }  // namespace kesto

@@ -51,6 +51,8 @@ private:
     QString m_currency;
     bool m_companyKnown = false;
     std::optional<Product> m_product;
+    // The row the edit fields were filled from.
+    std::optional<Product> m_editBase;
     bool m_editing = false;
     bool m_saving = false;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);

@@ -138,13 +138,15 @@ InventoryListScreen::InventoryListScreen(CellContainer& cells, QWidget* parent) 
     m_add->raise();
 
     connect(m_tabs, &QTabBar::currentChanged, m_tabPages, &QStackedWidget::setCurrentIndex);
+    // The cell mirrors the box shown now; a new list starts with an empty box and no filter.
+    m_cells.set(inventorySearchProvider, QString());
     connect(m_search, &SearchField::textChanged, this, [this](const QString& t) { m_cells.set(inventorySearchProvider, t); });
     m_search->lineEdit()->installEventFilter(this);
     connect(m_search->lineEdit(), &QLineEdit::returnPressed, this, [this] { m_lists[size_t(m_tabs->currentIndex())]->focusFirst(); });
     connect(m_add, &QAbstractButton::clicked, this, [this] { m_cells.read(routerProvider)->push(QStringLiteral("/inventory/create")); });
 
     m_cells.listen(currentCompanyProvider, this, [this](const auto&) { companyChanged(); });
-    m_cells.listen(inventorySearchProvider, this, [this](const QString&) { render(); });
+    connect(m_search, &SearchField::textChanged, this, [this] { render(); });
     connect(&AppLocalization::instance(), &AppLocalization::languageChanged, this, &InventoryListScreen::retranslate);
     retranslate();
     companyChanged();
@@ -228,7 +230,8 @@ void InventoryListScreen::itemsChanged() {
 
 void InventoryListScreen::render() {
     if (!m_hasItems) return;
-    const QString search = m_cells.read(inventorySearchProvider);
+    // The box's own text, never a search left over from another visit.
+    const QString search = m_search->text();
     // One search over all items, then split by type.
     for (int i = 0; i < tabCount; ++i) {
         m_shown[size_t(i)] = itemsOfType(m_items, tabType(i), search);

@@ -6,10 +6,10 @@
 namespace kesto {
 
 QColor itemTypeColor(const QString& type) {
-    if (type == productType) return QColor(0xFF009688);
-    if (type == serviceType) return QColor(0xFFFF9800);
-    if (type == otherIncomeType) return QColor(0xFF2196F3);
-    return QColor(0xFF9E9E9E);
+    if (type == productType) return NeumorphicTheme::swatch(NeumorphicTheme::Swatch::Teal);
+    if (type == serviceType) return NeumorphicTheme::swatch(NeumorphicTheme::Swatch::Orange);
+    if (type == otherIncomeType) return NeumorphicTheme::swatch(NeumorphicTheme::Swatch::Blue);
+    return NeumorphicTheme::swatch(NeumorphicTheme::Swatch::Grey);
 }
 
 AppIcon itemTypeIcon(const QString& type) {
@@ -20,9 +20,8 @@ AppIcon itemTypeIcon(const QString& type) {
 }
 
 QColor stockColor(double quantity) {
-    const bool dark = NeumorphicTheme::isDark();
-    if (quantity > 0) return dark ? QColor(0xFF059669) : QColor(0xFF057A55);
-    return dark ? QColor(0xFFEF4444) : QColor(0xFFE02424);
+    if (quantity > 0) return NeumorphicTheme::success();
+    return NeumorphicTheme::danger();
 }
 
 }  // namespace kesto

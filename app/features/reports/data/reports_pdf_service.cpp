@@ -26,6 +26,9 @@ const QColor darkBlue(0x0D, 0x47, 0xA1);
 const QColor grey(0x61, 0x61, 0x61);
 const QColor lightGrey(0x9E, 0x9E, 0x9E);
 const QColor blueGrey(0xEC, 0xEF, 0xF1);
+// Rules between rows and above the footer: printed on white in either theme.
+const QColor footerRule(224, 224, 224);
+const QColor rowRule(238, 238, 238);
 const QColor lightBlue(0xE3, 0xF2, 0xFD);
 
 const QString rangeSeparator = QStringLiteral("  \u2013  ");
@@ -114,7 +117,7 @@ class FooterBlock : public PdfBlock {
 public:
     double height(double) const override { return 8 + textHeight(pdfFont(8)); }
     void paint(QPainter& p, const QRectF& rect) const override {
-        p.fillRect(QRectF(rect.left(), rect.top(), rect.width(), 0.5), QColor(0xE0, 0xE0, 0xE0));
+        p.fillRect(QRectF(rect.left(), rect.top(), rect.width(), 0.5), footerRule);
         drawLine(p, QRectF(rect.left(), rect.top() + 8, rect.width(), textHeight(pdfFont(8))),
                  QStringLiteral("This is a computer-generated report. No signature required."), pdfFont(8), lightGrey,
                  Qt::AlignHCenter);
@@ -158,7 +161,7 @@ public:
                  m_label, f, textColor, Qt::AlignLeft);
         drawLine(p, QRectF(rect.right() - valueWidth - 6, rect.top() + 6, valueWidth, textHeight(f)), m_value, f,
                  m_valueColor.value_or(textColor), Qt::AlignRight);
-        p.fillRect(QRectF(rect.left(), rect.bottom() - 1, rect.width(), 1), QColor(0xEE, 0xEE, 0xEE));
+        p.fillRect(QRectF(rect.left(), rect.bottom() - 1, rect.width(), 1), rowRule);
     }
 
 private:

@@ -1,4 +1,5 @@
 #include "features/scanner/screens/barcode_scanner_screen.h"
+#include "core/theme/neumorphic_theme.h"
 
 #include "core/platform/platform.h"
 #include "features/scanner/data/barcode_decoder.h"
@@ -307,7 +308,7 @@ BarcodeScannerScreen::BarcodeScannerScreen(Options options, QWidget* parent)
         auto* v = new QVBoxLayout(m_unavailable);
         v->setSpacing(14);
         v->addStretch(1);
-        auto* icon = new LineIcon(LineIcon::CameraOff, QColor(0x9CA3AF), 64, m_unavailable);
+        auto* icon = new LineIcon(LineIcon::CameraOff, NeumorphicTheme::swatch(NeumorphicTheme::Swatch::Slate), 64, m_unavailable);
         v->addWidget(icon, 0, Qt::AlignHCenter);
         auto* head = new QLabel(QStringLiteral("Camera unavailable on this device"), m_unavailable);
         QFont hf = head->font();

@@ -119,7 +119,7 @@ QWidget* TaxRatesListScreen::buildRateTile(const TaxRate& rate) {
     auto* row = new QHBoxLayout(inner);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(14);
-    row->addWidget(new TintedCircle(QStringLiteral("%"), QColor(0xFF2196F3), 44), 0, Qt::AlignVCenter);
+    row->addWidget(new TintedCircle(QStringLiteral("%"), NeumorphicTheme::swatch(NeumorphicTheme::Swatch::Blue), 44), 0, Qt::AlignVCenter);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(3);
     auto* name = textLabel(rate.name(), 16, QFont::Bold);

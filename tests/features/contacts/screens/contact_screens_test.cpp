@@ -6,6 +6,7 @@
 #include "screen_test.h"
 #include "shared/widgets/card_list.h"
 #include "shared/widgets/color_button.h"
+#include "shared/widgets/confirm_dialog.h"
 #include "shared/widgets/icon_button.h"
 #include "shared/widgets/phone_input_field.h"
 #include "shared/widgets/screen_header.h"
@@ -115,7 +116,7 @@ TEST_F(ContactScreensTest, ListsInByteOrderFilterWithTheSharedSearchAndSwipeDele
     EXPECT_EQ(router().currentLocation(), "/customers/detail/" + list->list()->rows().at(1)->key());
     router().pop();
 
-    // A swipe from the end towards the start deletes at once; the invoice keeps the id.
+    // A swipe from the end towards the start asks, then deletes; the invoice keeps the id.
     QWidget* row = list->list()->row(alice);
     const QPoint from(row->width() - 30, row->height() / 2);
     QTest::mousePress(row, Qt::LeftButton, {}, from);
@@ -125,6 +126,10 @@ TEST_F(ContactScreensTest, ListsInByteOrderFilterWithTheSharedSearchAndSwipeDele
         QApplication::sendEvent(row, &move);
     }
     QTest::mouseRelease(row, Qt::LeftButton, {}, QPoint(from.x() - 700, from.y()));
+    testing::settle(50);
+    EXPECT_EQ(list->shown().size(), 4) << "nothing is deleted before the answer";
+    ASSERT_NE(ConfirmDialog::of(list), nullptr);
+    QTest::mouseClick(ConfirmDialog::of(list)->confirmButton(), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return list->shown().size() == 3; }));
     EXPECT_EQ(names(list), QStringList({"Khalid", "Zed", "bob"}));
     auto d = db();
@@ -139,6 +144,8 @@ TEST_F(ContactScreensTest, ListsInByteOrderFilterWithTheSharedSearchAndSwipeDele
     EXPECT_EQ(static_cast<CardRow*>(row)->swipeOffset(), 0);
     row->setFocus();
     QTest::keyClick(row, Qt::Key_Delete);
+    ASSERT_NE(ConfirmDialog::of(list), nullptr);
+    QTest::mouseClick(ConfirmDialog::of(list)->confirmButton(), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return list->shown().size() == 2; }));
     EXPECT_EQ(names(list), QStringList({"Zed", "bob"}));
 }

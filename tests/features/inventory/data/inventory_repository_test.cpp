@@ -132,6 +132,40 @@ TEST_F(InventoryRepositoryTest, PriceOnlyEditKeepsFractionalStock) {
     EXPECT_TRUE(movements(p.id()).isEmpty()) << "no movement invented by display rounding";
 }
 
+TEST_F(InventoryRepositoryTest, PriceOnlyEditAfterASaleKeepsTheSoldStock) {
+    // The detail filled its fields from this row; then a sale of 5 was posted elsewhere.
+    const Product shown = make("Soap", "product", 10, 20);
+    await(db->transaction([&](Connection& c) {
+        repo->recordMovement(c, StockMove{.productId = shown.id(), .type = "out", .quantity = 5, .movementDate = "2026-06-15",
+                                          .referenceType = QStringLiteral("invoice"), .referenceId = QStringLiteral("i1"),
+                                          .createdAt = "2026-06-15T10:00:00.000"});
+    }));
+    struct Case {
+        const char* price;
+        const char* quantity;
+        double salePrice, quantityOnHand;
+        int movements;
+    } cases[] = {
+        {"12", "20", 12, 15, 1},     // price only: the sale's stock stays, no adjustment logged
+        {"10.00", "20", 12, 15, 1},  // nothing edited against what was shown: nothing written
+        {"12", "18", 12, 18, 2},     // a typed stock is the user's: written, logged against the real stock
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.price + std::string(" / ") + c.quantity);
+        const ItemEditValues v = itemEditValues(shown, c.price, c.quantity);
+        await(repo->updateProduct(shown.id(), v.quantityToWrite(), v.priceToWrite()));
+        const Product after = await(repo->getById(shown.id()));
+        EXPECT_EQ(after.quantityOnHand(), c.quantityOnHand);
+        EXPECT_EQ(after.salePrice(), c.salePrice);
+        EXPECT_EQ(movements(shown.id()).size(), c.movements);
+    }
+    const auto logged = movements(shown.id());
+    ASSERT_EQ(logged.size(), 2);
+    // 15 -> 18: three in, not the two that the stale 20 would give.
+    for (const StockMovement& m : logged)
+        if (m.notes() == std::optional<QString>("Manual adjustment")) EXPECT_EQ(m.quantity(), 3);
+}
+
 TEST_F(InventoryRepositoryTest, EditValuesKeepUntouchedFieldsAndParseTheRest) {
     const Product p = make("Flour", "product", 99.5, 2.5);
     struct Case {
@@ -195,6 +229,23 @@ TEST_F(InventoryRepositoryTest, SearchAppliesToEveryTabInNameOrder) {
 TEST(InventoryRules, WholeNumbers) {
     const std::pair<double, const char*> cases[] = {{2.5, "3"}, {99.5, "100"}, {0, "0"}, {-0.4, "0"}, {-2.5, "-3"}, {1250, "1250"}};
     for (const auto& [value, text] : cases) EXPECT_EQ(wholeNumberText(value), text) << value;
+}
+
+TEST_F(InventoryRepositoryTest, TheLiveItemCellFollowsEveryStockChange) {
+    CellContainer cells({databaseProvider.overrideWith([this](CellRef) {
+        return std::shared_ptr<AppDatabase>(db.get(), [](AppDatabase*) {});
+    })});
+    const Product p = make("Sugar", "product", 10, 8);
+    const auto& item = inventoryItemStreamProvider(p.id());
+    ASSERT_TRUE(waitUntil([&] { return cells.read(item).hasValue(); }));
+    EXPECT_EQ(cells.read(item).value().quantityOnHand(), 8);
+    await(db->transaction([&](Connection& c) {
+        repo->recordMovement(c, StockMove{.productId = p.id(), .type = "out", .quantity = 3, .movementDate = "2026-06-15",
+                                          .createdAt = "2026-06-15T10:00:00.000"});
+    }));
+    EXPECT_TRUE(waitUntil([&] { return cells.read(item).hasValue() && cells.read(item).value().quantityOnHand() == 5; }));
+    const auto& missing = inventoryItemStreamProvider("nope");
+    EXPECT_TRUE(waitUntil([&] { return cells.read(missing).hasError(); }));
 }
 
 TEST_F(InventoryRepositoryTest, ItemCellReadsOnceUntilInvalidated) {

@@ -102,11 +102,12 @@ TEST_F(InventoryScreensTest, ThreeTabsUnderOneSearchWithPricesAndStock) {
     EXPECT_TRUE(router().currentLocation().startsWith("/inventory/detail/"));
     router().pop();
 
-    // The filter outlives the screen; a new field starts empty.
+    // A list's filter is the text its own box shows: the new screen's box is empty, so
+    // nothing typed on the old one filters it.
     list = open<InventoryListScreen>("/inventory");
     ASSERT_TRUE(waitUntil([&] { return ready(list); }));
     EXPECT_EQ(list->searchField()->text(), "");
-    EXPECT_EQ(list->shownNames(0), QStringList({"Apple Juice"}));
+    EXPECT_EQ(list->shownNames(0), QStringList({"Apple Juice", "Banana"}));
     list->searchField()->clear();
     EXPECT_EQ(list->shownNames(0), QStringList({"Apple Juice", "Banana"}));
     list->addButton()->click();
@@ -186,6 +187,39 @@ TEST_F(InventoryScreensTest, DetailEditsInPlaceAndKeepsWhatWasNotTouched) {
     }
     ASSERT_TRUE(waitUntil([&] { return detail->stockText() == "13"; }));
     EXPECT_EQ(label(detail, "itemStock")->color(), lightGreen);
+}
+
+TEST_F(InventoryScreensTest, DetailShowsStockLiveAndAPriceEditAfterASaleKeepsTheSoldStock) {
+    addCompany(companyId, "PKR");
+    const QString id = addItem("SP-1", "Soap", "product", 10, 20);
+    auto* detail = open<InventoryItemDetailScreen>("/inventory/detail/" + id, true);
+    ASSERT_TRUE(waitUntil([&] { return detail->body()->isShowingContent() && detail->stockText() == "20"; }));
+    const auto sell = [&](double quantity, const QString& ref) {
+        auto d = db();
+        await(d->transaction([&](Connection& c) {
+            repo()->recordMovement(c, StockMove{.productId = id, .type = "out", .quantity = quantity, .movementDate = "2026-06-15",
+                                                .referenceType = QStringLiteral("invoice"), .referenceId = ref,
+                                                .createdAt = "2026-06-15T10:00:00.000"});
+        }));
+    };
+    // A sale posted elsewhere shows at once.
+    sell(4, "i1");
+    ASSERT_TRUE(waitUntil([&] { return detail->stockText() == "16"; }));
+
+    // Editing starts; another sale lands before the price-only edit is saved.
+    detail->editButton()->click();
+    ASSERT_TRUE(detail->isEditing());
+    EXPECT_EQ(detail->quantityField()->text(), "16");
+    sell(5, "i2");
+    ASSERT_TRUE(waitUntil([&] { return product(id).quantityOnHand() == 11; }));
+    detail->priceField()->lineEdit()->selectAll();
+    QTest::keyClicks(detail->priceField()->lineEdit(), "12");
+    detail->editButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return !detail->isEditing() && detail->priceText() == "PKR 12.00"; }));
+    EXPECT_EQ(product(id).quantityOnHand(), 11) << "the sold stock stays";
+    EXPECT_EQ(product(id).salePrice(), 12.0);
+    for (const StockMovement& m : movements(id)) EXPECT_NE(m.notes(), std::optional<QString>("Manual adjustment"));
+    EXPECT_TRUE(waitUntil([&] { return detail->stockText() == "11"; }));
 }
 
 TEST_F(InventoryScreensTest, ServicesShowNoStockAndMovementsWithoutNotesReadAsStockInOrOut) {

@@ -1,0 +1,100 @@
+#include "shared/widgets/form_screen.h"
+
+#include "core/localization/app_localization.h"
+#include "core/routing/app_routes.h"
+#include "core/theme/neumorphic_box.h"
+#include "core/theme/neumorphic_theme.h"
+#include "shared/widgets/desktop_shell.h"
+#include "shared/widgets/save_button.h"
+#include "shared/widgets/screen_header.h"
+#include "shared/widgets/text_label.h"
+
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+namespace kesto {
+
+FormScreen::FormScreen(CellContainer& cells, QWidget* parent) : QWidget(parent), m_cells(cells) {
+    setLayoutDirection(textDirection());
+    m_header = new ScreenHeader(this);
+    m_header->setBackVisible(true);
+    connect(m_header, &ScreenHeader::backClicked, this, &FormScreen::goBack);
+
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("formPage"));
+    m_column = new QVBoxLayout(page);
+    m_column->setContentsMargins(16, 0, 16, 24);
+    m_column->setSpacing(8);
+    m_save = new SaveButton(tx("save"), NeumorphicTheme::colors().brand);
+    m_save->setFixedWidth(260 + 2 * NeumorphicBox::shadowMargin);
+    m_save->leaveOnSuccess(m_cells.read(routerProvider).get());
+    m_column->addWidget(m_save, 0, Qt::AlignHCenter);
+    m_column->addStretch(1);
+    m_scroll = new QScrollArea;
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setWidget(page);
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    outer->addWidget(m_header);
+    outer->addWidget(DesktopShell::formBody(m_scroll), 1);
+
+    connect(&AppLocalization::instance(), &AppLocalization::languageChanged, this, [this] {
+        setLayoutDirection(textDirection());
+        m_save->setText(tx(m_saveKey));
+    });
+    for (const QKeySequence& keys : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::ALT | Qt::Key_Left)}) {
+        auto* shortcut = new QShortcut(keys, this);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, this, &FormScreen::goBack);
+    }
+}
+
+void FormScreen::setSaveKey(const QString& key) {
+    m_saveKey = key;
+    m_save->setText(tx(key));
+}
+
+void FormScreen::setTitle(const QString& title) { m_header->setTitle(title); }
+
+void FormScreen::addToCard(QWidget* widget) {
+    if (!m_cardColumn) addSection();
+    m_cardColumn->addWidget(widget);
+}
+
+TextLabel* FormScreen::addSection(const QString& title) {
+    TextLabel* caption = nullptr;
+    if (!title.isEmpty()) {
+        caption = new TextLabel(title, 16, QFont::Bold);
+        caption->setObjectName(QStringLiteral("formSection"));
+        caption->setContentsMargins(NeumorphicBox::shadowMargin + 4, 8, 0, 0);
+        m_column->insertWidget(m_insertAt++, caption);
+    }
+    auto* fields = new QWidget;
+    m_cardColumn = new QVBoxLayout(fields);
+    m_cardColumn->setContentsMargins(0, 0, 0, 0);
+    m_cardColumn->setSpacing(2);
+    auto* card = new NeumorphicBox(fields);
+    card->setObjectName(QStringLiteral("formCard"));
+    card->setInsets(QMargins(12, 14, 12, 14));
+    m_column->insertWidget(m_insertAt++, card);
+    return caption;
+}
+
+void FormScreen::addWidget(QWidget* widget) { m_column->insertWidget(m_insertAt++, widget); }
+
+void FormScreen::submitOnEnter(QLineEdit* edit) {
+    connect(edit, &QLineEdit::returnPressed, m_save, &SaveButton::press);
+}
+
+void FormScreen::goBack() {
+    auto router = m_cells.read(routerProvider);
+    if (router->isShowing(this) && router->canPop()) router->pop();
+}
+
+}  // namespace kesto

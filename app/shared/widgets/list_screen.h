@@ -1,0 +1,82 @@
+// The frame of every list: the header, a search box, an add button, the card list (keyboard,
+// swipe to delete after a confirmation) and its loading / error / empty states, centred at a
+// readable width. The list's filter is always the text its own search box shows: a new screen
+// starts with an empty box and no filter, whatever another list was searching for.
+//
+// A list screen in a few lines (see also README.md beside this file):
+//
+//   class ThingsScreen : public ListScreen {
+//   public:
+//       ThingsScreen(CellContainer& cells) : ListScreen(cells, AppIcon::Box) {
+//           setTitle(tx("things"));
+//           setAddButton(tx("add_thing"), color);          // addClicked() -> push the form
+//           listView()->setEmptyText(tx("no_things"));
+//           connect(this, &ListScreen::filterChanged, this, &ThingsScreen::render);
+//           connect(list(), &CardList::activated, this, [this](const QString& id) { ... });
+//           connect(list(), &CardList::swiped, this, [this](const QString& id) { ... delete ... });
+//       }
+//       void render() {                                    // rows matching filter()
+//           listView()->show(m_rows, [](const auto& r) { return r.isEmpty(); });
+//           list()->setRows(cardsFor(matching(m_rows, filter())));
+//       }
+//   };
+#pragma once
+
+#include "core/state/cell.h"
+#include "shared/widgets/app_icons.h"
+
+#include <QWidget>
+#include <optional>
+
+class QVBoxLayout;
+
+namespace kesto {
+
+class AsyncView;
+class CardList;
+class ColorButton;
+class ScreenHeader;
+class SearchField;
+
+class ListScreen : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int maxContentWidth = 960;
+
+    explicit ListScreen(CellContainer& cells, std::optional<AppIcon> emptyIcon = std::nullopt, QWidget* parent = nullptr);
+
+    ScreenHeader* header() const { return m_header; }
+    void setTitle(const QString& title);
+    SearchField* searchField() const { return m_search; }
+    void setSearchHint(const QString& hint);
+    // The text the search box shows, trimmed: the one filter of this list.
+    QString filter() const;
+    CardList* list() const { return m_list; }
+    // The state of the whole page (a company to work in) and of the list itself.
+    AsyncView* pageView() const { return m_page; }
+    AsyncView* listView() const { return m_listView; }
+    // A full-width button above the list; nullptr until set.
+    ColorButton* addButton() const { return m_add; }
+    ColorButton* setAddButton(const QString& text, const QColor& color);
+    // A widget between the search box and the list (a summary, filter chips).
+    void addAboveList(QWidget* widget);
+
+signals:
+    void filterChanged(const QString& filter);
+    void addClicked();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    CellContainer& m_cells;
+
+private:
+    ScreenHeader* m_header;
+    SearchField* m_search;
+    ColorButton* m_add = nullptr;
+    CardList* m_list;
+    AsyncView* m_listView;
+    AsyncView* m_page;
+    QVBoxLayout* m_column;
+};
+
+}  // namespace kesto
