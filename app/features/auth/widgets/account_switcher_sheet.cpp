@@ -303,7 +303,8 @@ QCoro::Task<> AccountSwitcherSheet::handleSwitchAccount(AccountProfile profile, 
         BlockingDialog::open(this, QStringLiteral("Switching to ") + profile.displayName + QStringLiteral("..."));
     QString failure;
     try {
-        co_await cells.notifier(savedAccountsProvider).switchToAccount(profile.companyId);
+        QFuture<void> switching = cells.notifier(savedAccountsProvider).switchToAccount(profile.companyId);
+        co_await switching;
         cells.invalidate(currentCompanyProvider);
         cells.invalidate(onboardingStepProvider);
         cells.invalidate(inventoryCountProvider);
@@ -326,7 +327,8 @@ QCoro::Task<> AccountSwitcherSheet::handleSwitchAccount(AccountProfile profile, 
     QString message = QStringLiteral("Failed to switch business. Reverted to previous account.");
     if (previous) {
         try {
-            co_await cells.notifier(savedAccountsProvider).switchToAccount(*previous);
+            QFuture<void> back = cells.notifier(savedAccountsProvider).switchToAccount(*previous);
+            co_await back;
             cells.invalidate(currentCompanyProvider);
         } catch (...) {
             // The previous business could not be made active again either: say so, and leave
@@ -345,13 +347,15 @@ QCoro::Task<> AccountSwitcherSheet::handleSwitchAccount(AccountProfile profile, 
 QCoro::Task<> AccountSwitcherSheet::confirmDeleteAccount(AccountProfile profile) {
     QPointer<AccountSwitcherSheet> self(this);
     CellContainer& cells = m_cells;
-    const bool yes = co_await confirmAction(
+    QFuture<bool> asked = confirmAction(
         this, QStringLiteral("Remove from Switcher?"),
         QStringLiteral("Remove \"") + profile.displayName +
             QStringLiteral("\" from quick switcher on this device?\n\n(Your business data in the database remains intact.)"),
         QStringLiteral("Remove"), true);
+    const bool yes = co_await asked;
     if (!yes) co_return;
-    co_await cells.notifier(savedAccountsProvider).removeAccount(profile.companyId);
+    QFuture<void> removing = cells.notifier(savedAccountsProvider).removeAccount(profile.companyId);
+    co_await removing;
     if (self)
         SnackBar::show(self, QStringLiteral("Removed ") + profile.displayName + QStringLiteral(" from switcher."));
 }

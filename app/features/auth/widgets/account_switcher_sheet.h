@@ -5,6 +5,7 @@
 
 #include "core/state/cell.h"
 #include "features/auth/data/account_profile.h"
+#include "shared/widgets/bottom_sheet.h"
 
 #include <QCoro/QCoroTask>
 #include <QPointer>

@@ -53,7 +53,9 @@ QCoro::Task<AddBusinessSheet*> AddBusinessSheet::showFor(QPointer<QWidget> ancho
     const auto service = cells.read(cloudSyncServiceProvider);
     QString email;
     try {
-        email = (co_await service->getEmail()).value_or(QString());
+        QFuture<std::optional<QString>> stored = service->getEmail();
+        const std::optional<QString> got = co_await stored;
+        email = got.value_or(QString());
     } catch (...) {
         email.clear();
     }
@@ -215,7 +217,8 @@ QCoro::Task<> AddBusinessSheet::submit() {
     request.password = password;
 
     try {
-        const SyncResult registered = co_await service->registerAccount(request);
+        QFuture<SyncResult> registering = service->registerAccount(request);
+        const SyncResult registered = co_await registering;
         if (!registered.success) {
             if (self) {
                 setLoading(false);
@@ -223,7 +226,9 @@ QCoro::Task<> AddBusinessSheet::submit() {
             }
             co_return;
         }
-        const QString id = (co_await service->getCompanyId()).value_or(QString());
+        QFuture<std::optional<QString>> storedId = service->getCompanyId();
+        const std::optional<QString> gotId = co_await storedId;
+        const QString id = gotId.value_or(QString());
         if (id.isEmpty()) {
             if (self) {
                 setLoading(false);
@@ -231,7 +236,8 @@ QCoro::Task<> AddBusinessSheet::submit() {
             }
             co_return;
         }
-        co_await service->syncNow(true);
+        QFuture<SyncResult> syncing = service->syncNow(true);
+        co_await syncing;
         AccountProfile profile;
         profile.userId = id;
         profile.companyId = id;
@@ -239,7 +245,8 @@ QCoro::Task<> AddBusinessSheet::submit() {
         profile.displayName = name;
         profile.businessType = type;
         profile.lastUsedTimestamp = QDateTime::currentMSecsSinceEpoch();
-        co_await cells.notifier(savedAccountsProvider).addAccount(profile);
+        QFuture<bool> adding = cells.notifier(savedAccountsProvider).addAccount(profile);
+        co_await adding;
         cells.invalidate(currentCompanyProvider);
         cells.invalidate(activeCompanyIdProvider);
         cells.invalidate(cloudSyncStatusProvider);

@@ -4,6 +4,8 @@
 
 #include "core/state/cell.h"
 
+#include "shared/widgets/bottom_sheet.h"
+
 #include <QCoro/QCoroTask>
 #include <QPointer>
 #include <QWidget>

@@ -53,7 +53,8 @@ QCoro::Task<QStringList> eraseAllData(EraseSteps steps) {
 
     if (steps.stopSync) {
         try {
-            co_await steps.stopSync();
+            QFuture<void> stopping = steps.stopSync();
+            co_await stopping;
         } catch (...) {
             fail(QStringLiteral("Stopping the sync"), describe(std::current_exception()));
         }
@@ -62,7 +63,8 @@ QCoro::Task<QStringList> eraseAllData(EraseSteps steps) {
     bool closed = false;
     if (steps.database) {
         try {
-            co_await steps.database->close();
+            QFuture<void> closing = steps.database->close();
+            co_await closing;
             closed = true;
         } catch (...) {
             fail(QStringLiteral("Closing the database"), describe(std::current_exception()));
@@ -72,7 +74,12 @@ QCoro::Task<QStringList> eraseAllData(EraseSteps steps) {
     // An open connection would keep writing into a deleted file (or recreate it).
     if (closed || !steps.database) {
         try {
-            const QString path = steps.databaseFile ? co_await steps.databaseFile() : QString();
+            // (No co_await inside a conditional expression: GCC 12 miscompiles it.)
+            QString path;
+            if (steps.databaseFile) {
+                QFuture<QString> naming = steps.databaseFile();
+                path = co_await naming;
+            }
             if (!path.isEmpty()) {
                 for (const QString& file : {path, path + QStringLiteral("-wal"), path + QStringLiteral("-shm"),
                                             path + QStringLiteral("-journal")}) {
@@ -98,14 +105,16 @@ QCoro::Task<QStringList> eraseAllData(EraseSteps steps) {
     if (steps.secrets) {
         for (const QString& key : programSecretKeys()) {
             try {
-                co_await steps.secrets->remove(key);
+                QFuture<void> removing = steps.secrets->remove(key);
+                co_await removing;
             } catch (...) {
                 fail(QStringLiteral("Removing the secret ") + key, describe(std::current_exception()));
             }
         }
         // Anything else the store remembers having written.
         try {
-            co_await steps.secrets->removeAll();
+            QFuture<void> removingAll = steps.secrets->removeAll();
+            co_await removingAll;
         } catch (...) {
             fail(QStringLiteral("Removing the remaining secrets"), describe(std::current_exception()));
         }

@@ -52,7 +52,7 @@ AccountDeletionScreen::AccountDeletionScreen(CellContainer& cells, QWidget* pare
     m_erase->setObjectName(QStringLiteral("eraseAllButton"));
     method1->addWidget(m_erase);
     column()->addWidget(method1);
-    connect(m_erase, &ColorButton::clicked, this, [this] { clearAndExit(); });
+    connect(m_erase, &ColorButton::clicked, this, [this] { this->clearAndExit(); });
 
     auto* method2 = new InfoCard(QStringLiteral("Method 2: Web Deletion Request Portal"),
                                  QStringLiteral("If uninstalled or device is lost"), AppIcon::Globe);
@@ -77,12 +77,13 @@ void AccountDeletionScreen::openWebRequest() { Platform::urlLauncher().open(supp
 
 QCoro::Task<> AccountDeletionScreen::clearAndExit() {
     QPointer<AccountDeletionScreen> self(this);
-    const bool yes = co_await confirmAction(
+    QFuture<bool> asked = confirmAction(
         this, QStringLiteral("Erase All Data?"),
         QStringLiteral("This action is PERMANENT and IRREVERSIBLE.\n\nAll local SQLite database files, invoices, customer "
                        "contacts, accounts, and secure PIN credentials will be permanently erased immediately.\n\n"
                        "The application will terminate after erasing."),
         QStringLiteral("Confirm & Erase All Data"), true);
+    const bool yes = co_await asked;
     if (!yes || !self) co_return;
     co_await kesto::clearAndExit(this, m_cells);
 }

@@ -2,6 +2,8 @@
 // confirmation) or ask for a deletion on the support website.
 #pragma once
 
+#include <QCoro/QCoroTask>
+
 #include "shared/widgets/scroll_page.h"
 
 namespace kesto {

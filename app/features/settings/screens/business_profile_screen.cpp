@@ -204,8 +204,10 @@ QCoro::Task<> BusinessProfileScreen::save() {
     CellContainer& cells = m_cells;
     const auto db = cells.read(databaseProvider);
     try {
-        const Company company = co_await currentCompanyFuture(cells);
-        co_await CompanyProfileRepository::saveProfile(*db, company.id(), profile);
+        QFuture<Company> reading = currentCompanyFuture(cells);
+            const Company company = co_await reading;
+        QFuture<void> writing = CompanyProfileRepository::saveProfile(*db, company.id(), profile);
+        co_await writing;
     } catch (...) {
         throw std::runtime_error((tx("error") + QStringLiteral(": ") + failureText(std::current_exception())).toStdString());
     }

@@ -4,6 +4,8 @@
 // until then, and a stored country or currency outside the lists is kept, shown first.
 #pragma once
 
+#include <QCoro/QCoroTask>
+
 #include "shared/widgets/form_screen.h"
 
 #include "core/state/cell.h"

@@ -35,8 +35,10 @@ CurrencyFormatScreen::CurrencyFormatScreen(CellContainer& cells, QWidget* parent
         const QString code = selectedCode();
         CellContainer& cells = m_cells;
         try {
-            const Company company = co_await currentCompanyFuture(cells);
-            co_await CompanyProfileRepository::saveBaseCurrency(*db, company.id(), code);
+            QFuture<Company> reading = currentCompanyFuture(cells);
+            const Company company = co_await reading;
+            QFuture<void> writing = CompanyProfileRepository::saveBaseCurrency(*db, company.id(), code);
+            co_await writing;
         } catch (...) {
             throw std::runtime_error((tx("error") + QStringLiteral(": ") + failureText(std::current_exception())).toStdString());
         }

@@ -9,6 +9,7 @@
 #include "shared/widgets/confirm_dialog.h"
 
 #include <QCoro/QCoroFuture>
+#include <QDebug>
 #include <QPointer>
 
 namespace kesto {
@@ -19,15 +20,22 @@ QCoro::Task<> clearAndExit(QWidget* anchor, CellContainer& cells) {
     steps.database = cells.read(databaseProvider);
     steps.preferences = cells.read(sharedPreferencesProvider);
     steps.secrets = cells.read(secureStorageProvider);
-    const auto sync = cells.read(cloudSyncServiceProvider);
-    steps.stopSync = [sync] { return sync->stop(); };
+    // A sync client that cannot even be made has no sync running: the erase goes on without it.
+    try {
+        const auto sync = cells.read(cloudSyncServiceProvider);
+        steps.stopSync = [sync] { return sync->stop(); };
+    } catch (const std::exception& e) {
+        qWarning().noquote() << "[EraseAllData] No sync client to stop:" << e.what();
+    }
     steps.databaseFile = [] { return BackupService::getDbFile(); };
-    const QStringList failures = co_await eraseAllData(std::move(steps));
+    QCoro::Task<QStringList> erasing = eraseAllData(std::move(steps));
+    const QStringList failures = co_await erasing;
     if (!failures.isEmpty() && guard) {
-        co_await confirmAction(guard, QStringLiteral("Some data could not be removed"),
+        QFuture<bool> acknowledged = confirmAction(guard, QStringLiteral("Some data could not be removed"),
                                failures.join(QLatin1Char('\n')) +
                                    QStringLiteral("\n\nThe application will now close."),
                                QStringLiteral("OK"), false);
+        co_await acknowledged;
     }
     Platform::processExit().exit(0);
 }

@@ -85,7 +85,14 @@ void SettingsScreen::render() {
     }
     const Company& company = *value.value();
     m_header->setCompany(company.name(), company.email(), company.baseCurrency(), company.logoPath());
-    rebuildTiles(company);
+    // Tiles show the currency and the prefix: rebuilt only when those or the language change,
+    // so a tile is never replaced under the pointer.
+    const QString shownWith = company.baseCurrency() + QLatin1Char('|') + company.invoicePrefix() + QLatin1Char('|') +
+                              AppLocalization::instance().language();
+    if (shownWith != m_tilesShownWith || m_tiles.isEmpty()) {
+        m_tilesShownWith = shownWith;
+        rebuildTiles(company);
+    }
     m_body->showContent();
 }
 
@@ -179,7 +186,8 @@ void SettingsScreen::handleAddBusinessTapped() { addBusiness(); }
 QCoro::Task<> SettingsScreen::addBusiness() {
     QPointer<SettingsScreen> self(this);
     const auto service = m_cells.read(accountServiceProvider);
-    const QList<AccountProfile> saved = co_await service->getSavedAccounts();
+    QFuture<QList<AccountProfile>> reading = service->getSavedAccounts();
+    const QList<AccountProfile> saved = co_await reading;
     if (!self) co_return;
     if (saved.size() < AccountService::accountLimit)
         push(QStringLiteral("/onboarding/add"));
@@ -202,7 +210,8 @@ void SettingsScreen::showConfirmDelete() {
 
 QCoro::Task<> SettingsScreen::confirmAndErase(QString title, QString message, QString confirmText) {
     QPointer<SettingsScreen> self(this);
-    const bool yes = co_await confirmAction(this, title, message, confirmText, true);
+    QFuture<bool> asked = confirmAction(this, title, message, confirmText, true);
+    const bool yes = co_await asked;
     if (!yes || !self) co_return;
     co_await clearAndExit(this, m_cells);
 }

@@ -7,7 +7,11 @@
 
 #include "core/state/cell.h"
 
+#include "shared/widgets/app_icons.h"
+
+#include <QCoro/QCoroTask>
 #include <QList>
+#include <functional>
 
 class QGridLayout;
 class QVBoxLayout;
@@ -49,6 +53,7 @@ private:
     QVBoxLayout* m_sections;
     ProfileHeader* m_header;
     QList<SettingsTile*> m_tiles;
+    QString m_tilesShownWith;
     CellSubscription m_companySub;
     CellSubscription m_accountsSub;
 };

@@ -24,6 +24,10 @@ protected:
                                                      .createdAt = "2026-01-01T09:00:00"}));
         }));
     }
+    void TearDown() override {
+        db.reset();
+        CellsTest::TearDown();
+    }
     Company company(const QString& id) {
         return await(db->get(Select(db->companies()).where(db->companies().id().equals(id)))).first();
     }

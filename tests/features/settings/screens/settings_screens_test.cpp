@@ -3,6 +3,7 @@
 #include "core/localization/app_localization.h"
 #include "core/platform/platform.h"
 #include "core/services/backup_service.h"
+#include "core/services/notification_service.h"
 #include "core/state/app_providers.h"
 #include "core/state/current_company.h"
 #include "features/auth/data/account_providers.h"
@@ -25,6 +26,7 @@
 #include "shared/widgets/icon_button.h"
 #include "shared/widgets/save_button.h"
 #include "shared/widgets/text_input_field.h"
+#include "shared/widgets/text_label.h"
 #include "shared/widgets/toggle_switch.h"
 
 #include <QComboBox>
@@ -55,6 +57,11 @@ class SettingsScreensTest : public ScreenTest {
 protected:
     void SetUp() override {
         ScreenTest::SetUp();
+        notifications = std::make_unique<NotificationService>();
+        notifications->initialize();
+        cells = std::make_unique<CellContainer>(std::vector<CellOverride>{
+            sharedPreferencesProvider.overrideWithValue(fakes.preferences.get()),
+            notificationServiceProvider.overrideWithValue(notifications.get())});
         addCompany();
         addSecondCompany();
     }
@@ -75,10 +82,12 @@ protected:
         await(cells->read(accountServiceProvider)->addAccount(p));
         // addAccount makes it active; the fixture's company stays the active one.
         fakes.secureStore->values.insert(AccountService::activeAccountIdKey, companyId == "c2" ? "c1" : companyId);
+        await(cells->notifier(savedAccountsProvider).refresh());
     }
     SettingsScreen* openHub() {
         auto* hub = open<SettingsScreen>("/settings");
         EXPECT_TRUE(waitUntil([&] { return hub && !hub->tiles().isEmpty(); }));
+        settle(100);
         return hub;
     }
     void clickTile(SettingsScreen* hub, const QString& title) {
@@ -101,6 +110,11 @@ protected:
         });
         return found;
     }
+    void TearDown() override {
+        ScreenTest::TearDown();
+        notifications.reset();
+    }
+    std::unique_ptr<NotificationService> notifications;
     std::optional<QString> activeId() { return fakes.secureStore->values.value(AccountService::activeAccountIdKey); }
     QString currentCompanyId() {
         const auto v = cells->read(currentCompanyProvider);
@@ -205,14 +219,15 @@ TEST_F(SettingsScreensTest, AFailedSwitchRevertsToThePreviousBusiness) {
     EXPECT_EQ(store->values.value(AccountService::activeAccountIdKey), "c1");
     EXPECT_EQ(router().currentLocation(), "/settings");
     EXPECT_TRUE(sheet->isVisible());  // the sheet stays open for another try
-    EXPECT_EQ(shown<BlockingDialog>(), nullptr);
+    for (BlockingDialog* d : router().view()->window()->findChildren<BlockingDialog*>()) EXPECT_FALSE(d->isVisible());
 }
 
 TEST_F(SettingsScreensTest, TheAddBusinessFormChecksTrimmedInput) {
     save("c1", "Green Valley Traders", 2, "owner@shop.pk");
     fakes.secureStore->values.insert("kesto_cloud_user_email", "owner@shop.pk");
     openHub();
-    AddBusinessSheet* form = QCoro::waitFor(AddBusinessSheet::showFor(router().currentPage(), *cells));
+    AddBusinessSheet::showFor(router().currentPage(), *cells);
+    AddBusinessSheet* form = shown<AddBusinessSheet>();
     ASSERT_NE(form, nullptr);
     const struct {
         const char* name;
@@ -235,9 +250,10 @@ TEST_F(SettingsScreensTest, WithoutAnOwnerEmailTheFormDoesNotOpen) {
     save("c1", "Green Valley Traders", 2, "");
     openHub();
     clearSnacks();
-    AddBusinessSheet* form = QCoro::waitFor(AddBusinessSheet::showFor(router().currentPage(), *cells));
-    EXPECT_EQ(form, nullptr);
-    EXPECT_EQ(snack(), "Please enable cloud sync on your primary shop first in Settings → Cloud Sync.");
+    AddBusinessSheet::showFor(router().currentPage(), *cells);
+    EXPECT_TRUE(waitUntil(
+        [&] { return snack() == "Please enable cloud sync on your primary shop first in Settings → Cloud Sync."; }));
+    EXPECT_EQ(router().view()->window()->findChild<AddBusinessSheet*>(), nullptr);
 }
 
 TEST_F(SettingsScreensTest, PreferencesSwitchTheThemeAndTheLanguageLive) {
