@@ -29,6 +29,13 @@
 #include "features/settings/screens/backup_restore_screen.h"
 #include "features/settings/screens/cloud_sync_screen.h"
 #include "features/settings/screens/create_tax_rate_screen.h"
+#include "features/settings/screens/account_deletion_screen.h"
+#include "features/settings/screens/business_profile_screen.h"
+#include "features/settings/screens/currency_format_screen.h"
+#include "features/settings/screens/preferences_screen.h"
+#include "features/settings/screens/privacy_policy_screen.h"
+#include "features/settings/screens/settings_screen.h"
+#include "features/settings/screens/terms_of_service_screen.h"
 #include "features/settings/screens/security_screen.h"
 #include "features/settings/screens/tax_rates_list_screen.h"
 #include "features/splash/screens/splash_screen.h"
@@ -79,6 +86,11 @@ ScreenBuilder securityScreen(CellContainer& cells) {
     return [&cells](const RouterState&, const QVariantMap&) -> QWidget* { return new SecurityScreen(cells); };
 }
 
+template <typename Screen>
+ScreenBuilder simple(CellContainer& cells) {
+    return [&cells](const RouterState&, const QVariantMap&) -> QWidget* { return new Screen(cells); };
+}
+
 }  // namespace
 
 std::vector<RouteDef> appRoutes(CellContainer& cells) {
@@ -125,16 +137,16 @@ std::vector<RouteDef> appRoutes(CellContainer& cells) {
         shell("/reports/cash-flow", "CashFlowScreen", reportRoutes::screen<CashFlowScreen>(cells)),
         shell("/reports/inventory", "InventoryReportScreen", reportRoutes::screen<InventoryReportScreen>(cells)),
         shell("/taxes", "TaxesScreen", reportRoutes::screen<TaxesScreen>(cells)),
-        shell("/settings", "SettingsScreen"),
-        shell("/settings/profile", "BusinessProfileScreen"),
+        shell("/settings", "SettingsScreen", simple<SettingsScreen>(cells)),
+        shell("/settings/profile", "BusinessProfileScreen", simple<BusinessProfileScreen>(cells)),
         shell("/settings/tax-rates", "TaxRatesListScreen", [&cells](const RouterState&, const QVariantMap&) -> QWidget* { return new TaxRatesListScreen(cells); }),
         shell("/settings/tax-rates/create", "CreateTaxRateScreen", [&cells](const RouterState&, const QVariantMap&) -> QWidget* { return new CreateTaxRateScreen(cells); }),
-        shell("/settings/currency", "CurrencyFormatScreen"),
+        shell("/settings/currency", "CurrencyFormatScreen", simple<CurrencyFormatScreen>(cells)),
         shell("/settings/invoice-customization", "InvoiceCustomizationScreen", [&cells](const RouterState&, const QVariantMap&) -> QWidget* { return new InvoiceCustomizationScreen(cells); }),
-        shell("/settings/preferences", "PreferencesScreen"),
-        shell("/settings/privacy-policy", "PrivacyPolicyScreen"),
-        shell("/settings/terms", "TermsOfServiceScreen"),
-        shell("/settings/delete-account", "AccountDeletionScreen"),
+        shell("/settings/preferences", "PreferencesScreen", simple<PreferencesScreen>(cells)),
+        shell("/settings/privacy-policy", "PrivacyPolicyScreen", simple<PrivacyPolicyScreen>(cells)),
+        shell("/settings/terms", "TermsOfServiceScreen", simple<TermsOfServiceScreen>(cells)),
+        shell("/settings/delete-account", "AccountDeletionScreen", simple<AccountDeletionScreen>(cells)),
         shell("/settings/backup", "BackupRestoreScreen", [&cells](const RouterState&, const QVariantMap&) -> QWidget* { return new BackupRestoreScreen(cells); }),
         shell("/settings/sync", "CloudSyncScreen", [&cells](const RouterState&, const QVariantMap&) -> QWidget* { return new CloudSyncScreen(cells); }),
         shell("/cloud-sync", "CloudSyncScreen", [&cells](const RouterState&, const QVariantMap&) -> QWidget* { return new CloudSyncScreen(cells); }),

@@ -29,6 +29,7 @@ struct CloudSyncService::State {
     SecureStore* store;
     NotificationService* notifications;
     QFuture<SyncResult> running;  // the sync in progress, if any
+    bool stopped = false;         // set by stop(): no further sync starts
 };
 
 namespace {
@@ -420,7 +421,19 @@ QCoro::Task<SyncResult> syncAfter(StatePtr st, QFuture<SyncResult> previous, boo
         } catch (...) {
         }
     }
+    if (st->stopped) co_return SyncResult::failure(QStringLiteral("Sync is stopped."));
     co_return co_await syncTask(st, forceFullSync);
+}
+
+QCoro::Task<> stopTask(StatePtr st) {
+    st->stopped = true;
+    QFuture<SyncResult> running = st->running;
+    if (running.isValid() && !running.isFinished()) {
+        try {
+            co_await running;
+        } catch (...) {
+        }
+    }
 }
 
 QCoro::Task<SyncResult> connectTask(StatePtr st, QString companyId, QString companyName, RegisterRequest values) {
@@ -455,7 +468,7 @@ QString orDefault(const std::optional<QString>& v, const QString& fallback, bool
 
 CloudSyncService::CloudSyncService(std::shared_ptr<AppDatabase> database, SecureStore& store,
                                    NotificationService* notifications)
-    : m_state(std::make_shared<State>(State{std::move(database), &store, notifications, {}})) {}
+    : m_state(std::make_shared<State>(State{std::move(database), &store, notifications, {}, false})) {}
 
 CloudSyncService::~CloudSyncService() = default;
 
@@ -503,6 +516,8 @@ QFuture<SyncResult> CloudSyncService::connectProMobile(const Company& company, c
 }
 
 QFuture<void> CloudSyncService::logout() { return toFuture(logoutTask(m_state)); }
+
+QFuture<void> CloudSyncService::stop() { return toFuture(stopTask(m_state)); }
 
 QFuture<SyncResult> CloudSyncService::syncNow(bool forceFullSync) {
     QFuture<SyncResult> sync = toFuture(syncAfter(m_state, m_state->running, forceFullSync));

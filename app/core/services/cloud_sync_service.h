@@ -74,6 +74,9 @@ public:
     QFuture<SyncResult> connectProMobile(const Company& company, const QString& email, const QString& password);
     QFuture<void> logout();
     QFuture<SyncResult> syncNow(bool forceFullSync = false);
+    // Lets a running sync finish, and no later one start (before the data is erased): resolves
+    // once nothing of this service writes any more.
+    QFuture<void> stop();
 
     // The default server's base address (from the deployment settings).
     static QString defaultBaseUrl();

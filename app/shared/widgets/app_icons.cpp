@@ -195,6 +195,65 @@ QList<QPainterPath> strokes(AppIcon icon) {
                 polyline({{15, 14}, {16.5, 14}}), polyline({{7.5, 17}, {9, 17}})};
     case AppIcon::ChevronDown:
         return {polyline({{6, 9.5}, {12, 15.5}, {18, 9.5}})};
+    case AppIcon::ChevronRight:
+        return {polyline({{9.5, 6}, {15.5, 12}, {9.5, 18}})};
+    case AppIcon::Globe: {
+        QPainterPath meridian;
+        meridian.addEllipse(QRectF(8, 3, 8, 18));
+        return {circle(12, 12, 9), meridian, polyline({{3, 12}, {21, 12}}), polyline({{4.5, 7.5}, {19.5, 7.5}}),
+                polyline({{4.5, 16.5}, {19.5, 16.5}})};
+    }
+    case AppIcon::AddPhoto:
+        return {polyline({{14, 5}, {4.5, 5}, {3.5, 6}, {3.5, 19}, {4.5, 20}, {18.5, 20}, {19.5, 19}, {19.5, 11}}),
+                polyline({{3.5, 16.5}, {8.5, 11.5}, {12.5, 15.5}, {15, 13}, {19.5, 17.5}}), polyline({{18.5, 2.5}, {18.5, 8.5}}),
+                polyline({{15.5, 5.5}, {21.5, 5.5}})};
+    case AppIcon::Palette:
+        return {arc(12, 12, 9, 20, 300), polyline({{20.5, 8.9}, {16.5, 12}, {17, 15}, {20, 15.5}}), circle(8, 9, 1.2),
+                circle(12, 6.8, 1.2), circle(7.5, 14, 1.2)};
+    case AppIcon::Lock:
+        return {roundedRect(5, 10.5, 14, 10, 2), polyline({{8, 10.5}, {8, 7.5}}), arc(12, 7.5, 4, 0, 180),
+                polyline({{16, 7.5}, {16, 10.5}}), polyline({{12, 14.5}, {12, 16.5}})};
+    case AppIcon::Backup:
+        return {polyline({{7, 18.5}, {5.5, 18.5}}), arc(7, 13.5, 4.5, 90, 180), arc(12.5, 10, 5.5, 150, -150),
+                polyline({{18, 10}, {18.5, 10}}), arc(18, 14.2, 4.2, 90, -180), polyline({{12, 20.5}, {12, 12.5}}),
+                polyline({{9, 15.5}, {12, 12.5}, {15, 15.5}})};
+    case AppIcon::Shield:
+        return {polyline({{12, 2.8}, {19.5, 5.8}, {19.5, 11}}), polyline({{12, 2.8}, {4.5, 5.8}, {4.5, 11}}),
+                [] {
+                    QPainterPath p;
+                    p.moveTo(4.5, 11);
+                    p.cubicTo(4.5, 16, 8, 19.5, 12, 21.2);
+                    p.cubicTo(16, 19.5, 19.5, 16, 19.5, 11);
+                    return p;
+                }(),
+                polyline({{8.5, 12}, {11, 14.5}, {15.5, 9.5}})};
+    case AppIcon::Gavel:
+        return {polyline({{9.3, 4.8}, {15.2, 10.7}}), polyline({{6.5, 7.6}, {12.4, 13.5}}), polyline({{7.9, 6.2}, {13.8, 12.1}}),
+                polyline({{11.1, 9.4}, {19.5, 17.8}}), polyline({{4, 20.5}, {12, 20.5}})};
+    case AppIcon::Warning:
+        return {polyline({{12, 3.5}, {21.5, 20}, {2.5, 20}, {12, 3.5}}), polyline({{12, 9.5}, {12, 14}}),
+                polyline({{12, 17}, {12, 17.2}})};
+    case AppIcon::OpenInNew:
+        return {polyline({{11, 4.5}, {5.5, 4.5}, {4.5, 5.5}, {4.5, 18.5}, {5.5, 19.5}, {18.5, 19.5}, {19.5, 18.5}, {19.5, 13}}),
+                polyline({{14, 4.5}, {19.5, 4.5}, {19.5, 10}}), polyline({{19.5, 4.5}, {11, 13}})};
+    case AppIcon::Eye:
+        return {[] {
+                    QPainterPath p;
+                    p.moveTo(2.5, 12);
+                    p.cubicTo(5.5, 6.5, 18.5, 6.5, 21.5, 12);
+                    p.cubicTo(18.5, 17.5, 5.5, 17.5, 2.5, 12);
+                    return p;
+                }(),
+                circle(12, 12, 3)};
+    case AppIcon::EyeOff:
+        return {[] {
+                    QPainterPath p;
+                    p.moveTo(2.5, 12);
+                    p.cubicTo(5.5, 6.5, 18.5, 6.5, 21.5, 12);
+                    p.cubicTo(18.5, 17.5, 5.5, 17.5, 2.5, 12);
+                    return p;
+                }(),
+                circle(12, 12, 3), polyline({{4, 20}, {20, 4}})};
     case AppIcon::Briefcase:
         return {roundedRect(3, 7, 18, 13.5, 2.2), polyline({{9, 7}, {9, 4.5}, {10, 3.5}, {14, 3.5}, {15, 4.5}, {15, 7}}),
                 polyline({{3, 12.5}, {21, 12.5}}), polyline({{12, 11.2}, {12, 13.8}})};

@@ -16,6 +16,8 @@ enum class AppIcon {
     // Forms and lists
     ArrowBack, Plus, Close, Pencil, Check, Person, Mail, Location, QrScan, Services, HandHeart, Category,
     AddCircle, RemoveCircle, Trash, Calendar, ChevronDown,
+    // Settings and accounts
+    ChevronRight, Globe, AddPhoto, Palette, Lock, Backup, Shield, Gavel, Warning, OpenInNew, Eye, EyeOff,
 };
 
 // Draws the icon into `box` (square or not: it is centred at the largest square that fits).

@@ -40,3 +40,27 @@ TEST_F(RealKeychain, RemoveAllClearsEveryWrittenKey) {
 }
 
 }  // namespace
+
+#include "features/settings/data/erase_all_data.h"
+
+#include <QCoreApplication>
+#include <QCoro/QCoroTask>
+#include <QSettings>
+
+namespace {
+
+// The index of written keys can be lost (a deleted config folder): erasing must still remove
+// every secret the program writes, by name.
+TEST_F(RealKeychain, EraseAllDataRemovesTheProgramsSecretsEvenWithoutTheIndex) {
+    for (const QString& key : kesto::programSecretKeys()) await(store.write(key, "secret " + key));
+    QSettings(QSettings::IniFormat, QSettings::UserScope, QCoreApplication::organizationName(),
+              QStringLiteral("secure_store_index"))
+        .clear();
+    kesto::EraseSteps steps;
+    steps.secrets = &store;
+    const QStringList failures = QCoro::waitFor(kesto::eraseAllData(steps));
+    EXPECT_TRUE(failures.isEmpty()) << failures.join('\n').toStdString();
+    for (const QString& key : kesto::programSecretKeys()) EXPECT_EQ(await(store.read(key)), std::nullopt) << key.toStdString();
+}
+
+}  // namespace

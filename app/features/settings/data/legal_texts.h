@@ -1,0 +1,30 @@
+// The fixed texts of the privacy policy and the terms of service. They are the same in every
+// interface language, and they describe what this program really does: the books stay on this
+// computer unless the user turns on cloud sync, which then sends them to the configured server.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace kesto {
+
+struct PolicySection {
+    QString number;
+    QString title;
+    QString body;  // paragraphs separated by blank lines
+    QStringList bullets;
+    std::optional<QString> note;
+    bool highlighted = false;
+    std::optional<QString> highlightText;  // shown only when highlighted
+};
+
+struct TermsSection {
+    QString title;  // shown after its number
+    QString body;   // bullet lines begin with "• "
+};
+
+const QList<PolicySection>& privacyPolicySections();
+const QList<TermsSection>& termsSections();
+
+}  // namespace kesto

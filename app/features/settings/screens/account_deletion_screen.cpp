@@ -1,0 +1,91 @@
+#include "features/settings/screens/account_deletion_screen.h"
+
+#include "core/config.h"
+#include "core/platform/platform.h"
+#include "core/theme/neumorphic_theme.h"
+#include "features/settings/screens/erase_flow.h"
+#include "features/settings/widgets/info_card.h"
+#include "shared/widgets/color_button.h"
+#include "shared/widgets/confirm_dialog.h"
+#include "shared/widgets/icon_button.h"
+#include "shared/widgets/screen_header.h"
+
+#include <QCoro/QCoroFuture>
+#include <QPointer>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace kesto {
+
+QUrl supportPage(const QString& path) {
+    return QUrl(QStringLiteral("https://") + QString::fromUtf8(config::supportWebsiteHost) + path);
+}
+
+AccountDeletionScreen::AccountDeletionScreen(CellContainer& cells, QWidget* parent) : ScrollPage(cells, 760, parent) {
+    setObjectName(QStringLiteral("AccountDeletionScreen"));
+    setFallback(QStringLiteral("/settings"));
+    setTitle(QStringLiteral("Account & Data Deletion"));
+    auto* web = new IconButton(AppIcon::OpenInNew);
+    web->setObjectName(QStringLiteral("openWebsiteAction"));
+    web->setToolTip(QStringLiteral("View on official website"));
+    connect(web, &IconButton::clicked, this, &AccountDeletionScreen::openWebRequest);
+    header()->addAction(web);
+
+    const QColor red = NeumorphicTheme::danger();
+    column()->addWidget(new GradientBanner(red, red.darker(140), AppIcon::Trash, QStringLiteral("Account & Data Deletion"),
+                                           {QStringLiteral("Google Play Policy Compliance & User Rights")}));
+
+    auto* privacy = new InfoCard(QStringLiteral("Your Data & Privacy Control"), {}, AppIcon::Shield);
+    privacy->addParagraph(QStringLiteral(
+        "At Kesto Vudevov, we strictly adhere to Google Play's User Data & Account Deletion Policy. Because Kesto Vudevov "
+        "is an offline-first financial management system, your accounting data is stored on your local device rather "
+        "than remote cloud servers."));
+    privacy->addParagraph(QStringLiteral("You have two easy ways to delete your data:"));
+    column()->addWidget(privacy);
+
+    auto* method1 = new InfoCard(QStringLiteral("Method 1: Instant In-App Deletion"),
+                                 QStringLiteral("Permanent local database wipe"), AppIcon::Trash, red);
+    method1->addParagraph(QStringLiteral(
+        "Tapping the button below will immediately delete the SQLite database, stored PIN, local settings, and company "
+        "profiles from this phone. Make sure you export a backup first if you need historical records."));
+    m_erase = new ColorButton(QStringLiteral("Erase All Local Data Now"), red);
+    m_erase->setObjectName(QStringLiteral("eraseAllButton"));
+    method1->addWidget(m_erase);
+    column()->addWidget(method1);
+    connect(m_erase, &ColorButton::clicked, this, [this] { this->clearAndExit(); });
+
+    auto* method2 = new InfoCard(QStringLiteral("Method 2: Web Deletion Request Portal"),
+                                 QStringLiteral("If uninstalled or device is lost"), AppIcon::Globe);
+    method2->addParagraph(QStringLiteral(
+        "If you no longer have this device, or have uninstalled the application, you can file a deletion request "
+        "online through our web portal. Our support team removes your support and feedback records within 30 days."));
+    m_web = new ColorButton(QStringLiteral("Open Web Deletion Request Form"), NeumorphicTheme::colors().brand);
+    m_web->setObjectName(QStringLiteral("webDeletionButton"));
+    method2->addWidget(m_web);
+    column()->addWidget(method2);
+    connect(m_web, &ColorButton::clicked, this, &AccountDeletionScreen::openWebRequest);
+
+    auto* support = new InfoCard(QStringLiteral("Support & Deletion Assistance:"));
+    support->addParagraph(QStringLiteral("• Email: ") + QString::fromUtf8(config::supportEmail));
+    support->addParagraph(QStringLiteral("• Helpline: ") + QString::fromUtf8(config::supportPhone));
+    support->addParagraph(QStringLiteral("• Website: ") + QString::fromUtf8(config::supportWebsiteHost));
+    column()->addWidget(support);
+    column()->addStretch(1);
+}
+
+void AccountDeletionScreen::openWebRequest() { Platform::urlLauncher().open(supportPage(QStringLiteral("/delete-account.html"))); }
+
+QCoro::Task<> AccountDeletionScreen::clearAndExit() {
+    QPointer<AccountDeletionScreen> self(this);
+    QFuture<bool> asked = confirmAction(
+        this, QStringLiteral("Erase All Data?"),
+        QStringLiteral("This action is PERMANENT and IRREVERSIBLE.\n\nAll local SQLite database files, invoices, customer "
+                       "contacts, accounts, and secure PIN credentials will be permanently erased immediately.\n\n"
+                       "The application will terminate after erasing."),
+        QStringLiteral("Confirm & Erase All Data"), true);
+    const bool yes = co_await asked;
+    if (!yes || !self) co_return;
+    co_await kesto::clearAndExit(this, m_cells);
+}
+
+}  // namespace kesto

@@ -1,0 +1,31 @@
+// "/settings/delete-account": how to delete this device's data (erase it all now, after a
+// confirmation) or ask for a deletion on the support website.
+#pragma once
+
+#include <QCoro/QCoroTask>
+
+#include "shared/widgets/scroll_page.h"
+
+namespace kesto {
+
+class ColorButton;
+
+class AccountDeletionScreen : public ScrollPage {
+    Q_OBJECT
+public:
+    explicit AccountDeletionScreen(CellContainer& cells, QWidget* parent = nullptr);
+    ColorButton* eraseButton() const { return m_erase; }
+    ColorButton* webButton() const { return m_web; }
+    // The confirmation, then (only on yes) the erase and the exit.
+    QCoro::Task<> clearAndExit();
+    void openWebRequest();
+
+private:
+    ColorButton* m_erase;
+    ColorButton* m_web;
+};
+
+// The deletion request page, the policy and the terms on the support website.
+QUrl supportPage(const QString& path);
+
+}  // namespace kesto

@@ -1,0 +1,176 @@
+#include "features/settings/widgets/settings_tile.h"
+
+#include "core/localization/app_localization.h"
+#include "core/theme/neumorphic_box.h"
+#include "core/theme/neumorphic_theme.h"
+#include "shared/widgets/badges.h"
+#include "shared/widgets/text_label.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace kesto {
+
+namespace {
+
+// A chevron pointing along the reading direction.
+class Chevron : public QWidget {
+public:
+    explicit Chevron(QWidget* parent) : QWidget(parent) { setFixedSize(18, 18); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        const bool rtl = layoutDirection() == Qt::RightToLeft;
+        paintAppIcon(p, rtl ? AppIcon::ArrowBack : AppIcon::ChevronRight, QRectF(rect()),
+                     NeumorphicTheme::colors().textSecondary, 2.0);
+    }
+};
+
+// The tile's icon: a rounded square tint, or a circle for the danger tiles.
+class TileIcon : public QWidget {
+public:
+    TileIcon(AppIcon icon, QColor color, QWidget* parent) : QWidget(parent), m_icon(icon), m_color(color) {
+        setFixedSize(44, 44);
+    }
+    void setRound(bool round) {
+        m_round = round;
+        update();
+    }
+    void setColor(QColor color) {
+        m_color = color;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(NeumorphicTheme::withAlpha(m_color, 0.12));
+        if (m_round)
+            p.drawEllipse(QRectF(rect()));
+        else
+            p.drawRoundedRect(QRectF(rect()), 11, 11);
+        QRectF box(0, 0, 22, 22);
+        box.moveCenter(QRectF(rect()).center());
+        paintAppIcon(p, m_icon, box, m_color, 2.0);
+    }
+
+private:
+    AppIcon m_icon;
+    QColor m_color;
+    bool m_round = false;
+};
+
+}  // namespace
+
+SettingsTile::SettingsTile(AppIcon icon, const QColor& accent, const QString& title, const QString& subtitle,
+                           QWidget* parent)
+    : QWidget(parent) {
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    auto* body = new QWidget;
+    m_row = new QHBoxLayout(body);
+    m_row->setContentsMargins(0, 0, 0, 0);
+    m_row->setSpacing(14);
+    m_icon = new TileIcon(icon, accent, body);
+    m_row->addWidget(m_icon);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    m_title = new TextLabel(title, 15, QFont::DemiBold);
+    m_title->setObjectName(QStringLiteral("tileTitle"));
+    m_title->setElided(true);
+    m_subtitle = new TextLabel(subtitle, 12, QFont::Normal, TextLabel::Tone::Secondary);
+    m_subtitle->setObjectName(QStringLiteral("tileSubtitle"));
+    m_subtitle->setElided(true);
+    texts->addWidget(m_title);
+    texts->addWidget(m_subtitle);
+    m_row->addLayout(texts, 1);
+    m_value = new TextLabel({}, 14, QFont::Normal, TextLabel::Tone::Secondary);
+    m_value->setObjectName(QStringLiteral("tileValue"));
+    m_value->hide();
+    m_row->addWidget(m_value);
+    m_chevron = new Chevron(body);
+    m_row->addWidget(m_chevron);
+    m_surface = new NeumorphicBox(body, this);
+    m_surface->setInsets({16, 12, 16, 12});
+    m_surface->setRadius(16);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(m_surface);
+}
+
+void SettingsTile::setTitle(const QString& title) { m_title->setText(title); }
+void SettingsTile::setSubtitle(const QString& subtitle) {
+    m_subtitle->setText(subtitle);
+    m_subtitle->setVisible(!subtitle.isEmpty());
+}
+QString SettingsTile::title() const { return m_title->fullText(); }
+QString SettingsTile::subtitle() const { return m_subtitle->fullText(); }
+
+void SettingsTile::setDanger(bool danger) {
+    auto* icon = static_cast<TileIcon*>(m_icon);
+    icon->setRound(danger);
+    if (danger) {
+        icon->setColor(NeumorphicTheme::danger());
+        m_title->setColor(NeumorphicTheme::danger());
+        m_title->setWeight(QFont::Bold);
+    }
+}
+
+void SettingsTile::setTrailing(QWidget* widget) {
+    m_chevron->hide();
+    m_row->addWidget(widget);
+    m_clickable = false;
+    setCursor(Qt::ArrowCursor);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void SettingsTile::setValueText(const QString& text) {
+    m_value->setText(text);
+    m_value->setVisible(!text.isEmpty());
+}
+
+void SettingsTile::mouseReleaseEvent(QMouseEvent* event) {
+    if (m_clickable && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+        emit clicked();
+        return;
+    }
+    QWidget::mouseReleaseEvent(event);
+}
+
+void SettingsTile::keyPressEvent(QKeyEvent* event) {
+    if (m_clickable && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space)) {
+        emit clicked();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void SettingsTile::focusInEvent(QFocusEvent* event) {
+    m_surface->setPressed(true);
+    QWidget::focusInEvent(event);
+}
+
+void SettingsTile::focusOutEvent(QFocusEvent* event) {
+    m_surface->setPressed(false);
+    QWidget::focusOutEvent(event);
+}
+
+TextLabel* settingsSectionHeader(const QString& text, bool danger) {
+    auto* label = new TextLabel(text.toUpper(), 12, QFont::Bold, TextLabel::Tone::Secondary);
+    label->setObjectName(QStringLiteral("settingsSection"));
+    QFont f = label->font();
+    f.setLetterSpacing(QFont::AbsoluteSpacing, 1.4);
+    label->setFont(f);
+    if (danger) label->setColor(NeumorphicTheme::danger());
+    label->setContentsMargins(NeumorphicBox::shadowMargin, 10, NeumorphicBox::shadowMargin, 0);
+    label->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
+    return label;
+}
+
+}  // namespace kesto

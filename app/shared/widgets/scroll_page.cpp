@@ -1,0 +1,75 @@
+#include "shared/widgets/scroll_page.h"
+
+#include "core/localization/app_localization.h"
+#include "core/routing/app_routes.h"
+#include "core/theme/neumorphic_theme.h"
+#include "shared/widgets/screen_header.h"
+
+#include <QPainter>
+#include <QScrollArea>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+namespace kesto {
+
+ScrollPage::ScrollPage(CellContainer& cells, int maxWidth, QWidget* parent) : QWidget(parent), m_cells(cells) {
+    setLayoutDirection(textDirection());
+    m_header = new ScreenHeader(this);
+    m_header->setBackVisible(true);
+    connect(m_header, &ScreenHeader::backClicked, this, &ScrollPage::goBack);
+
+    auto* body = new QWidget;
+    body->setObjectName(QStringLiteral("scrollPageBody"));
+    body->setMaximumWidth(maxWidth);
+    m_column = new QVBoxLayout(body);
+    m_column->setContentsMargins(16, 4, 16, 32);
+    m_column->setSpacing(12);
+
+    auto* centre = new QWidget;
+    auto* centreRow = new QHBoxLayout(centre);
+    centreRow->setContentsMargins(0, 0, 0, 0);
+    centreRow->addWidget(body, 1, Qt::AlignTop);
+    body->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+
+    m_scroll = new QScrollArea(this);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setWidget(centre);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    centre->setAutoFillBackground(false);
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    outer->addWidget(m_header);
+    outer->addWidget(m_scroll, 1);
+
+    connect(&AppLocalization::instance(), &AppLocalization::languageChanged, this,
+            [this] { setLayoutDirection(textDirection()); });
+    for (const QKeySequence& keys : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::ALT | Qt::Key_Left)}) {
+        auto* shortcut = new QShortcut(keys, this);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, this, &ScrollPage::goBack);
+    }
+}
+
+void ScrollPage::setTitle(const QString& title) { m_header->setTitle(title); }
+
+void ScrollPage::setBackVisible(bool visible) { m_header->setBackVisible(visible); }
+
+void ScrollPage::goBack() {
+    const auto router = m_cells.read(routerProvider);
+    if (!router->isShowing(this)) return;
+    if (router->canPop())
+        router->pop();
+    else if (!m_fallback.isEmpty())
+        router->go(m_fallback);
+}
+
+void ScrollPage::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), NeumorphicTheme::colors().background);
+}
+
+}  // namespace kesto

@@ -1,0 +1,394 @@
+// The settings hub, its pages and the account switcher, driven through the real router.
+#include "core/database/app_database.h"
+#include "core/localization/app_localization.h"
+#include "core/platform/platform.h"
+#include "core/services/backup_service.h"
+#include "core/services/notification_service.h"
+#include "core/state/app_providers.h"
+#include "core/state/current_company.h"
+#include "features/auth/data/account_providers.h"
+#include "features/auth/widgets/account_switcher_sheet.h"
+#include "features/auth/widgets/add_business_sheet.h"
+#include "features/settings/screens/account_deletion_screen.h"
+#include "features/settings/screens/business_profile_screen.h"
+#include "features/settings/screens/currency_format_screen.h"
+#include "features/settings/screens/preferences_screen.h"
+#include "features/settings/screens/privacy_policy_screen.h"
+#include "features/settings/screens/settings_screen.h"
+#include "features/settings/screens/terms_of_service_screen.h"
+#include "features/settings/widgets/profile_header.h"
+#include "features/settings/widgets/settings_tile.h"
+#include "screen_test.h"
+#include "shared/widgets/bottom_sheet.h"
+#include "shared/widgets/color_button.h"
+#include "shared/widgets/combo_field.h"
+#include "shared/widgets/confirm_dialog.h"
+#include "shared/widgets/icon_button.h"
+#include "shared/widgets/save_button.h"
+#include "shared/widgets/text_input_field.h"
+#include "shared/widgets/text_label.h"
+#include "shared/widgets/toggle_switch.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QTest>
+
+namespace kesto::testing {
+namespace {
+
+// Fails to make one business active, as a keychain that refuses one write would.
+class RefusingStore : public FakeSecureStore {
+public:
+    QFuture<void> write(const QString& key, const QString& value) override {
+        if (key == AccountService::activeAccountIdKey && value == refuse) {
+            QPromise<void> p;
+            p.start();
+            p.setException(std::make_exception_ptr(SecureStoreError(5, "The keychain refused the write")));
+            p.finish();
+            return p.future();
+        }
+        return FakeSecureStore::write(key, value);
+    }
+    QString refuse;
+};
+
+class SettingsScreensTest : public ScreenTest {
+protected:
+    void SetUp() override {
+        ScreenTest::SetUp();
+        notifications = std::make_unique<NotificationService>();
+        notifications->initialize();
+        cells = std::make_unique<CellContainer>(std::vector<CellOverride>{
+            sharedPreferencesProvider.overrideWithValue(fakes.preferences.get()),
+            notificationServiceProvider.overrideWithValue(notifications.get())});
+        addCompany();
+        addSecondCompany();
+    }
+    void addSecondCompany() {
+        auto d = db();
+        await(d->run([d](Connection& c) {
+            c.insert(d->companies(), CompaniesCompanion::insert({.id = "c2", .name = "Blue Harbour Pharmacy", .baseCurrency = "PKR",
+                                                                 .createdAt = "2026-01-02T09:00:00"}));
+        }));
+    }
+    void save(const QString& companyId, const QString& name, qint64 used, const QString& email = "owner@shop.pk") {
+        AccountProfile p;
+        p.userId = companyId;
+        p.companyId = companyId;
+        p.displayName = name;
+        p.email = email;
+        p.lastUsedTimestamp = used;
+        await(cells->read(accountServiceProvider)->addAccount(p));
+        // addAccount makes it active; the fixture's company stays the active one.
+        fakes.secureStore->values.insert(AccountService::activeAccountIdKey, companyId == "c2" ? "c1" : companyId);
+        await(cells->notifier(savedAccountsProvider).refresh());
+    }
+    SettingsScreen* openHub() {
+        auto* hub = open<SettingsScreen>("/settings");
+        EXPECT_TRUE(waitUntil([&] { return hub && !hub->tiles().isEmpty(); }));
+        settle(100);
+        return hub;
+    }
+    void clickTile(SettingsScreen* hub, const QString& title) {
+        SettingsTile* tile = hub->tile(title);
+        ASSERT_NE(tile, nullptr) << title.toStdString();
+        QTest::mouseClick(tile, Qt::LeftButton);
+    }
+    ConfirmDialog* dialog() {
+        ConfirmDialog* found = nullptr;
+        waitUntil([&] { return (found = ConfirmDialog::of(router().view())) != nullptr; });
+        return found;
+    }
+    template <typename T>
+    T* shown() {
+        T* found = nullptr;
+        waitUntil([&] {
+            for (T* w : router().view()->window()->findChildren<T*>())
+                if (w->isVisible()) found = w;
+            return found != nullptr;
+        });
+        return found;
+    }
+    void TearDown() override {
+        ScreenTest::TearDown();
+        notifications.reset();
+    }
+    std::unique_ptr<NotificationService> notifications;
+    std::optional<QString> activeId() { return fakes.secureStore->values.value(AccountService::activeAccountIdKey); }
+    QString currentCompanyId() {
+        const auto v = cells->read(currentCompanyProvider);
+        return v.hasValue() && v.value() ? v.value()->id() : QString();
+    }
+};
+
+TEST_F(SettingsScreensTest, TilesPushTheirPagesAndBackReturnsToTheHub) {
+    save("c1", "Green Valley Traders", 2);
+    const struct {
+        const char* title;
+        const char* location;
+    } cases[] = {
+        {"Business Profile", "/settings/profile"},   {"Preferences", "/settings/preferences"},
+        {"Currency Format", "/settings/currency"},   {"Tax Rates", "/settings/tax-rates"},
+        {"Security", "/settings/security"},          {"Data Backup & Restore", "/settings/backup"},
+        {"Cloud Sync & Multi-Device", "/settings/sync"}, {"Privacy Policy", "/settings/privacy-policy"},
+        {"Terms of Service", "/settings/terms"},      {"Account & Data Deletion", "/settings/delete-account"},
+    };
+    for (const auto& c : cases) {
+        SettingsScreen* hub = openHub();
+        clickTile(hub, QString::fromUtf8(c.title));
+        EXPECT_TRUE(waitUntil([&] { return router().currentLocation() == c.location; })) << c.title;
+        EXPECT_TRUE(router().canPop()) << c.title;
+    }
+    // Escape on a pushed read-only page goes back to the hub.
+    SettingsScreen* hub = openHub();
+    clickTile(hub, "Terms of Service");
+    ASSERT_TRUE(waitUntil([&] { return router().currentLocation() == "/settings/terms"; }));
+    QTest::keyClick(router().currentPage(), Qt::Key_Escape);
+    EXPECT_TRUE(waitUntil([&] { return router().currentLocation() == "/settings"; }));
+}
+
+TEST_F(SettingsScreensTest, TheHeaderFollowsTheNumberOfSavedBusinesses) {
+    save("c1", "Green Valley Traders", 2);
+    SettingsScreen* hub = openHub();
+    ProfileHeader* header = hub->profileHeader();
+    EXPECT_EQ(header->nameLabel()->fullText(), "Green Valley Traders");
+    EXPECT_EQ(header->emailLabel()->fullText(), "Administrator");  // no e-mail stored
+    EXPECT_FALSE(header->accountsChip()->isVisible());
+    EXPECT_EQ(header->avatar()->toolTip(), "Edit Business Profile");
+    QTest::mouseClick(header->avatar(), Qt::LeftButton);
+    EXPECT_TRUE(waitUntil([&] { return router().currentLocation() == "/settings/profile"; }));
+
+    save("c2", "Blue Harbour Pharmacy", 1);
+    hub = openHub();
+    ASSERT_TRUE(waitUntil([&] { return hub->profileHeader()->savedCount() == 2; }));
+    EXPECT_TRUE(hub->profileHeader()->accountsChip()->isVisible());
+    EXPECT_EQ(hub->profileHeader()->avatar()->toolTip(), "Switch Account");
+    QTest::mouseClick(hub->profileHeader()->avatar(), Qt::LeftButton);
+    AccountSwitcherSheet* sheet = shown<AccountSwitcherSheet>();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->countBadge()->fullText(), "2/3");
+    EXPECT_EQ(sheet->tiles().size(), 2);
+}
+
+TEST_F(SettingsScreensTest, AddingAFourthBusinessIsRefusedWithTheLimitMessage) {
+    save("c1", "Green Valley Traders", 3);
+    save("c2", "Blue Harbour Pharmacy", 2);
+    save("c3", "Third Shop", 1);
+    SettingsScreen* hub = openHub();
+    clearSnacks();
+    QTest::mouseClick(hub->profileHeader()->addButton(), Qt::LeftButton);
+    EXPECT_TRUE(waitUntil(
+        [&] { return snack() == "Business limit reached (3/3). Multi-business supports up to 3 businesses."; }));
+    EXPECT_EQ(router().currentLocation(), "/settings");
+}
+
+TEST_F(SettingsScreensTest, SwitchingBetweenTwoBusinessesAndBack) {
+    save("c1", "Green Valley Traders", 2);
+    save("c2", "Blue Harbour Pharmacy", 1);
+    for (const auto& [target, name] : {std::pair<QString, QString>{"c2", "Blue Harbour Pharmacy"}, {"c1", "Green Valley Traders"}}) {
+        openHub();
+        ASSERT_TRUE(waitUntil([&] { return currentCompanyId() != target; }));
+        AccountSwitcherSheet* sheet = AccountSwitcherSheet::show(router().currentPage(), *cells);
+        QWidget* tile = sheet->findChild<QWidget*>("accountTile_" + target);
+        ASSERT_NE(tile, nullptr);
+        clearSnacks();
+        QTest::mouseClick(tile, Qt::LeftButton);
+        EXPECT_TRUE(waitUntil([&] { return router().currentLocation() == "/dashboard"; }));
+        EXPECT_TRUE(waitUntil([&] { return snack() == "Switched to " + name; }));
+        EXPECT_EQ(activeId(), target);
+        EXPECT_TRUE(waitUntil([&] { return currentCompanyId() == target; }));
+    }
+}
+
+TEST_F(SettingsScreensTest, AFailedSwitchRevertsToThePreviousBusiness) {
+    auto store = std::make_shared<RefusingStore>();
+    store->values = fakes.secureStore->values;
+    fakes.secureStore = store;
+    Platform::setSecureStore(store);
+    save("c1", "Green Valley Traders", 2);
+    save("c2", "Blue Harbour Pharmacy", 1);
+    store->refuse = "c2";
+    store->values.insert(AccountService::activeAccountIdKey, "c1");
+    openHub();
+    AccountSwitcherSheet* sheet = AccountSwitcherSheet::show(router().currentPage(), *cells);
+    ASSERT_TRUE(waitUntil([&] { return sheet->findChild<QWidget*>("accountTile_c2") != nullptr; }));
+    clearSnacks();
+    QTest::mouseClick(sheet->findChild<QWidget*>("accountTile_c2"), Qt::LeftButton);
+    EXPECT_TRUE(waitUntil([&] { return snack() == "Failed to switch business. Reverted to previous account."; }));
+    EXPECT_EQ(store->values.value(AccountService::activeAccountIdKey), "c1");
+    EXPECT_EQ(router().currentLocation(), "/settings");
+    EXPECT_TRUE(sheet->isVisible());  // the sheet stays open for another try
+    for (BlockingDialog* d : router().view()->window()->findChildren<BlockingDialog*>()) EXPECT_FALSE(d->isVisible());
+}
+
+TEST_F(SettingsScreensTest, TheAddBusinessFormChecksTrimmedInput) {
+    save("c1", "Green Valley Traders", 2, "owner@shop.pk");
+    fakes.secureStore->values.insert("kesto_cloud_user_email", "owner@shop.pk");
+    openHub();
+    AddBusinessSheet::showFor(router().currentPage(), *cells);
+    AddBusinessSheet* form = shown<AddBusinessSheet>();
+    ASSERT_NE(form, nullptr);
+    const struct {
+        const char* name;
+        const char* password;
+        const char* error;
+    } cases[] = {
+        {"   ", "long enough", "Please enter a business name."},
+        {"Branch 2", "  1234567  ", "Password must be at least 8 characters."},
+    };
+    for (const auto& c : cases) {
+        form->nameField()->setText(c.name);
+        form->passwordField()->setText(c.password);
+        QTest::mouseClick(form->submitButton(), Qt::LeftButton);
+        EXPECT_TRUE(waitUntil([&] { return form->errorText() == c.error; })) << form->errorText().toStdString();
+        EXPECT_FALSE(form->isLoading());
+    }
+}
+
+TEST_F(SettingsScreensTest, WithoutAnOwnerEmailTheFormDoesNotOpen) {
+    save("c1", "Green Valley Traders", 2, "");
+    openHub();
+    clearSnacks();
+    AddBusinessSheet::showFor(router().currentPage(), *cells);
+    EXPECT_TRUE(waitUntil(
+        [&] { return snack() == "Please enable cloud sync on your primary shop first in Settings → Cloud Sync."; }));
+    EXPECT_EQ(router().view()->window()->findChild<AddBusinessSheet*>(), nullptr);
+}
+
+TEST_F(SettingsScreensTest, PreferencesSwitchTheThemeAndTheLanguageLive) {
+    auto* page = open<PreferencesScreen>("/settings/preferences");
+    ASSERT_NE(page, nullptr);
+    QTest::mouseClick(page->darkSwitch(), Qt::LeftButton);
+    EXPECT_TRUE(waitUntil([&] { return cells->read(themeModeProvider); }));
+    EXPECT_TRUE(page->darkSwitch()->isOn());
+    EXPECT_EQ(fakes.preferences->values.value("is_dark_mode"), QVariant(true));
+    QTest::mouseClick(page->pushSwitch(), Qt::LeftButton);
+    EXPECT_TRUE(page->pushSwitch()->isOn());
+
+    page->showLanguagePicker();
+    auto* arabic = router().view()->window()->findChild<SettingsTile*>("language_Arabic");
+    ASSERT_NE(arabic, nullptr);
+    QTest::mouseClick(arabic, Qt::LeftButton);
+    EXPECT_TRUE(waitUntil([&] { return AppLocalization::instance().language() == "ar"; }));
+    EXPECT_EQ(cells->read(languageProvider), "Arabic");
+    EXPECT_EQ(page->languageTile()->title(), tx("language"));
+    EXPECT_EQ(page->layoutDirection(), Qt::RightToLeft);
+    cells->notifier(themeModeProvider).toggle(false);
+}
+
+TEST_F(SettingsScreensTest, CurrencyKeepsAStoredCodeOutsideTheListAndSavesTheChoice) {
+    auto d = db();
+    await(d->run([d](Connection& c) {
+        c.update(d->companies(), CompaniesCompanion{.baseCurrency = QStringLiteral("CHF")}, d->companies().id().equals("c1"));
+    }));
+    router().go("/settings");
+    auto* page = open<CurrencyFormatScreen>("/settings/currency", true);
+    ASSERT_TRUE(waitUntil([&] { return page->isLoaded(); }));
+    EXPECT_EQ(page->selectedCode(), "CHF");
+    EXPECT_EQ(page->currencyField()->count(), 9);
+    page->currencyField()->setCurrentData("EUR");
+    QTest::mouseClick(page->saveButton(), Qt::LeftButton);
+    EXPECT_TRUE(waitUntil([&] { return router().currentLocation() == "/settings"; }));
+    EXPECT_EQ(await(d->get(Select(d->companies()).where(d->companies().id().equals("c1")))).first().baseCurrency(), "EUR");
+}
+
+TEST_F(SettingsScreensTest, ProfileSaveWritesTheFormAndStaysOpen) {
+    auto d = db();
+    const QString storedCountry = await(d->get(Select(d->companies()).where(d->companies().id().equals("c1")))).first().country();
+    auto* page = open<BusinessProfileScreen>("/settings/profile");
+    ASSERT_TRUE(waitUntil([&] { return page->isLoaded(); }));
+    EXPECT_EQ(page->nameField()->text(), "Green Valley Traders");
+    page->nameField()->lineEdit()->selectAll();
+    QTest::keyClicks(page->nameField()->lineEdit(), "Green Valley Wholesale");
+    QTest::keyClicks(page->ownerField()->lineEdit(), "Amina Khan");
+    clearSnacks();
+    QTest::mouseClick(page->checkButton(), Qt::LeftButton);
+    EXPECT_TRUE(waitUntil([&] { return snack() == "Profile updated successfully"; }));
+    EXPECT_EQ(router().currentLocation(), "/settings/profile");
+    const Company c = await(d->get(Select(d->companies()).where(d->companies().id().equals("c1")))).first();
+    EXPECT_EQ(c.name(), "Green Valley Wholesale");
+    EXPECT_EQ(c.ownerName(), std::optional<QString>("Amina Khan"));
+    EXPECT_EQ(c.country(), storedCountry);  // untouched choice: kept as stored
+}
+
+TEST_F(SettingsScreensTest, EraseFromTheDeletionPageAsksThenEmptiesTheDeviceAndExitsWithZero) {
+    save("c1", "Green Valley Traders", 2);
+    fakes.secureStore->values.insert("app_pin", "verifier");
+    fakes.preferences->values.insert("is_dark_mode", false);
+    const QString file = await(BackupService::getDbFile());
+    ASSERT_TRUE(QFile::exists(file));
+    auto* page = open<AccountDeletionScreen>("/settings/delete-account");
+
+    QTest::mouseClick(page->eraseButton(), Qt::LeftButton);
+    ConfirmDialog* ask = dialog();
+    ASSERT_NE(ask, nullptr);
+    EXPECT_EQ(ask->title(), "Erase All Data?");
+    QTest::mouseClick(ask->cancelButton(), Qt::LeftButton);
+    settle(200);
+    EXPECT_TRUE(QFile::exists(file));
+    EXPECT_TRUE(fakes.processExit->codes.isEmpty());
+
+    QTest::mouseClick(page->eraseButton(), Qt::LeftButton);
+    ask = dialog();
+    ASSERT_NE(ask, nullptr);
+    QTest::mouseClick(ask->confirmButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return !fakes.processExit->codes.isEmpty(); }));
+    EXPECT_EQ(fakes.processExit->codes, QList<int>{0});
+    EXPECT_FALSE(QFile::exists(file));
+    EXPECT_TRUE(fakes.preferences->values.isEmpty());
+    EXPECT_TRUE(fakes.secureStore->values.isEmpty());
+}
+
+TEST_F(SettingsScreensTest, LegalPagesOpenTheirOnlineVersions) {
+    const struct {
+        const char* location;
+        const char* path;
+    } cases[] = {{"/settings/privacy-policy", "/privacy-policy.html"},
+                 {"/settings/terms", "/terms.html"},
+                 {"/settings/delete-account", "/delete-account.html"}};
+    for (const auto& c : cases) {
+        fakes.urlLauncher->opened.clear();
+        router().go(c.location);
+        ASSERT_TRUE(waitUntil([&] { return router().currentLocation() == c.location; }));
+        auto* action = router().currentPage()->findChild<IconButton*>("openWebsiteAction");
+        ASSERT_NE(action, nullptr) << c.location;
+        QTest::mouseClick(action, Qt::LeftButton);
+        ASSERT_EQ(fakes.urlLauncher->opened.size(), 1) << c.location;
+        EXPECT_EQ(fakes.urlLauncher->opened.first().path(), c.path);
+    }
+    auto* terms = open<TermsOfServiceScreen>("/settings/terms");
+    for (int n = 1; n <= 5; ++n) EXPECT_NE(terms->findChild<QWidget*>(QStringLiteral("termsSection_%1").arg(n)), nullptr) << n;
+}
+
+TEST_F(SettingsScreensTest, Screenshots) {
+    save("c1", "Green Valley Traders", 2);
+    save("c2", "Blue Harbour Pharmacy", 1);
+    const struct {
+        const char* name;
+        const char* location;
+    } pages[] = {{"settings_hub", "/settings"},
+                 {"settings_profile", "/settings/profile"},
+                 {"settings_preferences", "/settings/preferences"},
+                 {"settings_currency", "/settings/currency"},
+                 {"settings_privacy_policy", "/settings/privacy-policy"},
+                 {"settings_terms", "/settings/terms"},
+                 {"settings_delete_account", "/settings/delete-account"}};
+    for (const auto& p : pages)
+        shootLooks(QString::fromLatin1(p.name), [&]() -> QWidget* {
+            QWidget* page = open<QWidget>(p.location);
+            settle(300);
+            return page;
+        });
+    shootLooks("settings_account_switcher", [&]() -> QWidget* {
+        for (BottomSheet* old : router().view()->window()->findChildren<BottomSheet*>()) old->dismiss();
+        QWidget* page = open<QWidget>("/settings");
+        settle(200);
+        AccountSwitcherSheet::show(page, *cells);
+        settle(400);
+        return page;
+    });
+}
+
+}  // namespace
+}  // namespace kesto::testing
