@@ -107,6 +107,27 @@ TEST_F(UserPathTest, LogsInToTheDemoShopSeesItAndSignsOut) {
     EXPECT_TRUE(waitUntil([&] { return windowShowsText(QStringLiteral("Al-Noor General Store")); }, kLongWait));
     shot("dashboard");
 
+    // A new product, typed into the form and saved: it is in the list the form returns to.
+    click(shown<QWidget>(QStringLiteral("NavTile_inventory")));
+    ASSERT_TRUE(waitFor(QStringLiteral("/inventory")));
+    click(shown<QWidget>(QStringLiteral("addItemButton")));
+    ASSERT_TRUE(waitFor(QStringLiteral("/inventory/create")));
+    QWidget* form = router().currentPage();
+    const struct {
+        const char* field;
+        const char* text;
+    } fields[] = {{"nameField", "Kashmiri Chai 250g"}, {"salePriceField", "450"}, {"purchasePriceField", "300"}, {"openingStockField", "12"}};
+    for (const auto& f : fields) {
+        auto* field = form->findChild<QWidget*>(QLatin1String(f.field));
+        ASSERT_NE(field, nullptr) << f.field;
+        type(field->findChild<QLineEdit*>(), QLatin1String(f.text));
+    }
+    shot("product_form");
+    click(form->findChild<QWidget*>(QStringLiteral("saveItemButton")));
+    ASSERT_TRUE(waitFor(QStringLiteral("/inventory"))) << router().currentLocation().toStdString();
+    EXPECT_TRUE(waitUntil([&] { return windowShowsText(QStringLiteral("Kashmiri Chai 250g")); }, kLongWait));
+    shot("product_added");
+
     click(shown<QWidget>(QStringLiteral("NavTile_invoices")));
     ASSERT_TRUE(waitFor(QStringLiteral("/invoices")));
     shot("invoices");
