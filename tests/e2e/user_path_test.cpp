@@ -7,6 +7,7 @@
 #include "core/routing/app_router.h"
 #include "core/services/cloud_sync_service.h"
 #include "demo_shop.h"
+#include "shared/widgets/card_list.h"
 #include "host/linux/plugin_registration.h"
 #include "screenshot.h"
 #include "sync_server.h"
@@ -14,6 +15,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
+#include <QRegularExpression>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -33,6 +36,9 @@ constexpr int kLongWait = 60000;  // a pull of the whole demo shop over loopback
 class UserPathTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // Only this run's shots: a step that failed leaves no picture of an older run behind.
+        QDir shots(QStringLiteral(KESTO_SCREENSHOT_DIR));
+        for (const QString& old : shots.entryList({QStringLiteral("e2e_*.png")}, QDir::Files)) shots.remove(old);
         testing::seedDemoShop(server, kEmail, kPassword);
         ASSERT_TRUE(server.listen());
         window.setMinimumSize(960, 600);
@@ -85,13 +91,36 @@ protected:
         return false;
     }
 
+    // Opens Reports, then Profit and Loss from its card, reads the net figure and leaves with Escape.
+    double profitAndLossNet(const char* shotName) {
+        click(shown<QWidget>(QStringLiteral("NavTile_reports")));
+        EXPECT_TRUE(waitFor(QStringLiteral("/reports")));
+        CardRow* card = nullptr;
+        for (CardRow* r : router().currentPage()->findChildren<CardRow*>())
+            if (r->key() == QStringLiteral("/reports/profit-loss")) card = r;
+        click(card);
+        EXPECT_TRUE(waitFor(QStringLiteral("/reports/profit-loss")));
+        QLabel* net = nullptr;
+        EXPECT_TRUE(waitUntil([&] {
+            net = router().currentPage()->findChild<QLabel*>(QStringLiteral("netAmount"));
+            return net && net->text().contains(QRegularExpression(QStringLiteral("\\d")));
+        }, kLongWait));
+        if (shotName) shot(shotName);
+        const QString text = net ? net->text() : QString();
+        QTest::keyClick(router().currentPage(), Qt::Key_Escape);
+        EXPECT_TRUE(waitFor(QStringLiteral("/reports")));
+        QString number = text;
+        number.remove(QRegularExpression(QStringLiteral("[^0-9.\\-]")));
+        return number.toDouble();
+    }
+
     testing::SyncServer server;
     QMainWindow window;
     MainApp* app = nullptr;
     int m_step = 0;
 };
 
-TEST_F(UserPathTest, LogsInToTheDemoShopSeesItAndSignsOut) {
+TEST_F(UserPathTest, LogsInAddsAProductSellsItInCashSeesItInProfitAndLossAndSignsOut) {
     ASSERT_TRUE(waitFor(QStringLiteral("/desktop-login"))) << router().currentLocation().toStdString();
     shot("login");
 
@@ -128,12 +157,38 @@ TEST_F(UserPathTest, LogsInToTheDemoShopSeesItAndSignsOut) {
     EXPECT_TRUE(waitUntil([&] { return windowShowsText(QStringLiteral("Kashmiri Chai 250g")); }, kLongWait));
     shot("product_added");
 
+    const double netBefore = profitAndLossNet(nullptr);
+
+    // Sold to a walk-in customer, paid in cash.
     click(shown<QWidget>(QStringLiteral("NavTile_invoices")));
     ASSERT_TRUE(waitFor(QStringLiteral("/invoices")));
     shot("invoices");
-    click(shown<QWidget>(QStringLiteral("NavTile_reports")));
-    ASSERT_TRUE(waitFor(QStringLiteral("/reports")));
-    shot("reports");
+    click(shown<QAbstractButton>(QStringLiteral("Create Invoice")));
+    ASSERT_TRUE(waitFor(QStringLiteral("/invoices/create")));
+    QWidget* invoice = router().currentPage();
+    click(invoice->findChild<QWidget*>(QStringLiteral("walkInButton")));
+    click(invoice->findChild<QWidget*>(QStringLiteral("cashSegment")));
+    click(invoice->findChild<QWidget*>(QStringLiteral("addProductButton")));
+    QWidget* picker = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (picker = shown<QWidget>(QStringLiteral("invoiceItemPicker"))) != nullptr; }, kLongWait));
+    type(picker->findChild<QLineEdit*>(), QStringLiteral("Kashmiri"));
+    CardRow* row = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        row = nullptr;
+        for (CardRow* r : picker->findChildren<CardRow*>())
+            if (r->isVisible()) row = r;
+        return row != nullptr;
+    }));
+    shot("invoice_pick_product");
+    click(row);
+    ASSERT_TRUE(waitUntil([&] { return !shown<QWidget>(QStringLiteral("invoiceItemPicker")); }));
+    shot("invoice_filled");
+    click(invoice->findChild<QWidget*>(QStringLiteral("saveInvoiceButton")));
+    ASSERT_TRUE(waitFor(QStringLiteral("/invoices"))) << router().currentLocation().toStdString();
+    EXPECT_TRUE(waitUntil([&] { return windowShowsText(QStringLiteral("PKR 450.00")); }, kLongWait));
+    shot("invoice_saved");
+    // The sale is in the books: profit and loss rose by its amount.
+    EXPECT_DOUBLE_EQ(profitAndLossNet("profit_and_loss"), netBefore + 450);
 
     click(shown<QWidget>(QStringLiteral("SignOutButton")));
     ASSERT_TRUE(waitFor(QStringLiteral("/desktop-login"))) << router().currentLocation().toStdString();
