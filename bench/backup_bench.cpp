@@ -10,6 +10,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 #include <benchmark/benchmark.h>
@@ -169,6 +171,25 @@ void BM_CipherDecrypt(benchmark::State& state) {
     report(state, size, peak);
 }
 
+// The reference for the export: the openssl command encrypting the database file into
+// another file, the same cipher over the same bytes, as a user would do it by hand.
+void BM_OpensslEncFileToFile(benchmark::State& state) {
+    const QString out = folders->root + "/Downloads/openssl.enc";
+    const QStringList arguments{"enc", "-aes-256-ctr", "-K", QString::fromLatin1(BackupCipher::backupKey().toByteArray().toHex()),
+                                "-iv", QString::fromLatin1(BackupCipher::randomIv().toHex()), "-in", databaseFilePath(),
+                                "-out", out};
+    for (auto _ : state) {
+        QProcess openssl;
+        openssl.start("openssl", arguments);
+        if (!openssl.waitForFinished(120000) || openssl.exitCode() != 0) {
+            state.SkipWithError("openssl enc failed");
+            return;
+        }
+    }
+    report(state, QFileInfo(databaseFilePath()).size(), PeakMemory());
+    QFile::remove(out);
+}
+
 // Whole export: image taken on the worker, encrypted, written through the save path.
 void BM_Export(benchmark::State& state) {
     auto db = openDatabase();
@@ -207,8 +228,10 @@ BENCHMARK(BM_OpensslRawCtr)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_FreshBufferCopy)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_CipherEncrypt)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_CipherDecrypt)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_Export)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_Import)->Unit(benchmark::kMillisecond)->Iterations(2);
+// Export beside its reference, both in wall time (the work runs on other threads and processes).
+BENCHMARK(BM_OpensslEncFileToFile)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_Export)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_Import)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);

@@ -203,9 +203,10 @@ void BM_PullApply(benchmark::State& state) {
         QTemporaryDir dir;
         auto db = freshDatabase(dir.path());
         state.ResumeTiming();
-        const QJsonObject parsed = QJsonDocument::fromJson(answer).object();
-        const QJsonObject rows = *pullOf(parsed.value("data"));
-        const PullOutcome out = await(db->transaction([rows](Connection& c) { return applyPull(c, rows, "biz"); }));
+        std::optional<SyncAnswer> scanned = SyncAnswer::scan(answer);
+        auto parsed = std::make_shared<const SyncAnswer>(std::move(*scanned));
+        const PullOutcome out =
+            await(db->transaction([parsed](Connection& c) { return applyPull(c, *parsed, "biz"); }));
         benchmark::DoNotOptimize(out.pulledCount);
         state.PauseTiming();
         await(db->close());

@@ -7,12 +7,17 @@
 namespace kesto {
 namespace {
 
+// Clean stretches go in whole; the body grows geometrically (reserving just enough for each
+// string would reallocate the whole body every time).
 void escapeInto(QByteArray& out, const char* data, qsizetype length) {
     static const char hex[] = "0123456789abcdef";
-    out.reserve(out.size() + length + 2);
     out.append('"');
+    qsizetype clean = 0;  // start of the stretch not yet written
     for (qsizetype i = 0; i < length; ++i) {
         const unsigned char c = static_cast<unsigned char>(data[i]);
+        if (c >= 0x20 && c != '"' && c != '\\') continue;
+        out.append(data + clean, i - clean);
+        clean = i + 1;
         switch (c) {
         case '"': out.append("\\\"", 2); break;
         case '\\': out.append("\\\\", 2); break;
@@ -21,15 +26,13 @@ void escapeInto(QByteArray& out, const char* data, qsizetype length) {
         case '\t': out.append("\\t", 2); break;
         case '\b': out.append("\\b", 2); break;
         case '\f': out.append("\\f", 2); break;
-        default:
-            if (c < 0x20) {
-                const char esc[6] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 15]};
-                out.append(esc, 6);
-            } else {
-                out.append(char(c));
-            }
+        default: {
+            const char esc[6] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 15]};
+            out.append(esc, 6);
+        }
         }
     }
+    out.append(data + clean, length - clean);
     out.append('"');
 }
 

@@ -15,28 +15,46 @@ namespace {
 
 constexpr QByteArrayView sqliteHeader{"SQLite format 3\0", 16};
 
-// Runs the counter-mode keystream over [data, data + size) in place.
-void ctrInPlace(QByteArrayView key, QByteArrayView iv, char* data, qsizetype size) {
+EVP_CIPHER_CTX* startCtr(QByteArrayView key, QByteArrayView iv) {
     if (key.size() != BackupCipher::keySize) throw AppException(QStringLiteral("The backup key must be 32 bytes."));
     if (iv.size() != BackupCipher::ivSize) throw AppException(QStringLiteral("The IV must be 16 bytes."));
-    std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
-    if (!ctx || EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_ctr(), nullptr,
-                                   reinterpret_cast<const unsigned char*>(key.data()),
-                                   reinterpret_cast<const unsigned char*>(iv.data())) != 1)
+    EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
+    if (!ctx || EVP_EncryptInit_ex(ctx, EVP_aes_256_ctr(), nullptr, reinterpret_cast<const unsigned char*>(key.data()),
+                                   reinterpret_cast<const unsigned char*>(iv.data())) != 1) {
+        EVP_CIPHER_CTX_free(ctx);
         throw AppException(QStringLiteral("The AES cipher could not be started."));
+    }
+    return ctx;
+}
+
+void applyCtr(EVP_CIPHER_CTX* ctx, char* data, qsizetype size) {
     auto* p = reinterpret_cast<unsigned char*>(data);
     // EVP takes int lengths; the keystream position carries over between calls.
     constexpr qsizetype chunk = 1 << 30;
     for (qsizetype done = 0; done < size;) {
         const int n = static_cast<int>(std::min(chunk, size - done));
         int written = 0;
-        if (EVP_EncryptUpdate(ctx.get(), p + done, &written, p + done, n) != 1 || written != n)
+        if (EVP_EncryptUpdate(ctx, p + done, &written, p + done, n) != 1 || written != n)
             throw AppException(QStringLiteral("The AES cipher failed."));
         done += n;
     }
 }
 
+// Runs the counter-mode keystream over [data, data + size) in place.
+void ctrInPlace(QByteArrayView key, QByteArrayView iv, char* data, qsizetype size) {
+    std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx(startCtr(key, iv), EVP_CIPHER_CTX_free);
+    applyCtr(ctx.get(), data, size);
+}
+
 }  // namespace
+
+BackupCipher::CtrStream::CtrStream(QByteArrayView key, QByteArrayView iv) : m_ctx(startCtr(key, iv)) {}
+
+BackupCipher::CtrStream::~CtrStream() { EVP_CIPHER_CTX_free(static_cast<EVP_CIPHER_CTX*>(m_ctx)); }
+
+void BackupCipher::CtrStream::apply(char* data, qsizetype size) {
+    applyCtr(static_cast<EVP_CIPHER_CTX*>(m_ctx), data, size);
+}
 
 QByteArrayView BackupCipher::backupKey() {
     return QByteArrayView(config::backupKey, sizeof(config::backupKey) - 1);

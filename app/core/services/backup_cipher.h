@@ -43,6 +43,20 @@ public:
     // and a missing or wrong magic.
     static QByteArray decrypt(QByteArray backup, QByteArrayView key);
 
+    // The counter-mode keystream applied piece by piece, for files written as they are read:
+    // the pieces together come out as aes256Ctr gives their concatenation.
+    class CtrStream {
+    public:
+        CtrStream(QByteArrayView key, QByteArrayView iv);
+        ~CtrStream();
+        CtrStream(const CtrStream&) = delete;
+        CtrStream& operator=(const CtrStream&) = delete;
+        void apply(char* data, qsizetype size);
+
+    private:
+        void* m_ctx;
+    };
+
     // Length of the PKCS#7 padding ending `padded`, or 0 when it is malformed: the last byte
     // must be 1 to 16 and every pad byte must hold it.
     static int paddingLength(QByteArrayView padded);

@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QPromise>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <QTemporaryFile>
 
 #include <sqlite3.h>
@@ -23,6 +24,9 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <new>
+#include <vector>
+#include <sys/stat.h>
 #include <memory>
 #include <unistd.h>
 
@@ -53,58 +57,61 @@ QString tooLarge(const QString& what) {
         .arg(BackupService::maxBackupSize / (1024 * 1024));
 }
 
-// Memory from SQLite's allocator, freed with it.
-struct SqliteBuffer {
-    unsigned char* data = nullptr;
-    qsizetype size = 0;
-    SqliteBuffer() = default;
-    SqliteBuffer(const SqliteBuffer&) = delete;
-    SqliteBuffer& operator=(const SqliteBuffer&) = delete;
-    ~SqliteBuffer() { sqlite3_free(data); }
-};
+// Runs on the database worker, inside a read transaction: SQLite's shared lock keeps every
+// writer off the file while it is read. The file goes through one small buffer, read,
+// encrypted and written piece by piece, so the image is never held whole (fresh memory for a
+// whole image costs more than the cipher itself).
+void writeEncryptedCopy(Connection& c, const QString& dbPath, const QString& target, QByteArrayView key) {
+    c.transaction([&](Connection& t) {
+        t.select(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        const int fd = ::open(QFile::encodeName(dbPath).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) throw AppException(systemError());
+        auto closeFd = qScopeGuard([fd] { ::close(fd); });
+        struct stat info {};
+        if (::fstat(fd, &info) != 0) throw AppException(systemError());
+        const qint64 imageSize = info.st_size;
+        if (imageSize > BackupService::maxBackupSize) throw AppException(tooLarge(QStringLiteral("The database")));
 
-// Runs on the database worker. The image SQLite hands out is grown to the file's size and
-// encrypted in place (growing a large block remaps it rather than copying), so the peak is
-// one image, not two.
-std::shared_ptr<SqliteBuffer> encryptedImage(Connection& c, QByteArrayView key) {
-    auto buffer = std::make_shared<SqliteBuffer>();
-    sqlite3_int64 imageSize = 0;
-    buffer->data = sqlite3_serialize(c.handle(), "main", &imageSize, 0);
-    if (!buffer->data && imageSize > 0) throw AppException(QStringLiteral("Out of memory while reading the database."));
-    if (imageSize > BackupService::maxBackupSize) throw AppException(tooLarge(QStringLiteral("The database")));
-    const qsizetype fileSize = BackupCipher::backupSize(imageSize);
-    auto* grown = static_cast<unsigned char*>(sqlite3_realloc64(buffer->data, sqlite3_uint64(fileSize)));
-    if (!grown) throw AppException(QStringLiteral("Out of memory while encrypting the database."));
-    buffer->data = grown;
-    buffer->size = fileSize;
-    BackupCipher::encryptInPlace(reinterpret_cast<char*>(grown), imageSize, key, BackupCipher::randomIv());
-    return buffer;
-}
+        QSaveFile file(target);
+        file.setDirectWriteFallback(true);
+        if (!file.open(QIODevice::WriteOnly)) throw AppException(file.errorString());
+        auto put = [&file](const char* data, qint64 size) {
+            if (file.write(data, size) != size) throw AppException(file.errorString());
+        };
+        const QByteArray iv = BackupCipher::randomIv();
+        BackupCipher::CtrStream cipher(key, iv);
+        put(iv.constData(), iv.size());
 
-void writeWholeFile(const QString& path, const SqliteBuffer& bytes) {
-    QSaveFile file(path);
-    file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(reinterpret_cast<const char*>(bytes.data), bytes.size) != bytes.size || !file.commit())
-        throw AppException(file.errorString());
-}
-
-QByteArray readBackupFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) throw AppException(file.errorString());
-    const qint64 size = file.size();
-    if (size > BackupService::maxBackupSize) throw AppException(tooLarge(QStringLiteral("The selected file")));
-    // Read straight into one buffer of the file's size: no growing, no second copy.
-    QByteArray bytes(size, Qt::Uninitialized);
-    qint64 done = 0;
-    while (done < size) {
-        const qint64 n = file.read(bytes.data() + done, size - done);
-        if (n < 0) throw AppException(file.errorString());
-        if (n == 0) break;
-        done += n;
-    }
-    bytes.truncate(done);
-    return bytes;
+        constexpr qsizetype chunk = 1 << 20;
+        std::vector<char> buffer(size_t(chunk + BackupCipher::blockSize));
+        qsizetype filled = BackupCipher::magic.size();  // the magic leads the plaintext
+        std::memcpy(buffer.data(), BackupCipher::magic.data(), size_t(filled));
+        for (qint64 done = 0; done < imageSize;) {
+            const ssize_t n = ::pread(fd, buffer.data() + filled, size_t(std::min<qint64>(chunk - filled, imageSize - done)),
+                                      off_t(done));
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) throw AppException(systemError());
+            if (n == 0) throw AppException(QStringLiteral("The database file ended while it was being read."));
+            done += n;
+            filled += n;
+            if (filled == chunk || done == imageSize) {
+                if (done == imageSize) {  // PKCS#7 padding closes the plaintext
+                    const int pad = int(BackupCipher::blockSize - (BackupCipher::magic.size() + imageSize) % BackupCipher::blockSize);
+                    std::memset(buffer.data() + filled, pad, size_t(pad));
+                    filled += pad;
+                }
+                cipher.apply(buffer.data(), filled);
+                put(buffer.data(), filled);
+                filled = 0;
+            }
+        }
+        if (imageSize == 0) {
+            std::memset(buffer.data() + filled, BackupCipher::blockSize - filled, size_t(BackupCipher::blockSize - filled));
+            cipher.apply(buffer.data(), BackupCipher::blockSize);
+            put(buffer.data(), BackupCipher::blockSize);
+        }
+        if (!file.commit()) throw AppException(file.errorString());
+    });
 }
 
 void syncDirectory(const QString& dir) {
@@ -125,9 +132,9 @@ qint64 pageSizeOf(QByteArrayView image) {
 }
 
 // A file cut short, or a header bit flipped, shows as a length that is not whole pages.
-void checkImageShape(QByteArrayView image) {
-    const qint64 page = pageSizeOf(image);
-    if (page == 0 || image.size() % page != 0) throw AppException(damaged);
+void checkImageShape(QByteArrayView header, qint64 imageSize) {
+    const qint64 page = pageSizeOf(header);
+    if (page == 0 || imageSize % page != 0) throw AppException(damaged);
 }
 
 // The staged file must open, pass SQLite's own full check and hold the tables asked for.
@@ -172,24 +179,77 @@ void checkStagedDatabase(const QString& staged, const QStringList& requiredTable
     sqlite3_close(db);
 }
 
-// Writes the image next to the database file and flushes it to disk; gives its path.
-QString stageImage(const QString& dbPath, const QByteArray& image) {
-    // A restore on a fresh machine may come before the database ever made its folder.
-    QDir().mkpath(QFileInfo(dbPath).absolutePath());
-    QTemporaryFile file(restoreStagingTemplate(dbPath));
-    file.setAutoRemove(true);
-    if (!file.open()) throw AppException(file.errorString());
+void readFully(QFile& file, char* into, qint64 size) {
+    for (qint64 done = 0; done < size;) {
+        const qint64 n = file.read(into + done, size - done);
+        if (n < 0) throw AppException(file.errorString());
+        if (n == 0) throw AppException(undecryptable);
+        done += n;
+    }
+}
+
+void writeFully(int fd, const char* data, qint64 size) {
     // Plain write(2), so that a full disk reports its own error rather than Qt's "Unknown error".
-    const int fd = file.handle();
-    for (qsizetype done = 0; done < image.size();) {
-        const ssize_t n = ::write(fd, image.constData() + done, size_t(image.size() - done));
+    for (qint64 done = 0; done < size;) {
+        const ssize_t n = ::write(fd, data + done, size_t(size - done));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) throw AppException(systemError());
         done += n;
     }
+}
+
+// Decrypts the picked backup piece by piece into a staging file next to the database file,
+// flushed to disk, and gives its path; the image is never held whole. The checks come in the
+// order the messages rank: the file must decrypt (magic, padding), then be an SQLite file,
+// then be whole pages. A failure removes the staging file.
+QString decryptToStaging(const QString& picked, const QString& dbPath) {
+    QFile in(picked);
+    if (!in.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) throw AppException(in.errorString());
+    const qint64 size = in.size();
+    if (size > BackupService::maxBackupSize) throw AppException(tooLarge(QStringLiteral("The selected file")));
+    constexpr qint64 block = BackupCipher::blockSize;
+    if (size < BackupCipher::ivSize + block || (size - BackupCipher::ivSize) % block != 0) throw AppException(undecryptable);
+    char iv[BackupCipher::ivSize];
+    readFully(in, iv, BackupCipher::ivSize);
+    BackupCipher::CtrStream cipher(BackupCipher::backupKey(), QByteArrayView(iv, BackupCipher::ivSize));
+
+    // A restore on a fresh machine may come before the database ever made its folder.
+    QDir().mkpath(QFileInfo(dbPath).absolutePath());
+    QTemporaryFile staging(restoreStagingTemplate(dbPath));
+    staging.setAutoRemove(true);
+    if (!staging.open()) throw AppException(staging.errorString());
+    const int fd = staging.handle();
+
+    const qint64 cipherSize = size - BackupCipher::ivSize;
+    constexpr qint64 chunk = qint64(1) << 20;  // a multiple of the block: the last piece holds the padding
+    std::vector<char> buffer(size_t(std::min(chunk, cipherSize)));
+    QByteArray header;  // the image's first 100 bytes, for its header checks
+    qint64 imageSize = 0;
+    for (qint64 done = 0; done < cipherSize;) {
+        const qint64 n = std::min(chunk, cipherSize - done);
+        readFully(in, buffer.data(), n);
+        cipher.apply(buffer.data(), n);
+        qint64 from = 0, to = n;
+        if (done == 0) {
+            if (QByteArrayView(buffer.data(), BackupCipher::magic.size()) != BackupCipher::magic)
+                throw AppException(undecryptable);
+            from = BackupCipher::magic.size();
+        }
+        done += n;
+        if (done == cipherSize) {
+            const int pad = BackupCipher::paddingLength(QByteArrayView(buffer.data() + n - block, block));
+            if (pad == 0 || n - pad < from) throw AppException(undecryptable);
+            to = n - pad;
+        }
+        if (header.size() < 100) header.append(buffer.data() + from, std::min<qint64>(100 - header.size(), to - from));
+        writeFully(fd, buffer.data() + from, to - from);
+        imageSize += to - from;
+    }
+    if (!BackupCipher::isSQLite(header)) throw AppException(notADatabase);
+    checkImageShape(header, imageSize);
     if (::fsync(fd) != 0) throw AppException(systemError());
-    file.setAutoRemove(false);
-    return file.fileName();
+    staging.setAutoRemove(false);
+    return staging.fileName();
 }
 
 // The database is closed: clear a leftover journal (SQLite would replay it onto the new
@@ -244,16 +304,20 @@ QFuture<std::optional<QString>> BackupService::exportBackup(Database& database) 
         return failedFuture<std::optional<QString>>(
             std::make_exception_ptr(AppException(QStringLiteral("Database file not found at ") + dbPath)));
     const QString name = backupFileName(Platform::clock().now());
-    return database.run([](Connection& c) { return encryptedImage(c, BackupCipher::backupKey()); })
-        .then(QCoreApplication::instance(), [name](std::shared_ptr<SqliteBuffer> bytes) -> std::optional<QString> {
-            const auto chosen =
-                Platform::fileDialogs().saveFile(QStringLiteral("Save Kesto Backup"), name, {QStringLiteral("kesto")});
-            if (!chosen || chosen->isEmpty()) return std::nullopt;
-            QString path = *chosen;
-            if (!path.endsWith(extension, Qt::CaseSensitive)) path += extension;
-            writeWholeFile(path, *bytes);
-            qDebug().noquote() << "[BackupService] Backup written to" << path;
+    // The file is taken as it lies on disk when the user has chosen where it goes, and
+    // written as it is read.
+    const auto chosen = Platform::fileDialogs().saveFile(QStringLiteral("Save Kesto Backup"), name, {QStringLiteral("kesto")});
+    if (!chosen || chosen->isEmpty()) return QtFuture::makeReadyFuture(std::optional<QString>());
+    QString path = *chosen;
+    if (!path.endsWith(extension, Qt::CaseSensitive)) path += extension;
+    return database
+        .run([dbPath, path](Connection& c) {
+            writeEncryptedCopy(c, dbPath, path, BackupCipher::backupKey());
             return path;
+        })
+        .then(QCoreApplication::instance(), [](const QString& written) -> std::optional<QString> {
+            qDebug().noquote() << "[BackupService] Backup written to" << written;
+            return written;
         });
 }
 
@@ -270,19 +334,8 @@ QFuture<bool> BackupService::importBackup(Database& database, const QStringList&
         const auto picked = Platform::fileDialogs().openFile(QString(), {QStringLiteral("kesto")});
         if (!picked) return QtFuture::makeReadyFuture(false);
         if (picked->isEmpty()) throw AppException(QStringLiteral("Could not read the selected file."));
-        QByteArray image;
-        {
-            QByteArray backup = readBackupFile(*picked);
-            try {
-                image = decrypt(std::move(backup));
-            } catch (...) {
-                throw AppException(undecryptable);
-            }
-        }
-        if (!isSQLite(image)) throw AppException(notADatabase);
-        checkImageShape(image);
         dbPath = databaseFilePath();
-        staged = stageImage(dbPath, image);
+        staged = decryptToStaging(*picked, dbPath);
         checkStagedDatabase(staged, requiredTables);
     } catch (...) {
         return failedFuture<bool>(std::current_exception());

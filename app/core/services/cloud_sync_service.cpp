@@ -312,14 +312,12 @@ HttpHeaders syncHeaders(const QString& token, const QString& device) {
             {QByteArrayLiteral("X-Device-Id"), device.toUtf8()}};
 }
 
-QCoro::Task<SyncResult> applyAnswer(StatePtr st, QJsonObject answer, PushBody push) {
-    const QJsonValue data = answer.value(QLatin1String("data"));
+QCoro::Task<SyncResult> applyAnswer(StatePtr st, std::shared_ptr<const SyncAnswer> answer, PushBody push) {
     PullOutcome outcome;
-    if (const std::optional<QJsonObject> pull = pullOf(data)) {
-        const QJsonObject rows = *pull;
+    if (answer->hasPull()) {
         const QString business = push.localBusinessId;
         QFuture<PullOutcome> applying =
-            st->database->transaction([rows, business](Connection& c) { return applyPull(c, rows, business); });
+            st->database->transaction([answer, business](Connection& c) { return applyPull(c, *answer, business); });
         outcome = co_await applying;
     }
     // Committed: now the keys, the saved accounts and the notifications may follow.
@@ -334,8 +332,7 @@ QCoro::Task<SyncResult> applyAnswer(StatePtr st, QJsonObject answer, PushBody pu
         for (const PulledNotification& n : std::as_const(outcome.notifications))
             st->notifications->showNotification(n.id, n.title, n.body, n.payload);
 
-    const std::optional<QString> syncedAt =
-        data.isObject() ? jsonText(data.toObject().value(QLatin1String("syncedAt"))) : std::nullopt;
+    const std::optional<QString> syncedAt = answer->dataIsObject() ? jsonText(answer->dataMember("syncedAt")) : std::nullopt;
     co_await st->store->write(CloudSyncService::lastSyncAtKey, syncedAt.value_or(nowIsoUtc()));
 
     if (push.pushedCount != 0 || outcome.pulledCount != 0)
@@ -394,18 +391,21 @@ QCoro::Task<SyncResult> syncTask(StatePtr st, bool forceFullSync) {
         }
         if (response.status >= 502 && response.status <= 504) co_return SyncResult::failure(kRestarting);
 
-        const std::optional<QJsonDocument> doc = parse(response.body);
-        if (!doc)
+        // Read as a stream: a full pull is far too large to build into one document.
+        std::optional<SyncAnswer> scanned = SyncAnswer::scan(std::move(response.body));
+        if (!scanned)
             co_return SyncResult::failure(
                 QStringLiteral("Server communication error (%1). Please retry in a moment.").arg(response.status));
-        if (!doc->isObject())
+        if (!scanned->isObject())
             co_return SyncResult::failure(QStringLiteral("Server returned unexpected format (%1).").arg(response.status));
-        const QJsonObject answer = doc->object();
-        if (succeeded(response, answer)) co_return co_await applyAnswer(st, answer, push);
+        auto answer = std::make_shared<const SyncAnswer>(std::move(*scanned));
+        const QJsonValue success = answer->member("success");
+        if (response.status == 200 && success.isBool() && success.toBool())
+            co_return co_await applyAnswer(st, answer, push);
 
         log(QStringLiteral("Server error response: status %1").arg(response.status));
-        co_return SyncResult::failure(jsonText(answer.value(QLatin1String("message")))
-                                          .value_or(QStringLiteral("Sync failed (%1)").arg(response.status)));
+        co_return SyncResult::failure(
+            jsonText(answer->member("message")).value_or(QStringLiteral("Sync failed (%1)").arg(response.status)));
     } catch (const std::exception& e) {
         log(QStringLiteral("Sync error: ") + describe(e));
         co_return SyncResult::failure(QStringLiteral("Sync failed: ") + describe(e));

@@ -10,6 +10,8 @@
 #include <QDebug>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QScopeGuard>
+#include <QVarLengthArray>
 #include <QRegularExpression>
 #include <cmath>
 #include <cstring>
@@ -69,11 +71,25 @@ const Ownership* ownershipOf(const char* table) {
     return nullptr;
 }
 
+// Business dates repeat across thousands of rows, and each conversion asks the system for
+// the local zone: while a pull runs, its answers are remembered (for that pull only, so a
+// change of zone between pulls is seen).
+thread_local QHash<QString, QString>* t_localDates = nullptr;
+
+QString localDate(const QString& wire) {
+    if (!t_localDates) return wireDateToLocalDate(wire);
+    const auto found = t_localDates->constFind(wire);
+    if (found != t_localDates->constEnd()) return *found;
+    const QString local = wireDateToLocalDate(wire);
+    t_localDates->insert(wire, local);
+    return local;
+}
+
 // One upsert: every listed column has its value for a new row; only the columns whose key
 // the row carried are rewritten on an existing one.
 class Upsert {
 public:
-    Upsert(const char* list, const char* table, const QJsonObject& row) : m_list(list), m_table(table), m_row(row) {}
+    Upsert(const char* list, const char* table, const PulledRow& row) : m_list(list), m_table(table), m_row(row) {}
 
     const QJsonValue value(const char* key) const { return m_row.value(QLatin1StringView(key)); }
     bool has(const char* key) const { return !missing(value(key)); }
@@ -92,7 +108,7 @@ public:
             return fallback;
         }
         if (!v.isString()) wrongType(m_list, key, "a text", v);
-        const QString s = businessDate ? wireDateToLocalDate(v.toString()) : v.toString();
+        const QString s = businessDate ? localDate(v.toString()) : v.toString();
         put(column, SqlValue::text(s), true);
         return s;
     }
@@ -115,7 +131,7 @@ public:
             put(column, SqlValue::text(fallback), false);
             return fallback;
         }
-        const QString s = businessDate ? wireDateToLocalDate(*t) : *t;
+        const QString s = businessDate ? localDate(*t) : *t;
         put(column, SqlValue::text(s), true);
         return s;
     }
@@ -172,16 +188,23 @@ public:
         if (sql.isEmpty()) sql = statement();
         const Ownership* owner = ownershipOf(m_table);
         if (!owner) {
-            c.execute(sql, m_values, {QString::fromLatin1(m_table)});
+            c.execute(sql, m_values, writes());
             return true;
         }
         m_values.append(SqlValue::text(businessId));
-        const int changed = c.execute(sql, m_values, {QString::fromLatin1(m_table)});
+        const int changed = c.execute(sql, m_values, writes());
         m_values.removeLast();
         return changed > 0;
     }
 
 private:
+    const QStringList& writes() const {
+        static thread_local QHash<const char*, QStringList> tables;
+        QStringList& named = tables[m_table];
+        if (named.isEmpty()) named << QString::fromLatin1(m_table);
+        return named;
+    }
+
     QString statement() const {
         const Ownership* owner = ownershipOf(m_table);
         const QString table = '"' + QLatin1StringView(m_table) + '"';
@@ -194,12 +217,13 @@ private:
                 sql += ',';
                 marks += ',';
             }
-            sql += '"' + m_columns[i] + '"';
+            sql += QLatin1Char('"') + QString(m_columns[i]) + QLatin1Char('"');
             marks += '?' + QString::number(i + 1);
             if (owner && m_columns[i] == keyColumn) keyAt = i + 1;
             if (m_rewrite[i] && m_columns[i] != QLatin1String("id")) {
                 if (!updates.isEmpty()) updates += ',';
-                updates += '"' + m_columns[i] + QStringLiteral("\"=excluded.\"") + m_columns[i] + '"';
+                updates += QLatin1Char('"') + QString(m_columns[i]) + QStringLiteral("\"=excluded.\"") + QString(m_columns[i]) +
+                           QLatin1Char('"');
             }
         }
         if (!owner) {
@@ -229,10 +253,11 @@ private:
 
     const char* m_list;
     const char* m_table;
-    const QJsonObject& m_row;
-    QStringList m_columns;
+    const PulledRow& m_row;
+    // At most one entry per column of the widest table: no list grows while a row is built.
+    QVarLengthArray<QLatin1StringView, 24> m_columns;
     SqlParams m_values;
-    QList<bool> m_rewrite;
+    QVarLengthArray<bool, 24> m_rewrite;
 };
 
 struct Context {
@@ -582,7 +607,8 @@ std::optional<QString> companyText(const QJsonObject& company, const char* key) 
 }
 
 void upsertCompany(Connection& c, const QJsonObject& company, const QString& id, const QString& now) {
-    Upsert u("company", "companies", company);
+    const PulledRow none;  // every value is put explicitly
+    Upsert u("company", "companies", none);
     u.put("id", SqlValue::text(id), false);
     auto column = [&](const char* col, const char* key, std::optional<QString> fallback) {
         const std::optional<QString> t = companyText(company, key);
@@ -612,37 +638,33 @@ void skipped(PullOutcome& out, const char* table, const QString& id) {
                               .arg(QLatin1StringView(table), id);
 }
 
-void applyNotifications(Context& ctx, const QJsonArray& list, PullOutcome& out) {
-    for (const QJsonValue& element : list) {
-        if (!element.isObject()) throw AppException(QStringLiteral("notifications: an element is not an object"));
-        const QJsonObject row = element.toObject();
-        const QString id = jsonText(row.value(QLatin1String("id"))).value_or(QString());
-        if (id.isEmpty()) continue;
-        Upsert u("notifications", "app_notifications", row);
-        u.put("id", SqlValue::text(id), false);
-        companyRule(u, ctx);
-        const QString title = u.textForm("title", "title", {});
-        const QString message = u.textForm("message", "message", {});
-        const QString type = u.textForm("type", "type", QStringLiteral("info"));
-        const std::optional<QString> relatedId = jsonText(row.value(QLatin1String("relatedId")));
-        u.put("related_id", relatedId ? SqlValue::text(*relatedId) : SqlValue::null(ValueType::Text),
-              !row.value(QLatin1String("relatedId")).isUndefined());
-        const QJsonValue read = row.value(QLatin1String("isRead"));
-        const bool isRead = read.isBool() && read.toBool();
-        u.put("is_read", SqlValue::boolean(isRead), !read.isUndefined());
-        u.createdAt(ctx.now);
+void applyNotification(Context& ctx, const PulledRow& row, PullOutcome& out) {
+    const QString id = jsonText(row.value(QLatin1String("id"))).value_or(QString());
+    if (id.isEmpty()) return;
+    Upsert u("notifications", "app_notifications", row);
+    u.put("id", SqlValue::text(id), false);
+    companyRule(u, ctx);
+    const QString title = u.textForm("title", "title", {});
+    const QString message = u.textForm("message", "message", {});
+    const QString type = u.textForm("type", "type", QStringLiteral("info"));
+    const std::optional<QString> relatedId = jsonText(row.value(QLatin1String("relatedId")));
+    u.put("related_id", relatedId ? SqlValue::text(*relatedId) : SqlValue::null(ValueType::Text),
+          !row.value(QLatin1String("relatedId")).isUndefined());
+    const QJsonValue read = row.value(QLatin1String("isRead"));
+    const bool isRead = read.isBool() && read.toBool();
+    u.put("is_read", SqlValue::boolean(isRead), !read.isUndefined());
+    u.createdAt(ctx.now);
 
-        const bool existed =
-            !ctx.c.select(QStringLiteral("SELECT 1 FROM app_notifications WHERE id = ? LIMIT 1"), {SqlValue::text(id)})
-                 .isEmpty();
-        if (!u.run(ctx.c, ctx.businessId)) {
-            skipped(out, "app_notifications", id);
-            continue;
-        }
-        if (!existed && !isRead && !title.isEmpty())
-            out.notifications.append({int(stableTextHash(id) % 80000u) + 10000, title, message,
-                                      notificationPayload(type, relatedId)});
+    const bool existed =
+        !ctx.c.select(QStringLiteral("SELECT 1 FROM app_notifications WHERE id = ? LIMIT 1"), {SqlValue::text(id)})
+             .isEmpty();
+    if (!u.run(ctx.c, ctx.businessId)) {
+        skipped(out, "app_notifications", id);
+        return;
     }
+    if (!existed && !isRead && !title.isEmpty())
+        out.notifications.append({int(stableTextHash(id) % 80000u) + 10000, title, message,
+                                  notificationPayload(type, relatedId)});
 }
 
 }  // namespace
@@ -662,14 +684,6 @@ std::optional<QString> jsonText(const QJsonValue& value) {
     case QJsonValue::Object: return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
     }
     return std::nullopt;
-}
-
-std::optional<QJsonObject> pullOf(const QJsonValue& data) {
-    if (!data.isObject()) return std::nullopt;
-    const QJsonObject object = data.toObject();
-    const QJsonValue pull = object.value(QLatin1String("pull"));
-    if (pull.isObject()) return pull.toObject();
-    return object;
 }
 
 QString notificationPayload(const QString& type, const std::optional<QString>& relatedId) {
@@ -707,11 +721,14 @@ void rekeyCompany(Connection& c, const QString& from, const QString& to) {
     });
 }
 
-PullOutcome applyPull(Connection& c, const QJsonObject& pull, const QString& localBusinessId) {
+PullOutcome applyPull(Connection& c, const SyncAnswer& answer, const QString& localBusinessId) {
     PullOutcome out;
+    QHash<QString, QString> localDates;
+    t_localDates = &localDates;
+    const auto forget = qScopeGuard([] { t_localDates = nullptr; });
     Context ctx{c, localBusinessId, nowTimestampText()};
 
-    const QJsonValue companyValue = pull.value(QLatin1String("company"));
+    const QJsonValue companyValue = answer.pullValue("company");
     if (companyValue.isObject()) {
         const QJsonObject company = companyValue.toObject();
         std::optional<QString> id = jsonText(company.value(QLatin1String("id")));
@@ -739,26 +756,24 @@ PullOutcome applyPull(Connection& c, const QJsonObject& pull, const QString& loc
         }
     }
 
+    // Lists are applied in their fixed order whatever order the answer has them in; each is
+    // read element by element from the body.
     for (const ListSpec& spec : kLists) {
-        const QJsonValue list = pull.value(QLatin1String(spec.key));
-        if (!list.isArray()) continue;
-        for (const QJsonValue& element : list.toArray()) {
-            if (!element.isObject())
-                throw AppException(QStringLiteral("%1: an element is not an object").arg(QLatin1String(spec.key)));
-            const QJsonObject row = element.toObject();
+        answer.forEachRow(answer.pullMember(spec.key), spec.key, [&](const PulledRow& row) {
             Upsert u(spec.key, spec.table, row);
-            if (!spec.row(u, ctx)) continue;
+            if (!spec.row(u, ctx)) return;
             if (!u.run(c, ctx.businessId)) {
                 skipped(out, spec.table, jsonText(row.value(QLatin1String("id"))).value_or(QString()));
-                continue;
+                return;
             }
             if (spec.counted) ++out.pulledCount;
-        }
+        });
     }
 
-    QJsonValue notifications = pull.value(QLatin1String("notifications"));
-    if (missing(notifications)) notifications = pull.value(QLatin1String("appNotifications"));
-    if (notifications.isArray()) applyNotifications(ctx, notifications.toArray(), out);
+    JsonSpan notifications = answer.pullMember("notifications");
+    if (!notifications.present() || notifications.type == QJsonValue::Null)
+        notifications = answer.pullMember("appNotifications");
+    answer.forEachRow(notifications, "notifications", [&](const PulledRow& row) { applyNotification(ctx, row, out); });
     return out;
 }
 

@@ -4,6 +4,8 @@
 // applies only to a new row). Business dates come back as local calendar dates.
 #pragma once
 
+#include "core/services/sync_answer.h"
+
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -32,11 +34,9 @@ struct PullOutcome {
     QList<PulledNotification> notifications;
 };
 
-// The pull inside an answer's "data": its "pull" object, else "data" itself; none otherwise.
-std::optional<QJsonObject> pullOf(const QJsonValue& data);
-
-// Runs inside the caller's transaction. localBusinessId: the business the push sent.
-PullOutcome applyPull(Connection& c, const QJsonObject& pull, const QString& localBusinessId);
+// Applies the answer's pull (SyncAnswer::hasPull). Runs inside the caller's transaction.
+// localBusinessId: the business the push sent.
+PullOutcome applyPull(Connection& c, const SyncAnswer& answer, const QString& localBusinessId);
 
 // Re-keys every row of a business to another id and deletes the replaced company row.
 void rekeyCompany(Connection& c, const QString& from, const QString& to);

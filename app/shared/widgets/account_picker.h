@@ -1,7 +1,7 @@
 // A drop-down of the current company's accounts of some types ("ASSET", "EXPENSE", ...), each
 // shown as "code - name" in code order.
 //
-//   auto* paidFrom = new AccountPicker(tx("paid_from"), {QStringLiteral("ASSET")});
+//   auto* paidFrom = new AccountPicker(tx("account"), {QStringLiteral("ASSET")});
 //   paidFrom->load(cells);                  // or setAccounts(rows) when the screen has them
 //   connect(paidFrom, &ComboField::activated, ...); paidFrom->accountId();
 #pragma once

@@ -3,7 +3,7 @@
 //
 //   auto* price = new AmountField(tx("price"));
 //   price->setCurrency(company.baseCurrency());
-//   if (auto v = price->value(); !v || *v <= 0) price->setError(tx("enter_valid_amount"));
+//   if (auto v = price->value(); !v || *v <= 0) price->setError(tx("enter_amount_above_zero"));
 #pragma once
 
 #include "shared/widgets/field_frame.h"

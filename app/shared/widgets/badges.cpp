@@ -46,4 +46,66 @@ void IconTile::paintEvent(QPaintEvent*) {
     paintAppIcon(p, m_icon, box, m_color, 2.0);
 }
 
+namespace {
+
+QFont badgeFont(int pixelSize) {
+    QFont f = NeumorphicTheme::font();
+    f.setPixelSize(pixelSize);
+    f.setWeight(QFont::Bold);
+    return f;
+}
+
+}  // namespace
+
+Badge::Badge(const QString& text, const QColor& color, QWidget* parent) : QWidget(parent), m_text(text), m_color(color) {
+    setObjectName(QStringLiteral("badge"));
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setAccessibleName(text);
+}
+
+QSize Badge::sizeHint() const {
+    const QFontMetrics fm(badgeFont(10));
+    return {fm.horizontalAdvance(m_text) + 16, fm.height() + 6};
+}
+
+void Badge::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    p.setPen(QPen(NeumorphicTheme::withAlpha(m_color, 0.5), 0.8));
+    p.setBrush(NeumorphicTheme::withAlpha(m_color, NeumorphicTheme::isDark() ? 0.18 : 0.1));
+    p.drawRoundedRect(r, 4, 4);
+    QFont f = badgeFont(10);
+    f.setLetterSpacing(QFont::AbsoluteSpacing, 0.4);
+    p.setFont(f);
+    p.setPen(NeumorphicTheme::isDark() ? m_color.lighter(125) : m_color);
+    p.drawText(rect(), Qt::AlignCenter, m_text);
+}
+
+TintedCircle::TintedCircle(const QString& text, const QColor& color, int diameter, QWidget* parent)
+    : QWidget(parent), m_text(text), m_color(color) {
+    setFixedSize(diameter, diameter);
+    setToolTip(text);
+}
+
+void TintedCircle::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(NeumorphicTheme::withAlpha(m_color, NeumorphicTheme::isDark() ? 0.2 : 0.1));
+    p.drawEllipse(QRectF(rect()));
+    const QColor ink = NeumorphicTheme::isDark() ? m_color.lighter(130) : m_color;
+    p.setPen(ink);
+    // Long codes shrink to fit the circle, then elide.
+    int size = m_text.size() <= 2 ? 16 : 11;
+    QFont f = badgeFont(size);
+    QFontMetrics fm(f);
+    while (fm.horizontalAdvance(m_text) > width() - 6 && size > 8) {
+        f.setPixelSize(--size);
+        fm = QFontMetrics(f);
+    }
+    p.setFont(f);
+    p.drawText(rect(), Qt::AlignCenter, fm.elidedText(m_text, Qt::ElideRight, width() - 4));
+}
+
 }  // namespace kesto

@@ -1,5 +1,5 @@
 // Small identity marks of list rows and headers: a round letter avatar on a tint of its
-// colour, and a rounded tile holding a line icon on a tint of its colour.
+// colour, a rounded tile holding a line icon, a status badge and a tinted circle with a code.
 #pragma once
 
 #include "shared/widgets/app_icons.h"
@@ -37,6 +37,39 @@ protected:
 
 private:
     AppIcon m_icon;
+    QColor m_color;
+};
+
+// Bold upper-case text on a 10 % tint with a thin border: "POSTED", "INVOICE".
+class Badge : public QWidget {
+    Q_OBJECT
+public:
+    Badge(const QString& text, const QColor& color, QWidget* parent = nullptr);
+    QString text() const { return m_text; }
+    QColor color() const { return m_color; }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString m_text;
+    QColor m_color;
+};
+
+// A filled tinted circle with a short text (an account code) or the percent sign.
+class TintedCircle : public QWidget {
+    Q_OBJECT
+public:
+    TintedCircle(const QString& text, const QColor& color, int diameter = 40, QWidget* parent = nullptr);
+    QString text() const { return m_text; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString m_text;
     QColor m_color;
 };
 

@@ -3,7 +3,7 @@
 // light and dark (the selected row on a soft brand tint, text still readable).
 //
 //   auto* type = new ComboField(tx("account_type"));
-//   type->addItem(tx("savings"), QStringLiteral("SAVINGS"));
+//   type->addItem(tx("bank_type_savings"), QStringLiteral("SAVINGS"));
 //   type->setCurrentData(QStringLiteral("SAVINGS"));
 #pragma once
 

@@ -2,7 +2,7 @@
 // button (red when it destroys something). Escape, Cancel or a click outside answer false.
 // The focus starts on Cancel for a destructive question, so Enter never deletes by accident.
 //
-//   if (!co_await confirmAction(this, tx("delete_contact"), tx("delete_contact_confirm"), tx("delete"), true))
+//   if (!co_await confirmAction(this, tx("delete"), tx("confirm_delete_desc"), tx("delete"), true))
 //       co_return;
 #pragma once
 

@@ -39,4 +39,13 @@ void EmptyState::paintEvent(QPaintEvent*) {
     paintAppIcon(p, *m_icon, box, faded, 1.4);
 }
 
+QLabel* centredMessage(const QString& text, const QString& objectName) {
+    auto* label = new TextLabel(text, 15, QFont::Medium, TextLabel::Tone::Secondary);
+    label->setObjectName(objectName);
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    label->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    return label;
+}
+
 }  // namespace kesto

@@ -4,6 +4,7 @@
 
 #include "shared/widgets/app_icons.h"
 
+#include <QLabel>
 #include <QWidget>
 #include <optional>
 
@@ -25,5 +26,9 @@ private:
     std::optional<AppIcon> m_icon;
     TextLabel* m_text;
 };
+
+// A centred text that fills its space ("No data available", an error), for a page whose
+// body is rebuilt on each change.
+QLabel* centredMessage(const QString& text, const QString& objectName = QStringLiteral("stateMessage"));
 
 }  // namespace kesto

@@ -7,7 +7,7 @@
 //   class CreateThingScreen : public FormScreen {
 //   public:
 //       CreateThingScreen(CellContainer& cells) : FormScreen(cells) {
-//           setTitle(tx("create_thing"));
+//           setTitle(tx("create_account"));
 //           m_name = addField(new TextInputField(tx("name"), AppIcon::Person));
 //           m_price = addField(new AmountField(tx("price")));
 //           saveButton()->setCheck([this] { return validate(); });

@@ -8,9 +8,9 @@
 //   class ThingsScreen : public ListScreen {
 //   public:
 //       ThingsScreen(CellContainer& cells) : ListScreen(cells, AppIcon::Box) {
-//           setTitle(tx("things"));
-//           setAddButton(tx("add_thing"), color);          // addClicked() -> push the form
-//           listView()->setEmptyText(tx("no_things"));
+//           setTitle(tx("customers"));
+//           setAddButton(tx("create_customer"), color);          // addClicked() -> push the form
+//           listView()->setEmptyText(tx("no_contacts_found"));
 //           connect(this, &ListScreen::filterChanged, this, &ThingsScreen::render);
 //           connect(list(), &CardList::activated, this, [this](const QString& id) { ... });
 //           connect(list(), &CardList::swiped, this, [this](const QString& id) { ... delete ... });

@@ -121,9 +121,8 @@ PhoneInputField::PhoneInputField(const QString& label, const QString& initialCou
     m_number->setInputMethodHints(Qt::ImhDialableCharactersOnly);
     m_number->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,17}")), m_number));
     m_number->setAttribute(Qt::WA_MacShowFocusRect, false);
-    QPalette clear = m_number->palette();
-    clear.setColor(QPalette::Base, Qt::transparent);  // the surface shows through
-    m_number->setPalette(clear);
+    // No palette of its own (the style sheet clears the background): a palette copied here
+    // would keep the light theme's text colour, dark digits on the dark surface.
     m_number->setText(national);
     connect(m_number, &QLineEdit::textEdited, this, [this] {
         m_interacted = true;

@@ -1,5 +1,6 @@
 #include "shared/widgets/screen_header.h"
 
+#include "core/routing/app_router.h"
 #include "core/theme/neumorphic_theme.h"
 #include "shared/widgets/icon_button.h"
 
@@ -44,6 +45,27 @@ QString ScreenHeader::title() const { return m_title->text(); }
 void ScreenHeader::setBackVisible(bool visible) { m_back->setVisible(visible); }
 void ScreenHeader::addAction(QWidget* action) { m_actions->addWidget(action); }
 
+void ScreenHeader::followRouter(AppRouter* router) {
+    m_router = router;
+    connect(this, &ScreenHeader::backClicked, this, [this] {
+        if (m_router && m_router->canPop()) m_router->pop();
+    });
+    m_back->setVisible(router && router->canPop());
+}
+
+ScreenHeader* ScreenHeader::forPage(AppRouter* router, QWidget* parent) {
+    auto* header = new ScreenHeader(parent);
+    header->followRouter(router);
+    header->layout()->setContentsMargins(0, 0, 0, 0);
+    header->setMinimumHeight(48);
+    return header;
+}
+
+void ScreenHeader::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (m_router) m_back->setVisible(m_router->canPop());
+}
+
 void ScreenHeader::changeEvent(QEvent* event) {
     if (event->type() == QEvent::StyleChange || event->type() == QEvent::PaletteChange) restyle();
     QWidget::changeEvent(event);
@@ -54,9 +76,8 @@ void ScreenHeader::restyle() {
     f.setPixelSize(20);
     f.setWeight(QFont::DemiBold);
     m_title->setFont(f);
-    QPalette pal = m_title->palette();
-    pal.setColor(QPalette::WindowText, NeumorphicTheme::colors().textPrimary);
-    m_title->setPalette(pal);
+    // No palette of its own: the title takes the application's text colour, so a theme switch
+    // re-colours it on an open screen.
 }
 
 }  // namespace kesto

@@ -2,6 +2,7 @@
 // on the page, and action buttons at the end. Mirrors with the layout direction.
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 class QHBoxLayout;
@@ -9,6 +10,7 @@ class QLabel;
 
 namespace kesto {
 
+class AppRouter;
 class IconButton;
 
 class ScreenHeader : public QWidget {
@@ -22,18 +24,26 @@ public:
     IconButton* backButton() const { return m_back; }
     // The header takes ownership; actions sit at the end side in the order added.
     void addAction(QWidget* action);
+    // The back arrow shows while `router` has a page below (checked each time the header is
+    // shown) and a click on it goes back there.
+    void followRouter(AppRouter* router);
+    // A header for a page that frames it with its own margins: no margins of its own, 48 high,
+    // following the router.
+    static ScreenHeader* forPage(AppRouter* router, QWidget* parent);
 
 signals:
     void backClicked();
 
 protected:
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void restyle();
     IconButton* m_back;
     QLabel* m_title;
     QHBoxLayout* m_actions;
+    QPointer<AppRouter> m_router;
 };
 
 }  // namespace kesto

@@ -1,5 +1,7 @@
 #include "shared/widgets/showcase_host.h"
 
+#include <QCoreApplication>
+
 #include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
@@ -146,7 +148,31 @@ void ShowcaseHost::paintEvent(QPaintEvent*) {
 
 void ShowcaseHost::mousePressEvent(QMouseEvent* event) {
     event->accept();
+    const QPoint at = event->position().toPoint();
+    if (bubble().contains(at)) {
+        next();
+        return;
+    }
+    // Elsewhere the click ends the step and still reaches what it was aimed at (a sidebar
+    // entry, the target itself), so the user never has to click twice.
+    setAttribute(Qt::WA_TransparentForMouseEvents, true);
+    QWidget* under = parentWidget() ? parentWidget()->childAt(mapTo(parentWidget(), at)) : nullptr;
+    setAttribute(Qt::WA_TransparentForMouseEvents, false);
     next();
+    m_forwardTo = under;
+    if (!under) return;
+    QMouseEvent press(QEvent::MouseButtonPress, under->mapFromGlobal(event->globalPosition()), event->scenePosition(),
+                      event->globalPosition(), event->button(), event->buttons(), event->modifiers());
+    QCoreApplication::sendEvent(under, &press);
+}
+
+void ShowcaseHost::mouseReleaseEvent(QMouseEvent* event) {
+    const QPointer<QWidget> target = m_forwardTo;
+    m_forwardTo = nullptr;
+    if (!target) return;
+    QMouseEvent release(QEvent::MouseButtonRelease, target->mapFromGlobal(event->globalPosition()), event->scenePosition(),
+                        event->globalPosition(), event->button(), event->buttons(), event->modifiers());
+    QCoreApplication::sendEvent(target, &release);
 }
 
 void ShowcaseHost::keyPressEvent(QKeyEvent* event) {

@@ -1,7 +1,8 @@
 // The guided tours' overlay. One host covers the window's content; a screen hands it a few
 // steps (a target widget and a description each). The host dims everything but a cut-out
-// around the current target and shows the description in a bubble beside it. A click anywhere,
-// Enter, Space or the right arrow moves on; after the last step, or on Escape, the tour ends.
+// around the current target and shows the description in a bubble beside it. A click, Enter,
+// Space or the right arrow moves on; after the last step, or on Escape, the tour ends. A click
+// outside the bubble also reaches the widget under it.
 #pragma once
 
 #include <QList>
@@ -43,6 +44,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
@@ -51,6 +53,8 @@ private:
     QList<Step> m_steps;
     int m_index = -1;
     QPointer<QWidget> m_previousFocus;
+    // Where a click outside the bubble went on to (its release follows it there).
+    QPointer<QWidget> m_forwardTo;
 };
 
 }  // namespace kesto

@@ -31,71 +31,22 @@ private:
 }  // namespace
 
 TextInputField::TextInputField(const QString& label, std::optional<AppIcon> icon, QWidget* parent)
-    : QWidget(parent), m_icon(icon) {
-    m_caption = new TextLabel(label, 14, QFont::Bold, TextLabel::Tone::Primary, this);
-    m_caption->setObjectName(QStringLiteral("fieldCaption"));
-
-    auto* inner = new QWidget;
-    m_row = new QHBoxLayout(inner);
-    m_row->setContentsMargins(0, 0, 0, 0);
-    m_row->setSpacing(10);
-    if (icon) m_row->addWidget(new FieldGlyph(*icon, inner));
-    m_edit = new QLineEdit(inner);
+    : FieldFrame(label, parent), m_icon(icon) {
+    row()->setSpacing(10);
+    if (icon) row()->addWidget(new FieldGlyph(*icon, nullptr));
+    m_edit = new QLineEdit;
     m_edit->setObjectName(QStringLiteral("fieldEdit"));
     makeBorderless(m_edit);
     m_edit->setPlaceholderText(label);
-    m_row->addWidget(m_edit, 1);
-    inner->setMinimumHeight(36);
-    m_surface = new NeumorphicBox(inner, this);
-    m_surface->setPressed(true);
-    m_surface->setRadius(15);
-    m_surface->setInsets(QMargins(12, 4, 12, 4));
-
-    m_error = new TextLabel({}, 12, QFont::Normal, TextLabel::Tone::Primary, this);
-    m_error->setObjectName(QStringLiteral("fieldError"));
-    m_error->setColor(QColor(0xFFD32F2F));
-    m_error->setVisible(false);
-
-    // Same gaps as the phone field: the shadow band plus a small leading indent.
-    auto* captionRow = new QHBoxLayout;
-    captionRow->setContentsMargins(0, 0, 0, 0);
-    captionRow->addSpacing(NeumorphicBox::shadowMargin + 8);
-    captionRow->addWidget(m_caption);
-    captionRow->addStretch(1);
-    auto* errorRow = new QHBoxLayout;
-    errorRow->setContentsMargins(0, 0, 0, 4);
-    errorRow->addSpacing(NeumorphicBox::shadowMargin + 12);
-    errorRow->addWidget(m_error);
-    errorRow->addStretch(1);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    column->addLayout(captionRow);
-    column->addWidget(m_surface);
-    column->addLayout(errorRow);
+    row()->addWidget(m_edit, 1);
     setFocusProxy(m_edit);
     m_edit->setAlignment(readingSide(layoutDirection()));
 }
 
 QString TextInputField::text() const { return m_edit->text(); }
 void TextInputField::setText(const QString& text) { m_edit->setText(text); }
-QString TextInputField::label() const { return m_caption->fullText(); }
-
-void TextInputField::setLabel(const QString& label) {
-    m_caption->setText(label);
-    m_edit->setPlaceholderText(label);
-}
-
-void TextInputField::setCaptionVisible(bool visible) { m_caption->setVisible(visible); }
-
-void TextInputField::addTrailing(QWidget* widget) { m_row->addWidget(widget); }
-
-void TextInputField::setError(const QString& message) {
-    m_error->setText(message);
-    m_error->setVisible(!message.isEmpty());
-}
-
-QString TextInputField::error() const { return m_error->isHidden() ? QString() : m_error->fullText(); }
+void TextInputField::labelChanged(const QString& label) { m_edit->setPlaceholderText(label); }
+void TextInputField::addTrailing(QWidget* widget) { row()->addWidget(widget); }
 
 void TextInputField::setNumeric(bool numeric) {
     m_edit->setInputMethodHints(numeric ? Qt::ImhFormattedNumbersOnly : Qt::ImhNone);
@@ -104,7 +55,7 @@ void TextInputField::setNumeric(bool numeric) {
 void TextInputField::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LayoutDirectionChange)
         m_edit->setAlignment(readingSide(layoutDirection()));
-    QWidget::changeEvent(event);
+    FieldFrame::changeEvent(event);
 }
 
 }  // namespace kesto

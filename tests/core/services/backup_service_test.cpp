@@ -139,6 +139,25 @@ TEST_F(BackupServiceTest, ExportHoldsTheDatabaseFileAsItLiesOnDisk) {
     EXPECT_EQ(a.size(), BackupCipher::backupSize(image.size()));
 }
 
+TEST_F(BackupServiceTest, ExportsOfEverySizeDecryptToTheFile) {
+    // Written piece by piece: a file of several pieces, and one of none.
+    insert("big", 2600000);
+    const QString bigPath = exportTo(downloads("big"));
+    const QByteArray big = readFile(bigPath);
+    EXPECT_EQ(BackupCipher::decrypt(big, BackupCipher::backupKey()), readFile(databaseFilePath()));
+    EXPECT_EQ(big.size(), BackupCipher::backupSize(readFile(databaseFilePath()).size()));
+    insert("later");
+    fakes.fileDialogs->answers.push_back(bigPath);  // and read back piece by piece
+    EXPECT_TRUE(await(BackupService::importBackup(*db)));
+    EXPECT_EQ(rowsInFile(databaseFilePath()), (QStringList{"ok", "big=2600000"}));
+
+    ASSERT_TRUE(QFile::resize(databaseFilePath(), 0));
+    db = std::make_unique<Database>([] { return Database::Location{databaseFilePath(), {}}; }, Database::Setup{});
+    const QByteArray empty = readFile(exportTo(downloads("empty")));
+    ASSERT_EQ(empty.size(), 32);
+    EXPECT_EQ(BackupCipher::decrypt(empty, BackupCipher::backupKey()), QByteArray());
+}
+
 TEST_F(BackupServiceTest, CancelledOrFailedExportWritesNothingAndMissingDatabaseFailsBeforeAnyDialog) {
     insert("a");
     EXPECT_EQ(await(BackupService::exportBackup(*db)), std::nullopt);  // no answer queued: cancelled

@@ -285,5 +285,35 @@ TEST_F(CloudSyncPullTest, APullNeverWritesIntoAnotherBusinessOfThisDevice) {
     }
 }
 
+TEST_F(CloudSyncPullTest, TheAnswerIsReadInItsOwnOrderAndAppliedInTheFixedOne) {
+    session();
+    addCompany("biz-1", "Noor Store");
+    // Keys in an order no document writer would give: the business record last, lines before
+    // their entry, "success" at the end; a nested value, and nesting deep enough to exhaust a
+    // recursive reader's stack, inside rows.
+    const QByteArray deep = QByteArray(100000, '[') + QByteArray(100000, ']');
+    const QByteArray body =
+        R"({"data":{"syncedAt":"2024-07-01T00:00:00.000Z","pull":{)"
+        R"("journalLines":[{"id":"jl-9","entryId":"je-9","debit":5,"credit":0}, {"id":"jl-10","entryId":"je-9","credit":5}],)"
+        R"("journalEntries":[{"id":"je-9","description":"Opening é","status":{"b":[1,2.5,"X"]},"sourceId":null}],)"
+        R"("expenses":[{"id":"exp-9","description":"Deep","extra":)" + deep + R"(}],)"
+        R"("company":{"id":"biz-1","name":"Late Name"}}},"message":"ignored","success":true})";
+    server.script("/api/sync", ScriptedReply{200, body});
+    const SyncResult r = done(service->syncNow());
+    ASSERT_TRUE(r.success) << r.message.toStdString();
+    EXPECT_EQ(r.message.toStdString(), "Sync complete! Pushed: 0, Pulled: 2 records.");
+    EXPECT_EQ(one("SELECT name FROM companies"), "Late Name");
+    EXPECT_EQ(one("SELECT description || '|' || status || '|' || coalesce(source_id, '∅') FROM journal_entries"),
+              QString::fromUtf8("Opening é|{\"b\":[1,2.5,\"x\"]}|∅"));
+    EXPECT_EQ(rows("SELECT id, base_amount FROM journal_lines ORDER BY id"), (QStringList{"jl-10|5.0", "jl-9|5.0"}));
+    EXPECT_EQ(one("SELECT description FROM expenses"), "Deep");
+    EXPECT_EQ(key(CloudSyncService::lastSyncAtKey), "2024-07-01T00:00:00.000Z");
+
+    // Broken JSON anywhere, even after the rows, applies nothing.
+    server.script("/api/sync", ScriptedReply{200, R"({"success":true,"data":{"customers":[{"id":"c-1"}]},})"});
+    EXPECT_EQ(done(service->syncNow()), SyncResult::failure("Server communication error (200). Please retry in a moment."));
+    EXPECT_EQ(one("SELECT count(*) FROM customers"), "0");
+}
+
 }  // namespace
 }  // namespace kesto

@@ -241,6 +241,36 @@ TEST_F(DesktopShellTest, RowsMirrorInRightToLeftLanguagesWhileTheSidebarStaysLef
     }
 }
 
+// Where the ink of a chevron icon sits on its middle row: its tip. Negative: the tip is on the
+// left (the arrow points left).
+static double chevronTip(QWidget* button) {
+    const QImage image = button->grab().toImage();
+    const int y = image.height() / 2 + 1;
+    double sum = 0, weight = 0;
+    const QColor background = image.pixelColor(image.width() / 2, 9);  // inside the frame, above the icon
+    for (int x = 8; x < image.width() - 8; ++x) {
+        const QColor c = image.pixelColor(x, y);
+        const double ink = std::abs(c.lightness() - background.lightness());
+        if (ink < 40) continue;
+        sum += ink * x;
+        weight += ink;
+    }
+    return weight > 0 ? sum / weight - image.width() / 2.0 : 0;
+}
+
+TEST_F(DesktopShellTest, TheCollapseArrowPointsToTheWindowsLeftEdgeInEveryLanguage) {
+    addCompany("c1", "Green Valley Traders");
+    for (const char* language : {"en", "ar", "ur"}) {
+        SCOPED_TRACE(language);
+        cells->notifier(languageProvider).setLanguage(AppLocalization::languageNameForCode(language));
+        show("/dashboard");
+        cells->set(sidebarCollapsedProvider, false);
+        ASSERT_TRUE(waitUntil([&] { return sidebar().width() == 260; }));
+        // The sidebar always sits at the left edge: collapsing moves it left.
+        EXPECT_LT(chevronTip(find("CollapseButton")), -1);
+    }
+}
+
 TEST_F(DesktopShellTest, Screenshots) {
     addCompany("c1", "Green Valley Traders");
     addNotifications("c1", 4);

@@ -4,6 +4,7 @@
 #include "screenshot.h"
 #include "shared/widgets/phone_input_field.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -181,6 +182,27 @@ TEST_F(PhoneInputFieldTest, Screenshots) {
     picker.show();
     QTest::keyClicks(picker.searchBox(), QStringLiteral("an"));
     EXPECT_FALSE(testing::saveScreenshot(picker, QStringLiteral("phone_country_picker")).isEmpty());
+}
+
+}  // namespace
+}  // namespace kesto
+
+namespace kesto {
+namespace {
+
+TEST(PhoneInputFieldTheme, TheDigitsFollowALiveThemeSwitch) {
+    NeumorphicTheme::setDark(false);
+    NeumorphicTheme::apply(*qApp);
+    PhoneInputField field(QStringLiteral("Phone"), QStringLiteral("PK"), QStringLiteral("3001234567"));
+    field.show();
+    EXPECT_EQ(field.numberEdit()->palette().color(QPalette::Text), NeumorphicPalette::light().textPrimary);
+    NeumorphicTheme::setDark(true);
+    NeumorphicTheme::apply(*qApp);
+    QApplication::processEvents();
+    EXPECT_EQ(field.numberEdit()->palette().color(QPalette::Text), NeumorphicPalette::dark().textPrimary)
+        << "light digits on the dark surface";
+    NeumorphicTheme::setDark(false);
+    NeumorphicTheme::apply(*qApp);
 }
 
 }  // namespace

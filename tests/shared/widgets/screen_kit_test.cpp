@@ -441,6 +441,24 @@ TEST_F(ScreenKitTest, AListsFilterIsTheTextOfItsOwnBox) {
     EXPECT_EQ(seen.last(), "");
 }
 
+TEST_F(ScreenKitTest, ALiveThemeSwitchRestylesAnOpenScreen) {
+    addCompany();
+    for (const char* location : {"/accounts", "/banking", "/settings/tax-rates"}) {
+        SCOPED_TRACE(location);
+        setLook(false, "en");
+        open<QWidget>(QString::fromLatin1(location));
+        auto* header = router().currentPage()->findChild<ScreenHeader*>();
+        ASSERT_NE(header, nullptr);
+        auto* title = header->findChild<QLabel*>("headerTitle");
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(title->palette().color(QPalette::WindowText), NeumorphicPalette::light().textPrimary);
+        // Switched while the screen stays open.
+        setLook(true, "en");
+        QApplication::processEvents();
+        EXPECT_EQ(title->palette().color(QPalette::WindowText), NeumorphicPalette::dark().textPrimary);
+    }
+}
+
 // A form with every kit field and a list with cards, in light, dark and Arabic.
 TEST_F(ScreenKitTest, KitScreenshots) {
     addCompany();

@@ -69,16 +69,26 @@ TEST_F(ShowcaseHostTest, DimsAllButTheTargetAndMovesOnByClickOrKey) {
     EXPECT_EQ(finished.count(), 1);
 }
 
-TEST_F(ShowcaseHostTest, EscapeEndsTheTourAndClicksNoLongerReachTheTargetMeanwhile) {
+TEST_F(ShowcaseHostTest, AClickOutsideTheBubbleEndsTheStepAndReachesItsTarget) {
     int clicks = 0;
     QObject::connect(save, &QPushButton::clicked, [&clicks] { ++clicks; });
     host->start({{save, QStringLiteral("Save")}, {name, QStringLiteral("Name")}});
-    QTest::mouseClick(&window, Qt::LeftButton, {}, save->mapTo(&window, save->rect().center()));
-    EXPECT_EQ(clicks, 0) << "the overlay takes the click";
+    // The overlay is on top: the click lands on it, over the save button.
+    const QPoint onSave = save->mapTo(&window, save->rect().center());
+    ASSERT_EQ(window.childAt(onSave), host);
+    QTest::mouseClick(host, Qt::LeftButton, {}, host->mapFrom(&window, onSave));
+    EXPECT_EQ(clicks, 1) << "the click is not swallowed";
+    EXPECT_EQ(host->currentStep(), 1);
+    // A click in the bubble only moves on.
+    QTest::mouseClick(host, Qt::LeftButton, {}, host->bubble().center());
+    EXPECT_FALSE(host->isRunning());
+    EXPECT_EQ(clicks, 1);
+    // Escape ends a tour; clicks then go straight to their target.
+    host->start({{save, QStringLiteral("Save")}, {name, QStringLiteral("Name")}});
     QTest::keyClick(host, Qt::Key_Escape);
     EXPECT_FALSE(host->isRunning());
     QTest::mouseClick(save, Qt::LeftButton);
-    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(clicks, 2);
 }
 
 TEST_F(ShowcaseHostTest, StartingWithoutUsableTargetsFailsAndShowsNothing) {

@@ -312,7 +312,9 @@ QCoro::Task<> DesktopLoginScreen::loginTask() {
         if (!pulled.success) qDebug().noquote() << "[DesktopLogin] Initial sync: " + pulled.message;
         const std::optional<QString> companyId = co_await sync->getCompanyId();
         if (companyId && !companyId->isEmpty()) {
-            const std::optional<Company> row = co_await companyById(cells->read(databaseProvider), *companyId);
+            const std::shared_ptr<AppDatabase> db = cells->read(databaseProvider);
+            QFuture<std::optional<Company>> reading = companyById(db, *companyId);
+            const std::optional<Company> row = co_await reading;
             if (row) co_await accounts->ensureCurrentAccountRegistered(*row);
             co_await accounts->setActiveAccount(*companyId);
             cells->notifier(activeCompanyIdProvider).setActiveId(*companyId);

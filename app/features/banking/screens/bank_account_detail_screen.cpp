@@ -7,6 +7,8 @@
 #include "features/banking/data/banking_providers.h"
 #include "features/banking/widgets/bank_logo_view.h"
 #include "features/banking/widgets/banking_parts.h"
+#include "shared/widgets/state_stack.h"
+#include "shared/widgets/screen_header.h"
 
 #include <QAbstractTableModel>
 #include <QFontMetrics>
@@ -23,7 +25,6 @@ namespace kesto {
 
 namespace {
 
-constexpr int descriptionWidth = 150;
 
 QString wholeNumber(double value) {
     const double rounded = std::round(value);
@@ -114,7 +115,8 @@ public:
         case Qt::DisplayRole:
             switch (index.column()) {
             case 0: return t.transactionDate().mid(5);
-            case 1: return QFontMetrics(m_font).elidedText(t.description().simplified(), Qt::ElideRight, descriptionWidth);
+            // The whole text: the view cuts it at the column's own (stretching) width.
+            case 1: return t.description().simplified();
             case 2: return out ? QStringLiteral("-") + wholeNumber(t.credit()) : QStringLiteral("+") + wholeNumber(t.debit());
             case 3: return wholeNumber(t.balance());
             }
@@ -153,8 +155,9 @@ BankAccountDetailScreen::BankAccountDetailScreen(CellContainer& cells, QString b
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    m_bar = new ScreenBar(true, this);
-    connect(m_bar, &ScreenBar::backClicked, this, [this] {
+    m_bar = new ScreenHeader(this);
+    m_bar->setBackVisible(true);
+    connect(m_bar, &ScreenHeader::backClicked, this, [this] {
         const auto router = m_cells.read(routerProvider);
         if (router->canPop())
             router->pop();
@@ -204,16 +207,16 @@ BankAccountDetailScreen::BankAccountDetailScreen(CellContainer& cells, QString b
     m_table->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     auto* tableBox = new NeumorphicBox(m_table);
     tableBox->setInsets({6, 6, 6, 6});
-    m_statement = new AsyncArea(tableBox, inner);
+    m_statement = new StateStack(tableBox, std::nullopt, inner);
     v->addWidget(m_statement, 1);
 
-    m_body = new AsyncArea(content, this);
+    m_body = new StateStack(content, std::nullopt, this);
     column->addWidget(m_body, 1);
 
     connect(&AppLocalization::instance(), &AppLocalization::languageChanged, this, &BankAccountDetailScreen::retranslate);
     cells.listen(themeModeProvider, this, [this](bool) { retranslate(); });
     retranslate();
-    m_body->showLoading();
+    m_body->showBusy();
     cells.listen(bankAccountDetailProvider(m_id), this, [this](const auto& detail) { onDetail(detail); }, true);
 }
 
@@ -265,7 +268,7 @@ void BankAccountDetailScreen::onDetail(const AsyncValue<BankAccountWithBalance>&
         return;
     }
     if (!detail.hasValue()) {
-        m_body->showLoading();
+        m_body->showBusy();
         return;
     }
     m_detail = detail.value();
@@ -273,7 +276,7 @@ void BankAccountDetailScreen::onDetail(const AsyncValue<BankAccountWithBalance>&
     m_body->showContent();
     if (m_watchingTransactions) return;
     m_watchingTransactions = true;
-    m_statement->showLoading();
+    m_statement->showBusy();
     m_cells.listen(bankTransactionsProvider(m_id), this, [this](const auto& rows) { onTransactions(rows); }, true);
 }
 
@@ -283,7 +286,7 @@ void BankAccountDetailScreen::onTransactions(const AsyncValue<QList<BankTransact
         return;
     }
     if (!rows.hasValue()) {
-        m_statement->showLoading();
+        m_statement->showBusy();
         return;
     }
     m_model->setRows(rows.value());
@@ -312,7 +315,7 @@ void BankAccountDetailScreen::renderHeader() {
     names->setSpacing(3);
     auto* bank = makeLabel(a.bankName(), 20, true, body);
     setLabelColor(bank, c.textPrimary);
-    auto* account = makeLabel(a.accountName() + QStringLiteral(" (") + a.accountType().toUpper() + QStringLiteral(")"), 14, false, body);
+    auto* account = makeLabel(a.accountName() + QStringLiteral(" (") + bankTypeText(a.accountType()) + QStringLiteral(")"), 14, false, body);
     setLabelColor(account, c.textSecondary);
     alignToStart(bank);
     alignToStart(account);

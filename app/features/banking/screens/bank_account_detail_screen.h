@@ -14,9 +14,9 @@ class QVBoxLayout;
 
 namespace kesto {
 
-class AsyncArea;
+class StateStack;
 class BankStatementModel;
-class ScreenBar;
+class ScreenHeader;
 
 class BankAccountDetailScreen : public QWidget {
     Q_OBJECT
@@ -41,12 +41,12 @@ private:
     std::optional<BankAccountWithBalance> m_detail;
     bool m_watchingTransactions = false;
 
-    ScreenBar* m_bar;
-    AsyncArea* m_body;
+    ScreenHeader* m_bar;
+    StateStack* m_body;
     QVBoxLayout* m_headerSlot;
     QWidget* m_header = nullptr;
     QLabel* m_heading;
-    AsyncArea* m_statement;
+    StateStack* m_statement;
     QTableView* m_table;
     BankStatementModel* m_model;
 };

@@ -9,6 +9,8 @@
 #include "features/banking/data/banking_providers.h"
 #include "features/banking/widgets/bank_logo_view.h"
 #include "features/banking/widgets/banking_parts.h"
+#include "shared/widgets/state_stack.h"
+#include "shared/widgets/screen_header.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -29,7 +31,7 @@ QColor balanceColor(double balance) {
 
 // The account type in capitals on a pale blue pill.
 QLabel* typeBadge(const QString& type, QWidget* parent) {
-    auto* badge = makeLabel(type.toUpper(), 11, true, parent);
+    auto* badge = makeLabel(bankTypeText(type), 11, true, parent);
     badge->setObjectName(QStringLiteral("accountTypeBadge"));
     QColor pale(bankBlue);
     pale.setAlpha(NeumorphicTheme::isDark() ? 56 : 30);
@@ -55,7 +57,7 @@ BankingListScreen::BankingListScreen(CellContainer& cells, QWidget* parent) : QW
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    m_bar = new ScreenBar(false, this);
+    m_bar = new ScreenHeader(this);
     column->addWidget(m_bar);
 
     auto* content = new QWidget(this);
@@ -96,16 +98,16 @@ BankingListScreen::BankingListScreen(CellContainer& cells, QWidget* parent) : QW
     m_cardsColumn->setSpacing(0);  // the two shadow bands already part the cards
     m_cardsColumn->addStretch(1);
     scroll->setWidget(cardsHost);
-    m_list = new AsyncArea(scroll, inner);
+    m_list = new StateStack(scroll, std::nullopt, inner);
     stack->addWidget(m_list, 1);
 
-    m_body = new AsyncArea(content, this);
+    m_body = new StateStack(content, std::nullopt, this);
     column->addWidget(m_body, 1);
 
     connect(&AppLocalization::instance(), &AppLocalization::languageChanged, this, &BankingListScreen::retranslate);
     cells.listen(themeModeProvider, this, [this](bool) { renderCards(); });
     retranslate();
-    m_body->showLoading();
+    m_body->showBusy();
     cells.listen(currentCompanyProvider, this, [this](const auto& company) { onCompany(company); }, true);
 }
 
@@ -134,7 +136,7 @@ void BankingListScreen::onCompany(const AsyncValue<std::optional<Company>>& comp
         return;
     }
     if (!company.hasValue()) {
-        m_body->showLoading();
+        m_body->showBusy();
         return;
     }
     m_company = company.value();
@@ -160,7 +162,7 @@ void BankingListScreen::onAccounts(const AsyncValue<QList<BankAccountWithBalance
         return;
     }
     if (!accounts.hasValue()) {
-        m_list->showLoading();
+        m_list->showBusy();
         return;
     }
     m_accounts = accounts.value();

@@ -12,9 +12,9 @@ class QVBoxLayout;
 
 namespace kesto {
 
-class AsyncArea;
+class StateStack;
 class ClickableBox;
-class ScreenBar;
+class ScreenHeader;
 
 class BankingListScreen : public QWidget {
     Q_OBJECT
@@ -43,9 +43,9 @@ private:
     CellSubscription m_accountsSubscription;
     std::optional<QList<BankAccountWithBalance>> m_accounts;
 
-    ScreenBar* m_bar;
-    AsyncArea* m_body;
-    AsyncArea* m_list;
+    ScreenHeader* m_bar;
+    StateStack* m_body;
+    StateStack* m_list;
     ClickableBox* m_addTile;
     QWidget* m_addTileText;
     QVBoxLayout* m_cardsColumn;

@@ -10,6 +10,8 @@
 #include "features/banking/data/banking_providers.h"
 #include "features/banking/widgets/bank_logo_view.h"
 #include "features/banking/widgets/banking_parts.h"
+#include "shared/widgets/state_stack.h"
+#include "shared/widgets/screen_header.h"
 #include "shared/widgets/desktop_shell.h"
 #include "shared/widgets/snack_bar.h"
 
@@ -88,8 +90,9 @@ CreateBankAccountScreen::CreateBankAccountScreen(CellContainer& cells, QWidget* 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    m_bar = new ScreenBar(true, this);
-    connect(m_bar, &ScreenBar::backClicked, this, &CreateBankAccountScreen::leave);
+    m_bar = new ScreenHeader(this);
+    m_bar->setBackVisible(true);
+    connect(m_bar, &ScreenHeader::backClicked, this, &CreateBankAccountScreen::leave);
     column->addWidget(m_bar);
 
     auto* form = new QWidget;
@@ -188,7 +191,7 @@ CreateBankAccountScreen::CreateBankAccountScreen(CellContainer& cells, QWidget* 
     m_type = new QComboBox(fields);
     m_type->setObjectName(QStringLiteral("accountType"));
     m_type->setMinimumHeight(38);
-    for (const QString& t : {QStringLiteral("savings"), QStringLiteral("current")}) m_type->addItem(t.toUpper(), t);
+    for (const QString& t : {QStringLiteral("savings"), QStringLiteral("current")}) m_type->addItem(bankTypeText(t), t);
     decorateCombo(m_type);
     typeColumn->addWidget(m_type);
     pair->addLayout(typeColumn, 1);
@@ -249,12 +252,12 @@ CreateBankAccountScreen::CreateBankAccountScreen(CellContainer& cells, QWidget* 
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setWidget(form);
-    m_body = new AsyncArea(DesktopShell::formBody(scroll), this);
+    m_body = new StateStack(DesktopShell::formBody(scroll), std::nullopt, this);
     column->addWidget(m_body, 1);
 
     connect(&AppLocalization::instance(), &AppLocalization::languageChanged, this, &CreateBankAccountScreen::retranslate);
     retranslate();
-    m_body->showLoading();
+    m_body->showBusy();
     cells.listen(currentCompanyProvider, this, [this](const auto& company) { onCompany(company); }, true);
 }
 
@@ -293,7 +296,7 @@ void CreateBankAccountScreen::onCompany(const AsyncValue<std::optional<Company>>
         return;
     }
     if (!company.hasValue()) {
-        m_body->showLoading();
+        m_body->showBusy();
         return;
     }
     m_company = company.value();

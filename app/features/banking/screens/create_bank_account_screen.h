@@ -18,8 +18,8 @@ class QPushButton;
 
 namespace kesto {
 
-class AsyncArea;
-class ScreenBar;
+class StateStack;
+class ScreenHeader;
 
 class CreateBankAccountScreen : public QWidget {
     Q_OBJECT
@@ -70,8 +70,8 @@ private:
     bool m_formReady = false;
     bool m_busy = false;
 
-    ScreenBar* m_bar;
-    AsyncArea* m_body;
+    ScreenHeader* m_bar;
+    StateStack* m_body;
     QLabel* m_countryLabel;
     QComboBox* m_country;
     QLabel* m_manualLabel;

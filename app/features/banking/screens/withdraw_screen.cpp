@@ -8,6 +8,8 @@
 #include "core/utils/amount_parser.h"
 #include "features/banking/data/banking_providers.h"
 #include "features/banking/widgets/banking_parts.h"
+#include "shared/widgets/state_stack.h"
+#include "shared/widgets/screen_header.h"
 #include "shared/widgets/desktop_shell.h"
 #include "shared/widgets/snack_bar.h"
 
@@ -30,8 +32,9 @@ WithdrawScreen::WithdrawScreen(CellContainer& cells, QString bankAccountId, QWid
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    m_bar = new ScreenBar(true, this);
-    connect(m_bar, &ScreenBar::backClicked, this, &WithdrawScreen::leave);
+    m_bar = new ScreenHeader(this);
+    m_bar->setBackVisible(true);
+    connect(m_bar, &ScreenHeader::backClicked, this, &WithdrawScreen::leave);
     column->addWidget(m_bar);
 
     auto* form = new QWidget;
@@ -91,12 +94,12 @@ WithdrawScreen::WithdrawScreen(CellContainer& cells, QString bankAccountId, QWid
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setWidget(form);
-    m_body = new AsyncArea(DesktopShell::formBody(scroll), this);
+    m_body = new StateStack(DesktopShell::formBody(scroll), std::nullopt, this);
     column->addWidget(m_body, 1);
 
     connect(&AppLocalization::instance(), &AppLocalization::languageChanged, this, &WithdrawScreen::retranslate);
     retranslate();
-    m_body->showLoading();
+    m_body->showBusy();
     m_accountsLoading->show();
     m_accountsError->hide();
     m_accounts->hide();
@@ -122,7 +125,7 @@ void WithdrawScreen::onCompany(const AsyncValue<std::optional<Company>>& company
         return;
     }
     if (!company.hasValue()) {
-        m_body->showLoading();
+        m_body->showBusy();
         return;
     }
     m_company = company.value();
@@ -173,9 +176,16 @@ QCoro::Task<> WithdrawScreen::handleWithdraw() {
     // A second press while the first runs would post the withdrawal twice.
     if (m_busy) co_return;
     const QString text = m_amount->text();
-    if (text.isEmpty() || !m_selected) co_return;
+    // A press that cannot withdraw says why instead of doing nothing.
     const double amount = parseAmount(text).value_or(0.0);
-    if (!(amount > 0)) co_return;
+    if (!(amount > 0)) {
+        SnackBar::show(this, tx("enter_amount_above_zero"), SnackBar::Kind::Warning);
+        co_return;
+    }
+    if (!m_selected) {
+        SnackBar::show(this, tx("choose_account_to_pay_into"), SnackBar::Kind::Warning);
+        co_return;
+    }
     QPointer<WithdrawScreen> self(this);
     setBusy(true);
     const auto repo = m_cells.read(bankingRepositoryProvider);

@@ -17,8 +17,8 @@ class QPushButton;
 
 namespace kesto {
 
-class AsyncArea;
-class ScreenBar;
+class StateStack;
+class ScreenHeader;
 
 class WithdrawScreen : public QWidget {
     Q_OBJECT
@@ -51,8 +51,8 @@ private:
     std::optional<Account> m_selected;
     bool m_busy = false;
 
-    ScreenBar* m_bar;
-    AsyncArea* m_body;
+    ScreenHeader* m_bar;
+    StateStack* m_body;
     QLabel* m_amountLabel;
     QLabel* m_prefix;
     QLineEdit* m_amount;

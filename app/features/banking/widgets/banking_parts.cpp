@@ -17,6 +17,12 @@
 
 namespace kesto {
 
+QString bankTypeText(const QString& type) {
+    const QString key = QStringLiteral("bank_type_") + type.toLower();
+    const QString text = tx(key);
+    return text.isEmpty() || text == key ? type.toUpper() : text;
+}
+
 QLabel* makeLabel(const QString& text, int pixelSize, bool bold, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     QFont f = NeumorphicTheme::font();
@@ -216,171 +222,5 @@ private:
 }  // namespace
 
 void decorateCombo(QComboBox* box, ComboGlyph glyph, bool iconItems) { new ComboDecoration(box, glyph, iconItems); }
-
-ProgressRing::ProgressRing(int diameter, QWidget* parent) : QWidget(parent) {
-    setFixedSize(diameter, diameter);
-    m_timer.setInterval(16);
-    connect(&m_timer, &QTimer::timeout, this, [this] {
-        m_angle = (m_angle + 6) % 360;
-        update();
-    });
-}
-
-void ProgressRing::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF r = QRectF(rect()).adjusted(3, 3, -3, -3);
-    QColor track = NeumorphicTheme::colors().textSecondary;
-    track.setAlpha(40);
-    p.setPen(QPen(track, 3.5));
-    p.drawEllipse(r);
-    p.setPen(QPen(NeumorphicTheme::colors().brand, 3.5, Qt::SolidLine, Qt::RoundCap));
-    p.drawArc(r, -m_angle * 16, 100 * 16);
-}
-
-void ProgressRing::showEvent(QShowEvent*) { m_timer.start(); }
-void ProgressRing::hideEvent(QHideEvent*) { m_timer.stop(); }
-
-namespace {
-
-// The back arrow, pointing to the start side of the reading direction.
-class BackArrow : public QToolButton {
-public:
-    explicit BackArrow(QWidget* parent) : QToolButton(parent) {
-        setFixedSize(40, 40);
-        setCursor(Qt::PointingHandCursor);
-        setAutoRaise(true);
-        setAccessibleName(QStringLiteral("Back"));
-        setObjectName(QStringLiteral("backButton"));
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const auto& c = NeumorphicTheme::colors();
-        if (underMouse() || isDown() || hasFocus()) {
-            QColor hover = c.brand;
-            hover.setAlpha(isDown() ? 50 : 24);
-            p.setPen(Qt::NoPen);
-            p.setBrush(hover);
-            p.drawEllipse(rect().adjusted(2, 2, -2, -2));
-        }
-        const qreal s = layoutDirection() == Qt::RightToLeft ? -1 : 1;
-        const QPointF m = QRectF(rect()).center();
-        p.setPen(QPen(c.textPrimary, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        p.drawLine(QPointF(m.x() + s * 7, m.y()), QPointF(m.x() - s * 7, m.y()));
-        p.drawLine(QPointF(m.x() - s * 7, m.y()), QPointF(m.x() - s * 1, m.y() - 6));
-        p.drawLine(QPointF(m.x() - s * 7, m.y()), QPointF(m.x() - s * 1, m.y() + 6));
-    }
-};
-
-}  // namespace
-
-ScreenBar::ScreenBar(bool withBack, QWidget* parent) : QWidget(parent) {
-    setFixedHeight(64);
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(16, 8, 16, 8);
-    row->setSpacing(8);
-    // Lead and actions get the same width so the title stays centred on the screen.
-    m_lead = new QWidget(this);
-    auto* lead = new QHBoxLayout(m_lead);
-    lead->setContentsMargins(0, 0, 0, 0);
-    if (withBack) {
-        auto* back = new BackArrow(m_lead);
-        connect(back, &QToolButton::clicked, this, &ScreenBar::backClicked);
-        lead->addWidget(back);
-    }
-    lead->addStretch(1);
-    m_title = makeLabel({}, 20, true, this);
-    m_title->setObjectName(QStringLiteral("screenTitle"));
-    m_title->setAlignment(Qt::AlignCenter);
-    auto* actions = new QWidget(this);
-    m_actions = new QHBoxLayout(actions);
-    m_actions->setContentsMargins(0, 0, 0, 0);
-    m_actions->addStretch(1);
-    m_lead->setFixedWidth(96);
-    actions->setFixedWidth(96);
-    row->addWidget(m_lead);
-    row->addWidget(m_title, 1);
-    row->addWidget(actions);
-}
-
-void ScreenBar::setTitle(const QString& title) { m_title->setText(title); }
-QString ScreenBar::title() const { return m_title->text(); }
-void ScreenBar::addAction(QWidget* action) { m_actions->addWidget(action); }
-
-AsyncArea::AsyncArea(QWidget* content, QWidget* parent) : QStackedWidget(parent) {
-    auto* loading = new QWidget(this);
-    auto* lv = new QVBoxLayout(loading);
-    lv->addStretch(1);
-    lv->addWidget(new ProgressRing(36, loading), 0, Qt::AlignCenter);
-    lv->addStretch(1);
-    m_message = makeLabel({}, 15, false, this);
-    m_message->setObjectName(QStringLiteral("asyncMessage"));
-    m_message->setAlignment(Qt::AlignCenter);
-    m_message->setWordWrap(true);
-    m_message->setMargin(24);
-    addWidget(loading);
-    addWidget(m_message);
-    addWidget(content);
-}
-
-void AsyncArea::showLoading() { setCurrentIndex(0); }
-void AsyncArea::showMessage(const QString& text) {
-    m_message->setText(text);
-    setCurrentIndex(1);
-}
-void AsyncArea::showContent() { setCurrentIndex(2); }
-QString AsyncArea::message() const { return currentIndex() == 1 ? m_message->text() : QString(); }
-
-ClickableBox::ClickableBox(QWidget* child, QWidget* parent) : NeumorphicBox(child, parent) {
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
-}
-
-void ClickableBox::mousePressEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton) return;
-    m_down = true;
-    setPressed(true);
-}
-
-void ClickableBox::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton || !m_down) return;
-    m_down = false;
-    setPressed(false);
-    if (rect().contains(event->position().toPoint())) emit clicked();
-}
-
-void ClickableBox::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space) {
-        emit clicked();
-        return;
-    }
-    NeumorphicBox::keyPressEvent(event);
-}
-
-void ClickableBox::focusInEvent(QFocusEvent* event) {
-    NeumorphicBox::focusInEvent(event);
-    update();
-}
-
-void ClickableBox::focusOutEvent(QFocusEvent* event) {
-    NeumorphicBox::focusOutEvent(event);
-    update();
-}
-
-void ClickableBox::paintEvent(QPaintEvent* event) {
-    NeumorphicBox::paintEvent(event);
-    if (!hasFocus() || focusPolicy() == Qt::NoFocus) return;
-    // A keyboard user sees where the focus is.
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    QColor ring = NeumorphicTheme::colors().brand;
-    ring.setAlpha(140);
-    p.setPen(QPen(ring, 2));
-    p.setBrush(Qt::NoBrush);
-    p.drawPath(surfacePath());
-}
 
 }  // namespace kesto

@@ -1,9 +1,11 @@
-// Pieces the banking screens share: the screen's bar, the loading/message/content switch of
-// an asynchronous value, a clickable raised surface and the failure text.
+// Pieces only the banking forms share: label helpers, field captions and errors, the form
+// button, decorated drop-downs and a currency prefix inside a line edit. (Headers, state
+// switches and clickable surfaces come from the screen kit in shared/widgets.)
 #pragma once
 
 #include "core/theme/neumorphic_box.h"
 #include "core/utils/app_exception.h"  // failureText
+#include "shared/widgets/clickable_box.h"
 
 #include <QLabel>
 #include <QStackedWidget>
@@ -18,6 +20,10 @@ class QProgressBar;
 class QPushButton;
 
 namespace kesto {
+
+// An account type as the reader's language writes it ("SAVINGS", "توفير"); a type with no
+// translation shows upper-cased as stored.
+QString bankTypeText(const QString& type);
 
 QLabel* makeLabel(const QString& text, int pixelSize, bool bold, QWidget* parent = nullptr);
 void setLabelColor(QLabel* label, const QColor& color);
@@ -46,73 +52,5 @@ void decorateCombo(QComboBox* box, ComboGlyph glyph = ComboGlyph::None, bool ico
 // placeLineEditPrefix again after changing the prefix's text.
 void setLineEditPrefix(QLineEdit* edit, QLabel* prefix);
 void placeLineEditPrefix(QLineEdit* edit, QLabel* prefix);
-
-// A spinning arc while something loads.
-class ProgressRing : public QWidget {
-public:
-    explicit ProgressRing(int diameter = 36, QWidget* parent = nullptr);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
-
-private:
-    QTimer m_timer;
-    int m_angle = 0;
-};
-
-// Title centred, a back arrow at the start side when asked for, actions at the end side.
-class ScreenBar : public QWidget {
-    Q_OBJECT
-public:
-    ScreenBar(bool withBack, QWidget* parent = nullptr);
-    void setTitle(const QString& title);
-    QString title() const;
-    void addAction(QWidget* action);
-
-signals:
-    void backClicked();
-
-private:
-    QLabel* m_title;
-    QHBoxLayout* m_actions;
-    QWidget* m_lead;
-};
-
-// Shows a progress ring, a centred message, or the content.
-class AsyncArea : public QStackedWidget {
-public:
-    explicit AsyncArea(QWidget* content, QWidget* parent = nullptr);
-    void showLoading();
-    void showMessage(const QString& text);
-    void showContent();
-    QString message() const;
-    bool showsContent() const { return currentIndex() == 2; }
-
-private:
-    QLabel* m_message;
-};
-
-// A raised surface that works as a button: click, Enter or Space.
-class ClickableBox : public NeumorphicBox {
-    Q_OBJECT
-public:
-    explicit ClickableBox(QWidget* child, QWidget* parent = nullptr);
-
-signals:
-    void clicked();
-
-protected:
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    bool m_down = false;
-};
 
 }  // namespace kesto

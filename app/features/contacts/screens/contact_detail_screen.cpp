@@ -1,6 +1,7 @@
 #include "features/contacts/screens/contact_detail_screen.h"
 
 #include "core/localization/app_localization.h"
+#include "core/utils/currency_utils.h"
 #include "core/routing/app_routes.h"
 #include "core/theme/neumorphic_box.h"
 #include "core/theme/neumorphic_theme.h"
@@ -40,7 +41,7 @@ QColor statusColor(const QString& status) {
 Qt::Alignment startSide() { return Qt::AlignAbsolute | Qt::AlignVCenter | (isRTL() ? Qt::AlignRight : Qt::AlignLeft); }
 Qt::Alignment endSide() { return Qt::AlignAbsolute | Qt::AlignVCenter | (isRTL() ? Qt::AlignLeft : Qt::AlignRight); }
 
-QString amountText(const QString& currency, double total) { return currency + QLatin1Char(' ') + QString::number(total, 'f', 2); }
+QString amountText(const QString& currency, double total) { return CurrencyUtils::formatPlain(currency, total); }
 
 }  // namespace
 
@@ -268,7 +269,8 @@ void ContactDetailScreen::historyChanged() {
         };
         cell(0, h.date);
         cell(1, h.number);
-        QTableWidgetItem* status = cell(2, h.status.toUpper());
+        // In the reader's language where the status has a text ("PAID", "مدفوعة").
+        QTableWidgetItem* status = cell(2, tx(h.status).toUpper());
         status->setFont(statusFont);
         status->setForeground(statusColor(h.status));
         cell(3, h.amount);

@@ -193,6 +193,7 @@ void ContactsListScreen::contactsChanged() {
     m_all = std::move(*rows);
     m_hasRows = true;
     render();
+    maybeStartTour();
 }
 
 void ContactsListScreen::render() {
@@ -235,12 +236,17 @@ void ContactsListScreen::showEvent(QShowEvent* event) {
 }
 
 void ContactsListScreen::maybeStartTour() {
-    // Only the customer list has a tour, started once its add button is on screen.
-    if (m_tourTried || m_kind != customerKind || !isVisible() || !m_body->isShowingContent()) return;
+    // Only the customer list has a tour, started once its add button is on screen and the
+    // customers are known: with customers already there, "add your first customer" is met.
+    if (m_tourTried || m_kind != customerKind || !isVisible() || !m_body->isShowingContent() || !m_hasRows) return;
     m_tourTried = true;
     QTimer::singleShot(0, this, [this] {
         auto& flag = m_cells.notifier(contactsWalkthroughProvider);
         if (flag.state()) return;
+        if (!m_all.isEmpty()) {
+            flag.complete();
+            return;
+        }
         try {
             ShowcaseHost* host = ShowcaseHost::of(this);
             if (!host) throw std::runtime_error("no showcase host in this window");

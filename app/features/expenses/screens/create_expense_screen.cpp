@@ -14,10 +14,12 @@
 #include "features/expenses/widgets/expense_category_grid.h"
 #include "features/expenses/widgets/expense_style.h"
 #include "shared/utils/acting_user.h"
+#include "shared/widgets/amount_field.h"
 #include "shared/widgets/app_icons.h"
 #include "shared/widgets/color_button.h"
-#include "shared/widgets/form_dialog.h"
-#include "shared/widgets/input_style.h"
+#include "shared/widgets/combo_field.h"
+#include "shared/widgets/date_field.h"
+#include "shared/widgets/save_button.h"
 #include "shared/widgets/screen_header.h"
 #include "shared/widgets/snack_bar.h"
 #include "shared/widgets/state_stack.h"
@@ -49,7 +51,7 @@ constexpr int maxWidth = 720;
 QWidget* sectionTitle(ExpenseIcon icon, TextLabel* title) {
     auto* row = new QWidget;
     auto* h = new QHBoxLayout(row);
-    h->setContentsMargins(4, 8, 4, 0);
+    h->setContentsMargins(NeumorphicBox::shadowMargin + 2, 8, NeumorphicBox::shadowMargin + 2, 0);
     h->setSpacing(8);
     auto* mark = new QLabel(row);
     mark->setPixmap(expenseIconPixmap(icon, AccentColors::sectionIcon(), 18));
@@ -127,36 +129,27 @@ CreateExpenseScreen::CreateExpenseScreen(CellContainer& cells, QWidget* parent)
     // Amount.
     m_amountTitle = boldTitle({});
     column->addWidget(sectionTitle(ExpenseIcon::Payment, m_amountTitle));
-    auto* amountRow = new QWidget;
-    auto* ar = new QHBoxLayout(amountRow);
-    ar->setContentsMargins(0, 0, 0, 0);
-    ar->setSpacing(6);
-    m_prefix = new TextLabel({}, 16, QFont::Bold, TextLabel::Tone::Secondary, amountRow);
-    ar->addWidget(m_prefix);
-    m_amount = new QLineEdit(amountRow);
+    m_amountField = new AmountField({});
+    m_amountField->setObjectName(QStringLiteral("expenseAmountField"));
+    m_amountField->setCaptionVisible(false);
+    m_amountField->setHint(QStringLiteral("0.00"));
+    m_amount = m_amountField->lineEdit();
     m_amount->setObjectName(QStringLiteral("expenseAmount"));
-    m_amount->setPlaceholderText(QStringLiteral("0.00"));
-    m_amount->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    // Thousands commas are welcome here: the field is read by parseExpenseAmount, not value().
     m_amount->setMaxLength(24);
-    m_amount->setMinimumHeight(36);
-    QFont big = m_amount->font();
-    big.setPixelSize(18);
-    m_amount->setFont(big);
-    makeBorderless(m_amount);
-    ar->addWidget(m_amount, 1);
-    column->addWidget(inset(amountRow));
+    column->addWidget(m_amountField);
 
     // Date.
     column->addWidget(sectionTitle(ExpenseIcon::Calendar, boldTitle(QStringLiteral("Date"))));
-    m_dateButton = new QPushButton;
-    m_dateButton->setObjectName(QStringLiteral("expenseDate"));
-    m_dateButton->setFlat(true);
-    m_dateButton->setCursor(Qt::PointingHandCursor);
-    m_dateButton->setMinimumHeight(36);
-    m_dateButton->setStyleSheet(QStringLiteral("QPushButton { text-align: left; color: %1; font-size: 15px; padding: 4px 6px; }")
-                                    .arg(NeumorphicTheme::colors().textPrimary.name()));
-    connect(m_dateButton, &QPushButton::clicked, this, &CreateExpenseScreen::openDatePicker);
-    column->addWidget(inset(m_dateButton));
+    m_dateField = new DateField({});
+    m_dateField->setObjectName(QStringLiteral("expenseDate"));
+    m_dateField->setCaptionVisible(false);
+    m_dateField->setDisplayFormat(QStringLiteral("dd / MM / yyyy"));
+    m_dateField->setRange(firstDate, lastDate);
+    connect(m_dateField, &DateField::dateChanged, this, [this](const QDate& date) {
+        if (date.isValid()) m_date = date;
+    });
+    column->addWidget(m_dateField);
 
     // Description.
     column->addWidget(sectionTitle(ExpenseIcon::Notes, boldTitle(QStringLiteral("Description (Optional)"))));
@@ -173,7 +166,7 @@ CreateExpenseScreen::CreateExpenseScreen(CellContainer& cells, QWidget* parent)
     column->addWidget(sectionTitle(ExpenseIcon::Bank, boldTitle(QStringLiteral("Paid From"))));
     auto* choices = new QWidget;
     auto* cr = new QHBoxLayout(choices);
-    cr->setContentsMargins(8, 0, 8, 0);
+    cr->setContentsMargins(NeumorphicBox::shadowMargin + 4, 0, NeumorphicBox::shadowMargin + 4, 0);
     m_cash = new QRadioButton(QStringLiteral("Cash"), choices);
     m_cash->setObjectName(QStringLiteral("paidFromCash"));
     m_bank = new QRadioButton(QStringLiteral("Bank"), choices);
@@ -214,24 +207,27 @@ CreateExpenseScreen::CreateExpenseScreen(CellContainer& cells, QWidget* parent)
         h->addWidget(m_bankNotice, 1);
     }
     bs->addWidget(m_noBanks);
-    m_bankBox = new QComboBox(m_bankSection);
+    m_bankField = new ComboField({}, m_bankSection);
+    m_bankField->setCaptionVisible(false);
+    m_bankBox = m_bankField->comboBox();
     m_bankBox->setObjectName(QStringLiteral("expenseBankBox"));
-    m_bankBox->setMinimumHeight(40);
-    bs->addWidget(m_bankBox);
+    bs->addWidget(m_bankField);
     connect(m_bankBox, &QComboBox::activated, this, [this](int index) {
         if (index >= 0 && index < m_bankList.size()) m_bankAccount = m_bankList.at(index);
     });
     m_bankSection->hide();
     column->addWidget(m_bankSection);
 
-    m_save = new ColorButton(QStringLiteral("Save Expense"), AccentColors::expense());
+    m_save = new SaveButton(QStringLiteral("Save Expense"), AccentColors::expense());
     m_save->setObjectName(QStringLiteral("saveExpenseButton"));
     m_save->setFixedWidth(260 + 2 * NeumorphicBox::shadowMargin);
     column->addSpacing(10);
     column->addWidget(m_save, 0, Qt::AlignHCenter);
     column->addStretch(1);
-    connect(m_save, &QAbstractButton::clicked, this, [this] { save(); });
-    connect(m_amount, &QLineEdit::returnPressed, this, [this] { save(); });
+    m_save->setCheck([this] { return check(); });
+    m_save->setTask([this]() { return save(); });
+    m_save->setDone(m_cells.read(routerProvider).get(), [this] { leave(); });
+    connect(m_amount, &QLineEdit::returnPressed, m_save, &SaveButton::press);
 
     auto* centred = new QWidget;
     auto* centring = new QHBoxLayout(centred);
@@ -262,11 +258,12 @@ CreateExpenseScreen::CreateExpenseScreen(CellContainer& cells, QWidget* parent)
 
 QString CreateExpenseScreen::messageShown() const { return m_body->message(); }
 QString CreateExpenseScreen::categoriesMessage() const { return m_categories->message(); }
+bool CreateExpenseScreen::isSaving() const { return m_save->isBusy(); }
 
 void CreateExpenseScreen::setSelectedDate(const QDate& date) {
     if (!date.isValid()) return;
     m_date = date;
-    m_dateButton->setText(expenseFormDate(date));
+    m_dateField->setDate(date);
 }
 
 void CreateExpenseScreen::onCompany(const AsyncValue<std::optional<Company>>& company) {
@@ -284,7 +281,7 @@ void CreateExpenseScreen::onCompany(const AsyncValue<std::optional<Company>>& co
         return;
     }
     m_amountTitle->setText(QStringLiteral("Amount (") + m_company->baseCurrency() + QLatin1Char(')'));
-    m_prefix->setText(CurrencyUtils::getSymbol(m_company->baseCurrency()) + QLatin1Char(' '));
+    m_amountField->setCurrency(CurrencyUtils::getSymbol(m_company->baseCurrency()));
     m_body->showContent();
     if (m_watchedCompany == m_company->id()) return;
     m_watchedCompany = m_company->id();
@@ -328,7 +325,7 @@ void CreateExpenseScreen::onBanks() {
     const bool ready = !value.hasError() && value.hasValue();
     m_bankList = ready ? value.value() : QList<BankAccount>();
     m_noBanks->setVisible(ready && m_bankList.isEmpty());
-    m_bankBox->setVisible(ready && !m_bankList.isEmpty());
+    m_bankField->setVisible(ready && !m_bankList.isEmpty());
     if (!ready) return;
     m_bankBox->clear();
     int index = m_bankList.isEmpty() ? -1 : 0;
@@ -346,88 +343,41 @@ void CreateExpenseScreen::setPaidFrom(const QString& paidFrom) {
     m_bankSection->setVisible(paidFrom == QLatin1String("bank"));
 }
 
-void CreateExpenseScreen::openDatePicker() {
-    if (m_picker && m_picker->isVisible()) return;
-    m_picker = new FormDialog(QStringLiteral("Date"), this, 360);
-    m_picker->setObjectName(QStringLiteral("expenseDatePicker"));
-    auto* calendar = new QCalendarWidget(m_picker);
-    calendar->setObjectName(QStringLiteral("expenseCalendar"));
-    calendar->setDateRange(firstDate, lastDate);
-    calendar->setSelectedDate(m_date);
-    calendar->setGridVisible(false);
-    calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
-    m_picker->addWidget(calendar);
-    m_picker->addCancelAction(QStringLiteral("Cancel"));
-    auto* ok = m_picker->addMainAction(QStringLiteral("OK"), QColor(NeumorphicTheme::brandColor));
-    QPointer<FormDialog> picker = m_picker;
-    auto take = [this, picker, calendar] {
-        setSelectedDate(calendar->selectedDate());
-        if (picker) picker->accept();
-    };
-    connect(ok, &QAbstractButton::clicked, this, take);
-    connect(calendar, &QCalendarWidget::activated, this, take);
-    m_picker->open();
-}
-
-QCoro::Task<> CreateExpenseScreen::save() {
-    // One save at a time: a second press while it runs would record the expense twice.
-    if (m_saving) co_return;
+bool CreateExpenseScreen::check() {
     const std::optional<double> amount = parseExpenseAmount(m_amount->text());
     if (!amount) {
         SnackBar::show(this, QStringLiteral("Please enter a valid amount."), SnackBar::Kind::Error);
-        co_return;
+        return false;
     }
     if (!m_category) {
         SnackBar::show(this, QStringLiteral("Please select an expense category."), SnackBar::Kind::Error);
-        co_return;
+        return false;
     }
-    const bool fromBank = m_paidFrom == QLatin1String("bank");
-    if (fromBank && !m_bankAccount) {
+    if (m_paidFrom == QLatin1String("bank") && !m_bankAccount) {
         SnackBar::show(this, QStringLiteral("Please select a bank account."), SnackBar::Kind::Error);
-        co_return;
+        return false;
     }
-    m_saving = true;
-    m_save->setEnabled(false);
-    QPointer<CreateExpenseScreen> self(this);
-    CellContainer* cells = &m_cells;
+    return true;
+}
+
+QCoro::Task<> CreateExpenseScreen::save() {
+    // Runs inside the save button, which ignores presses while it runs and shows a failure
+    // (such as the daily sending limit) in red, the input kept for another try.
+    const bool fromBank = m_paidFrom == QLatin1String("bank");
     const QString typed = m_description->toPlainText();
+    CellContainer* cells = &m_cells;
     NewExpense expense{.accountId = m_category->id(),
-                       .amount = *amount,
+                       .amount = parseExpenseAmount(m_amount->text()).value_or(0.0),
                        .bankAccountId = fromBank ? std::optional<QString>(m_bankAccount->id()) : std::nullopt,
                        .description = typed.isEmpty() ? m_category->name() : typed,
                        .expenseDate = m_date.toString(Qt::ISODate).left(10),
                        .paidFrom = m_paidFrom};
-    QString failure;
-    bool noUser = false;
-    try {
-        const Company company = co_await currentCompanyFuture(*cells);
-        const std::optional<User> user = co_await actingUser(*cells->read(databaseProvider));
-        if (!user) {
-            noUser = true;
-        } else {
-            expense.companyId = company.id();
-            expense.createdBy = user->id();
-            co_await cells->read(expensesRepositoryProvider)->create(expense);
-        }
-    } catch (...) {
-        failure = failureText(std::current_exception());
-        if (failure.isEmpty()) failure = QStringLiteral("unknown error");
-        qDebug().noquote() << "[CreateExpense] save failed:" << failure;
-    }
-    if (!self) co_return;
-    m_saving = false;
-    m_save->setEnabled(true);
-    const bool shown = m_cells.read(routerProvider)->isShowing(this);
-    if (noUser) {
-        if (shown) SnackBar::show(this, QStringLiteral("No user found. Please complete onboarding."), SnackBar::Kind::Error);
-        co_return;
-    }
-    if (!failure.isEmpty()) {
-        // Nothing was written; the input stays so that another bank account can be tried.
-        if (shown) SnackBar::show(this, failure, SnackBar::Kind::Error);
-        co_return;
-    }
-    leave();
+    const Company company = co_await currentCompanyFuture(*cells);
+    const std::optional<User> user = co_await actingUser(*cells->read(databaseProvider));
+    if (!user) throw std::runtime_error("No user found. Please complete onboarding.");
+    expense.companyId = company.id();
+    expense.createdBy = user->id();
+    co_await cells->read(expensesRepositoryProvider)->create(expense);
 }
 
 void CreateExpenseScreen::leave() {

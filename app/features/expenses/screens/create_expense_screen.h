@@ -4,7 +4,6 @@
 
 #include "core/database/app_database.h"
 #include "core/state/cell.h"
-#include "shared/widgets/form_dialog.h"
 
 #include <QCoro/QCoroTask>
 #include <QDate>
@@ -21,7 +20,11 @@ class QRadioButton;
 
 namespace kesto {
 
+class AmountField;
 class ColorButton;
+class DateField;
+class ComboField;
+class SaveButton;
 class ExpenseCategoryGrid;
 
 class ScreenHeader;
@@ -36,20 +39,18 @@ public:
     ExpenseCategoryGrid* categoryGrid() const { return m_grid; }
     QLineEdit* amountField() const { return m_amount; }
     QPlainTextEdit* descriptionField() const { return m_description; }
-    QPushButton* dateButton() const { return m_dateButton; }
+    DateField* dateField() const { return m_dateField; }
     QRadioButton* cashChoice() const { return m_cash; }
     QRadioButton* bankChoice() const { return m_bank; }
     QComboBox* bankBox() const { return m_bankBox; }
     TextLabel* bankNotice() const { return m_bankNotice; }
-    ColorButton* saveButton() const { return m_save; }
+    SaveButton* saveButton() const { return m_save; }
     QString messageShown() const;
     QString categoriesMessage() const;
-    bool isSaving() const { return m_saving; }
+    bool isSaving() const;
     QDate selectedDate() const { return m_date; }
     void setSelectedDate(const QDate& date);
     std::optional<Account> selectedCategory() const { return m_category; }
-    // The date picker now open, if any.
-    FormDialog* datePicker() const { return m_picker; }
 
     static inline const QDate firstDate{2000, 1, 1};
     static inline const QDate lastDate{2100, 1, 1};
@@ -62,7 +63,7 @@ private:
     void onCategories();
     void onBanks();
     void setPaidFrom(const QString& paidFrom);
-    void openDatePicker();
+    bool check();
     QCoro::Task<> save();
     void leave();
 
@@ -76,8 +77,6 @@ private:
     QString m_paidFrom = QStringLiteral("cash");
     QList<BankAccount> m_bankList;
     std::optional<BankAccount> m_bankAccount;
-    bool m_saving = false;
-    QPointer<FormDialog> m_picker;
 
     ScreenHeader* m_header;
     StateStack* m_body;
@@ -85,9 +84,9 @@ private:
     ExpenseCategoryGrid* m_grid;
     QWidget* m_emptyCategories;
     TextLabel* m_amountTitle;
-    TextLabel* m_prefix;
+    AmountField* m_amountField;
     QLineEdit* m_amount;
-    QPushButton* m_dateButton;
+    DateField* m_dateField;
     QPlainTextEdit* m_description;
     QRadioButton* m_cash;
     QRadioButton* m_bank;
@@ -96,8 +95,9 @@ private:
     TextLabel* m_banksError;
     QWidget* m_noBanks;
     TextLabel* m_bankNotice;
+    ComboField* m_bankField;
     QComboBox* m_bankBox;
-    ColorButton* m_save;
+    SaveButton* m_save;
 };
 
 }  // namespace kesto

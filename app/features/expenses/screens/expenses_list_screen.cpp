@@ -14,12 +14,13 @@
 #include "shared/widgets/app_icons.h"
 #include "shared/widgets/card_list.h"
 #include "shared/widgets/color_button.h"
-#include "shared/widgets/form_dialog.h"
+#include "shared/widgets/confirm_dialog.h"
 #include "shared/widgets/screen_header.h"
 #include "shared/widgets/snack_bar.h"
 #include "shared/widgets/state_stack.h"
 #include "shared/widgets/text_label.h"
 
+#include <QCoro/QCoroFuture>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -278,7 +279,7 @@ void ExpensesListScreen::render(const QList<Expense>& expenses, const QHash<QStr
             const QString category = found == accounts.constEnd() ? QStringLiteral("Expense") : found->name();
             auto* row = new CardRow(expenseTile(e, category, m_currency), e.id());
             row->setDeletable(true);
-            connect(row, &CardRow::swiped, this, &ExpensesListScreen::askToDelete);
+            connect(row, &CardRow::deleteRequested, this, &ExpensesListScreen::askToDelete);
             m_tiles.append(row);
             m_listColumn->addWidget(row);
         }
@@ -286,32 +287,29 @@ void ExpensesListScreen::render(const QList<Expense>& expenses, const QHash<QStr
     m_listColumn->addStretch(1);
 }
 
-void ExpensesListScreen::askToDelete(const QString& expenseId) {
-    if (m_confirm && m_confirm->isVisible()) return;
-    m_confirm = new FormDialog(QStringLiteral("Delete Expense"), this);
-    m_confirm->setObjectName(QStringLiteral("deleteExpenseDialog"));
-    m_confirm->addText(deleteQuestion);
-    m_confirm->addCancelAction(QStringLiteral("Cancel"));
-    auto* remove = m_confirm->addMainAction(QStringLiteral("Delete"), AccentColors::expense());
-    remove->setObjectName(QStringLiteral("confirmDeleteButton"));
-    QPointer<FormDialog> dialog = m_confirm;
-    connect(remove, &QAbstractButton::clicked, this, [this, dialog, expenseId] {
-        if (dialog) dialog->accept();
-        QPointer<ExpensesListScreen> self(this);
-        m_cells.read(expensesRepositoryProvider)->deleteExpense(expenseId).then(this, [self](QFuture<void> done) {
-            try {
-                done.waitForFinished();
-            } catch (...) {
-                // The tile comes back with the list; say why.
-                if (!self) return;
-                self->render(self->m_lastExpenses, self->m_lastAccounts);
-                SnackBar::show(self, QStringLiteral("Error: ") + failureText(std::current_exception()), SnackBar::Kind::Error);
-            }
-        });
-    });
-    // Any answer but Delete keeps the expense: its tile comes back.
-    connect(m_confirm, &QDialog::rejected, this, [this] { render(m_lastExpenses, m_lastAccounts); });
-    m_confirm->open();
+QCoro::Task<> ExpensesListScreen::askToDelete(QString expenseId) {
+    if (m_asking) co_return;
+    m_asking = true;
+    QPointer<ExpensesListScreen> self(this);
+    const bool yes = co_await confirmAction(this, QStringLiteral("Delete Expense"), deleteQuestion, QStringLiteral("Delete"), true);
+    if (!self) co_return;
+    m_asking = false;
+    CardRow* row = tile(expenseId);
+    if (!yes) {
+        // Any answer but Delete keeps the expense: its tile slides back.
+        if (row) row->resetSwipe();
+        co_return;
+    }
+    if (row) row->remove();
+    try {
+        co_await m_cells.read(expensesRepositoryProvider)->deleteExpense(expenseId);
+    } catch (...) {
+        const QString text = failureText(std::current_exception());
+        if (!self) co_return;
+        // The tile comes back; say why.
+        render(m_lastExpenses, m_lastAccounts);
+        SnackBar::show(this, QStringLiteral("Error: ") + text, SnackBar::Kind::Error);
+    }
 }
 
 void ExpensesListScreen::resizeEvent(QResizeEvent* event) {

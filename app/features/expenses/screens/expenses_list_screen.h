@@ -4,8 +4,8 @@
 
 #include "core/database/app_database.h"
 #include "core/state/cell.h"
-#include "shared/widgets/form_dialog.h"
 
+#include <QCoro/QCoroTask>
 #include <QHash>
 #include <QPointer>
 #include <QWidget>
@@ -41,9 +41,8 @@ public:
     CardRow* tile(const QString& expenseId) const;
     // The texts of one tile: category, description (when shown), way paid, amount.
     QStringList tileTexts(const QString& expenseId) const;
-    FormDialog* deleteDialog() const { return m_confirm; }
-    // Asks, then deletes; what a swipe or the Delete key does.
-    void askToDelete(const QString& expenseId);
+    // Asks, then deletes; what a swipe or the Delete key on a tile does.
+    QCoro::Task<> askToDelete(QString expenseId);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -62,7 +61,7 @@ private:
     CellSubscription m_accountsWatch;
     QList<Expense> m_lastExpenses;
     QHash<QString, Account> m_lastAccounts;
-    QPointer<FormDialog> m_confirm;
+    bool m_asking = false;
 
     ScreenHeader* m_header;
     StateStack* m_body;

@@ -1,5 +1,7 @@
 #include "features/general_ledger/screens/accounts_list_screen.h"
 
+#include "shared/widgets/screen_header.h"
+#include "shared/widgets/loading_spinner.h"
 #include "core/localization/app_localization.h"
 #include "core/routing/app_routes.h"
 #include "core/state/app_providers.h"
@@ -49,7 +51,7 @@ AccountsListScreen::AccountsListScreen(CellContainer& cells, QWidget* parent) : 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(28, 18, 28, 0);
     layout->setSpacing(10);
-    m_header = new PageHeader(cells, this);
+    m_header = ScreenHeader::forPage(cells.read(routerProvider).get(), this);
     layout->addWidget(m_header);
     m_body = new QVBoxLayout;
     m_body->setContentsMargins(0, 0, 0, 0);
@@ -88,7 +90,7 @@ void AccountsListScreen::render() {
     } else if (!m_company.hasValue()) {
         m_content = new QWidget;
         auto* centre = new QVBoxLayout(m_content);
-        centre->addWidget(new BusyIndicator, 0, Qt::AlignCenter);
+        centre->addWidget(new LoadingSpinner, 0, Qt::AlignCenter);
     } else if (!company) {
         m_content = centredMessage(tx("no_business"));
     } else {
@@ -131,7 +133,7 @@ void AccountsListScreen::render() {
             column->addWidget(centredMessage(tx("error") + QStringLiteral(": ") + m_chart.errorMessage()), 1);
         } else if (!m_chart.hasValue()) {
             column->addStretch(1);
-            column->addWidget(new BusyIndicator, 0, Qt::AlignCenter);
+            column->addWidget(new LoadingSpinner, 0, Qt::AlignCenter);
             column->addStretch(2);
         } else {
             column->addWidget(buildChart(), 1);
@@ -215,7 +217,8 @@ QWidget* AccountsListScreen::buildAccountTile(const AccountWithBalance& row) {
     }
     trailingColumn->addStretch(1);
     line->addLayout(trailingColumn);
-    inner->setMinimumHeight(40);
+    // Tall enough for the balance and the delete button under it, so neither is cut off.
+    inner->setMinimumHeight(account.isSystem() ? 40 : balance->sizeHint().height() + 38);
 
     auto* box = new NeumorphicBox(inner);
     box->setObjectName(QStringLiteral("accountTile_") + account.code());

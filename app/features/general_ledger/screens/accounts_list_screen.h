@@ -14,7 +14,7 @@ class QVBoxLayout;
 
 namespace kesto {
 
-class PageHeader;
+class ScreenHeader;
 
 class AccountsListScreen : public QWidget {
     Q_OBJECT
@@ -35,7 +35,7 @@ private:
     void confirmDeleteAccount(const Account& account);
 
     CellContainer& m_cells;
-    PageHeader* m_header;
+    ScreenHeader* m_header;
     QVBoxLayout* m_body;
     QWidget* m_content = nullptr;
     AsyncValue<std::optional<Company>> m_company;

@@ -11,7 +11,7 @@ namespace kesto {
 
 class CellContainer;
 class FormField;
-class PageHeader;
+class ScreenHeader;
 class SurfaceButton;
 
 class CreateAccountScreen : public QWidget {
@@ -33,7 +33,7 @@ private:
     QCoro::Task<> handleSave();
 
     CellContainer& m_cells;
-    PageHeader* m_header;
+    ScreenHeader* m_header;
     QLineEdit* m_code;
     QLineEdit* m_name;
     QComboBox* m_type;

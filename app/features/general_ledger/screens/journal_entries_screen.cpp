@@ -1,14 +1,20 @@
 #include "features/general_ledger/screens/journal_entries_screen.h"
 
+#include "core/routing/app_routes.h"
+#include "shared/widgets/screen_header.h"
+#include "shared/widgets/loading_spinner.h"
 #include "core/localization/app_localization.h"
 #include "core/state/app_providers.h"
 #include "core/state/current_company.h"
 #include "core/theme/neumorphic_box.h"
 #include "core/theme/neumorphic_theme.h"
+#include "features/general_ledger/data/accounts_repository.h"
+#include "shared/widgets/account_picker.h"
 #include "core/utils/currency_utils.h"
 #include "features/general_ledger/data/general_ledger_providers.h"
 #include "features/general_ledger/widgets/ledger_widgets.h"
 
+#include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -80,7 +86,7 @@ JournalEntriesScreen::JournalEntriesScreen(CellContainer& cells, QWidget* parent
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(28, 18, 28, 0);
     layout->setSpacing(10);
-    m_header = new PageHeader(cells, this);
+    m_header = ScreenHeader::forPage(cells.read(routerProvider).get(), this);
     layout->addWidget(m_header);
     m_body = new QVBoxLayout;
     m_body->setContentsMargins(0, 0, 0, 0);
@@ -124,7 +130,7 @@ void JournalEntriesScreen::render() {
         m_content = centredMessage(tx("error") + QStringLiteral(": ") + m_company.errorMessage());
     } else if (!m_company.hasValue()) {
         m_content = new QWidget;
-        (new QVBoxLayout(m_content))->addWidget(new BusyIndicator, 0, Qt::AlignCenter);
+        (new QVBoxLayout(m_content))->addWidget(new LoadingSpinner, 0, Qt::AlignCenter);
     } else if (!company) {
         m_content = centredMessage(tx("no_business"));
     } else {
@@ -147,7 +153,7 @@ void JournalEntriesScreen::render() {
             m_content = centredMessage(tx("error") + QStringLiteral(": ") + failureText(m_entries.error()));
         } else if (!m_entries.hasValue()) {
             m_content = new QWidget;
-            (new QVBoxLayout(m_content))->addWidget(new BusyIndicator, 0, Qt::AlignCenter);
+            (new QVBoxLayout(m_content))->addWidget(new LoadingSpinner, 0, Qt::AlignCenter);
         } else if (m_entries.value().isEmpty()) {
             m_content = centredMessage(tx("no_data"));
         } else {
@@ -238,17 +244,28 @@ QWidget* JournalEntriesScreen::buildEntryCard(const JournalEntry& entry) {
     const QString currency = (*m_company.valueOrNull())->baseCurrency();  // the company's, not the entry's
     const QColor debitInk = dark ? kGreen.lighter(115) : NeumorphicTheme::swatch(NeumorphicTheme::Swatch::DeepGreen);
     const QColor creditInk = dark ? kRed.lighter(120) : NeumorphicTheme::swatch(NeumorphicTheme::Swatch::DeepRed);
-    m_cells.read(glRepositoryProvider)
-        ->getLinesForEntry(entry.id())
-        .then(linesHolder, [linesHolder, lines, currency, debitInk, creditInk](const QList<JournalLine>& rows) {
-            for (const JournalLine& line : rows) {
+    // The lines with the names of their accounts, read together in one job.
+    struct Lines {
+        QList<JournalLine> rows;
+        QHash<QString, QString> accountTexts;
+    };
+    auto db = m_cells.read(databaseProvider);
+    const QString entryId = entry.id(), companyId = entry.companyId();
+    db->run([db, entryId, companyId](Connection& c) {
+          Lines out;
+          out.rows = GLRepository(*db).getLinesForEntry(c, entryId);
+          for (const Account& a : AccountsRepository(*db).getAll(c, companyId)) out.accountTexts.insert(a.id(), AccountPicker::accountText(a));
+          return out;
+      })
+        .then(linesHolder, [linesHolder, lines, currency, debitInk, creditInk](const Lines& read) {
+            for (const JournalLine& line : read.rows) {
                 auto* row = new QHBoxLayout;
                 row->setSpacing(12);
+                // "1200 - Accounts Receivable", as every other screen names an account; the id
+                // only for a line whose account is gone.
                 const QString id = line.accountId();
-                // The id part is isolated left to right, so "a-61..." reads the same in Arabic.
-                auto* account = textLabel(tx("account") + QLatin1Char(' ') + QChar(0x2066) + id.left(4) + QStringLiteral("...") +
-                                              QChar(0x2069),
-                                          12);
+                const QString name = read.accountTexts.value(id, tx("account") + QLatin1Char(' ') + id);
+                auto* account = textLabel(name, 12);
                 account->setObjectName(QStringLiteral("lineAccount"));
                 account->setAlignment(leading() | Qt::AlignVCenter);
                 QFont f = account->font();

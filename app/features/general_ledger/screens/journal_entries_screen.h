@@ -13,7 +13,7 @@ class QVBoxLayout;
 
 namespace kesto {
 
-class PageHeader;
+class ScreenHeader;
 
 class JournalEntriesScreen : public QWidget {
     Q_OBJECT
@@ -33,7 +33,7 @@ private:
     QWidget* buildEntryCard(const JournalEntry& entry);
 
     CellContainer& m_cells;
-    PageHeader* m_header;
+    ScreenHeader* m_header;
     QVBoxLayout* m_body;
     QWidget* m_content = nullptr;
     AsyncValue<std::optional<Company>> m_company;

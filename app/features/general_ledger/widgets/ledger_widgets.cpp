@@ -3,6 +3,7 @@
 #include "core/localization/app_localization.h"
 #include "core/routing/app_routes.h"
 #include "core/theme/neumorphic_theme.h"
+#include "shared/widgets/loading_spinner.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -45,202 +46,6 @@ QLabel* textLabel(const QString& text, int pixelSize, QFont::Weight weight, cons
 Qt::Alignment leading() { return Qt::AlignAbsolute | (isRTL() ? Qt::AlignRight : Qt::AlignLeft); }
 Qt::Alignment trailing() { return Qt::AlignAbsolute | (isRTL() ? Qt::AlignLeft : Qt::AlignRight); }
 
-// ---- page header -------------------------------------------------------------------------------
-
-namespace {
-
-// The back arrow, pointing the way back in either direction.
-class BackArrow : public QToolButton {
-public:
-    explicit BackArrow(QWidget* parent) : QToolButton(parent) {
-        setObjectName(QStringLiteral("backButton"));
-        setFixedSize(40, 40);
-        setCursor(Qt::PointingHandCursor);
-        setAutoRaise(true);
-        setAccessibleName(tx("back"));
-        setToolTip(tx("back"));
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        const auto& c = NeumorphicTheme::colors();
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        if (underMouse() || isDown() || hasFocus()) {
-            p.setPen(Qt::NoPen);
-            p.setBrush(withAlpha(c.brand, isDown() ? 0.2 : 0.1));
-            p.drawEllipse(QRectF(rect()).adjusted(2, 2, -2, -2));
-        }
-        const qreal s = isRTL() ? -1 : 1;
-        const QPointF m = QRectF(rect()).center();
-        p.setPen(QPen(c.textPrimary, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        p.drawLine(QPointF(m.x() + s * 7, m.y()), QPointF(m.x() - s * 7, m.y()));
-        p.drawLine(QPointF(m.x() - s * 7, m.y()), QPointF(m.x() - s * 1, m.y() - 6));
-        p.drawLine(QPointF(m.x() - s * 7, m.y()), QPointF(m.x() - s * 1, m.y() + 6));
-    }
-};
-
-}  // namespace
-
-PageHeader::PageHeader(CellContainer& cells, QWidget* parent) : QWidget(parent), m_cells(cells) {
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    m_back = new BackArrow(this);
-    connect(m_back, &QAbstractButton::clicked, this, [this] {
-        auto router = m_cells.read(routerProvider);
-        if (router->canPop()) router->pop();
-    });
-    m_title = textLabel({}, 21, QFont::DemiBold);
-    m_title->setObjectName(QStringLiteral("pageTitle"));
-    m_title->setAlignment(Qt::AlignCenter);
-    row->addWidget(m_back);
-    row->addWidget(m_title, 1);
-    row->addSpacing(m_back->width());  // keeps the title centred on the page
-    setFixedHeight(48);
-}
-
-void PageHeader::setTitle(const QString& title) { m_title->setText(title); }
-QString PageHeader::title() const { return m_title->text(); }
-
-void PageHeader::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    // Visible only while there is a page below to return to.
-    m_back->setVisible(m_cells.read(routerProvider)->canPop());
-}
-
-// ---- state pieces ------------------------------------------------------------------------------
-
-BusyIndicator::BusyIndicator(int diameter, QColor color, QWidget* parent) : QWidget(parent), m_color(color) {
-    setObjectName(QStringLiteral("busyIndicator"));
-    setFixedSize(diameter, diameter);
-}
-
-void BusyIndicator::showEvent(QShowEvent*) {
-    if (!m_timer) m_timer = startTimer(16);
-}
-
-void BusyIndicator::hideEvent(QHideEvent*) {
-    if (m_timer) killTimer(m_timer);
-    m_timer = 0;
-}
-
-void BusyIndicator::timerEvent(QTimerEvent*) {
-    m_angle = (m_angle + 6) % 360;
-    update();
-}
-
-void BusyIndicator::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QColor ink = m_color.isValid() ? m_color : NeumorphicTheme::colors().brand;
-    const qreal pen = std::max(2.0, width() / 10.0);
-    const QRectF r = QRectF(rect()).adjusted(pen, pen, -pen, -pen);
-    p.setPen(QPen(withAlpha(ink, 0.18), pen));
-    p.drawEllipse(r);
-    p.setPen(QPen(ink, pen, Qt::SolidLine, Qt::RoundCap));
-    p.drawArc(r, -m_angle * 16, 100 * 16);
-}
-
-QLabel* centredMessage(const QString& text, const QString& objectName) {
-    auto* label = textLabel(text, 15, QFont::Medium, NeumorphicTheme::colors().textSecondary);
-    label->setObjectName(objectName);
-    label->setAlignment(Qt::AlignCenter);
-    label->setWordWrap(true);
-    label->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    return label;
-}
-
-Badge::Badge(const QString& text, const QColor& color, QWidget* parent) : QWidget(parent), m_text(text), m_color(color) {
-    setObjectName(QStringLiteral("badge"));
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    setAccessibleName(text);
-}
-
-QSize Badge::sizeHint() const {
-    const QFontMetrics fm(uiFont(10, QFont::Bold));
-    return {fm.horizontalAdvance(m_text) + 16, fm.height() + 6};
-}
-
-void Badge::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    p.setPen(QPen(withAlpha(m_color, 0.5), 0.8));
-    p.setBrush(withAlpha(m_color, NeumorphicTheme::isDark() ? 0.18 : 0.1));
-    p.drawRoundedRect(r, 4, 4);
-    QFont f = uiFont(10, QFont::Bold);
-    f.setLetterSpacing(QFont::AbsoluteSpacing, 0.4);
-    p.setFont(f);
-    p.setPen(NeumorphicTheme::isDark() ? m_color.lighter(125) : m_color);
-    p.drawText(rect(), Qt::AlignCenter, m_text);
-}
-
-TintedCircle::TintedCircle(const QString& text, const QColor& color, int diameter, QWidget* parent)
-    : QWidget(parent), m_text(text), m_color(color) {
-    setFixedSize(diameter, diameter);
-    setToolTip(text);
-}
-
-void TintedCircle::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(withAlpha(m_color, NeumorphicTheme::isDark() ? 0.2 : 0.1));
-    p.drawEllipse(QRectF(rect()));
-    const QColor ink = NeumorphicTheme::isDark() ? m_color.lighter(130) : m_color;
-    p.setPen(ink);
-    // Long codes shrink to fit the circle, then elide.
-    int size = m_text.size() <= 2 ? 16 : 11;
-    QFont f = uiFont(size, QFont::Bold);
-    QFontMetrics fm(f);
-    while (fm.horizontalAdvance(m_text) > width() - 6 && size > 8) {
-        f.setPixelSize(--size);
-        fm = QFontMetrics(f);
-    }
-    p.setFont(f);
-    p.drawText(rect(), Qt::AlignCenter, fm.elidedText(m_text, Qt::ElideRight, width() - 4));
-}
-
-DeleteIconButton::DeleteIconButton(QWidget* parent) : QAbstractButton(parent) {
-    setObjectName(QStringLiteral("deleteButton"));
-    setCursor(Qt::PointingHandCursor);
-    setToolTip(tx("delete"));
-    setAccessibleName(tx("delete"));
-    setFixedSize(32, 32);
-}
-
-void DeleteIconButton::enterEvent(QEnterEvent*) { update(); }
-void DeleteIconButton::leaveEvent(QEvent*) { update(); }
-
-void DeleteIconButton::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QColor red(0xFFF44336);
-    if (underMouse() || hasFocus() || isDown()) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(withAlpha(red, isDown() ? 0.22 : 0.12));
-        p.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
-    }
-    // An outlined trash can on a 24-unit grid, centred.
-    p.translate((width() - 19) / 2.0, (height() - 19) / 2.0);
-    p.scale(19 / 24.0, 19 / 24.0);
-    QPen pen(red, 1.9, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-    p.setPen(pen);
-    p.setBrush(Qt::NoBrush);
-    p.drawLine(QPointF(4, 6.5), QPointF(20, 6.5));
-    p.drawPolyline(QPolygonF({QPointF(9, 6.5), QPointF(9, 4), QPointF(15, 4), QPointF(15, 6.5)}));
-    QPainterPath can;
-    can.moveTo(6, 6.5);
-    can.lineTo(7, 19);
-    can.quadTo(7.2, 20.5, 8.7, 20.5);
-    can.lineTo(15.3, 20.5);
-    can.quadTo(16.8, 20.5, 17, 19);
-    can.lineTo(18, 6.5);
-    p.drawPath(can);
-    p.drawLine(QPointF(10.2, 10), QPointF(10.5, 17));
-    p.drawLine(QPointF(13.8, 10), QPointF(13.5, 17));
-}
-
 // ---- raised button ---------------------------------------------------------------------------
 
 SurfaceButton::SurfaceButton(const QString& text, bool primary, QWidget* parent)
@@ -250,7 +55,10 @@ SurfaceButton::SurfaceButton(const QString& text, bool primary, QWidget* parent)
     row->setContentsMargins(0, 0, 0, 0);
     m_label = new QLabel(text, inner);
     m_label->setAlignment(Qt::AlignCenter);
-    m_spinner = new BusyIndicator(20, Qt::white, inner);
+    m_spinner = new LoadingSpinner(inner);
+    m_spinner->setColor(QColor(Qt::white));
+    m_spinner->setDiameter(18);
+    m_spinner->setFixedSize(20, 20);
     m_spinner->hide();
     row->addWidget(m_label, 1);
     row->addWidget(m_spinner, 0, Qt::AlignCenter);

@@ -1,9 +1,14 @@
-// Pieces the ledger and tax-rate screens share: the page header, state messages, badges, the
-// raised buttons, form fields on pressed surfaces and the delete confirmation.
+// Pieces the ledger and tax-rate screens share: label helpers, the raised buttons, form fields
+// on pressed surfaces and the delete confirmation. (Headers, badges, state messages and the
+// delete button come from the screen kit in shared/widgets.)
 #pragma once
 
 #include "core/theme/neumorphic_box.h"
 #include "features/banking/widgets/banking_parts.h"  // failureText
+#include "shared/widgets/badges.h"
+#include "shared/widgets/delete_icon_button.h"
+#include "shared/widgets/empty_state.h"
+#include "shared/widgets/loading_spinner.h"
 
 #include <QAbstractButton>
 #include <QColor>
@@ -29,90 +34,6 @@ QLabel* textLabel(const QString& text, int pixelSize, QFont::Weight weight = QFo
 // Leading/trailing alignment in the current language's direction.
 Qt::Alignment leading();
 Qt::Alignment trailing();
-
-// The bar on top of a screen: a back arrow while there is a page to return to, and the
-// centred title.
-class PageHeader : public QWidget {
-    Q_OBJECT
-public:
-    PageHeader(CellContainer& cells, QWidget* parent = nullptr);
-    void setTitle(const QString& title);
-    QString title() const;
-
-protected:
-    void showEvent(QShowEvent* event) override;
-
-private:
-    CellContainer& m_cells;
-    QAbstractButton* m_back;
-    QLabel* m_title;
-};
-
-// A turning arc: something is loading.
-class BusyIndicator : public QWidget {
-    Q_OBJECT
-public:
-    explicit BusyIndicator(int diameter = 28, QColor color = {}, QWidget* parent = nullptr);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
-    void timerEvent(QTimerEvent* event) override;
-
-private:
-    QColor m_color;
-    int m_timer = 0;
-    int m_angle = 0;
-};
-
-// A centred text that fills its space: "No data available", an error.
-QLabel* centredMessage(const QString& text, const QString& objectName = QStringLiteral("stateMessage"));
-
-// Bold upper-case text on a 10 % tint with a thin border: "POSTED", "INVOICE".
-class Badge : public QWidget {
-    Q_OBJECT
-public:
-    Badge(const QString& text, const QColor& color, QWidget* parent = nullptr);
-    QString text() const { return m_text; }
-    QColor color() const { return m_color; }
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    QString m_text;
-    QColor m_color;
-};
-
-// A filled tinted circle with a short text (an account code) or the percent sign.
-class TintedCircle : public QWidget {
-    Q_OBJECT
-public:
-    TintedCircle(const QString& text, const QColor& color, int diameter = 40, QWidget* parent = nullptr);
-    QString text() const { return m_text; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    QString m_text;
-    QColor m_color;
-};
-
-// A red outlined trash-can button.
-class DeleteIconButton : public QAbstractButton {
-    Q_OBJECT
-public:
-    explicit DeleteIconButton(QWidget* parent = nullptr);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
-};
 
 // A raised surface that acts as a button: blue with white bold text (primary) or the page's
 // colour with bold text. It sinks in while pressed; Enter and Space press it too. While busy
@@ -144,7 +65,7 @@ private:
     bool m_busy = false;
     bool m_hover = false;
     QLabel* m_label;
-    BusyIndicator* m_spinner;
+    LoadingSpinner* m_spinner;
 };
 
 // A caption above an input on the pressed surface.

@@ -261,6 +261,9 @@ void InventoryListScreen::placeAddButton() {
     const int x = layoutDirection() == Qt::RightToLeft ? 16 : width() - s.width() - 16;
     m_add->move(x, height() - s.height() - 16);
     m_add->raise();
+    // The last card scrolls clear of the floating button, so no stock figure hides under it.
+    for (CardList* list : m_lists)
+        if (list) list->setBottomPadding(s.height() + 16);
 }
 
 bool InventoryListScreen::eventFilter(QObject* watched, QEvent* event) {

@@ -24,7 +24,11 @@
 #include "features/settings/data/tax_providers.h"
 #include "shared/utils/posting_rules.h"
 #include "shared/widgets/bottom_sheet.h"
+#include "shared/widgets/amount_field.h"
 #include "shared/widgets/color_button.h"
+#include "shared/widgets/combo_field.h"
+#include "shared/widgets/date_field.h"
+#include "shared/widgets/save_button.h"
 #include "shared/widgets/desktop_shell.h"
 #include "shared/widgets/divider.h"
 #include "shared/widgets/page_overlay.h"
@@ -49,6 +53,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -137,6 +142,12 @@ CreateInvoiceScreen::CreateInvoiceScreen(CellContainer& cells, QWidget* parent) 
     m_header = new ScreenHeader(this);
     m_header->setBackVisible(true);
     connect(m_header, &ScreenHeader::backClicked, this, &CreateInvoiceScreen::leave);
+    // Escape and Alt+Left go back as the header's arrow does.
+    for (const QKeySequence& keys : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::ALT | Qt::Key_Left)}) {
+        auto* shortcut = new QShortcut(keys, this);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, this, &CreateInvoiceScreen::leave);
+    }
 
     auto* page = new QWidget;
     auto* column = new QVBoxLayout(page);
@@ -159,13 +170,15 @@ CreateInvoiceScreen::CreateInvoiceScreen(CellContainer& cells, QWidget* parent) 
     column->addLayout(customerHead);
     m_customersLoading = thinBar(page);
     m_customersError = errorText(page);
-    m_customerBox = new QComboBox(page);
+    // The section title names the customer field; the field shows no caption of its own.
+    m_customerField = new ComboField({}, page);
+    m_customerField->setCaptionVisible(false);
+    m_customerBox = m_customerField->comboBox();
     m_customerBox->setObjectName(QStringLiteral("customerBox"));
-    m_customerBox->setMinimumHeight(42);
     m_customerBox->setMaxVisibleItems(12);
     column->addWidget(padded(m_customersLoading));
     column->addWidget(padded(m_customersError));
-    column->addWidget(padded(m_customerBox));
+    column->addWidget(m_customerField);
 
     // 3-4. Payment method and bank.
     m_methodTitle = sectionTitle(page);
@@ -192,34 +205,31 @@ CreateInvoiceScreen::CreateInvoiceScreen(CellContainer& cells, QWidget* parent) 
     m_bankPart = new QWidget(page);
     auto* bankColumn = new QVBoxLayout(m_bankPart);
     bankColumn->setContentsMargins(0, 6, 0, 0);
+    bankColumn->setSpacing(4);
     m_banksLoading = thinBar(m_bankPart);
     m_banksError = errorText(m_bankPart);
-    m_bankBox = new QComboBox(m_bankPart);
+    m_bankField = new ComboField({}, m_bankPart);
+    m_bankField->setCaptionVisible(false);
+    m_bankBox = m_bankField->comboBox();
     m_bankBox->setObjectName(QStringLiteral("bankBox"));
-    m_bankBox->setMinimumHeight(42);
-    bankColumn->addWidget(m_banksLoading);
-    bankColumn->addWidget(m_banksError);
-    bankColumn->addWidget(m_bankBox);
+    bankColumn->addWidget(padded(m_banksLoading));
+    bankColumn->addWidget(padded(m_banksError));
+    bankColumn->addWidget(m_bankField);
     m_bankPart->hide();
-    column->addWidget(padded(m_bankPart));
+    column->addWidget(m_bankPart);
 
     // 5. Dates.
     auto* dates = new QHBoxLayout;
     dates->setSpacing(0);
-    m_invoiceDate = new TextInputField({}, std::nullopt, page);
+    m_invoiceDate = new DateField({}, page);
     m_invoiceDate->setObjectName(QStringLiteral("invoiceDateField"));
-    m_dueDate = new TextInputField({}, std::nullopt, page);
+    m_dueDate = new DateField({}, page);
     m_dueDate->setObjectName(QStringLiteral("dueDateField"));
     const QDateTime now = Platform::clock().now();
-    m_invoiceDate->setText(businessDateText(now.date()));
-    m_dueDate->setText(businessDateText(now.addSecs(2592000).date()));
-    for (TextInputField* f : {m_invoiceDate, m_dueDate}) {
-        f->lineEdit()->setInputMask(QString());
-        f->lineEdit()->setPlaceholderText(QStringLiteral("YYYY-MM-DD"));
-        f->lineEdit()->setMaxLength(10);
-        connect(f->lineEdit(), &QLineEdit::textEdited, f, [f] { f->setError({}); });
-        dates->addWidget(f, 1);
-    }
+    m_invoiceDate->setDate(now.date());
+    m_dueDate->setDate(now.addSecs(2592000).date());
+    dates->addWidget(m_invoiceDate, 1);
+    dates->addWidget(m_dueDate, 1);
     column->addSpacing(6);
     column->addLayout(dates);
 
@@ -242,27 +252,23 @@ CreateInvoiceScreen::CreateInvoiceScreen(CellContainer& cells, QWidget* parent) 
     // 8-9. Delivery and tax.
     m_chargesTitle = sectionTitle(page);
     column->addWidget(m_chargesTitle);
-    m_delivery = new TextInputField({}, std::nullopt, page);
+    m_delivery = new AmountField({}, page);
     m_delivery->setObjectName(QStringLiteral("deliveryField"));
-    m_delivery->setNumeric(true);
     m_delivery->setText(QStringLiteral("0"));
     column->addWidget(m_delivery);
     auto* taxPart = new QWidget(page);
     auto* taxColumn = new QVBoxLayout(taxPart);
     taxColumn->setContentsMargins(0, 0, 0, 0);
     taxColumn->setSpacing(4);
-    m_taxCaption = new TextLabel({}, 14, QFont::Bold, TextLabel::Tone::Primary, taxPart);
-    m_taxCaption->setContentsMargins(8, 0, 0, 0);
     m_taxLoading = thinBar(taxPart);
     m_taxError = errorText(taxPart);
-    m_taxBox = new QComboBox(taxPart);
+    m_taxField = new ComboField({}, taxPart);
+    m_taxBox = m_taxField->comboBox();
     m_taxBox->setObjectName(QStringLiteral("taxBox"));
-    m_taxBox->setMinimumHeight(42);
-    taxColumn->addWidget(m_taxCaption);
-    taxColumn->addWidget(m_taxLoading);
-    taxColumn->addWidget(m_taxError);
-    taxColumn->addWidget(m_taxBox);
-    column->addWidget(padded(taxPart));
+    taxColumn->addWidget(padded(m_taxLoading));
+    taxColumn->addWidget(padded(m_taxError));
+    taxColumn->addWidget(m_taxField);
+    column->addWidget(taxPart);
 
     // 10. Totals.
     auto* totals = new QWidget;
@@ -291,7 +297,7 @@ CreateInvoiceScreen::CreateInvoiceScreen(CellContainer& cells, QWidget* parent) 
     column->addWidget(totalsBox);
 
     // 11. Save.
-    m_save = new ColorButton({}, invoiceStyle::accentBlue(), page);
+    m_save = new SaveButton({}, invoiceStyle::accentBlue(), page);
     m_save->setObjectName(QStringLiteral("saveInvoiceButton"));
     m_save->setFixedWidth(260 + 2 * NeumorphicBox::shadowMargin);
     column->addWidget(m_save, 0, Qt::AlignHCenter);
@@ -340,7 +346,8 @@ CreateInvoiceScreen::CreateInvoiceScreen(CellContainer& cells, QWidget* parent) 
     });
     connect(m_addProduct, &QAbstractButton::clicked, this, [this] { openPicker(); });
     connect(m_scan, &QAbstractButton::clicked, this, [this] { scanWithCamera(); });
-    connect(m_save, &QAbstractButton::clicked, this, [this] { save(); });
+    m_save->setTask([this]() -> QCoro::Task<> { return save(); });
+    m_save->setDone(m_cells.read(routerProvider).get(), [this] { leave(); });
 
     m_keyFilter = new GunKeyFilter(this);
     connect(&AppLocalization::instance(), &AppLocalization::languageChanged, this, &CreateInvoiceScreen::retranslate);
@@ -356,11 +363,11 @@ void CreateInvoiceScreen::retranslate() {
     setLayoutDirection(textDirection());
     m_header->setTitle(tx("create_invoice"));
     m_customerTitle->setText(tx("customer"));
-    m_customerBox->setPlaceholderText(tx("select_customer"));
+    m_customerField->setPlaceholder(tx("select_customer"));
     m_methodTitle->setText(tx("payment_method"));
     m_cash->setText(tx("cash"));
     m_bank->setText(tx("bank_for_payment").section(QLatin1Char(' '), 0, 0));
-    m_bankBox->setPlaceholderText(tx("select_bank_account"));
+    m_bankField->setPlaceholder(tx("select_bank_account"));
     m_invoiceDate->setLabel(tx("invoice_date"));
     m_dueDate->setLabel(tx("due_date"));
     m_itemsTitle->setText(tx("line_items"));
@@ -368,18 +375,13 @@ void CreateInvoiceScreen::retranslate() {
     m_scan->setText(QStringLiteral("Scan"));
     m_chargesTitle->setText(tx("additional_charges_tax"));
     m_delivery->setLabel(tx("delivery_charges"));
-    m_taxCaption->setText(tx("applicable_tax"));
+    m_taxField->setLabel(tx("applicable_tax"));
     m_subtotalCaption->setText(tx("subtotal"));
     m_deliveryCaption->setText(tx("delivery"));
     m_totalCaption->setText(tx("total_amount"));
     m_save->setText(tx("save_invoice"));
     const auto& c = NeumorphicTheme::colors();
     const QColor field = NeumorphicTheme::isDark() ? c.background.lighter(125) : c.background.lighter(106);
-    const QString combo = QStringLiteral("QComboBox { color: %1; background: %2; border: 1px solid %3; border-radius: 12px;"
-                                         "  padding: 8px 14px; }"
-                                         "QComboBox::drop-down { border: none; width: 30px; }")
-                              .arg(c.textPrimary.name(), field.name(), c.textSecondary.name());
-    for (QComboBox* box : {m_customerBox, m_bankBox, m_taxBox}) box->setStyleSheet(combo);
     const QString chip = QStringLiteral("QPushButton { color: %1; background: transparent; border: 1px solid %1;"
                                         "  border-radius: 14px; padding: 4px 12px; font-weight: 600; font-size: 12px; }"
                                         "QPushButton:hover { background: %2; }")
@@ -389,10 +391,13 @@ void CreateInvoiceScreen::retranslate() {
     const QString segment = QStringLiteral("QPushButton { color: %1; background: %2; border: 1px solid %3; padding: 8px;"
                                            "  font-weight: 600; }"
                                            "QPushButton:checked { color: white; background: %4; border-color: %4; }");
-    m_cash->setStyleSheet(segment.arg(c.textPrimary.name(), field.name(), c.textSecondary.name(), c.brand.name()) +
-                          QStringLiteral("QPushButton { border-top-left-radius: 12px; border-bottom-left-radius: 12px; }"));
-    m_bank->setStyleSheet(segment.arg(c.textPrimary.name(), field.name(), c.textSecondary.name(), c.brand.name()) +
-                          QStringLiteral("QPushButton { border-top-right-radius: 12px; border-bottom-right-radius: 12px; }"));
+    // The outer corners are rounded: the first segment sits at the start side.
+    const QString leftRound = QStringLiteral("QPushButton { border-top-left-radius: 12px; border-bottom-left-radius: 12px; }");
+    const QString rightRound = QStringLiteral("QPushButton { border-top-right-radius: 12px; border-bottom-right-radius: 12px; }");
+    const bool rtl = textDirection() == Qt::RightToLeft;
+    const QString segments = segment.arg(c.textPrimary.name(), field.name(), c.textSecondary.name(), c.brand.name());
+    m_cash->setStyleSheet(segments + (rtl ? rightRound : leftRound));
+    m_bank->setStyleSheet(segments + (rtl ? leftRound : rightRound));
     for (InvoiceItemCard* card : m_cards) card->retranslate();
     renderTaxRates();
     refreshTotals();
@@ -415,6 +420,7 @@ void CreateInvoiceScreen::onCompany() {
     }
     m_body->showContent();
     for (InvoiceItemCard* card : m_cards) card->setCurrency(m_company->baseCurrency());
+    m_delivery->setCurrency(m_company->baseCurrency());
     subscribe(m_company->id());
     refreshTotals();
     maybeStartTour();
@@ -438,7 +444,7 @@ void CreateInvoiceScreen::renderCustomers() {
     const auto customers = m_cells.read(customersStreamProvider(m_subscribedCompany));
     m_customersLoading->setVisible(!customers.hasValue() && !customers.hasError());
     m_customersError->setVisible(customers.hasError());
-    m_customerBox->setVisible(customers.hasValue() && !customers.hasError());
+    m_customerField->setVisible(customers.hasValue() && !customers.hasError());
     if (customers.hasError()) {
         m_customersError->setText(tx("error") + QStringLiteral(": ") + failureText(customers.error()));
         return;
@@ -458,7 +464,7 @@ void CreateInvoiceScreen::renderBanks() {
     const auto banks = m_cells.read(bankAccountsStreamProvider(m_subscribedCompany));
     m_banksLoading->setVisible(!banks.hasValue() && !banks.hasError());
     m_banksError->setVisible(banks.hasError());
-    m_bankBox->setVisible(banks.hasValue() && !banks.hasError());
+    m_bankField->setVisible(banks.hasValue() && !banks.hasError());
     if (banks.hasError()) {
         m_banksError->setText(tx("error") + QStringLiteral(": ") + failureText(banks.error()));
         return;
@@ -478,7 +484,7 @@ void CreateInvoiceScreen::renderTaxRates() {
     const auto rates = m_cells.read(taxRatesProvider(m_subscribedCompany));
     m_taxLoading->setVisible(!rates.hasValue() && !rates.hasError());
     m_taxError->setVisible(rates.hasError());
-    m_taxBox->setVisible(rates.hasValue() && !rates.hasError());
+    m_taxField->setVisible(rates.hasValue() && !rates.hasError());
     if (rates.hasError()) {
         m_taxError->setText(tx("error") + QStringLiteral(": ") + failureText(rates.error()));
         return;
@@ -558,6 +564,8 @@ void CreateInvoiceScreen::rebuildCards() {
     }
     refreshTotals();
 }
+
+bool CreateInvoiceScreen::isSaving() const { return m_save->isBusy(); }
 
 InvoiceTotals CreateInvoiceScreen::currentTotals() const {
     return invoiceForm::totals(m_items, invoiceForm::deliveryOf(m_delivery->text()),
@@ -725,7 +733,7 @@ QCoro::Task<> CreateInvoiceScreen::scanWithCamera() {
 
 bool CreateInvoiceScreen::validateFields() {
     bool ok = true;
-    auto check = [&](TextInputField* field, const std::function<void()>& rule) {
+    auto check = [&](auto* field, const std::function<void()>& rule) {
         try {
             rule();
             field->setError({});
@@ -734,8 +742,8 @@ bool CreateInvoiceScreen::validateFields() {
             ok = false;
         }
     };
-    check(m_invoiceDate, [&] { PostingRules::requireValidDate(m_invoiceDate->text().trimmed(), QStringLiteral("Invoice date")); });
-    check(m_dueDate, [&] { PostingRules::requireValidDate(m_dueDate->text().trimmed(), QStringLiteral("Due date")); });
+    if (!m_invoiceDate->validate()) ok = false;
+    if (!m_dueDate->validate()) ok = false;
     const double delivery = invoiceForm::deliveryOf(m_delivery->text());
     check(m_delivery, [&] { PostingRules::requireNotNegative(delivery, QStringLiteral("Delivery charges")); });
     for (qsizetype i = 0; i < m_items.size() && i < m_cards.size(); ++i) {
@@ -755,57 +763,44 @@ void CreateInvoiceScreen::showRefusal(const QString& message) {
     if (starts("Quantity") || starts("Unit price")) validateFields();
 }
 
+namespace {
+// A check of the form that stops the save: the save button shows its text as it is.
+struct FormAlert : std::runtime_error {
+    explicit FormAlert(const QString& text) : std::runtime_error(text.toStdString()) {}
+};
+QString errorPrefixed(std::exception_ptr e) { return tx("error") + QStringLiteral(": ") + failureText(e); }
+}  // namespace
+
 QCoro::Task<> CreateInvoiceScreen::save() {
-    // A second press while one save runs would bill twice.
-    if (m_saving || !m_company) co_return;
-    m_saving = true;
-    m_save->setEnabled(false);
+    // The save button runs one save at a time: a second press while this runs is ignored.
+    if (!m_company) co_return;
     const auto alive = m_alive;
     const Company company = *m_company;
     CellContainer* cells = &m_cells;
-    auto finish = [this, alive] {
-        if (!*alive) return;
-        m_saving = false;
-        m_save->setEnabled(true);
-    };
-    auto fail = [this, alive, &finish](const QString& text) {
-        if (*alive) SnackBar::show(this, text, SnackBar::Kind::Error);
-        finish();
-    };
 
-    try {
-        // 1. Without a customer the sale goes to the walk-in customer, before any check.
-        if (!m_customer) {
-            const QFuture<Customer> walkIn = cells->read(contactsRepositoryProvider)->getOrCreateWalkInCustomer(company.id());
-            const Customer customer = co_await walkIn;
-            if (!*alive) co_return;
-            m_customer = customer;
-            renderCustomers();
-        }
-    } catch (...) {
-        fail(tx("error") + QStringLiteral(": ") + failureText(std::current_exception()));
-        co_return;
+    // 1. Without a customer the sale goes to the walk-in customer, before any check.
+    if (!m_customer) {
+        Customer customer = co_await [&]() -> QCoro::Task<Customer> {
+            try {
+                const QFuture<Customer> walkIn = cells->read(contactsRepositoryProvider)->getOrCreateWalkInCustomer(company.id());
+                co_return co_await walkIn;
+            } catch (...) {
+                throw FormAlert(errorPrefixed(std::current_exception()));
+            }
+        }();
+        if (!*alive) co_return;
+        m_customer = customer;
+        renderCustomers();
     }
     const bool byBank = m_method == bankMethod;
-    if (byBank && !m_bankAccount) {
-        fail(tx("please_select_bank"));
-        co_return;
-    }
-    if (m_items.isEmpty()) {
-        fail(tx("please_add_at_least_one_item"));
-        co_return;
-    }
-    if (!validateFields()) {
-        fail(tx("invoice_fix_fields"));
-        co_return;
-    }
-    if (const auto shortage = invoiceForm::firstShortage(m_items)) {
-        fail(tx("insufficient_stock")
-                 .replace(QStringLiteral("{product}"), shortage->productName)
-                 .replace(QStringLiteral("{available}"), wholeText(shortage->available))
-                 .replace(QStringLiteral("{required}"), wholeText(shortage->required)));
-        co_return;
-    }
+    if (byBank && !m_bankAccount) throw FormAlert(tx("please_select_bank"));
+    if (m_items.isEmpty()) throw FormAlert(tx("please_add_at_least_one_item"));
+    if (!validateFields()) throw FormAlert(tx("invoice_fix_fields"));
+    if (const auto shortage = invoiceForm::firstShortage(m_items))
+        throw FormAlert(tx("insufficient_stock")
+                            .replace(QStringLiteral("{product}"), shortage->productName)
+                            .replace(QStringLiteral("{available}"), wholeText(shortage->available))
+                            .replace(QStringLiteral("{required}"), wholeText(shortage->required)));
     const InvoiceTotals totals = currentTotals();
     if (byBank) {
         bool allowed = false;
@@ -813,14 +808,10 @@ QCoro::Task<> CreateInvoiceScreen::save() {
             const QFuture<bool> asked = cells->read(bankingRepositoryProvider)->canReceive(m_bankAccount->id(), totals.total);
             allowed = co_await asked;
         } catch (...) {
-            fail(tx("error") + QStringLiteral(": ") + failureText(std::current_exception()));
-            co_return;
+            throw FormAlert(errorPrefixed(std::current_exception()));
         }
         if (!*alive) co_return;
-        if (!allowed) {
-            fail(tx("daily_limit_exceeded"));
-            co_return;
-        }
+        if (!allowed) throw FormAlert(tx("daily_limit_exceeded"));
     }
 
     NewInvoice invoice{
@@ -830,8 +821,8 @@ QCoro::Task<> CreateInvoiceScreen::save() {
         .currency = company.baseCurrency(),
         .customerId = m_customer->id(),
         .deliveryCharges = totals.delivery,
-        .dueDate = m_dueDate->text().trimmed(),
-        .invoiceDate = m_invoiceDate->text().trimmed(),
+        .dueDate = businessDateText(m_dueDate->date()),
+        .invoiceDate = businessDateText(m_invoiceDate->date()),
         .lines = {},
         .taxRateId = m_taxRate ? std::optional<QString>(m_taxRate->id()) : std::nullopt,
     };
@@ -839,60 +830,60 @@ QCoro::Task<> CreateInvoiceScreen::save() {
         invoice.lines.append({.description = item.description, .productId = item.product.id(), .quantity = item.quantity,
                               .unitPrice = item.unitPrice, .discountPct = 0.0, .taxRateId = std::nullopt});
 
-    QString invoiceId;
     QList<Account> accounts;
+    auto first = [&accounts](const std::function<bool(const Account&)>& test) -> std::optional<Account> {
+        for (const Account& a : accounts)
+            if (test(a)) return a;
+        return std::nullopt;
+    };
+    QString invoiceId;
+    std::optional<User> user;
+    std::exception_ptr failure;
     try {
         const QFuture<QList<Account>> readAccounts = cells->read(accountsRepositoryProvider)->getAll(company.id());
         accounts = co_await readAccounts;
-        auto first = [&](const std::function<bool(const Account&)>& test) -> std::optional<Account> {
-            for (const Account& a : accounts)
-                if (test(a)) return a;
-            return std::nullopt;
-        };
         const bool hasRevenue = first([](const Account& a) { return a.code() == QStringLiteral("4000"); }) ||
                                 first([](const Account& a) { return a.type() == QStringLiteral("income"); });
         if (!hasRevenue) throw AppException(tx("revenue_account_not_found"));
         const QFuture<std::optional<User>> readUser = cells->read(bankingRepositoryProvider)->actingUser();
-        const std::optional<User> user = co_await readUser;
-        if (!*alive) co_return;
-        if (!user) {
-            fail(tx("no_user_found"));
-            co_return;
+        user = co_await readUser;
+        if (user) {
+            invoice.createdBy = user->id();
+            const QFuture<QString> created = cells->read(invoiceRepositoryProvider)->create(invoice);
+            invoiceId = co_await created;
         }
-        invoice.createdBy = user->id();
-        const QFuture<QString> created = cells->read(invoiceRepositoryProvider)->create(invoice);
-        invoiceId = co_await created;
-
-        // Posting at once; a refusal leaves a draft the detail screen can post, and says so.
-        QString postFailure;
-        try {
-            std::optional<Account> receivable = first([](const Account& a) { return a.code() == QStringLiteral("1200"); });
-            if (!receivable) receivable = first([](const Account& a) { return a.type() == QStringLiteral("asset"); });
-            if (!receivable) throw AppException(tx("ar_account_not_found"));
-            const QFuture<void> posted = cells->read(invoiceRepositoryProvider)->postInvoice(invoiceId, receivable->id(), user->id());
-            co_await posted;
-        } catch (...) {
-            postFailure = failureText(std::current_exception());
-            qDebug().noquote() << "[CreateInvoice] Auto-post notice: " + postFailure;
-        }
-        if (!*alive) co_return;
-        const auto router = cells->read(routerProvider);
-        QWidget* window = router->view();
-        finish();
-        leave();
-        if (!postFailure.isEmpty())
-            SnackBar::show(window, tx("invoice_saved_not_posted") + QStringLiteral(" ") + postFailure, SnackBar::Kind::Error);
     } catch (...) {
-        const QString text = failureText(std::current_exception());
-        if (!*alive) co_return;
+        failure = std::current_exception();
+    }
+    if (!*alive) co_return;
+    if (failure) {
+        // The repository names the field it refused; the form keeps everything entered.
         try {
-            std::rethrow_exception(std::current_exception());
+            std::rethrow_exception(failure);
         } catch (const AppException& e) {
             showRefusal(e.message());
         } catch (...) {
         }
-        fail(tx("error") + QStringLiteral(": ") + text);
+        throw FormAlert(errorPrefixed(failure));
     }
+    if (!user) throw FormAlert(tx("no_user_found"));
+
+    // Posted at once; a refusal leaves a draft the detail screen can post, and the user is told.
+    QString postFailure;
+    try {
+        std::optional<Account> receivable = first([](const Account& a) { return a.code() == QStringLiteral("1200"); });
+        if (!receivable) receivable = first([](const Account& a) { return a.type() == QStringLiteral("asset"); });
+        if (!receivable) throw AppException(tx("ar_account_not_found"));
+        const QFuture<void> posted = cells->read(invoiceRepositoryProvider)->postInvoice(invoiceId, receivable->id(), user->id());
+        co_await posted;
+    } catch (...) {
+        postFailure = failureText(std::current_exception());
+        qDebug().noquote() << "[CreateInvoice] Auto-post notice: " + postFailure;
+    }
+    if (!postFailure.isEmpty())
+        SnackBar::show(cells->read(routerProvider)->view(), tx("invoice_saved_not_posted") + QStringLiteral(" ") + postFailure,
+                       SnackBar::Kind::Error);
+    // The save button leaves the form next, while it is still the shown page.
 }
 
 void CreateInvoiceScreen::leave() {

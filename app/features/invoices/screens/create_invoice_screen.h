@@ -23,8 +23,12 @@ class QVBoxLayout;
 
 namespace kesto {
 
+class AmountField;
 class BottomSheet;
 class ColorButton;
+class ComboField;
+class DateField;
+class SaveButton;
 class InvoiceItemCard;
 class ScreenHeader;
 class StateStack;
@@ -46,20 +50,20 @@ public:
     QPushButton* cashButton() const { return m_cash; }
     QPushButton* bankButton() const { return m_bank; }
     QComboBox* bankBox() const { return m_bankBox; }
-    TextInputField* invoiceDateField() const { return m_invoiceDate; }
-    TextInputField* dueDateField() const { return m_dueDate; }
+    DateField* invoiceDateField() const { return m_invoiceDate; }
+    DateField* dueDateField() const { return m_dueDate; }
     ColorButton* addProductButton() const { return m_addProduct; }
     ColorButton* scanButton() const { return m_scan; }
-    TextInputField* deliveryField() const { return m_delivery; }
+    AmountField* deliveryField() const { return m_delivery; }
     QComboBox* taxBox() const { return m_taxBox; }
-    ColorButton* saveButton() const { return m_save; }
+    SaveButton* saveButton() const { return m_save; }
     QList<InvoiceItemCard*> itemCards() const { return m_cards; }
     const QList<InvoiceFormItem>& items() const { return m_items; }
     const std::optional<Customer>& selectedCustomer() const { return m_customer; }
     InvoiceTotals currentTotals() const;
     // The texts of the totals panel: subtotal, delivery, tax caption, tax, total.
     QStringList totalsTexts() const;
-    bool isSaving() const { return m_saving; }
+    bool isSaving() const;
 
     // The matching step both scanners use: waits for the catalogue, then changes the basket.
     QFuture<BarcodeScanFeedback> handleScannedCode(const QString& code);
@@ -106,7 +110,6 @@ private:
     QString m_method = QStringLiteral("cash");
     std::optional<TaxRate> m_taxRate;
     QList<InvoiceFormItem> m_items;
-    bool m_saving = false;
     bool m_tourTried = false;
     CellSubscription m_stepWait;
     GunScanBuffer m_gun;
@@ -119,6 +122,7 @@ private:
     QPushButton* m_quickAdd;
     QProgressBar* m_customersLoading;
     TextLabel* m_customersError;
+    ComboField* m_customerField;
     QComboBox* m_customerBox;
     TextLabel* m_methodTitle;
     QPushButton* m_cash;
@@ -126,19 +130,20 @@ private:
     QWidget* m_bankPart;
     QProgressBar* m_banksLoading;
     TextLabel* m_banksError;
+    ComboField* m_bankField;
     QComboBox* m_bankBox;
-    TextInputField* m_invoiceDate;
-    TextInputField* m_dueDate;
+    DateField* m_invoiceDate;
+    DateField* m_dueDate;
     TextLabel* m_itemsTitle;
     QVBoxLayout* m_cardsColumn;
     QList<InvoiceItemCard*> m_cards;
     ColorButton* m_addProduct;
     ColorButton* m_scan;
     TextLabel* m_chargesTitle;
-    TextInputField* m_delivery;
-    TextLabel* m_taxCaption;
+    AmountField* m_delivery;
     QProgressBar* m_taxLoading;
     TextLabel* m_taxError;
+    ComboField* m_taxField;
     QComboBox* m_taxBox;
     TextLabel* m_subtotalCaption;
     TextLabel* m_subtotalValue;
@@ -148,7 +153,7 @@ private:
     TextLabel* m_taxValue;
     TextLabel* m_totalCaption;
     TextLabel* m_totalValue;
-    ColorButton* m_save;
+    SaveButton* m_save;
 };
 
 }  // namespace kesto

@@ -16,7 +16,7 @@
 #include "features/invoices/data/invoice_providers.h"
 #include "features/invoices/widgets/invoice_documents_menu.h"
 #include "features/invoices/widgets/invoice_status_style.h"
-#include "features/invoices/widgets/mark_paid_dialog.h"
+#include "shared/widgets/confirm_dialog.h"
 #include "features/invoices/widgets/sheet_glyphs.h"
 #include "features/invoices/widgets/whatsapp_reminder_sheet.h"
 #include "shared/widgets/divider.h"
@@ -35,6 +35,7 @@
 #include <QPromise>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <cmath>
@@ -105,13 +106,21 @@ InvoiceDetailScreen::InvoiceDetailScreen(CellContainer& cells, QString id, QWidg
     m_header = new ScreenHeader(this);
     m_header->setBackVisible(true);
     m_header->setTitle(tx("invoice_details"));
-    connect(m_header, &ScreenHeader::backClicked, this, [this] {
+    auto back = [this] {
         const auto router = m_cells.read(routerProvider);
+        if (!router->isShowing(this)) return;
         if (router->canPop())
             router->pop();
         else
             router->go(QStringLiteral("/invoices"));
-    });
+    };
+    connect(m_header, &ScreenHeader::backClicked, this, back);
+    // Escape and Alt+Left go back as the header's arrow does.
+    for (const QKeySequence& keys : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::ALT | Qt::Key_Left)}) {
+        auto* shortcut = new QShortcut(keys, this);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, this, back);
+    }
     const QColor ink = NeumorphicTheme::colors().textPrimary;
     m_print = headerAction(SheetGlyph::Print, ink, QStringLiteral("Print Thermal Receipt (58mm/80mm)"), "printButton");
     m_chat = headerAction(SheetGlyph::Chat, whatsAppGreen(), QStringLiteral("Send WhatsApp Reminder"), "chatButton");
@@ -419,17 +428,12 @@ QCoro::Task<> InvoiceDetailScreen::markAsPaid() {
     const Invoice invoice = m_detail->invoice;
     // What is still owed: a partly paid invoice is not paid a second time in full.
     const double amount = InvoiceRepository::amountDue(invoice);
-    auto* dialog = new MarkPaidDialog(invoice.invoiceNumber(), money(invoice.currency(), amount), this);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
     setBusy(true);
-    const auto answer = std::make_shared<QPromise<bool>>();
-    answer->start();
-    connect(dialog, &QDialog::finished, dialog, [answer](int result) {
-        answer->addResult(result == QDialog::Accepted);
-        answer->finish();
-    });
-    dialog->open();
-    const QFuture<bool> answered = answer->future();
+    const QFuture<bool> answered =
+        confirmAction(this, tx("mark_as_paid"),
+                      invoice.invoiceNumber() + QStringLiteral("\n") + money(invoice.currency(), amount) +
+                          QStringLiteral("\n\nMark this invoice as paid?"),
+                      tx("mark_as_paid"), false);
     const bool yes = co_await answered;
     if (!*alive) co_return;
     if (!yes) {

@@ -23,7 +23,6 @@
 #include "shared/widgets/text_label.h"
 
 #include <QDebug>
-#include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -80,43 +79,6 @@ QWidget* invoiceRow(const Invoice& invoice) {
     return content;
 }
 
-// Asks before a draft goes; true only for the delete button.
-class DeleteDraftDialog : public QDialog {
-public:
-    DeleteDraftDialog(const QString& number, QWidget* parent) : QDialog(parent) {
-        setObjectName(QStringLiteral("deleteDraftDialog"));
-        setWindowTitle(tx("delete_draft_title"));
-        setLayoutDirection(textDirection());
-        setMinimumWidth(380);
-        auto* column = new QVBoxLayout(this);
-        column->setContentsMargins(24, 20, 24, 18);
-        column->setSpacing(10);
-        column->addWidget(new TextLabel(tx("delete_draft_title"), 18, QFont::Bold, TextLabel::Tone::Primary, this));
-        auto* text = new TextLabel(tx("delete_draft_message").replace(QStringLiteral("{number}"), number), 14,
-                                   QFont::Normal, TextLabel::Tone::Secondary, this);
-        text->setWordWrap(true);
-        column->addWidget(text);
-        auto* buttons = new QHBoxLayout;
-        buttons->addStretch(1);
-        auto* cancel = new QPushButton(tx("cancel"), this);
-        cancel->setObjectName(QStringLiteral("deleteDraftCancel"));
-        auto* remove = new QPushButton(tx("delete"), this);
-        remove->setObjectName(QStringLiteral("deleteDraftConfirm"));
-        remove->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 10px;"
-                                             " padding: 9px 18px; font-weight: 700; }")
-                                  .arg(invoiceStyle::cancelRed().name()));
-        cancel->setDefault(true);
-        buttons->addWidget(cancel);
-        buttons->addWidget(remove);
-        column->addLayout(buttons);
-        connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-        connect(remove, &QPushButton::clicked, this, &QDialog::accept);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), NeumorphicTheme::colors().background); }
-};
-
 }  // namespace
 
 InvoicesListScreen::InvoicesListScreen(CellContainer& cells, QWidget* parent) : QWidget(parent), m_cells(cells) {
@@ -146,7 +108,7 @@ InvoicesListScreen::InvoicesListScreen(CellContainer& cells, QWidget* parent) : 
         m_tabPages->addWidget(m_pages[size_t(i)]);
         connect(m_lists[size_t(i)], &CardList::activated, this,
                 [this](const QString& id) { m_cells.read(routerProvider)->push(QStringLiteral("/invoices/detail/") + id); });
-        connect(m_lists[size_t(i)], &CardList::swiped, this, &InvoicesListScreen::askToDelete);
+        connect(m_lists[size_t(i)], &CardList::swiped, this, &InvoicesListScreen::deleteDraft);
     }
     m_listsBody = new StateStack(m_tabPages);
     column->addWidget(m_listsBody, 1);
@@ -194,6 +156,7 @@ void InvoicesListScreen::retranslate() {
     for (int i = 0; i < tabCount; ++i) m_tabs->setTabText(i, tx(tabKeys[i]));
     m_search->setHint(tx("search_invoice_hint"));
     m_create->setText(tx("create_invoice"));
+    for (CardList* list : m_lists) list->setDeleteQuestion(tx("delete_draft_title"), tx("delete_draft_message"), tx("delete"));
     const auto& c = NeumorphicTheme::colors();
     m_tabs->setStyleSheet(QStringLiteral("QTabBar::tab { color: %1; background: transparent; border: none;"
                                          "  border-bottom: 3px solid transparent; padding: 10px 18px; font-size: 14px;"
@@ -273,33 +236,19 @@ void InvoicesListScreen::render() {
     }
 }
 
-void InvoicesListScreen::askToDelete(const QString& id) {
-    QString number;
-    for (const Invoice& i : m_invoices)
-        if (i.id() == id) number = i.invoiceNumber();
-    auto* dialog = new DeleteDraftDialog(number, this);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
+void InvoicesListScreen::deleteDraft(const QString& id) {
+    // The list has asked already; only a confirmed draft arrives here.
     QPointer<InvoicesListScreen> self(this);
-    CellContainer* cells = &m_cells;
-    connect(dialog, &QDialog::finished, this, [self, cells, id](int result) {
-        if (!self) return;
-        if (result != QDialog::Accepted) {
-            // Kept: the swiped card comes back.
+    m_cells.read(invoiceRepositoryProvider)->deleteInvoice(id).then(this, [self](QFuture<void> done) {
+        try {
+            done.waitForFinished();
+        } catch (...) {
+            if (!self) return;
             self->render();
-            return;
+            SnackBar::show(self, tx("error") + QStringLiteral(": ") + failureText(std::current_exception()),
+                           SnackBar::Kind::Error);
         }
-        cells->read(invoiceRepositoryProvider)->deleteInvoice(id).then(self, [self](QFuture<void> done) {
-            try {
-                done.waitForFinished();
-            } catch (...) {
-                if (!self) return;
-                self->render();
-                SnackBar::show(self, tx("error") + QStringLiteral(": ") + failureText(std::current_exception()),
-                               SnackBar::Kind::Error);
-            }
-        });
     });
-    dialog->open();
 }
 
 void InvoicesListScreen::showEvent(QShowEvent* event) {

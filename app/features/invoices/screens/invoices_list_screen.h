@@ -45,7 +45,7 @@ private:
     void render();
     void retranslate();
     void maybeStartTour();
-    void askToDelete(const QString& id);
+    void deleteDraft(const QString& id);
 
     CellContainer& m_cells;
     QString m_companyId;

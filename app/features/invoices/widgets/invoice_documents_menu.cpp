@@ -1,5 +1,7 @@
 #include "features/invoices/widgets/invoice_documents_menu.h"
 
+#include "core/localization/app_localization.h"
+
 #include "core/services/invoice_pdf_service.h"
 #include "core/services/invoice_template.h"
 #include "core/state/app_providers.h"
@@ -64,6 +66,11 @@ BottomSheet* openSheet(QWidget* anchor, SheetGlyph glyph, const QString& title, 
         column->addSpacing(6);
         made.append(tile);
     }
+    // Title and line at the reading side: right in Arabic and Urdu, whatever script the text
+    // is in (the glyph sits in the indent on that side).
+    const Qt::Alignment side = Qt::AlignAbsolute | Qt::AlignVCenter | (isRTL() ? Qt::AlignRight : Qt::AlignLeft);
+    head->setAlignment(side);
+    muted->setAlignment(side);
     content->setStyleSheet(QStringLiteral("QLabel#sheetTitle { color: %1; font-size: 17px; font-weight: 700; }"
                                           "QLabel#sheetLine { color: %2; font-size: 13px; }")
                                .arg(c.textPrimary.name(), c.textSecondary.name()));

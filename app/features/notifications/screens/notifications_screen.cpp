@@ -10,7 +10,7 @@
 #include "shared/widgets/card_list.h"
 #include "shared/widgets/color_button.h"
 #include "shared/widgets/icon_button.h"
-#include "shared/widgets/question_box.h"
+#include "shared/widgets/confirm_dialog.h"
 #include "shared/widgets/screen_header.h"
 #include "shared/widgets/state_stack.h"
 #include "shared/widgets/text_label.h"
@@ -158,6 +158,7 @@ NotificationsScreen::NotificationsScreen(CellContainer& cells, QWidget* parent) 
 
     m_list = new CardList;
     m_list->setObjectName(QStringLiteral("notificationList"));
+    m_list->setDeleteQuestion(tx("notifications_delete_title"), tx("notifications_delete_text"));
 
     m_empty = new QWidget;
     m_empty->setObjectName(QStringLiteral("notificationsEmpty"));
@@ -186,7 +187,7 @@ NotificationsScreen::NotificationsScreen(CellContainer& cells, QWidget* parent) 
     auto* errorColumn = new QVBoxLayout(m_error);
     errorColumn->addStretch(1);
     m_errorText = new TextLabel({}, 14, QFont::Normal, TextLabel::Tone::Primary, m_error);
-    m_errorText->setColor(QColor(0xFFEF4444u));
+    m_errorText->setColor(NeumorphicTheme::swatch(NeumorphicTheme::Swatch::Red));
     m_errorText->setAlignment(Qt::AlignCenter);
     m_errorText->setWordWrap(true);
     errorColumn->addWidget(m_errorText);
@@ -357,20 +358,13 @@ void NotificationsScreen::refresh() {
 }
 
 void NotificationsScreen::confirmClearAll() {
-    if (m_question) return;
+    if (ConfirmDialog::of(this)) return;
     QPointer<NotificationsScreen> self(this);
-    m_question = askQuestion(this,
-                             {.title = tx("notifications_clear_title"),
-                              .text = tx("notifications_clear_text"),
-                              .cancel = tx("notifications_cancel"),
-                              .confirm = tx("notifications_clear_confirm"),
-                              .confirmColor = QColor(0xFFDC2626u)},
-                             [self](bool clear) {
-                                 if (!self) return;
-                                 if (clear)
-                                     if (auto* n = self->notifier()) n->clearAll();
-                             });
-    connect(m_question, &QObject::destroyed, this, [this] { m_question = nullptr; });
+    confirmAction(this, tx("notifications_clear_title"), tx("notifications_clear_text"), tx("notifications_clear_confirm"), true)
+        .then(this, [self](bool clear) {
+            if (!clear || !self) return;
+            if (auto* n = self->notifier()) n->clearAll();
+        });
 }
 
 }  // namespace kesto

@@ -8,7 +8,7 @@
 
 #include <QWidget>
 
-class QMessageBox;
+
 
 namespace kesto {
 
@@ -34,8 +34,6 @@ public:
 
     // The colour and icon of a notification type.
     static QColor colorForType(const QString& type);
-    // The open "Clear all" question, if any.
-    QMessageBox* clearAllQuestion() const { return m_question; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -69,7 +67,6 @@ private:
     class TextLabel* m_emptyText;
     class ColorButton* m_retry;
     class ColorButton* m_toDashboard;
-    QMessageBox* m_question = nullptr;
 };
 
 }  // namespace kesto

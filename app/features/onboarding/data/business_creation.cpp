@@ -85,7 +85,9 @@ QCoro::Task<CreatedBusiness> createBusiness(CellContainer& cells, NewBusiness bu
     if (saved.size() >= AccountService::accountLimit) throw AppException(QStringLiteral("Account limit reached (3/3)."));
 
     const std::shared_ptr<AppDatabase> db = cells.read(databaseProvider);
-    const CreatedBusiness created = co_await insertBusiness(*db, business, nowTimestampText());
+    const QString now = nowTimestampText();
+    QFuture<CreatedBusiness> inserting = insertBusiness(*db, business, now);
+    const CreatedBusiness created = co_await inserting;
     const AccountProfile profile = savedAccountFor(business, created, Platform::clock().now().toMSecsSinceEpoch());
     co_await cells.notifier(savedAccountsProvider).addAccount(profile);
     co_return created;

@@ -97,8 +97,29 @@ private:
     QPixmap m_image;
 };
 
+// A choice list with a small down arrow at its end side, drawn in the text colour.
+class ChoiceBox : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QComboBox::paintEvent(event);
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const bool rtl = layoutDirection() == Qt::RightToLeft;
+        const qreal ax = rtl ? 18 : width() - 18, ay = height() / 2.0;
+        QPainterPath arrow;
+        arrow.moveTo(ax - 5, ay - 2.5);
+        arrow.lineTo(ax + 5, ay - 2.5);
+        arrow.lineTo(ax, ay + 3.5);
+        arrow.closeSubpath();
+        p.fillPath(arrow, NeumorphicTheme::colors().textSecondary);
+    }
+};
+
 QComboBox* choiceBox(const QStringList& items, const QString& name, QWidget* parent) {
-    auto* box = new QComboBox(parent);
+    auto* box = new ChoiceBox(parent);
     box->setObjectName(name);
     box->addItems(items);
     box->setMinimumHeight(40);
@@ -241,6 +262,7 @@ OnboardingScreen::OnboardingScreen(CellContainer& cells, bool isAddingBusiness, 
 
     connect(&AppLocalization::instance(), &AppLocalization::languageChanged, this, &OnboardingScreen::retranslate);
     retranslate();
+    restyleChoices();
 }
 
 void OnboardingScreen::paintEvent(QPaintEvent*) {
@@ -250,7 +272,22 @@ void OnboardingScreen::paintEvent(QPaintEvent*) {
 
 void OnboardingScreen::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange && m_restore) m_restore->setColor(NeumorphicTheme::colors().textSecondary);
+    if (event->type() != QEvent::PaletteChange) return;
+    if (m_restore) m_restore->setColor(NeumorphicTheme::colors().textSecondary);
+    restyleChoices();
+}
+
+// The choice lists sit on the same pressed surface tone as the text fields.
+void OnboardingScreen::restyleChoices() {
+    const NeumorphicPalette& c = NeumorphicTheme::colors();
+    const QColor surface = NeumorphicTheme::isDark() ? c.background.lighter(118) : c.background.darker(104);
+    const QString sheet = QStringLiteral("QComboBox { background: %1; color: %2; border: none; border-radius: 14px; padding: 8px 14px;"
+                                         " font-size: 14px; }"
+                                         "QComboBox::drop-down { border: none; width: 28px; }"
+                                         "QComboBox QAbstractItemView { background: %3; color: %2; selection-background-color: %4;"
+                                         " selection-color: white; }")
+                              .arg(surface.name(), c.textPrimary.name(), c.background.name(), moneyColors::brand().name());
+    for (QComboBox* box : {m_type, m_country, m_currency}) box->setStyleSheet(sheet);
 }
 
 void OnboardingScreen::keyPressEvent(QKeyEvent* event) {
@@ -339,7 +376,9 @@ QCoro::Task<> OnboardingScreen::createTask() {
     setBusy();
     CellContainer* cells = &m_cells;
     try {
-        co_await createBusiness(*cells, input());
+        // Named first: a temporary inside the awaited expression must not span the suspension.
+        QCoro::Task<CreatedBusiness> creating = createBusiness(*cells, input());
+        co_await creating;
         if (!self) co_return;
         m_creating = false;
         setBusy();

@@ -55,6 +55,7 @@ private:
     void pickLogo();
     void rebuildPhone();
     void setBusy();
+    void restyleChoices();
     void retranslate();
 
     CellContainer& m_cells;

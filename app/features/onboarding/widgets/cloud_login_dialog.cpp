@@ -133,10 +133,11 @@ QCoro::Task<> CloudLoginDialog::loginTask() {
         if (companyId && !companyId->isEmpty()) {
             const std::shared_ptr<AppDatabase> db = cells->read(databaseProvider);
             const QString id = *companyId;
-            const std::optional<Company> row = co_await db->run([db, id](Connection& c) {
+            QFuture<std::optional<Company>> reading = db->run([db, id](Connection& c) {
                 const auto& t = db->companies();
                 return Select(t).where(t.id().equals(id)).first(c);
             });
+            const std::optional<Company> row = co_await reading;
             if (row) {
                 co_await accounts->ensureCurrentAccountRegistered(*row);
                 co_await accounts->setActiveAccount(id);

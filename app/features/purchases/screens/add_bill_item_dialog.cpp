@@ -4,6 +4,7 @@
 #include "core/theme/neumorphic_theme.h"
 #include "core/utils/amount_parser.h"
 #include "features/purchases/data/bill_texts.h"
+#include "shared/widgets/combo_field.h"
 #include "shared/widgets/color_button.h"
 #include "shared/widgets/icon_button.h"
 #include "shared/widgets/snack_bar.h"
@@ -22,37 +23,36 @@ AddBillItemDialog::AddBillItemDialog(const QList<Product>& products, const QList
         for (const Account& a : accounts)
             if (a.type() == QLatin1String(type)) m_accounts.append(a);
 
-    auto* productRow = new QWidget(this);
-    auto* row = new QHBoxLayout(productRow);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(8);
-    m_productBox = new QComboBox(productRow);
+    auto* productField = new ComboField(tx("product"));
+    productField->setPlaceholder(tx("product"));
+    m_productBox = productField->comboBox();
     m_productBox->setObjectName(QStringLiteral("productBox"));
-    m_productBox->setPlaceholderText(tx("product"));
-    m_productBox->setMinimumHeight(40);
     for (const Product& p : m_products) m_productBox->addItem(p.name(), p.id());
     m_productBox->setCurrentIndex(-1);
-    row->addWidget(m_productBox, 1);
-    m_newProduct = new IconButton(AppIcon::AddCircle, productRow);
+    m_newProduct = new IconButton(AppIcon::AddCircle);
     m_newProduct->setObjectName(QStringLiteral("newProductButton"));
     m_newProduct->setToolTip(tx("create_new_product"));
     m_newProduct->setIconColor(QColor(NeumorphicTheme::brandColor));
-    row->addWidget(m_newProduct);
+    auto* productRow = new QWidget(this);
+    auto* row = new QHBoxLayout(productRow);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(4);
+    row->addWidget(productField, 1);
+    row->addWidget(m_newProduct, 0, Qt::AlignBottom);
     addWidget(productRow);
 
     m_description = new TextInputField(tx("description"), std::nullopt, this);
     m_description->setObjectName(QStringLiteral("itemDescription"));
     addWidget(m_description);
 
-    m_accountBox = new QComboBox(this);
+    auto* accountField = new ComboField(tx("gl_account"));
+    accountField->setPlaceholder(tx("gl_account"));
+    m_accountBox = accountField->comboBox();
     m_accountBox->setObjectName(QStringLiteral("accountBox"));
-    m_accountBox->setMinimumHeight(40);
-    m_accountBox->setPlaceholderText(tx("gl_account"));
-    m_accountBox->setToolTip(tx("gl_account"));
     for (const Account& a : m_accounts) m_accountBox->addItem(a.code() + QStringLiteral(" - ") + a.name(), a.id());
     // The first asset account, else the first expense account.
     m_accountBox->setCurrentIndex(m_accounts.isEmpty() ? -1 : 0);
-    addWidget(m_accountBox);
+    addWidget(accountField);
 
     auto* amounts = new QWidget(this);
     auto* pair = new QHBoxLayout(amounts);

@@ -151,7 +151,9 @@ void BillDetailScreen::render(const BillDetail& d) {
     headCard->setInsets(QMargins(20, 18, 20, 18));
     column->addWidget(headCard);
 
-    column->addWidget(new TextLabel(tx("items"), 18, QFont::Bold, TextLabel::Tone::Primary, m_content));
+    auto* itemsTitle = new TextLabel(tx("items"), 18, QFont::Bold, TextLabel::Tone::Primary, m_content);
+    itemsTitle->setContentsMargins(NeumorphicBox::shadowMargin + 4, 6, NeumorphicBox::shadowMargin + 4, 0);
+    column->addWidget(itemsTitle);
 
     // Items table, scrolling sideways when narrow.
     auto* table = new QWidget;
@@ -200,6 +202,7 @@ void BillDetailScreen::render(const BillDetail& d) {
         auto* line = new TextLabel(tx(key) + QStringLiteral(": ") + money(bill.currency(), amount), strong ? 18 : 14,
                                    strong ? QFont::Bold : QFont::Normal, TextLabel::Tone::Primary, m_content);
         line->setObjectName(QStringLiteral("billSum"));
+        line->setContentsMargins(NeumorphicBox::shadowMargin + 4, 0, NeumorphicBox::shadowMargin + 4, 0);
         if (strong) line->setColor(AccentColors::purchases());
         line->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
         m_totals.append(line);

@@ -6,6 +6,7 @@
 #include "core/utils/app_exception.h"
 #include "features/general_ledger/data/general_ledger_providers.h"
 #include "features/purchases/data/purchases_providers.h"
+#include "shared/widgets/combo_field.h"
 #include "shared/utils/acting_user.h"
 #include "shared/widgets/color_button.h"
 #include "shared/widgets/snack_bar.h"
@@ -32,12 +33,13 @@ BillPaymentDialog::BillPaymentDialog(CellContainer& cells, Bill bill, QList<Bank
     : FormDialog(tx("mark_as_paid"), parent), m_cells(cells), m_bill(std::move(bill)), m_banks(std::move(banks)) {
     setObjectName(QStringLiteral("billPaymentDialog"));
     addText(tx("select_bank_account_to_pay_from"));
-    m_bankBox = new QComboBox(this);
+    auto* bankField = new ComboField({});
+    bankField->setCaptionVisible(false);
+    m_bankBox = bankField->comboBox();
     m_bankBox->setObjectName(QStringLiteral("paymentBankBox"));
-    m_bankBox->setMinimumHeight(40);
     for (const BankAccount& b : m_banks) m_bankBox->addItem(b.bankName(), b.id());
     m_bankBox->setCurrentIndex(m_banks.isEmpty() ? -1 : 0);
-    addWidget(m_bankBox);
+    addWidget(bankField);
     addCancelAction(tx("cancel"));
     m_confirm = addMainAction(tx("confirm_payment"), AccentColors::paid());
     m_confirm->setObjectName(QStringLiteral("confirmPaymentButton"));

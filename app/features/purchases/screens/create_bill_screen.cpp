@@ -16,11 +16,13 @@
 #include "features/purchases/data/bill_texts.h"
 #include "features/purchases/data/purchases_providers.h"
 #include "features/purchases/screens/add_bill_item_dialog.h"
+#include "shared/widgets/combo_field.h"
 #include "shared/utils/acting_user.h"
 #include "shared/widgets/app_icons.h"
 #include "shared/widgets/color_button.h"
 #include "shared/widgets/desktop_shell.h"
 #include "shared/widgets/icon_button.h"
+#include "shared/widgets/save_button.h"
 #include "shared/widgets/screen_header.h"
 #include "shared/widgets/snack_bar.h"
 #include "shared/widgets/state_stack.h"
@@ -31,6 +33,7 @@
 #include <QCoro/QCoroFuture>
 #include <QDebug>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPromise>
@@ -85,10 +88,7 @@ CreateBillScreen::CreateBillScreen(CellContainer& cells, QWidget* parent) : QWid
     setObjectName(QStringLiteral("CreateBillScreen"));
     m_header = new ScreenHeader(this);
     m_header->setBackVisible(true);
-    connect(m_header, &ScreenHeader::backClicked, this, [this] {
-        auto router = m_cells.read(routerProvider);
-        if (router->canPop()) router->pop(); else router->go(QStringLiteral("/purchases"));
-    });
+    connect(m_header, &ScreenHeader::backClicked, this, &CreateBillScreen::leave);
 
     auto* page = new QWidget;
     auto* column = new QVBoxLayout(page);
@@ -97,6 +97,7 @@ CreateBillScreen::CreateBillScreen(CellContainer& cells, QWidget* parent) : QWid
 
     // Supplier.
     auto* supplierHead = new QHBoxLayout;
+    supplierHead->setContentsMargins(NeumorphicBox::shadowMargin + 8, 0, NeumorphicBox::shadowMargin, 0);
     m_supplierLabel = new TextLabel({}, 13, QFont::Bold, TextLabel::Tone::Primary, page);
     supplierHead->addWidget(m_supplierLabel);
     supplierHead->addStretch(1);
@@ -113,10 +114,11 @@ CreateBillScreen::CreateBillScreen(CellContainer& cells, QWidget* parent) : QWid
     m_suppliersError->setColor(AccentColors::expense());
     m_suppliersError->setWordWrap(true);
     column->addWidget(m_suppliersError);
-    m_suppliers = new QComboBox(page);
+    m_supplierField = new ComboField({}, page);
+    m_supplierField->setCaptionVisible(false);
+    m_suppliers = m_supplierField->comboBox();
     m_suppliers->setObjectName(QStringLiteral("supplierBox"));
-    m_suppliers->setMinimumHeight(42);
-    column->addWidget(m_suppliers);
+    column->addWidget(m_supplierField);
 
     // Dates: typed as text, saved as typed.
     auto* dates = new QHBoxLayout;
@@ -134,6 +136,7 @@ CreateBillScreen::CreateBillScreen(CellContainer& cells, QWidget* parent) : QWid
 
     // Items.
     auto* itemsHead = new QHBoxLayout;
+    itemsHead->setContentsMargins(NeumorphicBox::shadowMargin + 4, 0, NeumorphicBox::shadowMargin, 0);
     m_itemsTitle = new TextLabel({}, 18, QFont::Bold, TextLabel::Tone::Primary, page);
     itemsHead->addWidget(m_itemsTitle);
     itemsHead->addStretch(1);
@@ -165,6 +168,7 @@ CreateBillScreen::CreateBillScreen(CellContainer& cells, QWidget* parent) : QWid
     foot->setContentsMargins(16, 6, 16, 12);
     foot->setSpacing(4);
     auto* totalRow = new QHBoxLayout;
+    totalRow->setContentsMargins(NeumorphicBox::shadowMargin + 4, 0, NeumorphicBox::shadowMargin + 4, 0);
     m_totalLabel = new TextLabel({}, 16, QFont::Bold, TextLabel::Tone::Primary, footer);
     m_total = new TextLabel({}, 18, QFont::Bold, TextLabel::Tone::Primary, footer);
     m_total->setObjectName(QStringLiteral("billTotal"));
@@ -173,7 +177,7 @@ CreateBillScreen::CreateBillScreen(CellContainer& cells, QWidget* parent) : QWid
     totalRow->addStretch(1);
     totalRow->addWidget(m_total);
     foot->addLayout(totalRow);
-    m_save = new ColorButton({}, AccentColors::purchases(), footer);
+    m_save = new SaveButton({}, AccentColors::purchases(), footer);
     m_save->setObjectName(QStringLiteral("saveBillButton"));
     m_save->setFixedWidth(260 + 2 * NeumorphicBox::shadowMargin);
     foot->addWidget(m_save, 0, Qt::AlignHCenter);
@@ -197,7 +201,9 @@ CreateBillScreen::CreateBillScreen(CellContainer& cells, QWidget* parent) : QWid
         if (index >= 0 && index < m_supplierList.size()) m_supplier = m_supplierList.at(index);
     });
     connect(m_addItem, &QPushButton::clicked, this, [this] { openItemDialog(); });
-    connect(m_save, &QAbstractButton::clicked, this, [this] { save(); });
+    m_save->setCheck([this] { return check(); });
+    m_save->setTask([this]() { return save(); });
+    m_save->setDone(m_cells.read(routerProvider).get(), [this] { leave(); });
     connect(&AppLocalization::instance(), &AppLocalization::languageChanged, this, &CreateBillScreen::retranslate);
     retranslate();
     m_body->showBusy();
@@ -209,7 +215,7 @@ void CreateBillScreen::retranslate() {
     m_header->setTitle(tx("create_bill"));
     m_supplierLabel->setText(tx("supplier"));
     m_newSupplier->setText(tx("new_supplier"));
-    m_suppliers->setPlaceholderText(tx("select_supplier"));
+    m_supplierField->setPlaceholder(tx("select_supplier"));
     m_billDate->setLabel(tx("bill_date"));
     m_dueDate->setLabel(tx("due_date"));
     m_itemsTitle->setText(tx("bill_items"));
@@ -222,6 +228,7 @@ void CreateBillScreen::retranslate() {
 
 QString CreateBillScreen::messageShown() const { return m_body->message(); }
 QString CreateBillScreen::totalText() const { return m_total->fullText(); }
+bool CreateBillScreen::isSaving() const { return m_save->isBusy(); }
 
 void CreateBillScreen::onCompany(const AsyncValue<std::optional<Company>>& company) {
     if (company.hasError()) {
@@ -249,7 +256,7 @@ void CreateBillScreen::onSuppliers() {
     const auto value = m_cells.read(suppliersStreamProvider(m_suppliersCompany));
     m_suppliersLoading->setVisible(!value.hasError() && !value.hasValue());
     m_suppliersError->setVisible(value.hasError());
-    m_suppliers->setVisible(!value.hasError() && value.hasValue());
+    m_supplierField->setVisible(!value.hasError() && value.hasValue());
     if (value.hasError()) {
         m_suppliersError->setText(tx("error") + QStringLiteral(": ") + failureText(value.error()));
         return;
@@ -359,57 +366,57 @@ QCoro::Task<> CreateBillScreen::openItemDialog() {
     m_dialog->open();
 }
 
-QCoro::Task<> CreateBillScreen::save() {
-    // A second press while one save runs would store the bill twice.
-    if (m_saving) co_return;
+bool CreateBillScreen::check() {
     if (!m_supplier) {
         SnackBar::show(this, tx("please_select_supplier"), SnackBar::Kind::Error);
-        co_return;
+        return false;
     }
     if (m_items.isEmpty()) {
         SnackBar::show(this, tx("please_add_at_least_one_item"), SnackBar::Kind::Error);
-        co_return;
+        return false;
     }
-    m_saving = true;
-    m_save->setEnabled(false);
-    QPointer<CreateBillScreen> self(this);
+    return true;
+}
+
+QCoro::Task<> CreateBillScreen::save() {
+    // Runs inside the save button, which ignores presses while it runs (one bill per save)
+    // and shows a failure in red; nothing of a failed bill is kept and the entries stay.
     CellContainer* cells = &m_cells;
     NewBill bill{.supplierId = m_supplier->id(), .billDate = m_billDate->text(), .dueDate = m_dueDate->text(), .lines = m_items};
-    QString failure;
-    bool noUser = false;
+    std::optional<User> user;
     try {
         const Company company = co_await currentCompanyFuture(*cells);
-        const std::optional<User> user = co_await actingUser(*cells->read(databaseProvider));
-        if (!user) {
-            noUser = true;
-        } else {
+        user = co_await actingUser(*cells->read(databaseProvider));
+        if (user) {
             bill.companyId = company.id();
             bill.currency = company.baseCurrency();
             bill.createdBy = user->id();
             co_await cells->read(purchasesRepositoryProvider)->create(bill);
         }
     } catch (...) {
-        failure = failureText(std::current_exception());
+        const QString failure = failureText(std::current_exception());
         qDebug().noquote() << "[CreateBill] save failed:" << failure;
+        throw std::runtime_error((tx("error") + QStringLiteral(": ") + failure).toStdString());
     }
-    if (!self) co_return;
-    m_saving = false;
-    m_save->setEnabled(true);
-    if (noUser) {
-        SnackBar::show(this, tx("no_user_found"), SnackBar::Kind::Error);
-        co_return;
-    }
-    if (!failure.isEmpty()) {
-        // Nothing of the bill was kept; the entries stay for another try.
-        SnackBar::show(this, tx("error") + QStringLiteral(": ") + failure, SnackBar::Kind::Error);
-        co_return;
-    }
+    if (!user) throw std::runtime_error(tx("no_user_found").toStdString());
+}
+
+void CreateBillScreen::leave() {
     const auto router = m_cells.read(routerProvider);
-    if (!router->isShowing(this)) co_return;
+    // A save that ends after the user went elsewhere leaves the new page alone.
+    if (!router->isShowing(this)) return;
     if (router->canPop())
         router->pop();
     else
         router->go(QStringLiteral("/purchases"));
+}
+
+void CreateBillScreen::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape || (event->key() == Qt::Key_Left && event->modifiers() == Qt::AltModifier)) {
+        leave();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 }  // namespace kesto

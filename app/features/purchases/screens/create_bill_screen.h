@@ -22,6 +22,8 @@ namespace kesto {
 
 
 class ColorButton;
+class ComboField;
+class SaveButton;
 class ScreenHeader;
 class StateStack;
 class TextInputField;
@@ -37,11 +39,11 @@ public:
     TextInputField* dueDateField() const { return m_dueDate; }
     QPushButton* newSupplierButton() const { return m_newSupplier; }
     QPushButton* addItemButton() const { return m_addItem; }
-    ColorButton* saveButton() const { return m_save; }
+    SaveButton* saveButton() const { return m_save; }
     const QList<BillLineInput>& items() const { return m_items; }
     QString totalText() const;
     QString messageShown() const;
-    bool isSaving() const { return m_saving; }
+    bool isSaving() const;
     // The add-item dialog now open, if any.
     AddBillItemDialog* itemDialog() const { return m_dialog; }
 
@@ -49,12 +51,17 @@ public:
     QStringList itemTexts(int index) const;
     void removeItem(int index);
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
+    void leave();
     void retranslate();
     void onCompany(const AsyncValue<std::optional<Company>>& company);
     void onSuppliers();
     void renderItems();
     QCoro::Task<> openItemDialog();
+    bool check();
     QCoro::Task<> save();
 
     CellContainer& m_cells;
@@ -64,7 +71,6 @@ private:
     QList<Supplier> m_supplierList;
     std::optional<Supplier> m_supplier;
     QList<BillLineInput> m_items;
-    bool m_saving = false;
     bool m_openingDialog = false;
     QPointer<AddBillItemDialog> m_dialog;
 
@@ -74,6 +80,7 @@ private:
     QPushButton* m_newSupplier;
     QProgressBar* m_suppliersLoading;
     TextLabel* m_suppliersError;
+    ComboField* m_supplierField;
     QComboBox* m_suppliers;
     TextInputField* m_billDate;
     TextInputField* m_dueDate;
@@ -84,7 +91,7 @@ private:
     QVBoxLayout* m_itemColumn;
     TextLabel* m_totalLabel;
     TextLabel* m_total;
-    ColorButton* m_save;
+    SaveButton* m_save;
 };
 
 }  // namespace kesto

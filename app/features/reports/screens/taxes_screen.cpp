@@ -69,6 +69,12 @@ TaxesScreen::TaxesScreen(CellContainer& cells, QWidget* parent) : QWidget(parent
     m_body->showBusy();
     cells.listen(currentCompanyProvider, this, [this](const AsyncValue<std::optional<Company>>& c) { onCompany(c); }, true);
     cells.listen(themeModeProvider, this, [this](bool) { renderInvoices(); });
+    connect(&AppLocalization::instance(), &AppLocalization::languageChanged, this, [this] {
+        setLayoutDirection(textDirection());
+        m_header->setTitle(tx("tax_report"));
+        m_heading->setText(tx("invoices_with_tax"));
+        renderInvoices();
+    });
 }
 
 void TaxesScreen::onCompany(const AsyncValue<std::optional<Company>>& company) {

@@ -15,6 +15,7 @@ namespace kesto {
 class CardList;
 class ScreenHeader;
 class StateStack;
+class TextLabel;
 
 class TaxesScreen : public QWidget {
     Q_OBJECT
@@ -48,7 +49,7 @@ private:
     StateStack* m_body;
     QVBoxLayout* m_summarySlot;
     QWidget* m_summary = nullptr;
-    QWidget* m_heading;
+    TextLabel* m_heading;
     StateStack* m_list;
     CardList* m_tiles;
 };

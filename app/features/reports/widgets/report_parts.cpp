@@ -4,10 +4,35 @@
 #include "core/theme/neumorphic_theme.h"
 #include "shared/widgets/text_label.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
 namespace kesto::reportParts {
+
+namespace {
+
+// A caption whose wide letters survive the label's own restyling on theme changes.
+class SpacedCaption : public TextLabel {
+public:
+    explicit SpacedCaption(const QString& text) : TextLabel(text, 13, QFont::Bold, Tone::Secondary) { space(); }
+
+protected:
+    void changeEvent(QEvent* event) override {
+        TextLabel::changeEvent(event);
+        if (event->type() == QEvent::StyleChange || event->type() == QEvent::PaletteChange) space();
+    }
+
+private:
+    void space() {
+        QFont f = font();
+        if (f.letterSpacingType() == QFont::AbsoluteSpacing && f.letterSpacing() == 1.2) return;
+        f.setLetterSpacing(QFont::AbsoluteSpacing, 1.2);
+        setFont(f);
+    }
+};
+
+}  // namespace
 
 TextLabel* text(const QString& text, int pixelSize, QFont::Weight weight, bool secondary, std::optional<QColor> color) {
     auto* label = new TextLabel(text, pixelSize, weight, secondary ? TextLabel::Tone::Secondary : TextLabel::Tone::Primary);
@@ -16,10 +41,7 @@ TextLabel* text(const QString& text, int pixelSize, QFont::Weight weight, bool s
 }
 
 QWidget* sectionCaption(const QString& caption) {
-    auto* label = text(caption, 13, QFont::Bold, true);
-    QFont f = label->font();
-    f.setLetterSpacing(QFont::AbsoluteSpacing, 1.2);
-    label->setFont(f);
+    auto* label = new SpacedCaption(caption);
     label->setContentsMargins(0, 16, 0, 16);
     return label;
 }

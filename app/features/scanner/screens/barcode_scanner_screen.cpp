@@ -379,6 +379,7 @@ BarcodeScannerScreen::BarcodeScannerScreen(Options options, QWidget* parent)
         } else {
             row->addWidget(new LineIcon(LineIcon::Scanner, Qt::white, 22, m_bottom));
             auto* hint = new QLabel(QStringLiteral("Point camera at product barcode or QR code"), m_bottom);
+            hint->setObjectName(QStringLiteral("cameraHint"));
             hint->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
             row->addWidget(hint, 1);
         }
@@ -429,6 +430,8 @@ void BarcodeScannerScreen::showUnavailable() {
     m_camera->live = false;
     m_camera->update();
     m_torchButton->setEnabled(false);
+    // No camera, nothing to point: the hint would contradict the notice.
+    if (auto* hint = findChild<QLabel*>(QStringLiteral("cameraHint"))) hint->hide();
     m_unavailable->show();
     layoutOverlays();
 }

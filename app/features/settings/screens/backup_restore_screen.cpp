@@ -14,7 +14,7 @@
 #include "shared/widgets/badges.h"
 #include "shared/widgets/color_button.h"
 #include "shared/widgets/loading_spinner.h"
-#include "shared/widgets/question_box.h"
+#include "shared/widgets/confirm_dialog.h"
 #include "shared/widgets/screen_header.h"
 #include "shared/widgets/snack_bar.h"
 #include "shared/widgets/text_label.h"
@@ -24,18 +24,21 @@
 #include <QKeyEvent>
 #include <QPointer>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace kesto {
 
 namespace {
 
-// The accents of the four actions.
-const QColor blue(0xFF1A56DBu);
-const QColor orange(0xFFF97316u);
-const QColor darkOrange(0xFFC2410Cu);
-const QColor darkBlue(0xFF1E3A8Au);
-const QColor teal(0xFF0D9488u);
+// The accents of the four actions, from the theme's swatches.
+QColor blue() { return NeumorphicTheme::colors().brand; }
+QColor orange() { return NeumorphicTheme::swatch(NeumorphicTheme::Swatch::Orange); }
+QColor darkOrange() { return orange().darker(135); }
+QColor darkBlue() { return NeumorphicTheme::colors().brand.darker(160); }
+// The dark blue()'s icons are lost on the dark surface; there they take the brand blue().
+QColor darkBlueIcon() { return NeumorphicTheme::isDark() ? NeumorphicTheme::colors().brand : darkBlue(); }
+QColor teal() { return NeumorphicTheme::swatch(NeumorphicTheme::Swatch::Teal); }
 
 template <typename T>
 QFuture<T> started(const std::function<QFuture<T>()>& start) {
@@ -57,7 +60,7 @@ QWidget* actionCard(AppIcon icon, const QColor& accent, const QString& title, co
     auto* texts = new QVBoxLayout;
     texts->setSpacing(4);
     auto* heading = new TextLabel(title, 16, QFont::Bold, TextLabel::Tone::Primary, inner);
-    if (dangerous) heading->setColor(darkOrange);
+    if (dangerous) heading->setColor(darkOrange());
     texts->addWidget(heading);
     auto* body = new TextLabel(text, 13, QFont::Normal, TextLabel::Tone::Secondary, inner);
     body->setWordWrap(true);
@@ -104,18 +107,18 @@ BackupRestoreScreen::BackupRestoreScreen(CellContainer& cells, QWidget* parent) 
         const char* name;
     };
     const Action actions[] = {
-        {"backup_create_title", "backup_create_text", "backup_create_button", blue, AppIcon::Document, false,
+        {"backup_create_title", "backup_create_text", "backup_create_button", blue(), AppIcon::Document, false,
          &BackupRestoreScreen::handleExport, "exportBackup"},
-        {"backup_restore_title", "backup_restore_text", "backup_restore_button", orange, AppIcon::Sync, true,
+        {"backup_restore_title", "backup_restore_text", "backup_restore_button", orange(), AppIcon::Sync, true,
          &BackupRestoreScreen::handleImport, "importBackup"},
-        {"backup_cloud_title", "backup_cloud_text", "backup_cloud_button", darkBlue, AppIcon::Sync, false,
+        {"backup_cloud_title", "backup_cloud_text", "backup_cloud_button", darkBlueIcon(), AppIcon::Sync, false,
          &BackupRestoreScreen::handleCloudBackup, "cloudBackup"},
-        {"backup_cloud_restore_title", "backup_cloud_restore_text", "backup_cloud_restore_button", teal, AppIcon::Sync, false,
+        {"backup_cloud_restore_title", "backup_cloud_restore_text", "backup_cloud_restore_button", teal(), AppIcon::Sync, false,
          &BackupRestoreScreen::handleCloudRestore, "cloudRestore"},
     };
     for (int i = 0; i < 4; ++i) {
         const Action& a = actions[i];
-        auto* button = new ColorButton(tx(a.button), a.dangerous ? darkOrange : a.accent);
+        auto* button = new ColorButton(tx(a.button), a.dangerous ? darkOrange() : i == 2 ? darkBlue() : a.accent);
         button->setObjectName(QLatin1String(a.name));
         m_buttons[i] = button;
         connect(button, &QAbstractButton::clicked, this, a.handler);
@@ -123,7 +126,7 @@ BackupRestoreScreen::BackupRestoreScreen(CellContainer& cells, QWidget* parent) 
             auto* heading = new QHBoxLayout;
             heading->setContentsMargins(4, 8, 4, 0);
             heading->setSpacing(10);
-            heading->addWidget(new IconTile(AppIcon::Sync, darkBlue, 30));
+            heading->addWidget(new IconTile(AppIcon::Sync, darkBlueIcon(), 30));
             heading->addWidget(new TextLabel(tx("backup_cloud_heading"), 17, QFont::Bold), 1);
             column->addLayout(heading);
         }
@@ -140,6 +143,7 @@ BackupRestoreScreen::BackupRestoreScreen(CellContainer& cells, QWidget* parent) 
     centring->setContentsMargins(16, 0, 16, 0);
     centring->addWidget(page);
     auto* scroll = new QScrollArea;
+    m_scroll = scroll;
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setWidget(centred);
@@ -176,6 +180,11 @@ void BackupRestoreScreen::setBusy(bool busy) {
     m_busy = busy;
     for (ColorButton* b : m_buttons) b->setEnabled(!busy);
     m_spinner->setVisible(busy);
+    // The indicator sits below the cards: bring it into view, so the work is seen to go on.
+    if (busy)
+        QTimer::singleShot(0, m_spinner, [this] {
+            if (m_busy) m_scroll->ensureWidgetVisible(m_spinner, 0, 24);
+        });
 }
 
 void BackupRestoreScreen::handleExport() {
@@ -199,15 +208,10 @@ void BackupRestoreScreen::handleExport() {
 void BackupRestoreScreen::handleImport() {
     if (m_busy) return;
     QPointer<BackupRestoreScreen> self(this);
-    askQuestion(this,
-                {.title = tx("backup_restore_question_title"),
-                 .text = tx("backup_restore_question_text"),
-                 .cancel = tx("sync_cancel"),
-                 .confirm = tx("backup_restore_question_confirm"),
-                 .confirmColor = orange},
-                [self](bool yes) {
-                    if (yes && self) self->importConfirmed();
-                });
+    confirmAction(this, tx("backup_restore_question_title"), tx("backup_restore_question_text"), tx("backup_restore_question_confirm"), true)
+        .then(this, [self](bool yes) {
+            if (yes && self) self->importConfirmed();
+        });
 }
 
 void BackupRestoreScreen::importConfirmed() {
@@ -257,15 +261,10 @@ void BackupRestoreScreen::handleCloudBackup() {
 void BackupRestoreScreen::handleCloudRestore() {
     if (m_busy) return;
     QPointer<BackupRestoreScreen> self(this);
-    askQuestion(this,
-                {.title = tx("backup_cloud_question_title"),
-                 .text = tx("backup_cloud_question_text"),
-                 .cancel = tx("sync_cancel"),
-                 .confirm = tx("backup_cloud_question_confirm"),
-                 .confirmColor = teal},
-                [self](bool yes) {
-                    if (yes && self) self->cloudRestoreConfirmed();
-                });
+    confirmAction(this, tx("backup_cloud_question_title"), tx("backup_cloud_question_text"), tx("backup_cloud_question_confirm"), false)
+        .then(this, [self](bool yes) {
+            if (yes && self) self->cloudRestoreConfirmed();
+        });
 }
 
 void BackupRestoreScreen::cloudRestoreConfirmed() {

@@ -7,6 +7,8 @@
 
 #include <QWidget>
 
+class QScrollArea;
+
 namespace kesto {
 
 class ColorButton;
@@ -43,6 +45,7 @@ private:
     ScreenHeader* m_header;
     ColorButton* m_buttons[4] = {};
     LoadingSpinner* m_spinner;
+    QScrollArea* m_scroll = nullptr;
     bool m_busy = false;
 };
 

@@ -13,7 +13,7 @@
 #include "shared/widgets/badges.h"
 #include "shared/widgets/color_button.h"
 #include "shared/widgets/divider.h"
-#include "shared/widgets/question_box.h"
+#include "shared/widgets/confirm_dialog.h"
 #include "shared/widgets/screen_header.h"
 #include "shared/widgets/snack_bar.h"
 #include "shared/widgets/state_stack.h"
@@ -33,9 +33,9 @@ namespace kesto {
 
 namespace {
 
-const QColor green(0xFF059669u);
-const QColor blue(0xFF1A56DBu);
-const QColor red(0xFFDC2626u);
+QColor green() { return NeumorphicTheme::swatch(NeumorphicTheme::Swatch::DeepGreen); }
+QColor blue() { return NeumorphicTheme::colors().brand; }
+QColor red() { return NeumorphicTheme::swatch(NeumorphicTheme::Swatch::DeepRed); }
 const QString bullets = QStringLiteral("\u2022\u2022\u2022\u2022\u2022\u2022\u2022\u2022");
 
 QToolButton* smallButton(const QString& name, QWidget* parent) {
@@ -105,7 +105,7 @@ CloudSyncScreen::CloudSyncScreen(CellContainer& cells, QWidget* parent) : QWidge
     auto* noneText = new TextLabel(tx("sync_no_business"), 16, QFont::DemiBold, TextLabel::Tone::Primary, m_noCompany);
     noneText->setAlignment(Qt::AlignCenter);
     none->addWidget(noneText);
-    auto* reload = new ColorButton(tx("sync_reload_business"), blue, m_noCompany);
+    auto* reload = new ColorButton(tx("sync_reload_business"), blue(), m_noCompany);
     reload->setObjectName(QStringLiteral("reloadBusiness"));
     m_reload = reload;
     none->addWidget(reload, 0, Qt::AlignHCenter);
@@ -141,7 +141,7 @@ CloudSyncScreen::CloudSyncScreen(CellContainer& cells, QWidget* parent) : QWidge
     cardColumn->setContentsMargins(0, 0, 0, 0);
     cardColumn->setSpacing(10);
     auto* head = new QHBoxLayout;
-    head->addWidget(new IconTile(AppIcon::Briefcase, blue, 36, card));
+    head->addWidget(new IconTile(AppIcon::Briefcase, blue(), 36, card));
     m_credentialsTitle = new TextLabel({}, 16, QFont::Bold, TextLabel::Tone::Primary, card);
     head->addWidget(m_credentialsTitle, 1);
     cardColumn->addLayout(head);
@@ -188,7 +188,7 @@ CloudSyncScreen::CloudSyncScreen(CellContainer& cells, QWidget* parent) : QWidge
     cardColumn->addLayout(last);
     column->addWidget(new NeumorphicBox(card));
 
-    m_main = new ColorButton({}, blue, page);
+    m_main = new ColorButton({}, blue(), page);
     m_main->setObjectName(QStringLiteral("mainSyncButton"));
     column->addWidget(m_main);
     auto* disconnect = new QToolButton(page);
@@ -199,7 +199,7 @@ CloudSyncScreen::CloudSyncScreen(CellContainer& cells, QWidget* parent) : QWidge
     disconnect->setFocusPolicy(Qt::StrongFocus);
     disconnect->setStyleSheet(QStringLiteral("QToolButton { color: %1; border: 2px solid %1; border-radius: 12px; padding: 10px;"
                                              " font-weight: 700; } QToolButton:disabled { color: %2; border-color: %2; }")
-                                  .arg(red.name(), NeumorphicTheme::colors().textSecondary.name()));
+                                  .arg(red().name(), NeumorphicTheme::colors().textSecondary.name()));
     m_disconnect = disconnect;
     column->addWidget(disconnect);
 
@@ -215,7 +215,7 @@ CloudSyncScreen::CloudSyncScreen(CellContainer& cells, QWidget* parent) : QWidge
         auto* number = new QLabel(QString::number(i + 1), help);
         number->setAlignment(Qt::AlignCenter);
         number->setFixedSize(24, 24);
-        number->setStyleSheet(QStringLiteral("QLabel { background: %1; color: white; border-radius: 12px; font-weight: 700; }").arg(blue.name()));
+        number->setStyleSheet(QStringLiteral("QLabel { background: %1; color: white; border-radius: 12px; font-weight: 700; }").arg(blue().name()));
         row->addWidget(number, 0, Qt::AlignTop);
         auto* text = new TextLabel(tx(steps[i]), 13, QFont::Normal, TextLabel::Tone::Secondary, help);
         text->setWordWrap(true);
@@ -358,7 +358,7 @@ void CloudSyncScreen::statusChanged() {
 
 void CloudSyncScreen::render() {
     m_bannerTitle->setText(m_signedIn ? tx("sync_active") : tx("sync_connect"));
-    m_banner->setStyleSheet(QStringLiteral("QWidget#statusBanner { background: %1; border-radius: 16px; }").arg((m_signedIn ? green : blue).name()));
+    m_banner->setStyleSheet(QStringLiteral("QWidget#statusBanner { background: %1; border-radius: 16px; }").arg((m_signedIn ? green() : blue()).name()));
     m_credentialsTitle->setText(m_signedIn ? tx("sync_credentials_title") : tx("sync_setup_title"));
     m_emailEdit->setVisible(!m_signedIn);
     m_passwordEdit->setVisible(!m_signedIn);
@@ -447,13 +447,8 @@ void CloudSyncScreen::finish(QFuture<SyncResult> future) {
 void CloudSyncScreen::handleDisconnect() {
     if (m_busy) return;
     QPointer<CloudSyncScreen> self(this);
-    askQuestion(this,
-                {.title = tx("sync_disconnect_title"),
-                 .text = tx("sync_disconnect_text"),
-                 .cancel = tx("sync_cancel"),
-                 .confirm = tx("sync_disconnect_confirm"),
-                 .confirmColor = red},
-                [self](bool yes) {
+    confirmAction(this, tx("sync_disconnect_title"), tx("sync_disconnect_text"), tx("sync_disconnect_confirm"), true)
+        .then(this, [self](bool yes) {
                     if (!yes || !self) return;
                     self->setBusy(true);
                     CellContainer* cells = &self->m_cells;

@@ -1,5 +1,7 @@
 #include "features/settings/screens/create_tax_rate_screen.h"
 
+#include "shared/widgets/screen_header.h"
+#include "shared/widgets/loading_spinner.h"
 #include "core/localization/app_localization.h"
 #include "core/routing/app_routes.h"
 #include "core/state/app_providers.h"
@@ -28,7 +30,7 @@ CreateTaxRateScreen::CreateTaxRateScreen(CellContainer& cells, QWidget* parent) 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(28, 18, 28, 0);
     layout->setSpacing(10);
-    m_header = new PageHeader(cells, this);
+    m_header = ScreenHeader::forPage(cells.read(routerProvider).get(), this);
     layout->addWidget(m_header);
 
     m_name = flatLineEdit(QStringLiteral("taxNameField"));

@@ -10,7 +10,7 @@ namespace kesto {
 
 class CellContainer;
 class FormField;
-class PageHeader;
+class ScreenHeader;
 class SurfaceButton;
 
 class CreateTaxRateScreen : public QWidget {
@@ -35,7 +35,7 @@ private:
     void setSaving(bool saving);
 
     CellContainer& m_cells;
-    PageHeader* m_header;
+    ScreenHeader* m_header;
     QLineEdit* m_name;
     QLineEdit* m_rate;
     FormField* m_nameField;

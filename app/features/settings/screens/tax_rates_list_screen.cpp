@@ -1,5 +1,7 @@
 #include "features/settings/screens/tax_rates_list_screen.h"
 
+#include "shared/widgets/screen_header.h"
+#include "shared/widgets/loading_spinner.h"
 #include "core/localization/app_localization.h"
 #include "core/routing/app_routes.h"
 #include "core/state/app_providers.h"
@@ -25,7 +27,7 @@ TaxRatesListScreen::TaxRatesListScreen(CellContainer& cells, QWidget* parent) : 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(28, 18, 28, 0);
     layout->setSpacing(10);
-    m_header = new PageHeader(cells, this);
+    m_header = ScreenHeader::forPage(cells.read(routerProvider).get(), this);
     layout->addWidget(m_header);
     m_body = new QVBoxLayout;
     m_body->setContentsMargins(0, 0, 0, 0);
@@ -62,7 +64,7 @@ void TaxRatesListScreen::render() {
         m_content = centredMessage(tx("error") + QStringLiteral(": ") + m_company.errorMessage());
     } else if (!m_company.hasValue()) {
         m_content = new QWidget;
-        (new QVBoxLayout(m_content))->addWidget(new BusyIndicator, 0, Qt::AlignCenter);
+        (new QVBoxLayout(m_content))->addWidget(new LoadingSpinner, 0, Qt::AlignCenter);
     } else if (!company) {
         m_content = centredMessage(tx("not_available"));
     } else {
@@ -95,7 +97,7 @@ void TaxRatesListScreen::render() {
             column->addWidget(centredMessage(tx("error") + QStringLiteral(": ") + m_rates.errorMessage()), 1);
         } else if (!m_rates.hasValue()) {
             column->addStretch(1);
-            column->addWidget(new BusyIndicator, 0, Qt::AlignCenter);
+            column->addWidget(new LoadingSpinner, 0, Qt::AlignCenter);
             column->addStretch(2);
         } else if (m_rates.value().isEmpty()) {
             column->addWidget(centredMessage(tx("no_tax_rates")), 1);

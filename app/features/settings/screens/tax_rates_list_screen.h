@@ -12,7 +12,7 @@ class QVBoxLayout;
 
 namespace kesto {
 
-class PageHeader;
+class ScreenHeader;
 
 class TaxRatesListScreen : public QWidget {
     Q_OBJECT
@@ -28,7 +28,7 @@ private:
     void confirmDeleteRate(const TaxRate& rate);
 
     CellContainer& m_cells;
-    PageHeader* m_header;
+    ScreenHeader* m_header;
     QVBoxLayout* m_body;
     QWidget* m_content = nullptr;
     AsyncValue<std::optional<Company>> m_company;

@@ -80,7 +80,9 @@ void startBackgroundSync(CellContainer& cells, const StartupNavigation& nav) {
 
 QCoro::Task<> fallback(CellContainer& cells, const StartupNavigation& nav) {
     try {
-        const std::optional<Company> first = co_await firstCompany(cells.read(databaseProvider));
+        const std::shared_ptr<AppDatabase> db = cells.read(databaseProvider);
+        QFuture<std::optional<Company>> reading = firstCompany(db);
+        const std::optional<Company> first = co_await reading;
         if (!nav.mounted()) co_return;
         if (first) {
             const QString target = pendingTarget(cells);

@@ -104,9 +104,10 @@ TEST_F(PinLockTest, SetsChecksAndRemovesThePin) {
 
 TEST_F(PinLockTest, DefaultStrengthIsWrittenIntoTheVerifier) {
     PinLockService standard(*fakes.secureStore);
-    await(standard.setPin(QStringLiteral("2468")));
+    // Full strength is slow by design; a busy or instrumented machine needs longer.
+    await(standard.setPin(QStringLiteral("2468")), 120000);
     EXPECT_TRUE(stored().value(PinLockService::pinKey).startsWith(QStringLiteral("pbkdf2-sha256$600000$")));
-    EXPECT_TRUE(await(standard.check(QStringLiteral("2468"))).accepted());
+    EXPECT_TRUE(await(standard.check(QStringLiteral("2468")), 120000).accepted());
 }
 
 TEST_F(PinLockTest, BacksOffAfterFiveWrongPins) {

@@ -252,7 +252,11 @@ TEST_F(BankingScreensTest, StatementRoundsSignsAndColoursItsLinesNewestFirst) {
     EXPECT_EQ(cell(t, 0, 3), QStringLiteral("850"));
     EXPECT_EQ(cell(t, 1, 2), QStringLiteral("-250"));
     EXPECT_EQ(t->model()->index(1, 2).data(Qt::ForegroundRole).value<QColor>(), QColor(0xFFE02424));
-    EXPECT_TRUE(cell(t, 1, 1).endsWith(QChar(0x2026)));  // cut to one short line
+    // The whole description: the view cuts it at the column's own width, which takes the rest
+    // of the row (not at a fixed 150 px with the row empty beyond).
+    EXPECT_EQ(cell(t, 1, 1), QStringLiteral("Withdrawal: rent for the shop on the main road, paid in cash at the branch"));
+    EXPECT_EQ(t->textElideMode(), Qt::ElideRight);
+    EXPECT_GT(t->columnWidth(1), t->viewport()->width() / 2);
     EXPECT_EQ(cell(t, 2, 0), QStringLiteral("11-02"));
     EXPECT_EQ(t->model()->headerData(3, Qt::Horizontal).toString(), QStringLiteral("Balance"));
 
@@ -293,6 +297,7 @@ TEST_F(BankingScreensTest, WithdrawalPostsOnceAndUpdatesTheStatementAndItsHeader
         screen->confirmButton()->click();
         settle(100);
         EXPECT_EQ(router().currentPage(), screen) << bad.toStdString();
+        EXPECT_EQ(snack(), tx("enter_amount_above_zero")) << "the press says why nothing happened";
     }
     EXPECT_TRUE(statement(a.id()).isEmpty());
 

@@ -175,6 +175,17 @@ TEST_F(ContactScreensTest, ListStatesAndTheCustomerTourOnce) {
     EXPECT_EQ(router().currentLocation(), "/customers/create");
 }
 
+TEST_F(ContactScreensTest, TheAddCustomerTourIsSkippedWhenCustomersExist) {
+    addCompany();
+    addCustomer("Alice", "alice@example.com", "+923001112223");
+    auto* host = new ShowcaseHost(router().view());
+    auto* list = open<ContactsListScreen>("/customers");
+    ASSERT_TRUE(waitUntil([&] { return list->shown().size() == 1; }));
+    testing::settle(100);
+    EXPECT_FALSE(host->isRunning());
+    EXPECT_TRUE(cells->read(contactsWalkthroughProvider)) << "the step is met, so it is done";
+}
+
 TEST_F(ContactScreensTest, DetailShowsTheContactAndItsDocuments) {
     addCompany();
     const QString walkIn = await(repo()->getOrCreateWalkInCustomer(companyId)).id();

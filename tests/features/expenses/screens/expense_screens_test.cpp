@@ -7,6 +7,9 @@
 #include "posting_screen_test.h"
 #include "shared/widgets/card_list.h"
 #include "shared/widgets/color_button.h"
+#include "shared/widgets/confirm_dialog.h"
+#include "shared/widgets/date_field.h"
+#include "shared/widgets/save_button.h"
 #include "shared/widgets/text_label.h"
 
 #include <QCalendarWidget>
@@ -15,7 +18,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
+#include <future>
 
 namespace kesto {
 namespace {
@@ -65,12 +71,12 @@ TEST_F(ExpenseScreensTest, ACashExpenseAndABankExpenseArePostedAndListedByDay) {
     EXPECT_EQ(form->categoryGrid()->cells().first()->name(), QStringLiteral("Cost of Goods Sold"));
     EXPECT_EQ(form->categoryGrid()->cells().size(), 23);
     EXPECT_EQ(form->selectedCategory()->id(), acc("5000"));
-    EXPECT_EQ(form->dateButton()->text(), expenseFormDate(QDate::currentDate()));
+    EXPECT_EQ(form->dateField()->lineEdit()->text(), expenseFormDate(QDate::currentDate()));
 
     // Cash, with the description left empty: the category's name is saved.
     pick(form, QStringLiteral("6100"));
     form->setSelectedDate(QDate(2026, 3, 5));
-    EXPECT_EQ(form->dateButton()->text(), QStringLiteral("05 / 03 / 2026"));
+    EXPECT_EQ(form->dateField()->lineEdit()->text(), QStringLiteral("05 / 03 / 2026"));
     form->amountField()->setText(QStringLiteral("1,250.50"));
     saveAndWait(form);
     ASSERT_TRUE(waitUntil([&] { return router().currentLocation() == QStringLiteral("/expenses"); }));
@@ -140,6 +146,19 @@ TEST_F(ExpenseScreensTest, RefusedInputIsNamedAndNothingIsSaved) {
     EXPECT_EQ(snack(), QStringLiteral("Please select a bank account."));
     EXPECT_TRUE(stored().isEmpty());
     EXPECT_EQ(router().currentLocation(), QStringLiteral("/expenses/create"));
+
+    // In cash it saves, once however often Save is pressed while it runs.
+    form->cashChoice()->click();
+    std::promise<void> gate;
+    std::shared_future<void> opened = gate.get_future().share();
+    QFuture<void> held = db->run([opened](Connection&) { opened.wait(); });
+    QTest::mouseClick(form->saveButton(), Qt::LeftButton);
+    form->saveButton()->click();
+    gate.set_value();
+    await(held);
+    ASSERT_TRUE(waitUntil([&] { return router().currentLocation() == QStringLiteral("/expenses") && stored().size() == 1; }));
+    settle(100);
+    EXPECT_EQ(stored().size(), 1);
 }
 
 TEST_F(ExpenseScreensTest, TheDailyLimitIsShownAndTheFormKeepsItsInput) {
@@ -151,9 +170,15 @@ TEST_F(ExpenseScreensTest, TheDailyLimitIsShownAndTheFormKeepsItsInput) {
     ASSERT_TRUE(waitUntil([&] { return form->bankBox()->count() == 1; }));
     form->amountField()->setText(QStringLiteral("30"));
     const auto before = footprint();
+    // The database is held by a job of the test, so the save cannot end before the second press.
+    std::promise<void> gate;
+    std::shared_future<void> opened = gate.get_future().share();
+    QFuture<void> held = db->run([opened](Connection&) { opened.wait(); });
     QTest::mouseClick(form->saveButton(), Qt::LeftButton);
-    // A second press while the first runs is ignored.
-    form->saveButton()->click();
+    EXPECT_TRUE(form->isSaving());
+    form->saveButton()->click();  // ignored while the first runs
+    gate.set_value();
+    await(held);
     ASSERT_TRUE(waitUntil([&] { return !form->isSaving() && !snack().isEmpty(); }));
     EXPECT_EQ(snack(), QStringLiteral("Exception: ") + ExpensesRepository::sendLimitMessage);
     EXPECT_EQ(footprint(), before);
@@ -166,23 +191,23 @@ TEST_F(ExpenseScreensTest, TheDatePickerReplacesTheDateOnlyWhenADateIsTaken) {
     auto* form = open<CreateExpenseScreen>(QStringLiteral("/expenses/create"));
     ASSERT_TRUE(form);
     form->setSelectedDate(QDate(2026, 3, 5));
-    QTest::mouseClick(form->dateButton(), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return form->datePicker() && form->datePicker()->isVisible(); }));
-    auto* calendar = form->datePicker()->findChild<QCalendarWidget*>();
-    ASSERT_TRUE(calendar);
+    form->dateField()->openCalendar();
+    ASSERT_TRUE(waitUntil([&] { return form->dateField()->calendar() != nullptr; }));
+    QCalendarWidget* calendar = form->dateField()->calendar();
     EXPECT_EQ(calendar->selectedDate(), QDate(2026, 3, 5));
     EXPECT_EQ(calendar->minimumDate(), QDate(2000, 1, 1));
     EXPECT_EQ(calendar->maximumDate(), QDate(2100, 1, 1));
-    calendar->setSelectedDate(QDate(2026, 4, 9));
-    form->datePicker()->reject();  // cancelled: the date stays
+    calendar->close();  // cancelled: the date stays
     EXPECT_EQ(form->selectedDate(), QDate(2026, 3, 5));
-    QTest::mouseClick(form->dateButton(), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return form->datePicker() && form->datePicker()->isVisible(); }));
-    calendar = form->datePicker()->findChild<QCalendarWidget*>();
-    calendar->setSelectedDate(QDate(2026, 4, 9));
-    QTest::mouseClick(form->datePicker()->findChild<ColorButton*>(QStringLiteral("dialogMain")), Qt::LeftButton);
+    form->dateField()->openCalendar();
+    ASSERT_TRUE(waitUntil([&] { return form->dateField()->calendar() != nullptr; }));
+    emit form->dateField()->calendar()->activated(QDate(2026, 4, 9));
     EXPECT_EQ(form->selectedDate(), QDate(2026, 4, 9));
-    EXPECT_EQ(form->dateButton()->text(), QStringLiteral("09 / 04 / 2026"));
+    EXPECT_EQ(form->dateField()->lineEdit()->text(), QStringLiteral("09 / 04 / 2026"));
+    // A typed date outside the picker's range is refused and the last good date kept.
+    form->dateField()->lineEdit()->setText(QStringLiteral("01 / 01 / 1999"));
+    EXPECT_FALSE(form->dateField()->validate());
+    EXPECT_EQ(form->selectedDate(), QDate(2026, 4, 9));
 }
 
 TEST_F(ExpenseScreensTest, DeletingAsksFirstAndSaysWhatTheDeletionReverses) {
@@ -194,23 +219,29 @@ TEST_F(ExpenseScreensTest, DeletingAsksFirstAndSaysWhatTheDeletionReverses) {
     auto* list = open<ExpensesListScreen>(QStringLiteral("/expenses"));
     ASSERT_TRUE(waitUntil([&] { return list->tiles().size() == 1; }));
 
-    // Delete on the focused tile asks; Cancel keeps the expense and its tile.
-    list->tile(id)->setFocus();
-    QTest::keyClick(list->tile(id), Qt::Key_Delete);
-    ASSERT_TRUE(waitUntil([&] { return list->deleteDialog() && list->deleteDialog()->isVisible(); }));
-    EXPECT_EQ(list->deleteDialog()->title(), QStringLiteral("Delete Expense"));
-    const QString question = list->deleteDialog()->findChild<TextLabel*>(QStringLiteral("dialogText"))->fullText();
+    // A swipe towards the start asks; Cancel keeps the expense and its tile.
+    CardRow* row = list->tile(id);
+    const int y = row->height() / 2;
+    QTest::mousePress(row, Qt::LeftButton, {}, QPoint(row->width() - 20, y));
+    for (int x = row->width() - 40; x > row->width() / 4; x -= 40) QTest::mouseMove(row, QPoint(x, y));
+    QTest::mouseRelease(row, Qt::LeftButton, {}, QPoint(row->width() / 4, y));
+    ASSERT_TRUE(waitUntil([&] { return ConfirmDialog::of(list) != nullptr; }));
+    EXPECT_EQ(ConfirmDialog::of(list)->title(), QStringLiteral("Delete Expense"));
+    const QString question = ConfirmDialog::of(list)->message();
     EXPECT_TRUE(question.startsWith(QStringLiteral("Are you sure you want to delete this expense?")));
     EXPECT_TRUE(question.contains(QStringLiteral("journal entry will be reversed")));
     EXPECT_TRUE(question.contains(QStringLiteral("offsetting line")));
-    list->deleteDialog()->reject();
-    ASSERT_TRUE(waitUntil([&] { return list->tile(id) && list->tile(id)->isVisibleTo(list); }));
+    QTest::mouseClick(ConfirmDialog::of(list)->cancelButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return !ConfirmDialog::of(list) && list->tile(id)->swipeOffset() == 0; }));
+    EXPECT_TRUE(list->tile(id)->isVisibleTo(list));
     EXPECT_EQ(stored().size(), 1);
 
-    // Delete confirmed: gone from the list, entry reversed, bank line offset.
+    // Delete pressed on the focused tile asks too; confirmed, the expense is gone from the
+    // list, its entry reversed and its bank line offset.
+    list->tile(id)->setFocus();
     QTest::keyClick(list->tile(id), Qt::Key_Delete);
-    ASSERT_TRUE(waitUntil([&] { return list->deleteDialog() && list->deleteDialog()->isVisible(); }));
-    QTest::mouseClick(list->deleteDialog()->findChild<ColorButton*>(QStringLiteral("confirmDeleteButton")), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return ConfirmDialog::of(list) != nullptr; }));
+    QTest::mouseClick(ConfirmDialog::of(list)->confirmButton(), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return list->showsEmptyState(); }));
     EXPECT_TRUE(stored().isEmpty());
     const auto lines = statement(meezan.id());
@@ -241,11 +272,22 @@ TEST_F(ExpenseScreensTest, Screenshots) {
         waitUntil([&] { return form->bankBox()->count() == 1; });
         return router().view();
     });
+    shootLooks(QStringLiteral("expense_form_fields"), [&]() -> QWidget* {
+        auto* form = open<CreateExpenseScreen>(QStringLiteral("/expenses/create"));
+        waitUntil([&] { return !form->categoryGrid()->cells().isEmpty(); });
+        form->amountField()->setText(QStringLiteral("1,250.50"));
+        form->bankChoice()->setChecked(true);
+        waitUntil([&] { return form->bankBox()->count() == 1; });
+        settle(50);
+        for (QScrollArea* area : form->findChildren<QScrollArea*>()) area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+        return router().view();
+    });
     shootLooks(QStringLiteral("expense_delete_dialog"), [&]() -> QWidget* {
         auto* list = open<ExpensesListScreen>(QStringLiteral("/expenses"));
         waitUntil([&] { return list->tiles().size() == 4; });
         list->askToDelete(list->tiles().first()->key());
-        return list->deleteDialog();
+        waitUntil([&] { return ConfirmDialog::of(list) != nullptr; });
+        return router().view();
     });
 }
 

@@ -252,7 +252,9 @@ TEST_F(LedgerScreensTest, JournalShowsEveryEntryNewestFirstWithStatusSourceAndLi
     ASSERT_TRUE(waitUntil([&] { return invoice->findChild<QWidget*>("entryLines")->property("loaded").toBool(); }));
     const auto accounts = invoice->findChildren<QLabel*>("lineAccount");
     ASSERT_EQ(accounts.size(), 2);
-    EXPECT_EQ(accounts[0]->text(), "Account \u2066a-12...\u2069");
+    // Accounts by code and name, never by a fragment of their id.
+    EXPECT_EQ(accounts[0]->text(), "1200 - Accounts Receivable");
+    EXPECT_EQ(accounts[1]->text(), "4000 - Sales Revenue");
     EXPECT_FALSE(accounts[0]->font().italic());
     EXPECT_TRUE(accounts[1]->font().italic());
     EXPECT_EQ(invoice->findChild<QLabel*>("lineDebit")->text(), "PKR 58,500.00");

@@ -9,7 +9,10 @@
 #include "selling_screen_test.h"
 #include "shared/widgets/bottom_sheet.h"
 #include "shared/widgets/card_list.h"
+#include "shared/widgets/amount_field.h"
 #include "shared/widgets/color_button.h"
+#include "shared/widgets/date_field.h"
+#include "shared/widgets/save_button.h"
 #include "shared/widgets/icon_button.h"
 #include "shared/widgets/page_overlay.h"
 #include "shared/widgets/search_field.h"
@@ -86,8 +89,8 @@ TEST_F(CreateInvoiceScreenTest, WalkInCashSalePostsAndTakesTheStockOut) {
     addProduct("GIFT", "Gift Wrap", "other_income", 2, 0);
     CreateInvoiceScreen* form = openForm();
     ASSERT_NE(form, nullptr);
-    EXPECT_EQ(form->invoiceDateField()->text(), "2026-06-15");
-    EXPECT_EQ(form->dueDateField()->text(), "2026-07-15");
+    EXPECT_EQ(form->invoiceDateField()->date(), QDate(2026, 6, 15));
+    EXPECT_EQ(form->dueDateField()->date(), QDate(2026, 7, 15));
     EXPECT_EQ(form->totalsTexts(), (QStringList{"USD 0.00", "USD 0.00", "Tax (0%)", "USD 0.00", "USD 0.00"}));
 
     // The picker's three tabs and its search.
@@ -239,7 +242,7 @@ TEST_F(CreateInvoiceScreenTest, BadFieldsAreRefusedOnTheFieldAndNothingIsWritten
     save(form);
     waitForSnack("Please correct the highlighted fields");
     EXPECT_EQ(card->quantityField()->error(), "Quantity must be greater than zero.");
-    EXPECT_EQ(form->invoiceDateField()->error(), "Invoice date must be a valid date (YYYY-MM-DD).");
+    EXPECT_EQ(form->invoiceDateField()->error(), DateField::invalidDateText());
     EXPECT_EQ(form->deliveryField()->error(), "Delivery charges cannot be negative.");
     EXPECT_EQ(form->dueDateField()->error(), "");
     EXPECT_TRUE(invoices().isEmpty());

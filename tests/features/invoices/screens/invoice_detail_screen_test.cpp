@@ -1,7 +1,8 @@
 #include "features/invoices/screens/invoice_detail_screen.h"
 
 #include "features/invoices/widgets/invoice_documents_menu.h"
-#include "features/invoices/widgets/mark_paid_dialog.h"
+#include "shared/widgets/color_button.h"
+#include "shared/widgets/confirm_dialog.h"
 #include "features/invoices/widgets/whatsapp_reminder_sheet.h"
 #include "selling_screen_test.h"
 #include "shared/widgets/bottom_sheet.h"
@@ -51,13 +52,9 @@ protected:
             if (s->actionButton(QString::fromLatin1(name))) shown << QString::fromLatin1(name);
         return shown;
     }
-    MarkPaidDialog* paymentDialog(InvoiceDetailScreen* s) {
-        MarkPaidDialog* d = nullptr;
-        waitUntil([&] {
-            for (auto* found : s->findChildren<MarkPaidDialog*>())
-                if (found->isVisible()) d = found;
-            return d != nullptr;
-        });
+    ConfirmDialog* paymentDialog(InvoiceDetailScreen* s) {
+        ConfirmDialog* d = nullptr;
+        waitUntil([&] { return (d = ConfirmDialog::of(s)) != nullptr && d->isVisible(); });
         return d;
     }
     QString customer, chair;
@@ -89,9 +86,9 @@ TEST_F(InvoiceDetailScreenTest, ADraftIsPostedThenPaidInCashAndItsRemindersEnd) 
     };
     ASSERT_GT(remindersLeft(), 0);
     QTest::mouseClick(screen->actionButton("markPaidButton"), Qt::LeftButton);
-    MarkPaidDialog* dialog = paymentDialog(screen);
+    ConfirmDialog* dialog = paymentDialog(screen);
     ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(dialog->findChild<TextLabel*>("paidAmount")->fullText(), "USD 82.50");
+    EXPECT_TRUE(dialog->message().contains("USD 82.50")) << dialog->message().toStdString();
     QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return screen->statusText() == "PAID"; }));
     EXPECT_TRUE(buttons(screen).isEmpty());
@@ -114,7 +111,7 @@ TEST_F(InvoiceDetailScreenTest, APartlyPaidInvoiceIsPaidWhatIsStillOwedIntoItsBa
 
     // Answering "Cancel" records nothing.
     QTest::mouseClick(screen->actionButton("markPaidButton"), Qt::LeftButton);
-    MarkPaidDialog* dialog = paymentDialog(screen);
+    ConfirmDialog* dialog = paymentDialog(screen);
     ASSERT_NE(dialog, nullptr);
     QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return !screen->isBusy(); }));
@@ -123,7 +120,7 @@ TEST_F(InvoiceDetailScreenTest, APartlyPaidInvoiceIsPaidWhatIsStillOwedIntoItsBa
     QTest::mouseClick(screen->actionButton("markPaidButton"), Qt::LeftButton);
     dialog = paymentDialog(screen);
     ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(dialog->findChild<TextLabel*>("paidAmount")->fullText(), "USD 52.50");
+    EXPECT_TRUE(dialog->message().contains("USD 52.50")) << dialog->message().toStdString();
     QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return screen->statusText() == "PAID"; }));
     const Invoice after = invoice(id);

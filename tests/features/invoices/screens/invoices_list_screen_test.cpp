@@ -2,10 +2,11 @@
 
 #include "selling_screen_test.h"
 #include "shared/widgets/card_list.h"
+#include "shared/widgets/color_button.h"
+#include "shared/widgets/confirm_dialog.h"
 #include "shared/widgets/search_field.h"
 #include "shared/widgets/state_stack.h"
 
-#include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
@@ -25,13 +26,9 @@ protected:
         if (list) EXPECT_TRUE(waitUntil([&] { return list->body()->isShowingContent() && !list->page(0)->isBusy(); }));
         return list;
     }
-    QDialog* confirmation(QWidget* screen) {
-        QDialog* found = nullptr;
-        waitUntil([&] {
-            for (auto* d : screen->findChildren<QDialog*>())
-                if (d->isVisible()) found = d;
-            return found != nullptr;
-        });
+    ConfirmDialog* confirmation(QWidget* screen) {
+        ConfirmDialog* found = nullptr;
+        waitUntil([&] { return (found = ConfirmDialog::of(screen)) != nullptr && found->isVisible(); });
         return found;
     }
     // Seeds one invoice of each kind; today is 2026-06-15 on the fake clock.
@@ -82,8 +79,10 @@ TEST_F(InvoicesListScreenTest, TabsSplitByStatusAndOverdueIsByDueDate) {
     EXPECT_FALSE(row->isDeletable());
     QTest::mouseClick(row, Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return router().currentLocation() == "/invoices/detail/" + sentLate; }));
-    router().pop();
-    EXPECT_EQ(router().currentLocation(), "/invoices");
+    QWidget* detail = router().currentPage();
+    detail->setFocus();
+    QTest::keyClick(detail, Qt::Key_Left, Qt::AltModifier);  // back, as the header's arrow
+    ASSERT_TRUE(waitUntil([&] { return router().currentLocation() == "/invoices"; }));
 }
 
 TEST_F(InvoicesListScreenTest, ADraftIsDeletedOnlyAfterConfirmation) {
@@ -98,9 +97,10 @@ TEST_F(InvoicesListScreenTest, ADraftIsDeletedOnlyAfterConfirmation) {
 
     row->setFocus();
     QTest::keyClick(row, Qt::Key_Delete);
-    QDialog* dialog = confirmation(list);
+    ConfirmDialog* dialog = confirmation(list);
     ASSERT_NE(dialog, nullptr);
-    QTest::mouseClick(dialog->findChild<QPushButton*>("deleteDraftCancel"), Qt::LeftButton);
+    EXPECT_EQ(dialog->title(), "Delete draft INV-2026-0001?");
+    QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return list->list(1)->row(draftId) != nullptr; })) << "kept: the card comes back";
     EXPECT_EQ(invoices().size(), 6);
 
@@ -109,7 +109,7 @@ TEST_F(InvoicesListScreenTest, ADraftIsDeletedOnlyAfterConfirmation) {
     QTest::keyClick(row, Qt::Key_Delete);
     dialog = confirmation(list);
     ASSERT_NE(dialog, nullptr);
-    QTest::mouseClick(dialog->findChild<QPushButton*>("deleteDraftConfirm"), Qt::LeftButton);
+    QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return invoices().size() == 5 && list->shownNumbers(1).isEmpty(); }));
     EXPECT_EQ(list->page(1)->message(), "No invoices found");
 }

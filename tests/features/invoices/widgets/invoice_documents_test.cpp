@@ -20,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QLabel>
 #include <QTest>
 #include <QUrlQuery>
 
@@ -256,6 +257,10 @@ TEST_F(WhatsAppSheetTest, Screenshots) {
         auto* menu = new InvoiceDocumentsMenu(*cells, page.get(), "in1");
         menu->showShareFormatSheet();
         settle(60);
+        // The title sits at the reading side: mirrored in Arabic.
+        auto* title = sheet()->findChild<QLabel*>("sheetTitle");
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(bool(title->alignment() & Qt::AlignRight), std::string(shot.language) == "ar") << shot.suffix;
         EXPECT_FALSE(testing::saveScreenshot(*page, QString("invoice_share_sheet_%1").arg(shot.suffix)).isEmpty());
         sheet()->dismiss();
         settle();

@@ -3,13 +3,14 @@
 #include "bound.h"
 #include "screen_test.h"
 #include "shared/widgets/card_list.h"
+#include "shared/widgets/color_button.h"
+#include "shared/widgets/confirm_dialog.h"
 #include "shared/widgets/icon_button.h"
 #include "shared/widgets/screen_header.h"
 #include "shared/widgets/text_label.h"
 #include "shared/widgets/state_stack.h"
 
 #include <QAbstractButton>
-#include <QMessageBox>
 #include <QTest>
 
 namespace kesto {
@@ -57,15 +58,13 @@ protected:
         waitUntil([&] { return s->body()->isShowingContent() && s->list()->rows().size() >= 3; });
         return s;
     }
-    QMessageBox* question(NotificationsScreen* s) {
-        waitUntil([&] { return s->clearAllQuestion() != nullptr; });
-        return s->clearAllQuestion();
+    ConfirmDialog* question(NotificationsScreen* s) {
+        waitUntil([&] { return ConfirmDialog::of(s) != nullptr; });
+        return ConfirmDialog::of(s);
     }
-    void answer(QMessageBox* box, const char* button) {
+    void answer(ConfirmDialog* box, bool confirm) {
         ASSERT_NE(box, nullptr);
-        auto* b = box->findChild<QAbstractButton*>(QLatin1String(button));
-        ASSERT_NE(b, nullptr);
-        b->click();
+        (confirm ? box->confirmButton() : box->cancelButton())->click();
     }
 };
 
@@ -95,15 +94,15 @@ TEST_F(NotificationsScreenTest, ListsNewestFirstAndTheHeaderFollowsTheRows) {
 
     // Clear all asks first: Cancel and Escape keep everything.
     s->clearAllButton()->click();
-    answer(question(s), "questionCancel");
-    ASSERT_TRUE(waitUntil([&] { return s->clearAllQuestion() == nullptr; }));
+    answer(question(s), false);
+    ASSERT_TRUE(waitUntil([&] { return ConfirmDialog::of(s) == nullptr; }));
     s->clearAllButton()->click();
     QTest::keyClick(question(s), Qt::Key_Escape);
-    ASSERT_TRUE(waitUntil([&] { return s->clearAllQuestion() == nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return ConfirmDialog::of(s) == nullptr; }));
     testing::settle(100);
     EXPECT_EQ(keys(s), shown);
     s->clearAllButton()->click();
-    answer(question(s), "questionConfirm");
+    answer(question(s), true);
     ASSERT_TRUE(waitUntil([&] { return s->emptyState()->isVisible(); }));
     EXPECT_FALSE(s->markAllButton()->isVisibleTo(s));
     EXPECT_FALSE(s->clearAllButton()->isVisibleTo(s));
@@ -147,15 +146,41 @@ TEST_F(NotificationsScreenTest, AClickMarksReadAndOpensWhatTheRowIsAbout) {
     EXPECT_TRUE(isRead("welcome_c1"));
 }
 
-TEST_F(NotificationsScreenTest, DeleteRemovesOneRowAtOnce) {
+TEST_F(NotificationsScreenTest, DeleteAsksAndThenRemovesOneRow) {
     row("overdue", "invoice_overdue", "2026-06-15T11:30:00.000", false, QString("inv-1"));
     auto* s = openScreen();
     CardRow* card = s->list()->row("overdue");
     ASSERT_NE(card, nullptr);
     card->setFocus();
     QTest::keyClick(card, Qt::Key_Delete);
+    // The list asks first; Cancel keeps the row.
+    ConfirmDialog* ask = question(s);
+    ASSERT_NE(ask, nullptr);
+    EXPECT_EQ(ask->title(), "Delete this notification?");
+    answer(ask, false);
+    ASSERT_TRUE(waitUntil([&] { return ConfirmDialog::of(s) == nullptr; }));
+    testing::settle(100);
+    ASSERT_NE(s->list()->row("overdue"), nullptr);
+    card = s->list()->row("overdue");
+    card->setFocus();
+    QTest::keyClick(card, Qt::Key_Delete);
+    answer(question(s), true);
     ASSERT_TRUE(waitUntil([&] { return s->list()->row("overdue") == nullptr; }));
     EXPECT_TRUE(s->list()->row("welcome_c1") != nullptr);
+}
+
+TEST_F(NotificationsScreenTest, AFailingListShowsTheErrorAndRetryBuildsTheCentreAgain) {
+    sql("ALTER TABLE app_notifications RENAME TO parked_notifications");
+    auto* s = open<NotificationsScreen>("/notifications");
+    ASSERT_TRUE(waitUntil([&] { return s->errorState()->isVisible(); }));
+    EXPECT_TRUE(s->errorText().startsWith("Error: ")) << s->errorText().toStdString();
+    EXPECT_TRUE(s->errorText().contains("app_notifications")) << s->errorText().toStdString();
+    EXPECT_FALSE(s->clearAllButton()->isVisibleTo(s));
+
+    sql("ALTER TABLE parked_notifications RENAME TO app_notifications");
+    s->errorState()->findChild<QAbstractButton*>("retryNotifications")->click();
+    ASSERT_TRUE(waitUntil([&] { return s->list()->row("welcome_c1") != nullptr; }));
+    EXPECT_FALSE(s->errorState()->isVisible());
 }
 
 TEST_F(NotificationsScreenTest, BackPopsOrGoesToTheDashboard) {

@@ -10,6 +10,7 @@
 #include "shared/widgets/card_list.h"
 #include "shared/widgets/color_button.h"
 #include "shared/widgets/icon_button.h"
+#include "shared/widgets/save_button.h"
 #include "shared/widgets/text_input_field.h"
 #include "shared/widgets/text_label.h"
 
@@ -17,6 +18,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <future>
 
 namespace kesto {
 namespace {
@@ -131,6 +133,15 @@ TEST_F(BillScreensTest, ABillWithAStockLineRaisesStockAndPayablesAndShowsInTheLi
     auto* card = list->list()->rows().first();
     EXPECT_EQ(card->findChild<TextLabel*>(QStringLiteral("billTotal"))->fullText(), QStringLiteral("PKR 11.05"));
     EXPECT_EQ(card->findChild<TextLabel*>(QStringLiteral("billStatus"))->fullText(), tx("pending"));
+    // The card opens the detail, and Escape goes back to the list.
+    QTest::mouseClick(card, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return router().currentLocation() == QStringLiteral("/purchases/detail/") + bill.id(); }));
+    auto* detail = qobject_cast<BillDetailScreen*>(router().currentPage());
+    ASSERT_TRUE(detail);
+    ASSERT_TRUE(waitUntil([&] { return detail->showsContent(); }));
+    EXPECT_EQ(detail->tableRows(), (QList<QStringList>{{"Flour 10kg", "2.6", "4.25", "11.05"}}));
+    QTest::keyClick(detail, Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return router().currentLocation() == QStringLiteral("/purchases"); }));
 }
 
 TEST_F(BillScreensTest, TheFormRefusesIncompleteInputAndShowsASaveThatFailed) {
@@ -184,9 +195,15 @@ TEST_F(BillScreensTest, ASecondPressWhileSavingStoresOneBill) {
     ASSERT_TRUE(waitUntil([&] { return form->supplierBox()->count() == 1; }));
     choose(form->supplierBox(), 0);
     addItem(form, QStringLiteral("Paper"), QStringLiteral("4"), QStringLiteral("2.5"));
+    // The database is held by a job of the test, so the save cannot end before the second press.
+    std::promise<void> gate;
+    std::shared_future<void> opened = gate.get_future().share();
+    QFuture<void> held = db->run([opened](Connection&) { opened.wait(); });
     QTest::mouseClick(form->saveButton(), Qt::LeftButton);
     EXPECT_TRUE(form->isSaving());
     form->saveButton()->click();  // a press while the first runs, whatever the button shows
+    gate.set_value();
+    await(held);
     ASSERT_TRUE(waitUntil([&] { return router().currentLocation() == QStringLiteral("/purchases"); }));
     settle(100);
     EXPECT_EQ(bills().size(), 1);
@@ -204,7 +221,15 @@ TEST_F(BillScreensTest, PayingFromTheFirstBankByNameMarksTheBillPaid) {
     BillPaymentDialog* dialog = openPayment(detail);
     ASSERT_TRUE(dialog);
     EXPECT_EQ(dialog->bankBox()->currentText(), QStringLiteral("Alpha Bank"));
+    // A second press while the payment runs pays nothing more.
+    std::promise<void> gate;
+    std::shared_future<void> opened = gate.get_future().share();
+    QFuture<void> held = db->run([opened](Connection&) { opened.wait(); });
     QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
+    EXPECT_TRUE(dialog->isPaying());
+    dialog->confirmButton()->click();
+    gate.set_value();
+    await(held);
     ASSERT_TRUE(waitUntil([&] { return !detail->paymentDialog() && detail->showsContent() && detail->statusText() == tx("paid"); }));
     EXPECT_EQ(detail->payButton(), nullptr);
     const Bill paid = onlyBill();
@@ -292,7 +317,7 @@ TEST_F(BillScreensTest, Screenshots) {
     });
     shootLooks(QStringLiteral("bill_form"), [&]() -> QWidget* {
         auto* form = open<CreateBillScreen>(QStringLiteral("/purchases/create"));
-        waitUntil([&] { return form->supplierBox()->count() == 1; });
+        waitUntil([&] { return form->supplierBox()->count() == 3; });
         choose(form->supplierBox(), 0);
         addItem(form, QStringLiteral("Flour 10kg"), QStringLiteral("2.6"), QStringLiteral("4.25"));
         addItem(form, QStringLiteral("Delivery charges"), QStringLiteral("1"), QStringLiteral("350"));
@@ -300,7 +325,7 @@ TEST_F(BillScreensTest, Screenshots) {
     });
     shootLooks(QStringLiteral("bill_item_dialog"), [&]() -> QWidget* {
         auto* form = open<CreateBillScreen>(QStringLiteral("/purchases/create"));
-        waitUntil([&] { return form->supplierBox()->count() == 1; });
+        waitUntil([&] { return form->supplierBox()->count() == 3; });
         AddBillItemDialog* dialog = openItemDialog(form);
         if (dialog) dialog->descriptionField()->setText(QStringLiteral("Flour 10kg"));
         return dialog;

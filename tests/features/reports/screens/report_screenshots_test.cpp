@@ -1,5 +1,11 @@
 #include "features/reports/screens/inventory_report_screen.h"
 #include "features/reports/screens/taxes_screen.h"
+#include "features/reports/screens/trial_balance_screen.h"
+#include "features/reports/widgets/report_date_card.h"
+#include "shared/widgets/date_picker_dialog.h"
+
+#include <QCalendarWidget>
+#include <QTest>
 
 #include "../data/books_seed.h"
 #include "report_screen_test.h"
@@ -52,6 +58,22 @@ TEST_F(ReportScreenshotsTest, EveryReportOfTheDemoShopInLightDarkAndArabic) {
             return page;
         });
     }
+}
+
+TEST_F(ReportScreenshotsTest, TheDatePickerInLightDarkAndArabic) {
+    seedDemoShop();
+    shootLooks(QStringLiteral("reports_date_picker"), [&]() -> QWidget* {
+        auto* screen = open<TrialBalanceScreen>(QStringLiteral("/reports/trial-balance"));
+        if (!screen || !waitForReport(screen)) return nullptr;
+        for (auto* old : screen->window()->findChildren<DatePickerDialog*>()) delete old;
+        QTest::mouseClick(screen->dateCard(), Qt::LeftButton);
+        DatePickerDialog* dialog = nullptr;
+        waitUntil([&] { return (dialog = screen->window()->findChild<DatePickerDialog*>()) != nullptr; });
+        if (!dialog) return nullptr;
+        testing::settle(100);
+        // The dialog is a window of its own: the shot is of it.
+        return dialog->calendar();
+    });
 }
 
 }  // namespace

@@ -146,6 +146,21 @@ TEST_F(StatementScreensTest, APickedDateRecomputesAndTheDialogKeepsToItsRange) {
     EXPECT_EQ(allShown(screen->reportView(), "lineName"), expectedNames);
 }
 
+TEST(BalanceSheetWarning, OnlyADifferenceAboveOneCentWarns) {
+    const struct {
+        double assets, liabilities, equity;
+        bool warns;
+    } cases[] = {{100, 40, 60, false}, {100, 40, 59.995, false}, {100, 40, 59.98, true}, {-40, 0, -40, false},
+                 {0, 25, -25.02, true}};
+    for (const auto& c : cases) {
+        BalanceSheetReport r;
+        r.totalAssets = c.assets;
+        r.totalLiabilities = c.liabilities;
+        r.totalEquity = c.equity;
+        EXPECT_EQ(isOutOfBalance(r), c.warns) << c.assets << " vs " << c.liabilities << " + " << c.equity;
+    }
+}
+
 TEST_F(StatementScreensTest, AResultOvertakenByANewerRequestIsNeverShown) {
     const QString shop = seedDemoShop();
     auto* screen = open<ProfitLossScreen>(QStringLiteral("/reports/profit-loss"));

@@ -71,7 +71,8 @@ TEST_F(BarcodeScannerScreenTest, WithoutACameraShowsTheUnavailableViewAndTakesAT
     EXPECT_FALSE(screen->cameraShown());
     const QStringList texts = labelTexts(*screen);
     EXPECT_TRUE(texts.contains(QStringLiteral("Camera unavailable on this device")));
-    EXPECT_TRUE(texts.contains(QStringLiteral("Point camera at product barcode or QR code")));
+    // No camera: the aiming hint would contradict the notice.
+    EXPECT_FALSE(texts.contains(QStringLiteral("Point camera at product barcode or QR code")));
     QStringList tips;
     for (auto* b : screen->findChildren<QToolButton*>()) tips.append(b->toolTip());
     EXPECT_EQ(tips, (QStringList{"Type Code Manually", "Toggle Flash", "Switch Camera"}));

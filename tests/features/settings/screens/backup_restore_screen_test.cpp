@@ -77,12 +77,12 @@ TEST_F(BackupRestoreScreenTest, AWrongFileOrACancelLeavesTheDatabaseAsItWas) {
 
     // Dismissing the question does nothing; cancelling the open dialog after it neither.
     s->importButton()->click();
-    answer("questionCancel");
+    answer(false);
     settle(50);
     EXPECT_FALSE(s->isBusy());
     EXPECT_TRUE(fakes.fileDialogs->calls.isEmpty());
     s->importButton()->click();
-    answer("questionConfirm");
+    answer(true);
     ASSERT_TRUE(waitUntil([&] { return !s->isBusy() && fakes.fileDialogs->calls.size() == 1; }));
     settle(50);
     EXPECT_EQ(lastSnack(), nullptr);
@@ -94,7 +94,7 @@ TEST_F(BackupRestoreScreenTest, AWrongFileOrACancelLeavesTheDatabaseAsItWas) {
     f.close();
     fakes.fileDialogs->answers.push_back(junk);
     s->importButton()->click();
-    answer("questionConfirm");
+    answer(true);
     ASSERT_TRUE(waitUntil([&] { return lastSnack() != nullptr; }));
     EXPECT_EQ(lastSnack()->text(),
               "Restore failed: Exception: Invalid backup file.\nThe file could not be decrypted. Make sure it is a valid Kesto backup.");
@@ -119,7 +119,7 @@ TEST_F(BackupRestoreScreenTest, CloudBackupAndRestoreAgainstTheServer) {
 
     server.script("/api/sync", {500, R"({"message":"database is down"})"});
     s->cloudRestoreButton()->click();
-    answer("questionConfirm");
+    answer(true);
     ASSERT_TRUE(waitUntil([&] { return lastSnack() != nullptr; }, 20000));
     EXPECT_EQ(lastSnack()->kind(), SnackBar::Kind::Error);
     EXPECT_FALSE(s->isBusy());
@@ -188,15 +188,11 @@ TEST_F(BackupRestoreChild, RestoresFromThePickedFile) {
     auto* s = open<BackupRestoreScreen>("/settings/backup");
     ASSERT_NE(s, nullptr);
     s->importButton()->click();
-    QWidget* box = nullptr;
-    ASSERT_TRUE(waitUntil([&] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->objectName() == QLatin1String("questionBox") && w->isVisible()) box = w;
-        return box != nullptr;
-    }));
+    ConfirmDialog* box = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (box = ConfirmDialog::of(s)) != nullptr; }));
     std::printf("restore confirmed\n");
     std::fflush(stdout);
-    box->findChild<QAbstractButton*>("questionConfirm")->click();
+    box->confirmButton()->click();
     waitUntil([] { return false; }, 30000);  // the process ends inside
     FAIL() << "the restore did not end the process";
 }
@@ -204,6 +200,7 @@ TEST_F(BackupRestoreChild, RestoresFromThePickedFile) {
 TEST_F(BackupRestoreScreenTest, Screenshots) {
     addCompany();
     shootLooks("backup_restore_idle", [&]() -> QWidget* { return openScreen(); });
+    signIn();
     shootLooks("backup_restore_busy", [&]() -> QWidget* {
         router().go("/dashboard");
         auto* s = openScreen();
@@ -222,7 +219,7 @@ TEST_F(BackupRestoreScreenTest, Screenshots) {
         f.close();
         fakes.fileDialogs->answers.push_back(junk);
         s->importButton()->click();
-        answer("questionConfirm");
+        answer(true);
         waitUntil([&] { return lastSnack() != nullptr; });
         return s;
     });

@@ -6,6 +6,8 @@
 #include "core/services/cloud_sync_provider.h"
 #include "core/services/notification_service.h"
 #include "screen_test.h"
+#include "shared/widgets/color_button.h"
+#include "shared/widgets/confirm_dialog.h"
 #include "sync_server.h"
 
 #include <QAbstractButton>
@@ -48,17 +50,11 @@ protected:
             if (bar->isVisible()) last = bar;
         return last;
     }
-    // Answers the open question box of the window with its button of that name.
-    void answer(const char* button) {
-        QWidget* box = nullptr;
-        ASSERT_TRUE(waitUntil([&] {
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (w->objectName() == QLatin1String("questionBox") && w->isVisible()) box = w;
-            return box != nullptr;
-        }));
-        auto* b = box->findChild<QAbstractButton*>(QLatin1String(button));
-        ASSERT_NE(b, nullptr);
-        b->click();
+    // Answers the question open over the window: its confirming button or Cancel.
+    void answer(bool confirm) {
+        ConfirmDialog* box = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (box = ConfirmDialog::of(router().view())) != nullptr; }));
+        (confirm ? box->confirmButton() : box->cancelButton())->click();
     }
 
     SyncServer server;

@@ -141,11 +141,11 @@ TEST_F(CloudSyncScreenTest, DisconnectKeepsTheEmailAndEmptiesThePassword) {
     ASSERT_TRUE(waitUntil([&] { return s->isSignedIn(); }));
     clearSnacks();
     s->findChild<QToolButton*>("disconnectButton")->click();
-    answer("questionCancel");
+    answer(false);
     settle(100);
     EXPECT_TRUE(s->isSignedIn());
     s->findChild<QToolButton*>("disconnectButton")->click();
-    answer("questionConfirm");
+    answer(true);
     ASSERT_TRUE(waitUntil([&] { return !s->isSignedIn(); }));
     EXPECT_EQ(waitSnack(), "Disconnected from cloud sync.");
     EXPECT_EQ(s->lastSyncText(), "Not connected yet");

@@ -1,0 +1,129 @@
+#include "features/dashboard/widgets/dashboard_bar_chart.h"
+#include "features/dashboard/widgets/pl_donut_chart.h"
+
+#include "core/utils/currency_utils.h"
+#include "features/reports/data/reports_providers.h"
+#include "screen_test.h"
+
+#include <QComboBox>
+#include <QTest>
+
+using namespace kesto;
+using namespace kesto::testing;
+
+namespace {
+
+ProfitLossReport report(double income, double expenses) {
+    ProfitLossReport r;
+    r.totalIncome = income;
+    r.totalExpenses = expenses;
+    r.netProfit = income - expenses;
+    return r;
+}
+
+class DashboardChartsTest : public ScreenTest {};
+
+TEST_F(DashboardChartsTest, DonutMarginAndResult) {
+    const struct {
+        double income, expenses;
+        const char* margin;
+        const char* result;
+    } cases[] = {
+        {0, 250, "0.0%", "Loss"},
+        {1000, 1250, "-25.0%", "Loss"},
+        {500, 500, "0.0%", "Profit"},
+        {2000, 500, "75.0%", "Profit"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.margin);
+        PlDonutChart chart(report(c.income, c.expenses), QStringLiteral("USD"));
+        EXPECT_EQ(chart.marginText(), QString::fromLatin1(c.margin));
+        EXPECT_EQ(chart.resultText(), QString::fromLatin1(c.result));
+    }
+    PlDonutChart none(report(0, 0), QStringLiteral("USD"));
+    EXPECT_TRUE(none.isHidden());
+    EXPECT_EQ(none.ring(), nullptr);
+}
+
+TEST_F(DashboardChartsTest, DonutSectionsFollowThePointer) {
+    PlDonutChart chart(report(2'500'000, 500'000), QStringLiteral("USD"));
+    chart.resize(520, 260);
+    chart.show();
+    PlDonutRing* ring = chart.ring();
+    ASSERT_NE(ring, nullptr);
+    EXPECT_EQ(ring->touchedIndex(), -1);
+    const QPointF c = QRectF(ring->rect()).center();
+    const qreal mid = PlDonutRing::holeRadius + PlDonutRing::ringWidth / 2;
+    // Income takes five sixths, clockwise from 12 o'clock: the right side; expenses the last
+    // sixth, just left of the top.
+    const QPoint onIncome = (c + QPointF(mid, 0)).toPoint();
+    const QPoint onExpenses = (c + QPointF(-mid * 0.5, -mid * 0.866)).toPoint();
+    const QPoint inHole = c.toPoint();
+    QTest::mouseMove(ring, onIncome);
+    EXPECT_EQ(ring->touchedIndex(), 0);
+    EXPECT_EQ(ring->titleOf(0), QStringLiteral("$2.5M"));
+    EXPECT_EQ(ring->titleOf(1), QString());
+    QTest::mouseMove(ring, onExpenses);
+    EXPECT_EQ(ring->touchedIndex(), 1);
+    EXPECT_EQ(ring->titleOf(1), QStringLiteral("$500.0K"));
+    QTest::mouseMove(ring, inHole);
+    EXPECT_EQ(ring->touchedIndex(), -1);
+    // A section of 0 is not drawn, so nothing answers there.
+    PlDonutRing onlyLoss(0, 250, QStringLiteral("USD"));
+    onlyLoss.resize(onlyLoss.size());
+    EXPECT_EQ(onlyLoss.sectionAt(QRectF(onlyLoss.rect()).center() + QPointF(mid, 0)), 1);
+    EXPECT_EQ(onlyLoss.sectionAt(QRectF(onlyLoss.rect()).center() + QPointF(0, -mid)), 1);
+}
+
+TEST_F(DashboardChartsTest, BarTooltipsScaleAndPeriod) {
+    addCompany(companyId, QStringLiteral("PKR"));
+    auto d = db();
+    // Expenses only, on the fake clock's today (2026-06-15).
+    await(d->run([](Connection& c) {
+        c.execute(QStringLiteral("PRAGMA foreign_keys = OFF"));
+        c.execute(QStringLiteral("INSERT INTO expenses (id, company_id, expense_date, account_id, paid_from, description, amount, "
+                                 "created_by, created_at) VALUES ('e1', 'c1', '2026-06-15', 'a', 'cash', 'Fuel', 1500, 'u', "
+                                 "'2026-06-15T10:00:00')"),
+                  {}, {QStringLiteral("expenses")});
+    }));
+    DashboardBarChart chart(*cells, companyId, QStringLiteral("PKR"));
+    chart.resize(900, 280);
+    chart.show();
+    ASSERT_TRUE(waitUntil([&] { return chart.shown() != DashboardBarChart::Shown::Loading; }));
+    ASSERT_EQ(chart.shown(), DashboardBarChart::Shown::Chart);
+    // Seven days, today last; only expenses count towards the top of the scale.
+    EXPECT_DOUBLE_EQ(chart.scaleTop(), 1.3 * 1500);
+    EXPECT_EQ(chart.tooltipFor(6, false), QStringLiteral("Exp\n") + CurrencyUtils::formatCompact("PKR", 1500));
+    EXPECT_EQ(chart.tooltipFor(6, true), QStringLiteral("Sales\n") + CurrencyUtils::format("PKR", 0));
+    EXPECT_EQ(chart.tooltipFor(7, true), QString());
+
+    // The drop-down sets the shared period; its six labels in order.
+    QStringList labels;
+    for (int i = 0; i < chart.periodDropdown()->count(); ++i) labels << chart.periodDropdown()->itemText(i);
+    EXPECT_EQ(labels, QStringList({"Daily", "Weekly", "Monthly", "Quarterly", "6-Month", "Yearly"}));
+    const int sixMonth = chart.periodDropdown()->findText(QStringLiteral("6-Month"));
+    chart.periodDropdown()->setCurrentIndex(sixMonth);
+    emit chart.periodDropdown()->activated(sixMonth);
+    EXPECT_EQ(cells->read(chartPeriodProvider), ChartPeriod::sixMonth);
+    ASSERT_TRUE(waitUntil([&] { return chart.shown() == DashboardBarChart::Shown::Chart && chart.tooltipFor(6, false).isEmpty(); }));
+    EXPECT_EQ(chart.tooltipFor(5, false), QStringLiteral("Exp\n") + CurrencyUtils::formatCompact("PKR", 1500));
+    EXPECT_EQ(chart.tooltipFor(6, false), QString());  // six buckets
+}
+
+TEST_F(DashboardChartsTest, DonutScreenshots) {
+    QWidget* host = nullptr;
+    shootLooks(QStringLiteral("pl_donut_chart"), [&]() -> QWidget* {
+        delete host;
+        host = new QWidget;
+        host->setAutoFillBackground(true);
+        host->resize(560, 340);
+        auto* chart = new PlDonutChart(report(184'500, 126'300), QStringLiteral("PKR"), host);
+        chart->setGeometry(20, 20, 520, 300);
+        host->show();
+        QTest::mouseMove(chart->ring(), (QRectF(chart->ring()->rect()).center() + QPointF(70, 0)).toPoint());
+        return host;
+    });
+    delete host;
+}
+
+}  // namespace
