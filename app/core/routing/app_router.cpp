@@ -2,6 +2,7 @@
 
 #include "core/localization/app_localization.h"
 #include "core/routing/placeholder_page.h"
+#include "core/routing/way_back.h"
 
 #include <QDebug>
 #include <QStackedLayout>
@@ -149,7 +150,9 @@ void AppRouter::place(Page page, bool push) {
         old.swap(m_pages);
         for (auto& p : old) discard(p);
     }
+    QWidget* widget = page.widget;
     m_pages.push_back(std::move(page));
+    if (push && m_pages.back().route && !m_pages.back().route->noWayBack) giveWayBack(*this, widget);
     show();
 }
 

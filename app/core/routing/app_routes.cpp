@@ -151,8 +151,10 @@ std::vector<RouteDef> appRoutes(CellContainer& cells) {
         shell("/settings/sync", "CloudSyncScreen", [&cells](const RouterState&, const QVariantMap&) -> QWidget* { return new CloudSyncScreen(cells); }),
         shell("/cloud-sync", "CloudSyncScreen", [&cells](const RouterState&, const QVariantMap&) -> QWidget* { return new CloudSyncScreen(cells); }),
     };
-    for (auto& route : routes)
+    for (auto& route : routes) {
         if (route.pattern == QStringLiteral("/onboarding/add")) route.redirect = onboardingAddRedirect(cells);
+        if (route.pattern == QStringLiteral("/unlock")) route.noWayBack = true;
+    }
     return routes;
 }
 

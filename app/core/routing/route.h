@@ -39,6 +39,8 @@ struct RouteDef {
     QVariantMap fixedArgs;  // arguments that do not come from the path
     ScreenBuilder build;   // nullptr: a placeholder page naming the route
     RouteRedirect redirect;
+    // Pushed on top, it leaves only by its own means (the lock): no back arrow or back keys.
+    bool noWayBack = false;
 
     // Fixed arguments plus every path parameter under its own name.
     QVariantMap arguments(const RouterState& state) const {
