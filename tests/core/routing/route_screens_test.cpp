@@ -16,10 +16,7 @@ namespace {
 using testing::waitUntil;
 
 // Routes whose screens are still being built elsewhere; they must leave this list as they land.
-const QStringList kStillPlaceholders = {
-    "/settings", "/settings/profile", "/settings/currency", "/settings/preferences",
-    "/settings/privacy-policy", "/settings/terms", "/settings/delete-account",
-};
+const QStringList kStillPlaceholders = {};
 
 QString locationOf(const QString& pattern) {
     QString location = pattern;

@@ -2,6 +2,10 @@
 // test's database as a sync would apply it, dated back from the fake clock's day.
 #pragma once
 
+#include "core/services/sync_answer.h"
+
+#include <QJsonDocument>
+
 #include "core/services/sync_pull.h"
 #include "core/state/current_company.h"
 #include "demo_shop.h"
@@ -35,9 +39,11 @@ protected:
         const QString email = QStringLiteral("owner@demo.shop");
         testing::seedDemoShop(server, email, QStringLiteral("demo-pass-1"), today);
         const QJsonObject pull = SyncServer::pullOf(*server.account(email));
+        const std::optional<SyncAnswer> answer =
+            SyncAnswer::scan(QJsonDocument(QJsonObject{{"success", true}, {"data", pull}}).toJson(QJsonDocument::Compact));
         auto d = db();
-        const QString id = await(d->transaction([pull](Connection& c) {
-            return applyPull(c, pull, QString()).companyId.value_or(QString());
+        const QString id = await(d->transaction([answer](Connection& c) {
+            return applyPull(c, *answer, QString()).companyId.value_or(QString());
         }));
         fakes.secureStore->values.insert(AccountService::activeAccountIdKey, id);
         return id;
