@@ -56,6 +56,22 @@ QString sidebarBadgeText(int count) {
 
 namespace {
 
+const QStringList kSessionKeys = {"kesto_cloud_access_token", "kesto_cloud_refresh_token", "kesto_cloud_company_id",
+                                  "kesto_cloud_last_sync_at", "kesto_cloud_user_email", "kesto_desktop_sync_pass"};
+
+QCoro::Task<> removeSessionKeys(SecureStore* store, std::shared_ptr<QPromise<void>> done) {
+    try {
+        for (const auto& key : kSessionKeys) {
+            QFuture<void> removed = store->remove(key);
+            co_await removed;
+            removed.waitForFinished();  // rethrows the store's failure
+        }
+    } catch (...) {
+        done->setException(std::current_exception());
+    }
+    done->finish();
+}
+
 QColor withAlpha(QColor c, qreal alpha) {
     c.setAlphaF(alpha);
     return c;
@@ -92,8 +108,13 @@ private:
 }  // namespace
 
 std::function<QFuture<void>()> cellBuilds::cloudLogout(CellRef ref) {
-    const std::shared_ptr<CloudSyncService> sync = ref.watch(cloudSyncServiceProvider);
-    return [sync]() -> QFuture<void> { return sync->logout(); };
+    SecureStore* store = ref.watch(secureStorageProvider);
+    return [store]() -> QFuture<void> {
+        auto done = std::make_shared<QPromise<void>>();
+        done->start();
+        removeSessionKeys(store, done);
+        return done->future();
+    };
 }
 
 // ---- tiles and buttons -----------------------------------------------------------------------

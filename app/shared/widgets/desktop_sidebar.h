@@ -35,8 +35,8 @@ QString sidebarBadgeText(int count);
 // The entries in display order.
 const QList<NavGroup>& sidebarGroups();
 
-// Sign-out of the sync session, through the sync client (which deletes its session keys). A
-// failure reaches the caller, and the sidebar then stays where it is.
+// Sign-out of the sync session: deletes the six session keys one after another. A failure
+// reaches the caller, and the sidebar then stays where it is.
 namespace cellBuilds {
 std::function<QFuture<void>()> cloudLogout(CellRef ref);
 }

@@ -46,11 +46,8 @@ protected:
 TEST_F(BackupRestoreScreenTest, ExportWritesTheFileAndACancelledDialogShowsNothing) {
     addCompany();
     auto* s = openScreen();
+    // The save dialog comes first: cancelling it ends the export with nothing shown.
     s->exportButton()->click();
-    // Busy at once: no action reacts while one runs.
-    EXPECT_TRUE(s->isBusy());
-    for (ColorButton* b : buttons(s)) EXPECT_FALSE(b->isEnabled());
-    EXPECT_TRUE(s->spinner()->isVisible());
     ASSERT_TRUE(waitUntil([&] { return !s->isBusy(); }));
     settle(50);
     EXPECT_EQ(lastSnack(), nullptr);
@@ -59,6 +56,10 @@ TEST_F(BackupRestoreScreenTest, ExportWritesTheFileAndACancelledDialogShowsNothi
     const QString path = root() + "/Documents/shop-backup";
     fakes.fileDialogs->answers.push_back(path);
     s->exportButton()->click();
+    // Busy while the file is written: no action reacts while one runs.
+    EXPECT_TRUE(s->isBusy());
+    for (ColorButton* b : buttons(s)) EXPECT_FALSE(b->isEnabled());
+    EXPECT_TRUE(s->spinner()->isVisible());
     ASSERT_TRUE(waitUntil([&] { return lastSnack() != nullptr; }));
     EXPECT_EQ(lastSnack()->text(), "Backup saved:\n" + path + ".kesto");
     EXPECT_EQ(lastSnack()->kind(), SnackBar::Kind::Success);
