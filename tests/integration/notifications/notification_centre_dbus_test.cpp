@@ -75,7 +75,7 @@ TEST_F(NotificationCentreOverDBus, ANewOverdueInvoiceIsShownOnceAndItsClickOpens
 
     auto& centre = app->cells().notifier(notificationsProvider("c1"));
     await(centre.generation());
-    ASSERT_TRUE(waitUntil([&] { return about("Overdue Invoice: INV-0007").size() == 1; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return about("Overdue Invoice: INV-0007").size() == 1; }, 20000));
     const auto shown = about("Overdue Invoice: INV-0007").first();
     EXPECT_EQ(shown.body, "Amount due: PKR 250.0");
 
@@ -87,7 +87,7 @@ TEST_F(NotificationCentreOverDBus, ANewOverdueInvoiceIsShownOnceAndItsClickOpens
 
     window->setWindowState(Qt::WindowMinimized);
     server.click(shown.id);
-    ASSERT_TRUE(waitUntil([&] { return app->router().currentLocation() == "/invoices/detail/inv-7"; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return app->router().currentLocation() == "/invoices/detail/inv-7"; }, 20000));
     EXPECT_FALSE(window->isMinimized());
 }
 

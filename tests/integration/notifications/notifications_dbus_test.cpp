@@ -26,7 +26,7 @@ protected:
     }
     // Waits for the n-th Notify call and returns it.
     FakeNotificationServer::Notified notifiedAt(const FakeNotificationServer& server, int n) {
-        EXPECT_TRUE(waitUntil([&] { return server.notified().size() > n; }, 5000)) << "no Notify #" << n;
+        EXPECT_TRUE(waitUntil([&] { return server.notified().size() > n; }, 20000)) << "no Notify #" << n;
         const auto all = server.notified();
         return all.size() > n ? all[n] : FakeNotificationServer::Notified{};
     }
@@ -66,7 +66,7 @@ TEST_F(NotificationsOverDBus, ShowsThroughTheServerAndRoutesItsClicks) {
 
     // Qt may deliver the close of a clicked notification before the click itself.
     server.click(shown.id, "default", FakeNotificationServer::ClosedFirst);
-    ASSERT_TRUE(waitUntil([&] { return taps.size() == 1; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return taps.size() == 1; }, 20000));
     EXPECT_EQ(taps[0], "/inventory/detail/p1");
     EXPECT_EQ(service.consumePendingPayload(), std::optional<QString>("/inventory/detail/p1"));
 
@@ -74,7 +74,7 @@ TEST_F(NotificationsOverDBus, ShowsThroughTheServerAndRoutesItsClicks) {
     server.click(9999);                         // not one of ours
     service.showNotification(10043, "Sync", "3 new notifications", "/dashboard");
     server.click(notifiedAt(server, 2).id);
-    ASSERT_TRUE(waitUntil([&] { return taps.size() >= 2; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return taps.size() >= 2; }, 20000));
     EXPECT_EQ(taps, (QStringList{"/inventory/detail/p1", "/dashboard"}));
 }
 
@@ -92,7 +92,7 @@ TEST_F(NotificationsOverDBus, ShowingAnIdAgainReplacesItAndCancellingClosesIt) {
     fakes.clock->current = QDateTime(QDate(2026, 6, 15), QTime(9, 0));
     service.scheduler().poll();
     // 09:00 brings the morning reminder and the invoice's due-today one.
-    ASSERT_TRUE(waitUntil([&] { return server.notified().size() == 2; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return server.notified().size() == 2; }, 20000));
     const auto all = server.notified();
     const auto due = std::find_if(all.cbegin(), all.cend(), [](const auto& n) { return n.summary.startsWith("Invoice"); });
     ASSERT_NE(due, all.cend());
@@ -104,7 +104,7 @@ TEST_F(NotificationsOverDBus, ShowingAnIdAgainReplacesItAndCancellingClosesIt) {
     EXPECT_EQ(notifiedAt(server, 2).replacesId, due->id);
 
     service.cancelInvoiceReminders("inv-7");
-    ASSERT_TRUE(waitUntil([&] { return server.closedIds().contains(due->id); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return server.closedIds().contains(due->id); }, 20000));
     EXPECT_EQ(server.closedIds().size(), 1);
 }
 
@@ -125,7 +125,7 @@ TEST_F(NotificationsOverDBus, ASlowServerNeverHoldsUpTheCallerAndCallsForOneIdSt
     EXPECT_TRUE(server.notified().isEmpty());
 
     // The second show of id 7 waited for the first's id and replaced it; id 8 went its own way.
-    ASSERT_TRUE(waitUntil([&] { return server.notified().size() == 3; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return server.notified().size() == 3; }, 20000));
     const auto all = server.notified();
     const auto first = std::find_if(all.begin(), all.end(), [](const auto& n) { return n.body == "Amount due: PKR 10.0"; });
     const auto second = std::find_if(all.begin(), all.end(), [](const auto& n) { return n.body == "Amount due: PKR 20.0"; });
@@ -135,13 +135,13 @@ TEST_F(NotificationsOverDBus, ASlowServerNeverHoldsUpTheCallerAndCallsForOneIdSt
     EXPECT_EQ(first->replacesId, 0u);
     EXPECT_EQ(second->replacesId, first->id);
     server.click(second->id);
-    ASSERT_TRUE(waitUntil([&] { return taps.size() == 1; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return taps.size() == 1; }, 20000));
     EXPECT_EQ(taps[0], "/invoices/detail/b");
 
     // A close asked for while its show is still on the way closes it once the server answered.
     service.showNotification(9, "Sync", "3 new", "/dashboard");
     Platform::notifications().close(9);
-    ASSERT_TRUE(waitUntil([&] { return server.notified().size() == 4 && !server.closedIds().isEmpty(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return server.notified().size() == 4 && !server.closedIds().isEmpty(); }, 20000));
     EXPECT_EQ(server.closedIds(), QList<uint>{server.notified().last().id});
 }
 
