@@ -3,8 +3,21 @@
 #include "core/theme/neumorphic_theme.h"
 
 #include <QPainter>
+#include <QPainterPath>
 
 namespace kesto {
+
+void paintImageInCircle(QPainter& painter, const QImage& image, const QRectF& box) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    QPainterPath circle;
+    circle.addEllipse(box);
+    painter.setClipPath(circle);
+    const QImage scaled = image.scaled(box.size().toSize(), Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+    painter.drawImage(QPointF(box.center().x() - scaled.width() / 2.0, box.center().y() - scaled.height() / 2.0), scaled);
+    painter.restore();
+}
 
 LetterAvatar::LetterAvatar(const QString& letter, const QColor& color, int radius, qreal tint, QWidget* parent)
     : QWidget(parent), m_letter(letter), m_color(color), m_tint(tint) {

@@ -5,9 +5,16 @@
 #include "shared/widgets/app_icons.h"
 
 #include <QColor>
+#include <QImage>
 #include <QWidget>
 
+class QPainter;
+
 namespace kesto {
+
+// Paints `image` scaled to cover the circle inscribed in `box`, cut to that circle (logos and
+// business pictures).
+void paintImageInCircle(QPainter& painter, const QImage& image, const QRectF& box);
 
 class LetterAvatar : public QWidget {
     Q_OBJECT

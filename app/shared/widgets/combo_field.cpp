@@ -118,6 +118,13 @@ bool ComboField::setCurrentData(const QVariant& data) {
     return true;
 }
 
+void ComboField::setChoices(const QStringList& values, const QString& stored) {
+    clear();
+    if (!stored.isEmpty() && !values.contains(stored)) addItem(stored, stored);
+    for (const QString& value : values) addItem(value, value);
+    if (!setCurrentData(stored)) setCurrentIndex(0);
+}
+
 void ComboField::setPlaceholder(const QString& text) { m_combo->setPlaceholderText(text); }
 
 void ComboField::changeEvent(QEvent* event) {

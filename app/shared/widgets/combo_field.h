@@ -30,6 +30,10 @@ public:
     QVariant currentData() const;
     // Selects the item holding `data`; false (selection unchanged) when there is none.
     bool setCurrentData(const QVariant& data);
+    // Texts that are their own data, with `stored` selected. A stored value outside `values` is
+    // kept as the first choice, so the state never changes behind the user's back; an empty one
+    // selects the first value.
+    void setChoices(const QStringList& values, const QString& stored);
     // Shown while nothing is selected.
     void setPlaceholder(const QString& text);
 

@@ -56,9 +56,7 @@ protected:
         circle.addEllipse(QRectF(rect()));
         const QColor brand = NeumorphicTheme::colors().brand;
         if (!m_image.isNull()) {
-            p.setClipPath(circle);
-            const QImage scaled = m_image.scaled(size(), Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
-            p.drawImage((width() - scaled.width()) / 2, (height() - scaled.height()) / 2, scaled);
+            paintImageInCircle(p, m_image, QRectF(rect()));
             return;
         }
         p.fillPath(circle, NeumorphicTheme::withAlpha(brand, 0.15));

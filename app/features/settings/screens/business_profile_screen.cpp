@@ -10,6 +10,7 @@
 #include "core/utils/app_exception.h"
 #include "core/utils/country_utils.h"
 #include "features/settings/data/company_profile.h"
+#include "shared/widgets/badges.h"
 #include "shared/widgets/combo_field.h"
 #include "shared/widgets/icon_button.h"
 #include "shared/widgets/phone_input_field.h"
@@ -52,10 +53,7 @@ protected:
         circle.addEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
         p.fillPath(circle, NeumorphicTheme::withAlpha(NeumorphicTheme::colors().brand, 0.1));
         if (!m_image.isNull()) {
-            p.setClipPath(circle);
-            const QImage scaled = m_image.scaled(size(), Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
-            p.drawImage((width() - scaled.width()) / 2, (height() - scaled.height()) / 2, scaled);
-            p.setClipping(false);
+            paintImageInCircle(p, m_image, circle.boundingRect());
         } else {
             QRectF box(0, 0, 40, 40);
             box.moveCenter(QRectF(rect()).center());
@@ -78,19 +76,6 @@ protected:
 private:
     QImage m_image;
 };
-
-namespace {
-
-// A drop-down of `choices`; a stored value outside them is kept as the first entry, so the
-// state never changes behind the user's back.
-void fillChoices(ComboField* box, const QStringList& choices, const QString& stored) {
-    box->clear();
-    if (!stored.isEmpty() && !choices.contains(stored)) box->addItem(stored, stored);
-    for (const QString& c : choices) box->addItem(c, c);
-    if (!box->setCurrentData(stored)) box->setCurrentIndex(0);
-}
-
-}  // namespace
 
 BusinessProfileScreen::BusinessProfileScreen(CellContainer& cells, QWidget* parent) : FormScreen(cells, parent) {
     setObjectName(QStringLiteral("BusinessProfileScreen"));
@@ -126,8 +111,8 @@ BusinessProfileScreen::BusinessProfileScreen(CellContainer& cells, QWidget* pare
     pairRow->addWidget(m_country, 1);
     pairRow->addWidget(m_currency, 1);
     addToCard(pair);
-    fillChoices(m_country, CompanyProfileRepository::countries(), m_storedCountry);
-    fillChoices(m_currency, CompanyProfileRepository::profileCurrencies(), m_storedCurrency);
+    m_country->setChoices(CompanyProfileRepository::countries(), m_storedCountry);
+    m_currency->setChoices(CompanyProfileRepository::profileCurrencies(), m_storedCurrency);
     connect(m_country, &ComboField::activated, this, [this](int) { m_storedCountry = m_country->currentData().toString(); });
     connect(m_currency, &ComboField::activated, this,
             [this](int) { m_storedCurrency = m_currency->currentData().toString(); });
@@ -176,8 +161,8 @@ void BusinessProfileScreen::initFields(const Company& company) {
     m_logo->setPath(m_logoPath);
     m_storedCountry = company.country();
     m_storedCurrency = company.baseCurrency();
-    fillChoices(m_country, CompanyProfileRepository::countries(), m_storedCountry);
-    fillChoices(m_currency, CompanyProfileRepository::profileCurrencies(), m_storedCurrency);
+    m_country->setChoices(CompanyProfileRepository::countries(), m_storedCountry);
+    m_currency->setChoices(CompanyProfileRepository::profileCurrencies(), m_storedCurrency);
     // The phone field starts from the stored number and the stored country's dialling code.
     m_phone = new PhoneInputField(tx("phone"), CountryUtils::toIsoCode(m_storedCountry), m_phoneValue);
     m_phone->setObjectName(QStringLiteral("phoneField"));

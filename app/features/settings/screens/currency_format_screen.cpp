@@ -27,7 +27,7 @@ CurrencyFormatScreen::CurrencyFormatScreen(CellContainer& cells, QWidget* parent
     m_currency = addField(new ComboField({}));
     m_currency->setObjectName(QStringLiteral("currencyField"));
     m_currency->setCaptionVisible(false);
-    fill(QStringLiteral("PKR"));
+    m_currency->setChoices(CompanyProfileRepository::baseCurrencies(), QStringLiteral("PKR"));
     saveButton()->setEnabled(false);
 
     saveButton()->setTask([this]() -> QCoro::Task<> {
@@ -50,7 +50,7 @@ CurrencyFormatScreen::CurrencyFormatScreen(CellContainer& cells, QWidget* parent
         [this](const AsyncValue<std::optional<Company>>& value) {
             if (!m_companyId.isEmpty() || !value.hasValue() || !value.value()) return;
             m_companyId = value.value()->id();
-            fill(value.value()->baseCurrency());
+            m_currency->setChoices(CompanyProfileRepository::baseCurrencies(), value.value()->baseCurrency());
             saveButton()->setEnabled(true);
         },
         true);
@@ -59,14 +59,6 @@ CurrencyFormatScreen::CurrencyFormatScreen(CellContainer& cells, QWidget* parent
 }
 
 QString CurrencyFormatScreen::selectedCode() const { return m_currency->currentData().toString(); }
-
-void CurrencyFormatScreen::fill(const QString& stored) {
-    m_currency->clear();
-    const QStringList& codes = CompanyProfileRepository::baseCurrencies();
-    if (!stored.isEmpty() && !codes.contains(stored)) m_currency->addItem(stored, stored);
-    for (const QString& code : codes) m_currency->addItem(code, code);
-    m_currency->setCurrentData(stored.isEmpty() ? QStringLiteral("PKR") : stored);
-}
 
 void CurrencyFormatScreen::retranslate() {
     setTitle(tx("currency_format"));

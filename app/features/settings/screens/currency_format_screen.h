@@ -21,7 +21,6 @@ public:
     bool isLoaded() const { return !m_companyId.isEmpty(); }
 
 private:
-    void fill(const QString& stored);
     void retranslate();
     ComboField* m_currency;
     TextLabel* m_heading;

@@ -4,6 +4,7 @@
 #include "core/theme/neumorphic_box.h"
 #include "core/theme/neumorphic_theme.h"
 #include "shared/widgets/app_icons.h"
+#include "shared/widgets/badges.h"
 #include "shared/widgets/color_button.h"
 #include "shared/widgets/icon_button.h"
 #include "shared/widgets/text_label.h"
@@ -41,9 +42,7 @@ protected:
         const QColor brand = NeumorphicTheme::colors().brand;
         p.fillPath(circle, NeumorphicTheme::withAlpha(brand, 0.12));
         if (!m_image.isNull()) {
-            p.setClipPath(circle);
-            const QImage scaled = m_image.scaled(size(), Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
-            p.drawImage((width() - scaled.width()) / 2, (height() - scaled.height()) / 2, scaled);
+            paintImageInCircle(p, m_image, QRectF(rect()));
         } else {
             QRectF box(0, 0, 38, 38);
             box.moveCenter(QRectF(rect()).center());
