@@ -11,7 +11,6 @@
 
 #include <QLineEdit>
 #include <QScrollArea>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace kesto {
@@ -48,11 +47,6 @@ FormScreen::FormScreen(CellContainer& cells, QWidget* parent) : QWidget(parent),
         setLayoutDirection(textDirection());
         m_save->setText(tx(m_saveKey));
     });
-    for (const QKeySequence& keys : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::ALT | Qt::Key_Left)}) {
-        auto* shortcut = new QShortcut(keys, this);
-        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(shortcut, &QShortcut::activated, this, &FormScreen::goBack);
-    }
 }
 
 void FormScreen::setSaveKey(const QString& key) {

@@ -1,6 +1,6 @@
 // The frame of every form: the header with its back arrow, a scrolling body at the form width
-// (680 at most, centred), cards of labelled fields, and the SaveButton at the foot. Escape and
-// Alt+Left go back, as the arrow does; the form leaves only while it is the shown page.
+// (680 at most, centred), cards of labelled fields, and the SaveButton at the foot. The router gives
+// Escape and Alt+Left the arrow's way back; the form leaves only while it is the shown page.
 //
 // A form screen in a few lines (see also README.md beside this file):
 //
