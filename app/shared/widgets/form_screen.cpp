@@ -7,6 +7,7 @@
 #include "shared/widgets/desktop_shell.h"
 #include "shared/widgets/save_button.h"
 #include "shared/widgets/screen_header.h"
+#include "shared/widgets/state_stack.h"
 #include "shared/widgets/text_label.h"
 
 #include <QLineEdit>
@@ -41,7 +42,9 @@ FormScreen::FormScreen(CellContainer& cells, QWidget* parent) : QWidget(parent),
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
     outer->addWidget(m_header);
-    outer->addWidget(DesktopShell::formBody(m_scroll), 1);
+    m_state = new StateStack(DesktopShell::formBody(m_scroll), std::nullopt, this);
+    m_state->showContent();
+    outer->addWidget(m_state, 1);
 
     connect(&AppLocalization::instance(), &AppLocalization::languageChanged, this, [this] {
         setLayoutDirection(textDirection());

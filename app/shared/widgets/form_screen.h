@@ -32,6 +32,7 @@ namespace kesto {
 class NeumorphicBox;
 class SaveButton;
 class ScreenHeader;
+class StateStack;
 class TextLabel;
 
 class FormScreen : public QWidget {
@@ -45,6 +46,8 @@ public:
     // The text key of the save button ("save"), looked up again when the language changes.
     void setSaveKey(const QString& key);
     QScrollArea* scrollArea() const { return m_scroll; }
+    // The body behind a spinner or a message while what the form needs loads (content at first).
+    StateStack* bodyState() const { return m_state; }
 
     // Adds a field to the current card (the first card is made on demand) and returns it.
     template <typename Field>
@@ -69,6 +72,7 @@ protected:
 private:
     ScreenHeader* m_header;
     QScrollArea* m_scroll;
+    StateStack* m_state;
     QVBoxLayout* m_column;
     QVBoxLayout* m_cardColumn = nullptr;
     int m_insertAt = 0;
