@@ -295,12 +295,12 @@ void CreateBillScreen::renderItems() {
         description->setObjectName(QStringLiteral("itemDescription"));
         description->setElided(true);
         texts->addWidget(description);
-        auto* detail = new TextLabel(plainNumber(item.quantity) + QStringLiteral(" x ") + QString::number(item.unitPrice, 'f', 2),
+        auto* detail = new TextLabel(plainNumber(item.quantity) + QStringLiteral(" x ") + CurrencyUtils::formatAmount(item.unitPrice),
                                      12, QFont::Normal, TextLabel::Tone::Secondary, content);
         detail->setObjectName(QStringLiteral("itemDetail"));
         texts->addWidget(detail);
         row->addLayout(texts, 1);
-        auto* amount = new TextLabel(QString::number(lineAmount(item), 'f', 2), 15, QFont::Bold, TextLabel::Tone::Primary, content);
+        auto* amount = new TextLabel(CurrencyUtils::formatAmount(lineAmount(item)), 15, QFont::Bold, TextLabel::Tone::Primary, content);
         amount->setObjectName(QStringLiteral("itemAmount"));
         row->addWidget(amount);
         auto* remove = new IconButton(AppIcon::Trash, content, 36);
@@ -314,7 +314,7 @@ void CreateBillScreen::renderItems() {
         m_itemColumn->addWidget(card);
     }
     const QString currency = m_company ? m_company->baseCurrency() : QString();
-    m_total->setText(currency + QLatin1Char(' ') + QString::number(total, 'f', 2));
+    m_total->setText(CurrencyUtils::format(currency, total));
 }
 
 QStringList CreateBillScreen::itemTexts(int index) const {

@@ -5,6 +5,7 @@
 #include "core/state/current_company.h"
 #include "core/theme/accent_colors.h"
 #include "core/utils/app_exception.h"
+#include "core/utils/currency_utils.h"
 #include "features/purchases/data/purchases_providers.h"
 #include "features/purchases/widgets/bill_status.h"
 #include "shared/widgets/badges.h"
@@ -39,7 +40,7 @@ QWidget* billCard(const Bill& bill) {
     row->addLayout(texts, 1);
     auto* money = new QVBoxLayout;
     money->setSpacing(2);
-    auto* total = new TextLabel(bill.currency() + QLatin1Char(' ') + QString::number(bill.total(), 'f', 2), 15, QFont::Bold,
+    auto* total = new TextLabel(CurrencyUtils::format(bill.currency(), bill.total()), 15, QFont::Bold,
                                 TextLabel::Tone::Primary, content);
     total->setObjectName(QStringLiteral("billTotal"));
     total->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
