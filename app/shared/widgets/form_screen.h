@@ -32,6 +32,7 @@ namespace kesto {
 class NeumorphicBox;
 class SaveButton;
 class ScreenHeader;
+class StateStack;
 class TextLabel;
 
 class FormScreen : public QWidget {
@@ -60,6 +61,14 @@ public:
     // Enter in this line edit presses the save button.
     void submitOnEnter(QLineEdit* edit);
 
+    // The whole body's state (busy while the company loads, a message when there is none).
+    StateStack* pageView() const { return m_page; }
+    // Moves the save button out of the scrolling body into a footer that stays in view, under
+    // `above` (a running total) when one is given.
+    void setFixedFooter(QWidget* above = nullptr);
+    // Where going back leads when there is no page below (a form opened by a link).
+    void setFallbackRoute(const QString& route) { m_fallback = route; }
+
     // Back to the page below, only while this form is the shown page.
     void goBack();
 
@@ -70,6 +79,10 @@ private:
     ScreenHeader* m_header;
     QScrollArea* m_scroll;
     QVBoxLayout* m_column;
+    QVBoxLayout* m_frame;
+    StateStack* m_page;
+    QWidget* m_footer = nullptr;
+    QString m_fallback;
     QVBoxLayout* m_cardColumn = nullptr;
     int m_insertAt = 0;
     SaveButton* m_save;
