@@ -46,8 +46,6 @@ public:
     // The text key of the save button ("save"), looked up again when the language changes.
     void setSaveKey(const QString& key);
     QScrollArea* scrollArea() const { return m_scroll; }
-    // The body behind a spinner or a message while what the form needs loads (content at first).
-    StateStack* bodyState() const { return m_state; }
 
     // Adds a field to the current card (the first card is made on demand) and returns it.
     template <typename Field>
@@ -63,6 +61,16 @@ public:
     // Enter in this line edit presses the save button.
     void submitOnEnter(QLineEdit* edit);
 
+    // The whole body behind a spinner or a message while what the form needs loads (content at
+    // first): busy while the company loads, a message when there is none.
+    StateStack* pageView() const { return m_page; }
+    // Moves the save button out of the scrolling body into a footer that stays in view, under
+    // `above` (a running total) when one is given.
+    void setFixedFooter(QWidget* above = nullptr);
+    // Where going back leads when there is no page below (a form opened by a link); the router's
+    // back keys lead there too.
+    void setFallback(const QString& route);
+
     // Back to the page below, only while this form is the shown page.
     void goBack();
 
@@ -72,8 +80,10 @@ protected:
 private:
     ScreenHeader* m_header;
     QScrollArea* m_scroll;
-    StateStack* m_state;
     QVBoxLayout* m_column;
+    QVBoxLayout* m_frame;
+    StateStack* m_page;
+    QWidget* m_footer = nullptr;
     QVBoxLayout* m_cardColumn = nullptr;
     int m_insertAt = 0;
     SaveButton* m_save;

@@ -103,7 +103,7 @@ WithdrawScreen::WithdrawScreen(CellContainer& cells, QString bankAccountId, QWid
 
     connect(&AppLocalization::instance(), &AppLocalization::languageChanged, this, &WithdrawScreen::retranslate);
     retranslate();
-    bodyState()->showBusy();
+    pageView()->showBusy();
     m_accounts->hide();
     cells.listen(bankAccountDetailProvider(m_id), this, [this](const auto& source) { onSource(source); }, true);
     cells.listen(currentCompanyProvider, this, [this](const auto& company) { onCompany(company); }, true);
@@ -113,7 +113,7 @@ QLineEdit* WithdrawScreen::amountField() const { return m_amount->lineEdit(); }
 QLineEdit* WithdrawScreen::descriptionField() const { return m_description->lineEdit(); }
 QComboBox* WithdrawScreen::accountBox() const { return m_accounts->comboBox(); }
 bool WithdrawScreen::isBusy() const { return saveButton()->isBusy(); }
-QString WithdrawScreen::messageShown() const { return bodyState()->message(); }
+QString WithdrawScreen::messageShown() const { return pageView()->message(); }
 QString WithdrawScreen::sourceText() const { return m_sourceName->fullText() + QLatin1Char('\n') + m_sourceBalance->fullText(); }
 
 void WithdrawScreen::retranslate() {
@@ -137,20 +137,20 @@ void WithdrawScreen::onSource(const AsyncValue<BankAccountWithBalance>& source) 
 
 void WithdrawScreen::onCompany(const AsyncValue<std::optional<Company>>& company) {
     if (company.hasError()) {
-        bodyState()->showMessage(tx("error") + QStringLiteral(": ") + failureText(company.error()));
+        pageView()->showMessage(tx("error") + QStringLiteral(": ") + failureText(company.error()));
         return;
     }
     if (!company.hasValue()) {
-        bodyState()->showBusy();
+        pageView()->showBusy();
         return;
     }
     m_company = company.value();
     if (!m_company) {
-        bodyState()->showMessage(tx("no_business_found"));
+        pageView()->showMessage(tx("no_business_found"));
         return;
     }
     m_amount->setCurrency(m_company->baseCurrency());
-    bodyState()->showContent();
+    pageView()->showContent();
     if (m_accountsCompanyId == m_company->id()) return;
     m_accountsCompanyId = m_company->id();
     m_cells.listen(withdrawAccountsProvider(m_accountsCompanyId), this, [this](const auto& a) { onAccounts(a); }, true);
