@@ -4,6 +4,7 @@
 #include "core/routing/app_routes.h"
 #include "core/state/app_providers.h"
 #include "core/theme/neumorphic_theme.h"
+#include "core/utils/currency_utils.h"
 #include "features/banking/data/banking_providers.h"
 #include "features/banking/widgets/bank_logo_view.h"
 #include "features/banking/widgets/banking_parts.h"
@@ -351,8 +352,8 @@ void BankAccountDetailScreen::renderHeader() {
     auto* bottom = new QHBoxLayout;
     auto* caption = makeLabel(tx("current_balance"), 15, false, body);
     setLabelColor(caption, c.textSecondary);
-    const double shown = std::abs(m_detail->balance) < 0.005 ? 0.0 : m_detail->balance;
-    auto* balance = makeLabel(a.currency() + QLatin1Char(' ') + QString::number(shown, 'f', 2), 24, true, body);
+    // The header writes the account's own currency without grouping.
+    auto* balance = makeLabel(CurrencyUtils::formatPlain(a.currency(), m_detail->balance), 24, true, body);
     balance->setObjectName(QStringLiteral("headerBalance"));
     setLabelColor(balance, QColor(bankBlue));
     bottom->addWidget(caption);
