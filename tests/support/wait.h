@@ -11,12 +11,18 @@
 
 namespace kesto::testing {
 
+// Runs the deletions queued with deleteLater(). Outside a running event loop processEvents()
+// leaves them, so pages the router dropped would pile up (and every theme change re-polishes them);
+// the program's own loop deletes them at once.
+inline void flushDeletions() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
 // Processes events until pred() holds; false when timeoutMs passed first.
 inline bool waitUntil(const std::function<bool()>& pred, int timeoutMs = 10000) {
     QDeadlineTimer deadline(timeoutMs);
     while (!pred()) {
         if (deadline.hasExpired()) return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        flushDeletions();
         QThread::msleep(1);
     }
     return true;
@@ -37,7 +43,10 @@ T await(QFuture<T> future, int timeoutMs = 10000) {
 // Lets queued events run for a while (for "nothing more arrives" checks).
 inline void settle(int ms = 50) {
     QDeadlineTimer deadline(ms);
-    while (!deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    while (!deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        flushDeletions();
+    }
 }
 
 }  // namespace kesto::testing
