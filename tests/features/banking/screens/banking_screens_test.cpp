@@ -347,7 +347,7 @@ TEST_F(BankingScreensTest, WithdrawalPostsOnceAndUpdatesTheStatementAndItsHeader
     EXPECT_DOUBLE_EQ(lines.first().balance(), 750.0);
     EXPECT_EQ(await(db->run([&](Connection& c) {
                   const auto& jl = db->journalLines();
-                  return Select(jl).where(jl.accountId().equals(drawings)).count(c);
+                  return Select(jl).where(jl.accountId().equals(drawings) && jl.debit().equals(250.0)).count(c);
               })),
               1);
     // The table shows the new line and the header the same balance.
@@ -362,10 +362,19 @@ TEST_F(BankingScreensTest, WithdrawalPostsOnceAndUpdatesTheStatementAndItsHeader
         auto* shown = open<BankAccountDetailScreen>(QStringLiteral("/banking/detail/") + a.id());
         waitUntil([&] { return shown->statementTable()->model()->rowCount() == 1 && !shown->headerBalanceText().isEmpty(); });
     });
+    // The chart's bank account tells the statement's balance, opening balance included.
+    const auto chartBalance = [&] {
+        auto* tile = view->findChild<QWidget*>(QStringLiteral("accountTile_1000-MAIN"));
+        auto* label = tile ? tile->findChild<QLabel*>(QStringLiteral("accountBalance")) : nullptr;
+        return label ? label->text() : QString();
+    };
+    router().go(QStringLiteral("/accounts"));
+    view = router().view();
+    EXPECT_TRUE(waitUntil([&] { return chartBalance() == QStringLiteral("PKR 750.00"); })) << chartBalance().toStdString();
     shoot(QStringLiteral("chart_after_withdrawal"), [&] {
         router().go(QStringLiteral("/accounts"));
         view = router().view();
-        waitUntil([&] { return view->findChild<QWidget*>(QStringLiteral("accountTile_1000-MAIN")) != nullptr; });
+        waitUntil([&] { return chartBalance() == QStringLiteral("PKR 750.00"); });
     });
 }
 
@@ -404,7 +413,7 @@ TEST_F(BankingScreensTest, AFailedWithdrawalIsShownWritesNothingAndCanBeRetried)
     EXPECT_EQ(router().currentPage(), screen);
     EXPECT_EQ(screen->amountField()->text(), QStringLiteral("500"));
     EXPECT_TRUE(screen->confirmButton()->isEnabled());
-    EXPECT_EQ(await(db->run([this](Connection& c) { return Select(db->journalEntries()).count(c); })), 0);
+    EXPECT_EQ(await(db->run([this](Connection& c) { return Select(db->journalEntries()).count(c); })), 1);  // the opening only
 
     // Once the statement can be written again, more than the balance may be taken out.
     await(db->run([](Connection& c) { c.execute(QStringLiteral("DROP TRIGGER refuse_lines")); }));
