@@ -318,6 +318,10 @@ TEST_F(BankingScreensTest, WithdrawalPostsOnceAndUpdatesTheStatementAndItsHeader
     ASSERT_EQ(router().currentLocation(), QStringLiteral("/banking/withdraw/") + a.id());
     auto* screen = qobject_cast<WithdrawScreen*>(router().currentPage());
     ASSERT_NE(screen, nullptr);
+    // The statement's button says what it does; the form names the account it draws from.
+    EXPECT_EQ(detail->findChild<QToolButton*>(QStringLiteral("withdrawButton"))->text(), QStringLiteral("Withdraw Funds"));
+    EXPECT_TRUE(waitUntil([&] { return screen->sourceText() == QStringLiteral("Main · Meezan Bank\nCurrent Balance: PKR 1,000.00"); }))
+        << screen->sourceText().toStdString();
     // Only equity and expense accounts, in code order, the lowest preselected.
     ASSERT_TRUE(waitUntil([&] { return screen->accountBox()->count() == 2; }));
     EXPECT_EQ(screen->accountBox()->itemText(0), QStringLiteral("3100 - Owner Drawings"));
