@@ -199,6 +199,12 @@ TEST_F(StatementScreensTest, ACompanyChangeRecomputesForTheNewBusiness) {
     ASSERT_TRUE(waitForReport(screen));
     EXPECT_NE(shown(screen, "totalAssets"), money(0));
 
+    // A write that leaves the row as it was asks for nothing new.
+    const int generation = screen->generation();
+    await(db()->run([](Connection& c) { c.execute(QStringLiteral("UPDATE companies SET name = name")); }));
+    testing::settle(300);
+    EXPECT_EQ(screen->generation(), generation);
+
     // Another business becomes the active one, as the account switcher makes it.
     addCompany(QStringLiteral("empty-shop"), QStringLiteral("PKR"));
     cells->notifier(activeCompanyIdProvider).setActiveId(QStringLiteral("empty-shop"));
