@@ -188,10 +188,9 @@ TEST_F(PostingPropertyTest, RandomDocumentsKeepTheBooksConsistent) {
         numbers.insert(n);
     }
 
-    // The bank statement and the bank's ledger account agree.
+    // The bank statement and the bank's ledger account agree, opening balance included.
     for (const BankAccount& bank : banks)
-        EXPECT_NEAR(await(banking->getRealTimeBalance(bank.id())) - bank.openingBalance(),
-                    await(gl->getAccountBalance(bank.accountId())), 1e-6)
+        EXPECT_NEAR(await(banking->getRealTimeBalance(bank.id())), await(gl->getAccountBalance(bank.accountId())), 1e-6)
             << bank.accountName().toStdString();
 }
 

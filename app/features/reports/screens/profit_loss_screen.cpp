@@ -5,6 +5,7 @@
 #include "core/theme/neumorphic_box.h"
 #include "core/theme/report_colors.h"
 #include "core/utils/currency_utils.h"
+#include "features/dashboard/widgets/pl_donut_chart.h"
 #include "features/reports/data/report_export.h"
 #include "features/reports/data/reports_repository.h"
 #include "features/reports/widgets/report_date_card.h"
@@ -72,6 +73,14 @@ QWidget* ProfitLossScreen::buildView(const ProfitLossReport& report) {
     auto money = [&code](double amount) { return CurrencyUtils::format(code, amount); };
     QVBoxLayout* rows = nullptr;
     QWidget* page = scrollingPage(rows);
+    // Income against expenses at the top, when there is either.
+    if (report.totalIncome + report.totalExpenses != 0) {
+        auto* donutRow = new QWidget;
+        auto* dv = new QVBoxLayout(donutRow);
+        dv->setContentsMargins(0, 0, 0, 8);
+        dv->addWidget(new PlDonutChart(report, code));
+        rows->addWidget(donutRow);
+    }
     auto* body = new QWidget;
     auto* v = new QVBoxLayout(body);
     v->setContentsMargins(NeumorphicBox::shadowMargin, 0, NeumorphicBox::shadowMargin, 0);

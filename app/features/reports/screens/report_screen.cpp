@@ -96,7 +96,11 @@ QString ReportScreen::errorText(const QString& message) const {
 }
 
 void ReportScreen::onCompany(const AsyncValue<std::optional<Company>>& company) {
+    // The same row again (the companies table was written elsewhere) changes no figure, and
+    // recomputing would only overtake the statement being asked for.
+    const bool sameRow = company.hasValue() && company.value() && m_company && *company.value() == *m_company;
     m_companyState = company;
+    if (sameRow) return;
     if (company.hasError()) {
         m_company.reset();
         m_body->showMessage(errorText(company.errorMessage()));

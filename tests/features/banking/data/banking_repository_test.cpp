@@ -143,7 +143,7 @@ TEST_F(BankingTest, CreateWritesTheBankAccountWithItsOwnSystemLedgerAccount) {
     EXPECT_EQ(bank.accountType(), QStringLiteral("savings"));
     EXPECT_EQ(bank.accountNumber(), std::nullopt);
     EXPECT_EQ(bank.bankId(), std::nullopt);
-    // The opening balance lives only in the row: no entry, no statement line.
+    // No user to post the opening balance as: no entry; and never a statement line.
     EXPECT_EQ(entryCount(), 0);
     EXPECT_TRUE(statement(bank.id()).isEmpty());
 }

@@ -7,6 +7,7 @@
 #include "features/reports/widgets/report_parts.h"
 
 #include "core/utils/currency_utils.h"
+#include "features/dashboard/widgets/pl_donut_chart.h"
 #include "features/auth/data/account_providers.h"
 #include "report_screen_test.h"
 #include "shared/widgets/date_picker_dialog.h"
@@ -66,6 +67,13 @@ TEST_F(StatementScreensTest, EveryStatementShowsTheRepositorysFiguresForTheDemoS
         EXPECT_EQ(shown(screen, "totalExpenses"), money(expected.totalExpenses));
         EXPECT_EQ(shown(screen, "netAmount"), money(expected.netProfit));
         EXPECT_EQ(shown(screen, "netLabel"), expected.netProfit >= 0 ? "Net Profit" : "Net Loss");
+        // The income against expenses donut heads the statement, with the same figures.
+        auto* donut = screen->reportView()->findChild<PlDonutChart*>();
+        ASSERT_NE(donut, nullptr);
+        EXPECT_FALSE(donut->isHidden());
+        EXPECT_EQ(donut->marginText(), QString::number(PlDonutChart::marginOf(expected.totalIncome, expected.totalExpenses), 'f', 1) + '%');
+        EXPECT_LT(donut->mapTo(screen->reportView(), QPoint()).y(),
+                  screen->reportView()->findChild<QWidget*>("totalIncome")->mapTo(screen->reportView(), QPoint()).y());
     }
     {
         SCOPED_TRACE("balance sheet");
@@ -191,11 +199,24 @@ TEST_F(StatementScreensTest, ACompanyChangeRecomputesForTheNewBusiness) {
     ASSERT_TRUE(waitForReport(screen));
     EXPECT_NE(shown(screen, "totalAssets"), money(0));
 
+    // A write that leaves the row as it was asks for nothing new.
+    const int generation = screen->generation();
+    await(db()->run([](Connection& c) { c.execute(QStringLiteral("UPDATE companies SET name = name")); }));
+    testing::settle(300);
+    EXPECT_EQ(screen->generation(), generation);
+
     // Another business becomes the active one, as the account switcher makes it.
     addCompany(QStringLiteral("empty-shop"), QStringLiteral("PKR"));
     cells->notifier(activeCompanyIdProvider).setActiveId(QStringLiteral("empty-shop"));
     ASSERT_TRUE(waitUntil([&] { return shown(screen, "totalAssets") == money(0); }));
     EXPECT_EQ(shown(screen, "totalEquity"), money(0));
+
+    // A statement without income or expenses draws no donut.
+    auto* pl = open<ProfitLossScreen>(QStringLiteral("/reports/profit-loss"));
+    ASSERT_NE(pl, nullptr);
+    ASSERT_TRUE(waitForReport(pl));
+    EXPECT_EQ(shown(pl, "totalIncome"), money(0));
+    EXPECT_EQ(pl->reportView()->findChild<PlDonutChart*>(), nullptr);
 }
 
 TEST_F(StatementScreensTest, WithoutABusinessTheBodySaysSoAndExportDoesNothing) {
