@@ -20,6 +20,7 @@
 #include "shared/utils/acting_user.h"
 #include "shared/widgets/app_icons.h"
 #include "shared/widgets/color_button.h"
+#include "shared/widgets/company_state.h"
 #include "shared/widgets/desktop_shell.h"
 #include "shared/widgets/icon_button.h"
 #include "shared/widgets/save_button.h"
@@ -204,20 +205,10 @@ QString CreateBillScreen::totalText() const { return m_total->fullText(); }
 bool CreateBillScreen::isSaving() const { return m_save->isBusy(); }
 
 void CreateBillScreen::onCompany(const AsyncValue<std::optional<Company>>& company) {
-    if (company.hasError()) {
-        pageView()->showMessage(tx("error") + QStringLiteral(": ") + failureText(company.error()));
-        return;
-    }
-    if (!company.hasValue()) {
-        pageView()->showBusy();
-        return;
-    }
-    m_company = company.value();
-    if (!m_company) {
-        pageView()->showMessage(tx("no_business_found"));
-        return;
-    }
-    pageView()->showContent();
+    const auto shown = showCompanyState(pageView(), company);
+    // Loading or failing keeps the company the form had; a settled "none" clears it.
+    if (company.hasValue() && !company.hasError()) m_company = shown;
+    if (!shown) return;
     renderItems();
     if (m_suppliersCompany == m_company->id()) return;
     m_suppliersCompany = m_company->id();
