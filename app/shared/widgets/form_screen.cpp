@@ -11,6 +11,7 @@
 #include "shared/widgets/text_label.h"
 
 #include <QLineEdit>
+#include <QPainter>
 #include <QScrollArea>
 #include <QShortcut>
 #include <QVBoxLayout>
@@ -123,6 +124,12 @@ void FormScreen::goBack() {
         router->pop();
     else if (!m_fallback.isEmpty())
         router->go(m_fallback);
+}
+
+// Opaque, so a page laid over another (a pushed form, a list in a test host) hides it.
+void FormScreen::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), NeumorphicTheme::colors().background);
 }
 
 }  // namespace kesto

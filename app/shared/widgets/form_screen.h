@@ -73,6 +73,7 @@ public:
     void goBack();
 
 protected:
+    void paintEvent(QPaintEvent* event) override;
     CellContainer& m_cells;
 
 private:

@@ -2,6 +2,7 @@
 
 #include "core/localization/app_localization.h"
 #include "core/theme/neumorphic_box.h"
+#include "core/theme/neumorphic_theme.h"
 #include "shared/widgets/async_view.h"
 #include "shared/widgets/card_list.h"
 #include "shared/widgets/color_button.h"
@@ -13,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPainter>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -175,6 +177,12 @@ bool ListScreen::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+// Opaque, so a page laid over another (a pushed form, a list in a test host) hides it.
+void ListScreen::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), NeumorphicTheme::colors().background);
 }
 
 }  // namespace kesto

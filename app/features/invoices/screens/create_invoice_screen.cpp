@@ -857,11 +857,6 @@ QCoro::Task<> CreateInvoiceScreen::save() {
     // The save button leaves the form next, while it is still the shown page.
 }
 
-void CreateInvoiceScreen::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.fillRect(rect(), NeumorphicTheme::colors().background);
-}
-
 void CreateInvoiceScreen::showEvent(QShowEvent* event) {
     FormScreen::showEvent(event);
     maybeStartTour();

@@ -24,7 +24,6 @@
 
 #include <QDebug>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPointer>
 #include <QTabBar>
 #include <QTimer>
@@ -172,11 +171,6 @@ void InvoicesListScreen::deleteDraft(const QString& id) {
 void InvoicesListScreen::showEvent(QShowEvent* event) {
     ListScreen::showEvent(event);
     maybeStartTour();
-}
-
-void InvoicesListScreen::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.fillRect(rect(), NeumorphicTheme::colors().background);
 }
 
 void InvoicesListScreen::maybeStartTour() {
