@@ -2,6 +2,7 @@
 
 #include "core/localization/app_localization.h"
 #include "core/routing/app_routes.h"
+#include "core/routing/way_back.h"
 #include "core/theme/neumorphic_box.h"
 #include "core/theme/neumorphic_theme.h"
 #include "shared/widgets/desktop_shell.h"
@@ -13,7 +14,6 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QScrollArea>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace kesto {
@@ -59,11 +59,6 @@ FormScreen::FormScreen(CellContainer& cells, QWidget* parent) : QWidget(parent),
         setLayoutDirection(textDirection());
         m_save->setText(tx(m_saveKey));
     });
-    for (const QKeySequence& keys : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::ALT | Qt::Key_Left)}) {
-        auto* shortcut = new QShortcut(keys, this);
-        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(shortcut, &QShortcut::activated, this, &FormScreen::goBack);
-    }
 }
 
 void FormScreen::setSaveKey(const QString& key) {
@@ -117,13 +112,15 @@ void FormScreen::setFixedFooter(QWidget* above) {
     if (above) static_cast<QVBoxLayout*>(m_footer->layout())->insertWidget(0, above);
 }
 
+void FormScreen::setFallback(const QString& route) { setBackFallback(this, route); }
+
 void FormScreen::goBack() {
     auto router = m_cells.read(routerProvider);
     if (!router->isShowing(this)) return;
     if (router->canPop())
         router->pop();
-    else if (!m_fallback.isEmpty())
-        router->go(m_fallback);
+    else if (const QString fallback = backFallback(this); !fallback.isEmpty())
+        router->go(fallback);
 }
 
 // Opaque, so a page laid over another (a pushed form, a list in a test host) hides it.

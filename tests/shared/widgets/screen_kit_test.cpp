@@ -33,7 +33,6 @@
 #include <QPromise>
 #include <QScrollArea>
 #include <QStyledItemDelegate>
-#include <QShortcut>
 #include <QTest>
 #include <QTimer>
 #include <QCoro/QCoroFuture>
@@ -61,8 +60,6 @@ protected:
     }
     template <typename W>
     W* fill(QWidget* page, W* widget) {
-        // The widget stands in for the page: the page's own keys (Escape, Alt+Left) step aside.
-        for (QShortcut* own : page->findChildren<QShortcut*>(Qt::FindDirectChildrenOnly)) own->setEnabled(false);
         widget->setParent(page);
         widget->setGeometry(page->rect());
         widget->show();
@@ -563,7 +560,7 @@ TEST_F(ScreenKitTest, AFixedFooterKeepsTheSaveInViewAndAFormWithNothingBelowGoes
     EXPECT_LT(total->mapTo(form, QPoint()).y(), form->saveButton()->mapTo(form, QPoint()).y());
     EXPECT_TRUE(form->pageView()->isShowingContent());
 
-    form->setFallbackRoute(QStringLiteral("/settings"));
+    form->setFallback(QStringLiteral("/settings"));
     activate();
     form->findChild<TextInputField*>()->lineEdit()->setFocus();
     QTest::keyClick(form->findChild<TextInputField*>()->lineEdit(), Qt::Key_Escape);

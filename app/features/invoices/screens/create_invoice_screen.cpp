@@ -140,7 +140,7 @@ QString wholeText(double v) { return QString::number(std::round(v), 'f', 0); }
 
 CreateInvoiceScreen::CreateInvoiceScreen(CellContainer& cells, QWidget* parent) : FormScreen(cells, parent) {
     setObjectName(QStringLiteral("CreateInvoiceScreen"));
-    setFallbackRoute(QStringLiteral("/invoices"));
+    setFallback(QStringLiteral("/invoices"));
 
     auto* page = new QWidget;
     auto* column = new QVBoxLayout(page);

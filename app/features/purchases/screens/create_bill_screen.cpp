@@ -88,7 +88,7 @@ double lineAmount(const BillLineInput& item) { return item.quantity * item.unitP
 
 CreateBillScreen::CreateBillScreen(CellContainer& cells, QWidget* parent) : FormScreen(cells, parent) {
     setObjectName(QStringLiteral("CreateBillScreen"));
-    setFallbackRoute(QStringLiteral("/purchases"));
+    setFallback(QStringLiteral("/purchases"));
 
     auto* page = new QWidget;
     auto* column = new QVBoxLayout(page);
