@@ -2,6 +2,7 @@
 // frames, on the real router and theme.
 #include "core/localization/app_localization.h"
 #include "core/routing/app_router.h"
+#include "core/routing/way_back.h"
 #include "core/theme/neumorphic_theme.h"
 #include "core/utils/currency_utils.h"
 #include "screen_test.h"
@@ -560,10 +561,13 @@ TEST_F(ScreenKitTest, AFixedFooterKeepsTheSaveInViewAndAFormWithNothingBelowGoes
     EXPECT_LT(total->mapTo(form, QPoint()).y(), form->saveButton()->mapTo(form, QPoint()).y());
     EXPECT_TRUE(form->pageView()->isShowingContent());
 
+    // With nothing below, the form's back arrow leads to its fallback.
     form->setFallback(QStringLiteral("/settings"));
-    activate();
-    form->findChild<TextInputField*>()->lineEdit()->setFocus();
-    QTest::keyClick(form->findChild<TextInputField*>()->lineEdit(), Qt::Key_Escape);
+    QAbstractButton* back = nullptr;
+    for (QAbstractButton* b : form->header()->findChildren<QAbstractButton*>())
+        if (isBackButton(b)) back = b;
+    ASSERT_NE(back, nullptr);
+    QTest::mouseClick(back, Qt::LeftButton);
     EXPECT_TRUE(waitUntil([&] { return router().currentPath() == "/settings"; }));
 }
 
