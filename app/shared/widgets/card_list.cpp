@@ -145,27 +145,46 @@ public:
     static constexpr int overlap = 14;
 
     QList<CardRow*> rows;
+    QList<QPair<int, QWidget*>> headings;
     int bottomPadding = 0;
+
+    // The headings that stand before the card at `index`.
+    template <typename F>
+    void eachHeadingAt(int index, F f) const {
+        for (const auto& [at, widget] : headings)
+            if (at == index) f(widget);
+    }
 
     QSize sizeHint() const override { return {0, contentHeight()}; }
     QSize minimumSizeHint() const override { return {0, contentHeight()}; }
     int contentHeight() const {
         int y = 0;
         bool any = false;
-        for (CardRow* r : rows) {
-            if (r->isHidden()) continue;
-            y += r->sizeHint().height() - overlap;
+        for (int i = 0; i <= rows.size(); ++i) {
+            eachHeadingAt(i, [&](QWidget* h) { y += h->sizeHint().height() + (any ? overlap : 0); any = false; });
+            if (i == rows.size() || rows[i]->isHidden()) continue;
+            y += rows[i]->sizeHint().height() - overlap;
             any = true;
         }
-        return (any ? y + overlap : 0) + bottomPadding;
+        return (any ? y + overlap : y) + bottomPadding;
     }
     void place() {
         int y = 0;
-        for (CardRow* r : rows) {
-            if (r->isHidden()) continue;
-            const int h = r->sizeHint().height();
-            r->setGeometry(0, y, width(), h);
+        bool afterCard = false;
+        for (int i = 0; i <= rows.size(); ++i) {
+            eachHeadingAt(i, [&](QWidget* h) {
+                // A heading takes its full height below the last card's shadow band.
+                if (afterCard) y += overlap;
+                const int hh = h->sizeHint().height();
+                h->setGeometry(0, y, width(), hh);
+                y += hh;
+                afterCard = false;
+            });
+            if (i == rows.size() || rows[i]->isHidden()) continue;
+            const int h = rows[i]->sizeHint().height();
+            rows[i]->setGeometry(0, y, width(), h);
             y += h - overlap;
+            afterCard = true;
         }
         updateGeometry();
     }
@@ -184,7 +203,19 @@ CardList::CardList(QWidget* parent) : QScrollArea(parent) {
     setFocusPolicy(Qt::NoFocus);
 }
 
-void CardList::setRows(const QList<CardRow*>& rows) {
+void CardList::setRows(const QList<CardRow*>& rows) { setRows(rows, {}); }
+
+void CardList::setRows(const QList<CardRow*>& rows, const QList<Heading>& headings) {
+    for (const Heading& h : m_headings) {
+        h.second->hide();
+        h.second->deleteLater();
+    }
+    m_headings = headings;
+    m_body->headings = headings;
+    for (const Heading& h : m_headings) {
+        h.second->setParent(m_body);
+        h.second->show();
+    }
     QString focusedKey;
     for (CardRow* r : m_rows)
         if (r->hasFocus()) focusedKey = r->key();
@@ -210,6 +241,10 @@ void CardList::setDeleteQuestion(const QString& title, const QString& message, c
     m_deleteTitle = title;
     m_deleteMessage = message;
     m_deleteConfirm = confirmText;
+}
+
+void CardList::askToDelete(const QString& key) {
+    if (CardRow* r = row(key)) askToDelete(r);
 }
 
 void CardList::askToDelete(CardRow* row) {

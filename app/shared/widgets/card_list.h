@@ -71,6 +71,11 @@ public:
 
     // Replaces the cards; focus stays on the card with the same key when there is one.
     void setRows(const QList<CardRow*>& rows);
+    // The same, with headings between the cards (a summary, a day with its total): each stands
+    // before the card of its index (or after the last one); the list owns them, the keyboard
+    // passes over them.
+    using Heading = QPair<int, QWidget*>;
+    void setRows(const QList<CardRow*>& rows, const QList<Heading>& headings);
     QList<CardRow*> rows() const { return m_rows; }
     CardRow* row(const QString& key) const;
     // Empty room under the last card (for a floating button over the list).
@@ -80,6 +85,8 @@ public:
     // The question asked before a card is deleted. `%1` in the title stands for the card's
     // accessible name. Defaults: "Delete %1?" and "This cannot be undone."
     void setDeleteQuestion(const QString& title, const QString& message, const QString& confirmText = {});
+    // Asks about the card with this key, as a swipe or Delete on it does.
+    void askToDelete(const QString& key);
 
 signals:
     void activated(const QString& key);
@@ -97,6 +104,7 @@ private:
     QString m_deleteMessage;
     QString m_deleteConfirm;
     QList<CardRow*> m_rows;
+    QList<Heading> m_headings;
 };
 
 }  // namespace kesto

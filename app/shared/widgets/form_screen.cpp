@@ -12,6 +12,7 @@
 #include "shared/widgets/text_label.h"
 
 #include <QLineEdit>
+#include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -120,6 +121,12 @@ void FormScreen::goBack() {
         router->pop();
     else if (const QString fallback = backFallback(this); !fallback.isEmpty())
         router->go(fallback);
+}
+
+// Opaque, so a page laid over another (a pushed form, a list in a test host) hides it.
+void FormScreen::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), NeumorphicTheme::colors().background);
 }
 
 }  // namespace kesto

@@ -75,6 +75,7 @@ public:
     void goBack();
 
 protected:
+    void paintEvent(QPaintEvent* event) override;
     CellContainer& m_cells;
 
 private:

@@ -2,6 +2,7 @@
 
 #include "core/localization/app_localization.h"
 #include "core/theme/neumorphic_box.h"
+#include "core/theme/neumorphic_theme.h"
 #include "shared/widgets/async_view.h"
 #include "shared/widgets/card_list.h"
 #include "shared/widgets/color_button.h"
@@ -13,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPainter>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -23,6 +25,7 @@ ListScreen::ListScreen(CellContainer& cells, std::optional<AppIcon> emptyIcon, Q
     setLayoutDirection(textDirection());
     m_header = new ScreenHeader(this);
     auto* content = new QWidget;
+    m_content = content;
     m_column = new QVBoxLayout(content);
     m_column->setContentsMargins(8, 0, 8, 8);
     m_column->setSpacing(0);
@@ -128,17 +131,33 @@ ColorButton* ListScreen::setFloatingAddButton(AppIcon icon, const QString& toolT
     return m_add;
 }
 
+ColorButton* ListScreen::setFloatingAddButton(const QString& text, const QColor& color, int width) {
+    if (!m_add) {
+        m_add = new ColorButton(text, color, this);
+        m_add->setObjectName(QStringLiteral("addButton"));
+        connect(m_add, &QAbstractButton::clicked, this, &ListScreen::addClicked);
+        m_floating = true;
+        m_floatMargin = 24;
+    }
+    m_add->setText(text);
+    m_add->setColor(color);
+    m_add->setFixedWidth(width);
+    placeFloatingButton();
+    return m_add;
+}
+
+void ListScreen::setContentWidth(int width) { m_content->setMaximumWidth(width); }
+
 void ListScreen::placeFloatingButton() {
     if (!m_floating) return;
     // Bottom corner on the end side.
-    const QSize s = m_add->sizeHint();
-    m_add->resize(s);
-    const int x = layoutDirection() == Qt::RightToLeft ? 16 : width() - s.width() - 16;
-    m_add->move(x, height() - s.height() - 16);
+    const QSize s = m_add->sizeHint().expandedTo(QSize(m_add->minimumWidth(), 0));
+    const int x = layoutDirection() == Qt::RightToLeft ? m_floatMargin : width() - s.width() - m_floatMargin;
+    m_add->setGeometry(x, height() - s.height() - m_floatMargin, s.width(), s.height());
     m_add->raise();
     // The last card scrolls clear of the button, so no figure hides under it.
-    m_list->setBottomPadding(s.height() + 16);
-    for (CardList* list : m_tabLists) list->setBottomPadding(s.height() + 16);
+    m_list->setBottomPadding(s.height() + m_floatMargin);
+    for (CardList* list : m_tabLists) list->setBottomPadding(s.height() + m_floatMargin);
 }
 
 void ListScreen::resizeEvent(QResizeEvent* event) {
@@ -158,6 +177,12 @@ bool ListScreen::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+// Opaque, so a page laid over another (a pushed form, a list in a test host) hides it.
+void ListScreen::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), NeumorphicTheme::colors().background);
 }
 
 }  // namespace kesto

@@ -77,6 +77,10 @@ public:
     // A round button floating at the bottom end corner over the list, in place of the
     // full-width add button; the lists keep room under their last card for it.
     ColorButton* setFloatingAddButton(AppIcon icon, const QString& toolTip, const QColor& color);
+    // The same as a labelled button of the given width.
+    ColorButton* setFloatingAddButton(const QString& text, const QColor& color, int width);
+    // The widest the column of search, button and list grows (maxContentWidth by default).
+    void setContentWidth(int width);
 
 signals:
     void filterChanged(const QString& filter);
@@ -86,6 +90,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     CellContainer& m_cells;
 
 private:
@@ -102,6 +107,8 @@ private:
     QList<CardList*> m_tabLists;
     QList<AsyncView*> m_tabViews;
     bool m_floating = false;
+    int m_floatMargin = 16;
+    QWidget* m_content;
     void placeFloatingButton();
 };
 

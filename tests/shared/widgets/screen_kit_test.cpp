@@ -2,11 +2,15 @@
 // frames, on the real router and theme.
 #include "core/localization/app_localization.h"
 #include "core/routing/app_router.h"
+#include "core/routing/way_back.h"
 #include "core/theme/neumorphic_theme.h"
+#include "core/utils/currency_utils.h"
 #include "screen_test.h"
 #include "shared/widgets/account_picker.h"
 #include "shared/widgets/amount_field.h"
 #include "shared/widgets/async_view.h"
+#include "shared/widgets/badges.h"
+#include "shared/widgets/card_content.h"
 #include "shared/widgets/card_list.h"
 #include "shared/widgets/color_button.h"
 #include "shared/widgets/combo_field.h"
@@ -18,6 +22,7 @@
 #include "shared/widgets/save_button.h"
 #include "shared/widgets/screen_header.h"
 #include "shared/widgets/search_field.h"
+#include "shared/widgets/tab_strip.h"
 #include "shared/widgets/text_input_field.h"
 #include "shared/widgets/text_label.h"
 
@@ -25,7 +30,9 @@
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPromise>
+#include <QScrollArea>
 #include <QStyledItemDelegate>
 #include <QTest>
 #include <QTimer>
@@ -459,6 +466,111 @@ TEST_F(ScreenKitTest, ALiveThemeSwitchRestylesAnOpenScreen) {
     }
 }
 
+TEST_F(ScreenKitTest, ListTabsHoldTheirOwnCardsAndTheSearchLeadsIntoTheShownTab) {
+    QWidget* page = hostPage();
+    auto* screen = fill(page, new ListScreen(*cells));
+    screen->setTabs({"One", "Two"});
+    ASSERT_EQ(screen->tabCount(), 2);
+    EXPECT_EQ(screen->list(), screen->list(0)) << "the first tab's list is the list";
+    screen->list(0)->setRows({new CardRow(new TextLabel("A"), "a")});
+    screen->list(1)->setRows({new CardRow(new TextLabel("B"), "b")});
+    screen->tabView(1)->showContent();
+    screen->listView()->showContent();
+    // Renaming keeps the tabs.
+    screen->setTabs({"Uno", "Dos"});
+    EXPECT_EQ(screen->tabBar()->count(), 2);
+    EXPECT_EQ(screen->tabBar()->tabText(1), "Dos");
+
+    activate();
+    screen->tabBar()->setCurrentIndex(1);
+    EXPECT_EQ(screen->currentList(), screen->list(1));
+    screen->searchField()->lineEdit()->setFocus();
+    QTest::keyClick(screen->searchField()->lineEdit(), Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget(), screen->list(1)->row("b"));
+    screen->searchField()->lineEdit()->setFocus();
+    screen->tabBar()->setCurrentIndex(0);
+    QTest::keyClick(screen->searchField()->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), screen->list(0)->row("a"));
+}
+
+TEST_F(ScreenKitTest, HeadingsStandBetweenCardsAndTheKeyboardPassesOverThem) {
+    QWidget* page = hostPage();
+    auto* list = fill(page, new CardList);
+    auto* a = new CardRow(new TextLabel("A"), "a");
+    auto* b = new CardRow(new TextLabel("B"), "b");
+    auto* top = new TextLabel("Total");
+    auto* between = new TextLabel("Yesterday");
+    list->setRows({a, b}, {{0, top}, {1, between}});
+    settle(20);
+    EXPECT_LT(top->y() + top->height(), a->y() + 1);
+    EXPECT_GE(between->y(), a->y() + a->height() - 1) << "below the first card, shadow and all";
+    EXPECT_GE(b->y(), between->y() + between->height());
+    EXPECT_GT(list->widget()->sizeHint().height(), b->y() + b->height() - 20);
+
+    activate();
+    a->setFocus();
+    QTest::keyClick(a, Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget(), b);
+    QTest::keyClick(b, Qt::Key_Up);
+    EXPECT_EQ(QApplication::focusWidget(), a);
+
+    // New rows take the place of the old headings too.
+    const QPointer<QWidget> old(between);
+    list->setRows({new CardRow(new TextLabel("C"), "c")}, {});
+    EXPECT_FALSE(old->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(old.isNull());
+    EXPECT_EQ(list->rows().size(), 1);
+}
+
+TEST_F(ScreenKitTest, AFloatingAddButtonSitsInTheEndCornerOnEitherSide) {
+    for (const bool rtl : {false, true}) {
+        SCOPED_TRACE(rtl ? "right to left" : "left to right");
+        QWidget* page = hostPage();
+        auto* screen = fill(page, new ListScreen(*cells));
+        screen->setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
+        ColorButton* add = screen->setFloatingAddButton(AppIcon::Plus, "Add", NeumorphicTheme::colors().brand);
+        screen->resize(800, 600);
+        settle(20);
+        EXPECT_EQ(add->parentWidget(), screen);
+        EXPECT_EQ(add->y() + add->height(), 600 - 16);
+        if (rtl)
+            EXPECT_EQ(add->x(), 16);
+        else
+            EXPECT_EQ(add->x() + add->width(), 800 - 16);
+        EXPECT_EQ(add->toolTip(), "Add");
+        int clicks = 0;
+        QObject::connect(screen, &ListScreen::addClicked, [&] { ++clicks; });
+        QTest::mouseClick(add, Qt::LeftButton);
+        EXPECT_EQ(clicks, 1);
+        delete screen;
+    }
+}
+
+TEST_F(ScreenKitTest, AFixedFooterKeepsTheSaveInViewAndAFormWithNothingBelowGoesToItsFallback) {
+    open<QWidget>(QStringLiteral("/dashboard"));
+    ASSERT_FALSE(router().canPop());
+    auto* form = fill(router().currentPage(), new FormScreen(*cells));
+    for (int i = 0; i < 30; ++i) form->addField(new TextInputField(QString::number(i)));
+    auto* total = new TextLabel("Total 30.00");
+    form->setFixedFooter(total);
+    settle(20);
+    EXPECT_FALSE(form->scrollArea()->widget()->isAncestorOf(form->saveButton())) << "the save does not scroll away";
+    EXPECT_TRUE(form->saveButton()->isVisible());
+    EXPECT_LE(form->saveButton()->mapTo(form, QPoint(0, form->saveButton()->height())).y(), form->height());
+    EXPECT_LT(total->mapTo(form, QPoint()).y(), form->saveButton()->mapTo(form, QPoint()).y());
+    EXPECT_TRUE(form->pageView()->isShowingContent());
+
+    // With nothing below, the form's back arrow leads to its fallback.
+    form->setFallback(QStringLiteral("/settings"));
+    QAbstractButton* back = nullptr;
+    for (QAbstractButton* b : form->header()->findChildren<QAbstractButton*>())
+        if (isBackButton(b)) back = b;
+    ASSERT_NE(back, nullptr);
+    QTest::mouseClick(back, Qt::LeftButton);
+    EXPECT_TRUE(waitUntil([&] { return router().currentPath() == "/settings"; }));
+}
+
 // A form with every kit field and a list with cards, in light, dark and Arabic.
 TEST_F(ScreenKitTest, KitScreenshots) {
     addCompany();
@@ -501,6 +613,31 @@ TEST_F(ScreenKitTest, KitScreenshots) {
         screen->list()->setRows(rows);
         screen->pageView()->showContent();
         screen->listView()->showContent();
+        return screen;
+    });
+    // Tabs, cards with figures and status chips, headings between cards, a floating button.
+    shootLooks("kit_tabbed_list", [&]() -> QWidget* {
+        QWidget* page = hostPage();
+        auto* screen = fill(page, new ListScreen(*cells, AppIcon::Document));
+        screen->setTitle(tx("invoices"));
+        screen->setTabs({tx("all"), tx("draft"), tx("paid")});
+        screen->setFloatingAddButton(AppIcon::Plus, tx("create_invoice"), NeumorphicTheme::colors().brand);
+        QList<CardRow*> rows;
+        const QColor green = NeumorphicTheme::swatch(NeumorphicTheme::Swatch::Green);
+        const QColor grey = NeumorphicTheme::colors().textSecondary;
+        for (const auto& [number, amount, paid] : {std::tuple{"INV-2026-0001", 1250.0, true}, std::tuple{"INV-2026-0002", 38.5, false}}) {
+            auto* card = new CardContent(new IconTile(AppIcon::Document, paid ? green : grey, 50));
+            card->addLine(number, "number", CardContent::Title);
+            card->addLine("2026-03-31", "date");
+            card->setFigureSpacing(4);
+            card->addFigure(CurrencyUtils::format("USD", amount), "amount");
+            card->addFigureWidget(statusChip(tx(paid ? "paid" : "draft"), paid ? green : grey));
+            rows << new CardRow(card, number);
+        }
+        screen->list(0)->setRows(rows, {{0, new TextLabel("31 Mar 2026", 14, QFont::Bold, TextLabel::Tone::Secondary)}});
+        screen->pageView()->showContent();
+        screen->listView()->showContent();
+        screen->tabView(0)->showContent();
         return screen;
     });
     shootLooks("kit_confirm", [&]() -> QWidget* {

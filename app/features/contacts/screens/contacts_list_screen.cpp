@@ -12,6 +12,7 @@
 #include "shared/widgets/card_content.h"
 #include "shared/widgets/card_list.h"
 #include "shared/widgets/color_button.h"
+#include "shared/widgets/company_state.h"
 #include "shared/widgets/search_field.h"
 #include "shared/widgets/showcase_host.h"
 #include "shared/widgets/text_label.h"
@@ -84,21 +85,9 @@ void ContactsListScreen::retranslate() {
 }
 
 void ContactsListScreen::companyChanged() {
-    const auto company = m_cells.read(currentCompanyProvider);
-    if (company.hasError()) {
-        pageView()->showMessage(tx("error") + QStringLiteral(": ") + failureText(company.error()));
-        return;
-    }
-    if (!company.hasValue()) {
-        pageView()->showBusy();
-        return;
-    }
-    if (!company.value()) {
-        pageView()->showMessage(tx("no_business_found"));
-        return;
-    }
-    pageView()->showContent();
-    const QString id = company.value()->id();
+    const auto company = showCompanyState(pageView(), m_cells.read(currentCompanyProvider));
+    if (!company) return;
+    const QString id = company->id();
     if (id == m_companyId) return;
     m_companyId = id;
     m_hasRows = false;

@@ -12,10 +12,10 @@
 #include "features/expenses/data/expenses_providers.h"
 #include "features/expenses/widgets/expense_style.h"
 #include "shared/widgets/app_icons.h"
+#include "shared/widgets/async_view.h"
 #include "shared/widgets/card_list.h"
 #include "shared/widgets/color_button.h"
-#include "shared/widgets/confirm_dialog.h"
-#include "shared/widgets/screen_header.h"
+#include "shared/widgets/search_field.h"
 #include "shared/widgets/snack_bar.h"
 #include "shared/widgets/state_stack.h"
 #include "shared/widgets/text_label.h"
@@ -24,8 +24,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPushButton>
-#include <QScrollArea>
+#include <QPointer>
 #include <QVBoxLayout>
 
 namespace kesto {
@@ -85,12 +84,14 @@ QWidget* expenseTile(const Expense& e, const QString& category, const QString& c
 
 }  // namespace
 
-ExpensesListScreen::ExpensesListScreen(CellContainer& cells, QWidget* parent) : QWidget(parent), m_cells(cells) {
+ExpensesListScreen::ExpensesListScreen(CellContainer& cells, QWidget* parent) : ListScreen(cells, std::nullopt, parent) {
     setObjectName(QStringLiteral("ExpensesListScreen"));
-    m_header = new ScreenHeader(this);
-    m_header->setTitle(QStringLiteral("Expenses"));
+    setTitle(QStringLiteral("Expenses"));
+    // Expenses have no search; the column is a little narrower than other lists.
+    searchField()->hide();
+    setContentWidth(listWidth);
 
-    // The empty state.
+    // The empty state, with its own way to the form.
     m_empty = new QWidget;
     {
         auto* v = new QVBoxLayout(m_empty);
@@ -114,51 +115,23 @@ ExpensesListScreen::ExpensesListScreen(CellContainer& cells, QWidget* parent) : 
         v->addWidget(record, 0, Qt::AlignHCenter);
         v->addStretch(2);
     }
+    addAboveList(m_empty);
+    m_empty->hide();
 
-    m_listPage = new QWidget;
-    m_listPage->setMaximumWidth(listWidth);
-    m_listColumn = new QVBoxLayout(m_listPage);
-    m_listColumn->setContentsMargins(8, 0, 8, 100);  // room for the floating button
-    m_listColumn->setSpacing(0);
-    auto* centred = new QWidget;
-    auto* centring = new QHBoxLayout(centred);
-    centring->setContentsMargins(16, 0, 16, 0);
-    centring->addWidget(m_listPage);
-    m_scroll = new QScrollArea;
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setWidget(centred);
+    setFloatingAddButton(QStringLiteral("+  Record Expense"), AccentColors::expense(), 220)
+        ->setObjectName(QStringLiteral("recordExpenseButton"));
+    connect(this, &ListScreen::addClicked, this, &ExpensesListScreen::openForm);
+    list()->setDeleteQuestion(QStringLiteral("Delete Expense"), deleteQuestion, QStringLiteral("Delete"));
+    connect(list(), &CardList::swiped, this, &ExpensesListScreen::deleteExpense);
 
-    auto* both = new QWidget;
-    auto* bv = new QVBoxLayout(both);
-    bv->setContentsMargins(0, 0, 0, 0);
-    bv->addWidget(m_empty, 1);
-    bv->addWidget(m_scroll, 1);
-    m_body = new StateStack(both);
-
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    outer->addWidget(m_header);
-    outer->addWidget(m_body, 1);
-
-    m_record = new ColorButton(QStringLiteral("+  Record Expense"), AccentColors::expense(), this);
-    m_record->setObjectName(QStringLiteral("recordExpenseButton"));
-    m_record->setFixedWidth(220);
-    connect(m_record, &QAbstractButton::clicked, this, &ExpensesListScreen::openForm);
-
-    connect(&AppLocalization::instance(), &AppLocalization::languageChanged, this, [this] {
-        setLayoutDirection(textDirection());
-        placeRecordButton();
-    });
+    connect(&AppLocalization::instance(), &AppLocalization::languageChanged, this, [this] { setLayoutDirection(textDirection()); });
     setLayoutDirection(textDirection());
     m_cells.listen(currentCompanyProvider, this, [this](const auto&) { onCompany(); });
     onCompany();
 }
 
-QString ExpensesListScreen::messageShown() const { return m_body->message(); }
-bool ExpensesListScreen::showsEmptyState() const { return m_body->isShowingContent() && m_empty->isVisibleTo(m_body); }
+QString ExpensesListScreen::messageShown() const { return pageView()->message(); }
+bool ExpensesListScreen::showsEmptyState() const { return pageView()->isShowingContent() && m_empty->isVisibleTo(pageView()); }
 QString ExpensesListScreen::totalText() const { return m_total ? m_total->fullText() : QString(); }
 
 QList<QPair<QString, QString>> ExpensesListScreen::dayHeadings() const {
@@ -185,21 +158,20 @@ void ExpensesListScreen::openForm() { m_cells.read(routerProvider)->push(QString
 
 void ExpensesListScreen::onCompany() {
     const auto company = m_cells.read(currentCompanyProvider);
-    m_record->setVisible(company.hasValue() && company.value().has_value());
+    addButton()->setVisible(company.hasValue() && company.value().has_value());
     if (company.hasError()) {
-        m_body->showMessage(QStringLiteral("Error: ") + failureText(company.error()));
+        pageView()->showMessage(QStringLiteral("Error: ") + failureText(company.error()));
         return;
     }
     if (!company.hasValue()) {
-        m_body->showBusy();
+        pageView()->showBusy();
         return;
     }
     if (!company.value()) {
-        m_body->showMessage(QStringLiteral("No business found."));
+        pageView()->showMessage(QStringLiteral("No business found."));
         return;
     }
     m_currency = company.value()->baseCurrency();
-    placeRecordButton();
     if (company.value()->id() == m_companyId) {
         onData();
         return;
@@ -216,11 +188,11 @@ void ExpensesListScreen::onData() {
     const auto accounts = m_cells.read(accountsListProvider(m_companyId));
     for (const std::exception_ptr& error : {expenses.error(), accounts.error()})
         if (error) {
-            m_body->showMessage(QStringLiteral("Error: ") + failureText(error));
+            pageView()->showMessage(QStringLiteral("Error: ") + failureText(error));
             return;
         }
     if (!expenses.hasValue() || !accounts.hasValue()) {
-        m_body->showBusy();
+        pageView()->showBusy();
         return;
     }
     QHash<QString, Account> byId;
@@ -228,20 +200,21 @@ void ExpensesListScreen::onData() {
     m_lastExpenses = expenses.value();
     m_lastAccounts = byId;
     render(m_lastExpenses, m_lastAccounts);
-    m_body->showContent();
+    pageView()->showContent();
 }
 
 void ExpensesListScreen::render(const QList<Expense>& expenses, const QHash<QString, Account>& accounts) {
-    while (QLayoutItem* item = m_listColumn->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
     m_headings.clear();
     m_tiles.clear();
     m_total = nullptr;
     m_empty->setVisible(expenses.isEmpty());
-    m_scroll->setVisible(!expenses.isEmpty());
-    if (expenses.isEmpty()) return;
+    listView()->setVisible(!expenses.isEmpty());
+    listView()->showContent();
+    QList<CardList::Heading> headings;
+    if (expenses.isEmpty()) {
+        list()->setRows({});
+        return;
+    }
 
     // The total card.
     double total = 0.0;
@@ -261,7 +234,7 @@ void ExpensesListScreen::render(const QList<Expense>& expenses, const QHash<QStr
     auto* card = new NeumorphicBox(summary);
     card->setColor(AccentColors::expenseWash());
     card->setInsets(QMargins(22, 18, 22, 18));
-    m_listColumn->addWidget(card);
+    headings.append({0, card});
 
     for (const ExpenseDay& day : groupExpensesByDay(expenses)) {
         auto* heading = new QWidget;
@@ -273,34 +246,26 @@ void ExpensesListScreen::render(const QList<Expense>& expenses, const QHash<QStr
         sum->setColor(AccentColors::expenseSoft());
         hr->addWidget(sum);
         m_headings.append(qMakePair(date, sum));
-        m_listColumn->addWidget(heading);
+        headings.append({int(m_tiles.size()), heading});
         for (const Expense& e : day.expenses) {
             const auto found = accounts.constFind(e.accountId());
             const QString category = found == accounts.constEnd() ? QStringLiteral("Expense") : found->name();
             auto* row = new CardRow(expenseTile(e, category, m_currency), e.id());
             row->setDeletable(true);
-            connect(row, &CardRow::deleteRequested, this, &ExpensesListScreen::askToDelete);
             m_tiles.append(row);
-            m_listColumn->addWidget(row);
         }
     }
-    m_listColumn->addStretch(1);
+    list()->setRows(m_tiles, headings);
 }
 
 QCoro::Task<> ExpensesListScreen::askToDelete(QString expenseId) {
-    if (m_asking) co_return;
-    m_asking = true;
+    // The list asks (one question at a time) and hands on only a confirmed deletion.
+    list()->askToDelete(expenseId);
+    co_return;
+}
+
+QCoro::Task<> ExpensesListScreen::deleteExpense(QString expenseId) {
     QPointer<ExpensesListScreen> self(this);
-    const bool yes = co_await confirmAction(this, QStringLiteral("Delete Expense"), deleteQuestion, QStringLiteral("Delete"), true);
-    if (!self) co_return;
-    m_asking = false;
-    CardRow* row = tile(expenseId);
-    if (!yes) {
-        // Any answer but Delete keeps the expense: its tile slides back.
-        if (row) row->resetSwipe();
-        co_return;
-    }
-    if (row) row->remove();
     try {
         co_await m_cells.read(expensesRepositoryProvider)->deleteExpense(expenseId);
     } catch (...) {
@@ -310,19 +275,6 @@ QCoro::Task<> ExpensesListScreen::askToDelete(QString expenseId) {
         render(m_lastExpenses, m_lastAccounts);
         SnackBar::show(this, QStringLiteral("Error: ") + text, SnackBar::Kind::Error);
     }
-}
-
-void ExpensesListScreen::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    placeRecordButton();
-}
-
-void ExpensesListScreen::placeRecordButton() {
-    const QSize size = m_record->sizeHint().expandedTo(QSize(m_record->width(), 0));
-    const int margin = 24;
-    const int x = layoutDirection() == Qt::RightToLeft ? margin : width() - size.width() - margin;
-    m_record->setGeometry(x, height() - size.height() - margin, m_record->width(), size.height());
-    m_record->raise();
 }
 
 }  // namespace kesto

@@ -5,24 +5,17 @@
 #include "core/database/app_database.h"
 #include "core/state/cell.h"
 
+#include "shared/widgets/list_screen.h"
+
 #include <QCoro/QCoroTask>
 #include <QHash>
-#include <QPointer>
-#include <QWidget>
-
-class QScrollArea;
-class QVBoxLayout;
 
 namespace kesto {
 
 class CardRow;
-class ColorButton;
-
-class ScreenHeader;
-class StateStack;
 class TextLabel;
 
-class ExpensesListScreen : public QWidget {
+class ExpensesListScreen : public ListScreen {
     Q_OBJECT
 public:
     explicit ExpensesListScreen(CellContainer& cells, QWidget* parent = nullptr);
@@ -31,7 +24,7 @@ public:
         "Are you sure you want to delete this expense? Its journal entry will be reversed and, if it was paid from a bank "
         "account, an offsetting line will be added to that account's statement.");
 
-    ColorButton* recordButton() const { return m_record; }
+    ColorButton* recordButton() const { return addButton(); }
     QString messageShown() const;
     bool showsEmptyState() const;
     QString totalText() const;
@@ -44,35 +37,24 @@ public:
     // Asks, then deletes; what a swipe or the Delete key on a tile does.
     QCoro::Task<> askToDelete(QString expenseId);
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
     void onCompany();
     void onData();
     void render(const QList<Expense>& expenses, const QHash<QString, Account>& accounts);
-    void placeRecordButton();
     void openForm();
+    QCoro::Task<> deleteExpense(QString expenseId);
 
-    CellContainer& m_cells;
     QString m_companyId;
     QString m_currency;
     CellSubscription m_expensesWatch;
     CellSubscription m_accountsWatch;
     QList<Expense> m_lastExpenses;
     QHash<QString, Account> m_lastAccounts;
-    bool m_asking = false;
 
-    ScreenHeader* m_header;
-    StateStack* m_body;
     QWidget* m_empty;
-    QScrollArea* m_scroll;
-    QWidget* m_listPage;
-    QVBoxLayout* m_listColumn;
     TextLabel* m_total = nullptr;
     QList<QPair<TextLabel*, TextLabel*>> m_headings;
     QList<CardRow*> m_tiles;
-    ColorButton* m_record;
 };
 
 }  // namespace kesto

@@ -16,6 +16,7 @@
 #include "shared/widgets/tab_strip.h"
 #include "shared/widgets/text_label.h"
 #include "shared/widgets/color_button.h"
+#include "shared/widgets/company_state.h"
 #include "shared/widgets/search_field.h"
 #include "shared/widgets/showcase_host.h"
 
@@ -99,23 +100,11 @@ void InventoryListScreen::retranslate() {
 }
 
 void InventoryListScreen::companyChanged() {
-    const auto company = m_cells.read(currentCompanyProvider);
-    if (company.hasError()) {
-        pageView()->showMessage(tx("error") + QStringLiteral(": ") + failureText(company.error()));
-        return;
-    }
-    if (!company.hasValue()) {
-        pageView()->showBusy();
-        return;
-    }
-    if (!company.value()) {
-        pageView()->showMessage(tx("no_business_found"));
-        return;
-    }
-    pageView()->showContent();
-    const bool currencyChanged = company.value()->baseCurrency() != m_currency;
-    m_currency = company.value()->baseCurrency();
-    const QString id = company.value()->id();
+    const auto company = showCompanyState(pageView(), m_cells.read(currentCompanyProvider));
+    if (!company) return;
+    const bool currencyChanged = company->baseCurrency() != m_currency;
+    m_currency = company->baseCurrency();
+    const QString id = company->id();
     if (id == m_companyId) {
         if (currencyChanged) render();
         return;

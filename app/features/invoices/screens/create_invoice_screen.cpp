@@ -26,6 +26,7 @@
 #include "shared/widgets/bottom_sheet.h"
 #include "shared/widgets/amount_field.h"
 #include "shared/widgets/color_button.h"
+#include "shared/widgets/company_state.h"
 #include "shared/widgets/combo_field.h"
 #include "shared/widgets/date_field.h"
 #include "shared/widgets/save_button.h"
@@ -385,20 +386,10 @@ void CreateInvoiceScreen::retranslate() {
 
 void CreateInvoiceScreen::onCompany() {
     const auto company = m_cells.read(currentCompanyProvider);
-    if (company.hasError()) {
-        pageView()->showMessage(tx("error") + QStringLiteral(": ") + failureText(company.error()));
-        return;
-    }
-    if (!company.hasValue()) {
-        pageView()->showBusy();
-        return;
-    }
-    m_company = company.value();
-    if (!m_company) {
-        pageView()->showMessage(tx("no_business_found"));
-        return;
-    }
-    pageView()->showContent();
+    const auto shown = showCompanyState(pageView(), company);
+    // Loading or failing keeps the company the form had; a settled "none" clears it.
+    if (company.hasValue() && !company.hasError()) m_company = shown;
+    if (!shown) return;
     for (InvoiceItemCard* card : m_cards) card->setCurrency(m_company->baseCurrency());
     m_delivery->setCurrency(m_company->baseCurrency());
     subscribe(m_company->id());
@@ -864,11 +855,6 @@ QCoro::Task<> CreateInvoiceScreen::save() {
         SnackBar::show(cells->read(routerProvider)->view(), tx("invoice_saved_not_posted") + QStringLiteral(" ") + postFailure,
                        SnackBar::Kind::Error);
     // The save button leaves the form next, while it is still the shown page.
-}
-
-void CreateInvoiceScreen::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.fillRect(rect(), NeumorphicTheme::colors().background);
 }
 
 void CreateInvoiceScreen::showEvent(QShowEvent* event) {

@@ -69,7 +69,6 @@ public:
     QFuture<BarcodeScanFeedback> handleScannedCode(const QString& code);
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:

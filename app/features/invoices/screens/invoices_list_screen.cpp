@@ -16,6 +16,7 @@
 #include "shared/widgets/card_content.h"
 #include "shared/widgets/card_list.h"
 #include "shared/widgets/color_button.h"
+#include "shared/widgets/company_state.h"
 #include "shared/widgets/tab_strip.h"
 #include "shared/widgets/search_field.h"
 #include "shared/widgets/showcase_host.h"
@@ -23,7 +24,6 @@
 
 #include <QDebug>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPointer>
 #include <QTabBar>
 #include <QTimer>
@@ -98,21 +98,9 @@ void InvoicesListScreen::retranslate() {
 }
 
 void InvoicesListScreen::companyChanged() {
-    const auto company = m_cells.read(currentCompanyProvider);
-    if (company.hasError()) {
-        pageView()->showMessage(tx("error") + QStringLiteral(": ") + failureText(company.error()));
-        return;
-    }
-    if (!company.hasValue()) {
-        pageView()->showBusy();
-        return;
-    }
-    if (!company.value()) {
-        pageView()->showMessage(tx("no_business_found"));
-        return;
-    }
-    pageView()->showContent();
-    const QString id = company.value()->id();
+    const auto company = showCompanyState(pageView(), m_cells.read(currentCompanyProvider));
+    if (!company) return;
+    const QString id = company->id();
     if (id != m_companyId) {
         m_companyId = id;
         m_loaded = false;
@@ -183,11 +171,6 @@ void InvoicesListScreen::deleteDraft(const QString& id) {
 void InvoicesListScreen::showEvent(QShowEvent* event) {
     ListScreen::showEvent(event);
     maybeStartTour();
-}
-
-void InvoicesListScreen::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.fillRect(rect(), NeumorphicTheme::colors().background);
 }
 
 void InvoicesListScreen::maybeStartTour() {

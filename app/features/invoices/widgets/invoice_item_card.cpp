@@ -6,6 +6,7 @@
 #include "core/utils/currency_utils.h"
 #include "features/invoices/widgets/invoice_status_style.h"
 #include "shared/widgets/icon_button.h"
+#include "shared/widgets/line_item_card.h"
 #include "shared/widgets/text_input_field.h"
 #include "shared/widgets/text_label.h"
 
@@ -25,28 +26,17 @@ double numberOf(const QString& text) { return parseAmount(text).value_or(0.0); }
 }  // namespace
 
 InvoiceItemCard::InvoiceItemCard(const InvoiceFormItem& item, const QString& currency, QWidget* parent)
-    : QWidget(parent), m_item(item), m_currency(currency) {
+    : LineItemCard(AppIcon::RemoveCircle, invoiceStyle::cancelRed(), 34, parent), m_item(item), m_currency(currency) {
     setObjectName(QStringLiteral("invoiceItemCard"));
-    auto* content = new QWidget;
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(4);
-    auto* head = new QHBoxLayout;
-    auto* names = new QVBoxLayout;
-    names->setSpacing(2);
-    m_name = new TextLabel(item.product.name(), 15, QFont::Bold, TextLabel::Tone::Primary, content);
-    m_name->setObjectName(QStringLiteral("itemName"));
-    m_name->setElided(true);
-    m_type = new TextLabel(typeCaption(item.product.type()), 11, QFont::DemiBold, TextLabel::Tone::Secondary, content);
+    QWidget* content = card()->child();
+    m_name = name();
+    m_name->setText(item.product.name());
+    m_type = detail();
+    m_type->setText(typeCaption(item.product.type()));
     m_type->setObjectName(QStringLiteral("itemType"));
-    names->addWidget(m_name);
-    names->addWidget(m_type);
-    head->addLayout(names, 1);
-    m_remove = new IconButton(AppIcon::RemoveCircle, content, 34);
-    m_remove->setObjectName(QStringLiteral("removeItem"));
-    m_remove->setIconColor(invoiceStyle::cancelRed());
-    head->addWidget(m_remove, 0, Qt::AlignTop);
-    column->addLayout(head);
+    m_type->setPixelSize(11);
+    m_type->setWeight(QFont::DemiBold);
+    m_remove = removeButton();
 
     auto* figures = new QHBoxLayout;
     figures->setSpacing(0);
@@ -71,13 +61,8 @@ InvoiceItemCard::InvoiceItemCard(const InvoiceFormItem& item, const QString& cur
     figures->addWidget(m_quantity, 2);
     figures->addWidget(m_price, 3);
     figures->addLayout(totals, 3);
-    column->addLayout(figures);
-
-    auto* box = new NeumorphicBox(content, this);
-    box->setInsets(QMargins(16, 12, 12, 8));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(box);
+    body()->addLayout(figures);
+    card()->setInsets(QMargins(16, 12, 12, 8));
 
     connect(m_remove, &QToolButton::clicked, this, &InvoiceItemCard::removeClicked);
     connect(m_quantity->lineEdit(), &QLineEdit::textEdited, this, [this](const QString& t) {

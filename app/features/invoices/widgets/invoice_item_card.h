@@ -4,7 +4,7 @@
 
 #include "features/invoices/data/invoice_form_logic.h"
 
-#include <QWidget>
+#include "shared/widgets/line_item_card.h"
 
 namespace kesto {
 
@@ -12,7 +12,7 @@ class IconButton;
 class TextInputField;
 class TextLabel;
 
-class InvoiceItemCard : public QWidget {
+class InvoiceItemCard : public LineItemCard {
     Q_OBJECT
 public:
     InvoiceItemCard(const InvoiceFormItem& item, const QString& currency, QWidget* parent = nullptr);
@@ -22,7 +22,6 @@ public:
     void setCurrency(const QString& currency);
     TextInputField* quantityField() const { return m_quantity; }
     TextInputField* priceField() const { return m_price; }
-    IconButton* removeButton() const { return m_remove; }
     QString lineTotalText() const;
     void retranslate();
 

@@ -20,8 +20,10 @@
 #include "shared/utils/acting_user.h"
 #include "shared/widgets/app_icons.h"
 #include "shared/widgets/color_button.h"
+#include "shared/widgets/company_state.h"
 #include "shared/widgets/desktop_shell.h"
 #include "shared/widgets/icon_button.h"
+#include "shared/widgets/line_item_card.h"
 #include "shared/widgets/save_button.h"
 #include "shared/widgets/screen_header.h"
 #include "shared/widgets/snack_bar.h"
@@ -204,20 +206,10 @@ QString CreateBillScreen::totalText() const { return m_total->fullText(); }
 bool CreateBillScreen::isSaving() const { return m_save->isBusy(); }
 
 void CreateBillScreen::onCompany(const AsyncValue<std::optional<Company>>& company) {
-    if (company.hasError()) {
-        pageView()->showMessage(tx("error") + QStringLiteral(": ") + failureText(company.error()));
-        return;
-    }
-    if (!company.hasValue()) {
-        pageView()->showBusy();
-        return;
-    }
-    m_company = company.value();
-    if (!m_company) {
-        pageView()->showMessage(tx("no_business_found"));
-        return;
-    }
-    pageView()->showContent();
+    const auto shown = showCompanyState(pageView(), company);
+    // Loading or failing keeps the company the form had; a settled "none" clears it.
+    if (company.hasValue() && !company.hasError()) m_company = shown;
+    if (!shown) return;
     renderItems();
     if (m_suppliersCompany == m_company->id()) return;
     m_suppliersCompany = m_company->id();
@@ -258,33 +250,14 @@ void CreateBillScreen::renderItems() {
     for (int i = 0; i < m_items.size(); ++i) {
         const BillLineInput& item = m_items.at(i);
         total += lineAmount(item);
-        auto* content = new QWidget;
-        auto* row = new QHBoxLayout(content);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(12);
-        auto* texts = new QVBoxLayout;
-        texts->setSpacing(2);
-        auto* description = new TextLabel(item.description, 15, QFont::Bold, TextLabel::Tone::Primary, content);
-        description->setObjectName(QStringLiteral("itemDescription"));
-        description->setElided(true);
-        texts->addWidget(description);
-        auto* detail = new TextLabel(plainNumber(item.quantity) + QStringLiteral(" x ") + CurrencyUtils::formatAmount(item.unitPrice),
-                                     12, QFont::Normal, TextLabel::Tone::Secondary, content);
-        detail->setObjectName(QStringLiteral("itemDetail"));
-        texts->addWidget(detail);
-        row->addLayout(texts, 1);
-        auto* amount = new TextLabel(CurrencyUtils::formatAmount(lineAmount(item)), 15, QFont::Bold, TextLabel::Tone::Primary, content);
-        amount->setObjectName(QStringLiteral("itemAmount"));
-        row->addWidget(amount);
-        auto* remove = new IconButton(AppIcon::Trash, content, 36);
-        remove->setObjectName(QStringLiteral("removeItem"));
-        remove->setIconColor(AccentColors::expense());
-        remove->setToolTip(tx("delete"));
-        connect(remove, &QAbstractButton::clicked, this, [this, i] { removeItem(i); });
-        row->addWidget(remove);
-        auto* card = new NeumorphicBox(content);
-        card->setInsets(QMargins(16, 10, 10, 10));
-        m_itemColumn->addWidget(card);
+        auto* line = new LineItemCard(AppIcon::Trash, AccentColors::expense());
+        line->name()->setText(item.description);
+        line->name()->setObjectName(QStringLiteral("itemDescription"));
+        line->detail()->setText(plainNumber(item.quantity) + QStringLiteral(" x ") + CurrencyUtils::formatAmount(item.unitPrice));
+        line->figure()->setText(CurrencyUtils::formatAmount(lineAmount(item)));
+        line->removeButton()->setToolTip(tx("delete"));
+        connect(line->removeButton(), &QAbstractButton::clicked, this, [this, i] { removeItem(i); });
+        m_itemColumn->addWidget(line);
     }
     const QString currency = m_company ? m_company->baseCurrency() : QString();
     m_total->setText(CurrencyUtils::format(currency, total));

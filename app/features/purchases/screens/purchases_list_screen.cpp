@@ -13,6 +13,7 @@
 #include "shared/widgets/card_content.h"
 #include "shared/widgets/card_list.h"
 #include "shared/widgets/color_button.h"
+#include "shared/widgets/company_state.h"
 #include "shared/widgets/search_field.h"
 #include "shared/widgets/state_stack.h"
 
@@ -59,22 +60,10 @@ void PurchasesListScreen::retranslate() {
 }
 
 void PurchasesListScreen::onCompany() {
-    const auto company = m_cells.read(currentCompanyProvider);
-    if (company.hasError()) {
-        pageView()->showMessage(tx("error") + QStringLiteral(": ") + failureText(company.error()));
-        return;
-    }
-    if (!company.hasValue()) {
-        pageView()->showBusy();
-        return;
-    }
-    if (!company.value()) {
-        pageView()->showMessage(tx("no_business_found"));
-        return;
-    }
-    pageView()->showContent();
-    if (company.value()->id() == m_companyId) return;
-    m_companyId = company.value()->id();
+    const auto company = showCompanyState(pageView(), m_cells.read(currentCompanyProvider));
+    if (!company) return;
+    if (company->id() == m_companyId) return;
+    m_companyId = company->id();
     m_billsWatch = m_cells.listen(billsStreamProvider(m_companyId), this, [this](const auto&) { onBills(); });
     onBills();
 }

@@ -1,0 +1,26 @@
+#include "shared/widgets/company_state.h"
+
+#include "core/localization/app_localization.h"
+#include "core/utils/app_exception.h"
+#include "shared/widgets/state_stack.h"
+
+namespace kesto {
+
+std::optional<Company> showCompanyState(StateStack* page, const AsyncValue<std::optional<Company>>& company) {
+    if (company.hasError()) {
+        page->showMessage(tx("error") + QStringLiteral(": ") + failureText(company.error()));
+        return std::nullopt;
+    }
+    if (!company.hasValue()) {
+        page->showBusy();
+        return std::nullopt;
+    }
+    if (!company.value()) {
+        page->showMessage(tx("no_business_found"));
+        return std::nullopt;
+    }
+    page->showContent();
+    return company.value();
+}
+
+}  // namespace kesto
