@@ -8,6 +8,8 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <tuple>
 #include <QTest>
 
 using namespace kesto;
@@ -106,6 +108,15 @@ TEST_F(OnboardingScreenTest, ThePlainModeForwardsByTheFirstCompany) {
 
 TEST_F(OnboardingScreenTest, Screenshots) {
     shootLooks(QStringLiteral("onboarding"), [&]() -> QWidget* { return openAdd(); });
+    // The foot of the form: phone, location and the create button.
+    for (const auto& [name, dark, language] : {std::tuple{"onboarding_bottom_light", false, "en"}, std::tuple{"onboarding_bottom_arabic", false, "ar"}}) {
+        setLook(dark, language);
+        auto* screen = openAdd();
+        ASSERT_NE(screen, nullptr);
+        screen->scrollArea()->ensureWidgetVisible(screen->createButton());
+        settle(100);
+        saveScreenshot(*screen->window(), QString::fromLatin1(name));
+    }
 }
 
 }  // namespace
