@@ -94,6 +94,17 @@ TextLabel* FormScreen::addSection(const QString& title) {
 
 void FormScreen::addWidget(QWidget* widget) { m_column->insertWidget(m_insertAt++, widget); }
 
+void FormScreen::addBelowSave(QWidget* widget) {
+    // Before the closing stretch, after what was added below the save button so far.
+    m_column->insertWidget(m_column->count() - 1, widget);
+}
+
+void FormScreen::setSaveFullWidth() {
+    m_save->setMinimumWidth(0);
+    m_save->setMaximumWidth(QWIDGETSIZE_MAX);
+    m_column->setAlignment(m_save, Qt::Alignment());
+}
+
 void FormScreen::submitOnEnter(QLineEdit* edit) {
     connect(edit, &QLineEdit::returnPressed, m_save, &SaveButton::press);
 }

@@ -58,6 +58,10 @@ public:
     TextLabel* addSection(const QString& title = {});
     // A widget between the cards and the save button (a note, a summary).
     void addWidget(QWidget* widget);
+    // A widget under the save button (other ways on, such as a restore).
+    void addBelowSave(QWidget* widget);
+    // The save button spans the form's width instead of its usual fixed width.
+    void setSaveFullWidth();
     // Enter in this line edit presses the save button.
     void submitOnEnter(QLineEdit* edit);
 

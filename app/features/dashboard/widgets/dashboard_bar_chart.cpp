@@ -22,6 +22,7 @@
 #include <QStackedLayout>
 #include <QToolTip>
 #include <QValueAxis>
+#include <QVariantAnimation>
 #include <algorithm>
 
 namespace kesto {
@@ -69,7 +70,85 @@ protected:
     }
 };
 
+constexpr qreal barWidth = 10;
+constexpr qreal barGap = 4;
+constexpr qreal barRadius = 4;
+
 }  // namespace
+
+// Qt Charts lays out the axes and grid and reports hovering, but draws square bars that fill
+// a share of each group. Its own bars are therefore clear (they still catch the pointer), and
+// this view paints the visible ones over them: 10 units wide, 4 apart, top corners rounded.
+class BarChartView : public QChartView {
+public:
+    using QChartView::QChartView;
+
+    void setBars(QBarSeries* series, QList<std::pair<double, double>> values) {
+        m_series = series;
+        m_values = std::move(values);
+        m_grow.stop();
+        m_grow.setStartValue(0.0);
+        m_grow.setEndValue(1.0);
+        m_grow.setDuration(150);
+        m_grow.setEasingCurve(QEasingCurve::Linear);
+        m_grow.start();
+        fitSeries();
+    }
+    // Where the bar of a bucket is drawn once grown, in view coordinates.
+    QRectF barRect(int bucket, bool sales) const { return viewportTransform().mapRect(sceneBar(bucket, sales, 1.0)); }
+    // The same in scene coordinates, `share` of its height grown.
+    QRectF sceneBar(int bucket, bool sales, qreal share) const {
+        if (!m_series || !chart() || bucket < 0 || bucket >= m_values.size()) return {};
+        const double value = sales ? m_values.at(bucket).first : m_values.at(bucket).second;
+        const QPointF base = chart()->mapToScene(chart()->mapToPosition(QPointF(bucket, 0), m_series));
+        const QPointF top = chart()->mapToScene(chart()->mapToPosition(QPointF(bucket, value), m_series));
+        const qreal left = sales ? base.x() - barGap / 2 - barWidth : base.x() + barGap / 2;
+        const qreal height = (base.y() - top.y()) * share;
+        return QRectF(left, base.y() - height, barWidth, height);
+    }
+    // The clear series bars span both painted bars and their gap, so the pointer finds them.
+    void fitSeries() {
+        if (!m_series || !chart() || m_values.isEmpty()) return;
+        const qreal group = chart()->plotArea().width() / m_values.size();
+        if (group > 0) m_series->setBarWidth(std::min(1.0, (2 * barWidth + barGap) / group));
+    }
+
+protected:
+    void drawForeground(QPainter* painter, const QRectF& rect) override {
+        QChartView::drawForeground(painter, rect);
+        if (!m_series || !chart()) return;
+        const qreal share = m_grow.state() == QAbstractAnimation::Running ? m_grow.currentValue().toReal() : 1.0;
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(Qt::NoPen);
+        for (int i = 0; i < m_values.size(); ++i) {
+            for (const bool sales : {true, false}) {
+                // In scene coordinates, which is what this painter draws in.
+                const QRectF bar = sceneBar(i, sales, share);
+                if (bar.height() <= 0) continue;
+                const qreal r = std::min({barRadius, bar.height(), bar.width() / 2});
+                // Round at the top, square at the base.
+                QPainterPath path;
+                path.setFillRule(Qt::WindingFill);
+                path.addRoundedRect(bar, r, r);
+                path.addRect(bar.adjusted(0, r, 0, 0));
+                painter->fillPath(path, sales ? moneyColors::income() : moneyColors::expense());
+            }
+        }
+        painter->restore();
+    }
+    void resizeEvent(QResizeEvent* event) override {
+        QChartView::resizeEvent(event);
+        fitSeries();
+    }
+
+public:
+    QVariantAnimation m_grow;
+
+private:
+    QBarSeries* m_series = nullptr;
+    QList<std::pair<double, double>> m_values;
+};
 
 QList<std::pair<ChartPeriod, QString>> DashboardBarChart::periodLabels() {
     return {{ChartPeriod::daily, QStringLiteral("Daily")},       {ChartPeriod::weekly, QStringLiteral("Weekly")},
@@ -107,7 +186,8 @@ DashboardBarChart::DashboardBarChart(CellContainer& cells, QString companyId, QS
     header->addWidget(expenses);
     column->addLayout(header);
 
-    m_view = new QChartView(body);
+    m_view = new BarChartView(body);
+    connect(&m_view->m_grow, &QVariantAnimation::valueChanged, m_view, [this] { m_view->viewport()->update(); });
     m_view->setObjectName(QStringLiteral("barChartView"));
     m_view->setRenderHint(QPainter::Antialiasing);
     m_view->setFixedHeight(180 + 26);
@@ -156,12 +236,13 @@ void DashboardBarChart::recolor() {
     for (QAbstractSeries* s : chart->series()) {
         auto* series = qobject_cast<QBarSeries*>(s);
         if (!series || series->count() < 2) continue;
-        const QColor colors[] = {moneyColors::income(), moneyColors::expense()};
-        for (int i = 0; i < 2; ++i) {
-            series->barSets().at(i)->setColor(colors[i]);
-            series->barSets().at(i)->setBorderColor(colors[i]);
+        // The painted bars take their colours when they are drawn.
+        for (QBarSet* set : series->barSets()) {
+            set->setColor(Qt::transparent);
+            set->setBorderColor(Qt::transparent);
         }
     }
+    m_view->viewport()->update();
     for (QAbstractAxis* axis : chart->axes()) {
         axis->setLabelsColor(moneyColors::chartSecondaryText());
         QPen grid(moneyColors::chartGrid());
@@ -210,9 +291,8 @@ void DashboardBarChart::render() {
     chart->legend()->hide();
     chart->setMargins(QMargins(0, 0, 0, 0));
     chart->layout()->setContentsMargins(0, 0, 0, 0);
-    chart->setAnimationOptions(QChart::SeriesAnimations);
-    chart->setAnimationDuration(150);
-    chart->setAnimationEasingCurve(QEasingCurve::Linear);
+    // The painted bars grow themselves (150 ms, linear); the clear ones need no animation.
+    chart->setAnimationOptions(QChart::NoAnimation);
 
     auto* sales = new QBarSet(QStringLiteral("Sales"));
     auto* expenses = new QBarSet(QStringLiteral("Expenses"));
@@ -222,15 +302,13 @@ void DashboardBarChart::render() {
         *expenses << d.expenses;
         labels << d.label;
     }
-    sales->setColor(moneyColors::income());
-    sales->setBorderColor(moneyColors::income());
-    expenses->setColor(moneyColors::expense());
-    expenses->setBorderColor(moneyColors::expense());
+    for (QBarSet* set : {sales, expenses}) {
+        set->setColor(Qt::transparent);
+        set->setBorderColor(Qt::transparent);
+    }
     auto* series = new QBarSeries;
     series->append(sales);
     series->append(expenses);
-    // Two bars of about 10 units and a gap of 4 per group, whatever the number of groups.
-    series->setBarWidth(0.5);
     chart->addSeries(series);
 
     auto* x = new QBarCategoryAxis;
@@ -274,6 +352,17 @@ void DashboardBarChart::render() {
     QChart* old = m_view->chart();
     m_view->setChart(chart);
     if (old && old != chart) delete old;
+    QList<std::pair<double, double>> values;
+    for (const MonthlyChartData& d : m_data) values.append({d.sales, d.expenses});
+    m_view->setBars(series, values);
+    connect(chart, &QChart::plotAreaChanged, m_view, [view = m_view] {
+        view->fitSeries();
+        view->viewport()->update();
+    });
 }
+
+QChartView* DashboardBarChart::chartView() const { return m_view; }
+
+QRectF DashboardBarChart::barRect(int bucket, bool sales) const { return m_view->barRect(bucket, sales); }
 
 }  // namespace kesto

@@ -15,6 +15,8 @@ class QChartView;
 
 namespace kesto {
 
+class BarChartView;
+
 class CellContainer;
 class NeumorphicBox;
 
@@ -26,11 +28,13 @@ public:
     enum class Shown { Loading, Nothing, Chart };
     Shown shown() const { return m_shown; }
     QComboBox* periodDropdown() const { return m_period; }
-    QChartView* chartView() const { return m_view; }
+    QChartView* chartView() const;
     // The tooltip of a bar: "Sales" or "Exp", a line break and the compact amount.
     QString tooltipFor(int bucket, bool sales) const;
     // 1.3 times the largest value (100 when everything is 0): the top of the scale.
     double scaleTop() const { return m_scaleTop; }
+    // Where the bar of a bucket is painted, in the chart view's coordinates (empty when none).
+    QRectF barRect(int bucket, bool sales) const;
 
     static QList<std::pair<ChartPeriod, QString>> periodLabels();
 
@@ -54,7 +58,7 @@ private:
     QWidget* m_loading = nullptr;
     NeumorphicBox* m_card = nullptr;
     QComboBox* m_period = nullptr;
-    QChartView* m_view = nullptr;
+    BarChartView* m_view = nullptr;
     QList<QWidget*> m_legend;
 };
 

@@ -4,22 +4,24 @@
 #pragma once
 
 #include "features/onboarding/data/business_creation.h"
+#include "shared/widgets/form_screen.h"
+#include "shared/widgets/save_button.h"
 
 #include <QCoro/QCoroTask>
-#include <QWidget>
 
 class QComboBox;
 class QVBoxLayout;
 
 namespace kesto {
 
-class CellContainer;
 class ColorButton;
+class ComboField;
+class LogoPicker;
 class PhoneInputField;
 class TextInputField;
 class TextLabel;
 
-class OnboardingScreen : public QWidget {
+class OnboardingScreen : public FormScreen {
     Q_OBJECT
 public:
     static QStringList businessTypes();
@@ -30,11 +32,11 @@ public:
     TextInputField* ownerField() const { return m_owner; }
     TextInputField* emailField() const { return m_email; }
     TextInputField* locationField() const { return m_location; }
-    QComboBox* typeBox() const { return m_type; }
-    QComboBox* countryBox() const { return m_country; }
-    QComboBox* currencyBox() const { return m_currency; }
+    QComboBox* typeBox() const;
+    QComboBox* countryBox() const;
+    QComboBox* currencyBox() const;
     PhoneInputField* phoneField() const { return m_phone; }
-    ColorButton* createButton() const { return m_create; }
+    SaveButton* createButton() const;
     bool isCreating() const { return m_creating; }
     // What the form would create now.
     NewBusiness input() const;
@@ -45,20 +47,16 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
 
 private:
-    QCoro::Task<> createTask();
+    bool check();
     QCoro::Task<> forward();
     QCoro::Task<> restoreTask();
     void pickLogo();
     void rebuildPhone();
     void setBusy();
-    void restyleChoices();
     void retranslate();
 
-    CellContainer& m_cells;
     bool m_adding;
     bool m_creating = false;
     bool m_restoring = false;
@@ -68,20 +66,16 @@ private:
 
     TextLabel* m_title = nullptr;
     TextLabel* m_subtitle = nullptr;
-    QWidget* m_logo = nullptr;
+    LogoPicker* m_logo = nullptr;
     TextInputField* m_name = nullptr;
     TextInputField* m_owner = nullptr;
-    TextLabel* m_typeLabel = nullptr;
-    QComboBox* m_type = nullptr;
-    TextLabel* m_countryLabel = nullptr;
-    QComboBox* m_country = nullptr;
-    TextLabel* m_currencyLabel = nullptr;
-    QComboBox* m_currency = nullptr;
+    ComboField* m_type = nullptr;
+    ComboField* m_country = nullptr;
+    ComboField* m_currency = nullptr;
     TextInputField* m_email = nullptr;
     QVBoxLayout* m_phoneSlot = nullptr;
     PhoneInputField* m_phone = nullptr;
     TextInputField* m_location = nullptr;
-    ColorButton* m_create = nullptr;
     ColorButton* m_cloud = nullptr;
     ColorButton* m_restore = nullptr;
 };

@@ -13,6 +13,7 @@
 #include "shared/widgets/badges.h"
 #include "shared/widgets/combo_field.h"
 #include "shared/widgets/icon_button.h"
+#include "shared/widgets/logo_picker.h"
 #include "shared/widgets/phone_input_field.h"
 #include "shared/widgets/save_button.h"
 #include "shared/widgets/screen_header.h"
@@ -29,54 +30,6 @@
 
 namespace kesto {
 
-// The 100-unit round logo: the picked image scaled to cover, or an add-photo sign.
-class LogoPicker : public QWidget {
-public:
-    explicit LogoPicker(QWidget* parent = nullptr) : QWidget(parent) {
-        setFixedSize(100, 100);
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::StrongFocus);
-        setObjectName(QStringLiteral("logoPicker"));
-    }
-    void setPath(const std::optional<QString>& path) {
-        m_image = path ? QImage(*path) : QImage();
-        update();
-    }
-    std::function<void()> onPick;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setRenderHint(QPainter::SmoothPixmapTransform);
-        QPainterPath circle;
-        circle.addEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
-        p.fillPath(circle, NeumorphicTheme::withAlpha(NeumorphicTheme::colors().brand, 0.1));
-        if (!m_image.isNull()) {
-            paintImageInCircle(p, m_image, circle.boundingRect());
-        } else {
-            QRectF box(0, 0, 40, 40);
-            box.moveCenter(QRectF(rect()).center());
-            paintAppIcon(p, AppIcon::AddPhoto, box, NeumorphicTheme::colors().brand, 2.0);
-        }
-        p.setPen(QPen(NeumorphicTheme::withAlpha(NeumorphicTheme::colors().brand, hasFocus() ? 0.9 : 0.35), 2));
-        p.setBrush(Qt::NoBrush);
-        p.drawPath(circle);
-    }
-    void mouseReleaseEvent(QMouseEvent* event) override {
-        if (event->button() == Qt::LeftButton && onPick) onPick();
-    }
-    void keyPressEvent(QKeyEvent* event) override {
-        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Space) && onPick)
-            onPick();
-        else
-            QWidget::keyPressEvent(event);
-    }
-
-private:
-    QImage m_image;
-};
-
 BusinessProfileScreen::BusinessProfileScreen(CellContainer& cells, QWidget* parent) : FormScreen(cells, parent) {
     setObjectName(QStringLiteral("BusinessProfileScreen"));
     m_check = new IconButton(AppIcon::Check);
@@ -84,7 +37,7 @@ BusinessProfileScreen::BusinessProfileScreen(CellContainer& cells, QWidget* pare
     m_check->setEnabled(false);
     header()->addAction(m_check);
 
-    m_logo = new LogoPicker;
+    m_logo = new LogoPicker(100);
     auto* logoRow = new QWidget;
     auto* logoLayout = new QHBoxLayout(logoRow);
     logoLayout->setContentsMargins(0, 8, 0, 8);
@@ -92,7 +45,7 @@ BusinessProfileScreen::BusinessProfileScreen(CellContainer& cells, QWidget* pare
     logoLayout->addWidget(m_logo);
     logoLayout->addStretch(1);
     addToCard(logoRow);
-    m_logo->onPick = [this] { pickLogo(); };
+    connect(m_logo, &LogoPicker::clicked, this, &BusinessProfileScreen::pickLogo);
 
     m_name = addField(new TextInputField({}, AppIcon::Storefront));
     m_name->setObjectName(QStringLiteral("businessNameField"));
@@ -158,7 +111,7 @@ void BusinessProfileScreen::initFields(const Company& company) {
     m_footer->setText(company.invoiceFooterNote().value_or(QString()));
     m_phoneValue = company.phone().value_or(QString());
     m_logoPath = company.logoPath();
-    m_logo->setPath(m_logoPath);
+    m_logo->setImagePath(m_logoPath.value_or(QString()));
     m_storedCountry = company.country();
     m_storedCurrency = company.baseCurrency();
     m_country->setChoices(CompanyProfileRepository::countries(), m_storedCountry);
@@ -203,7 +156,7 @@ void BusinessProfileScreen::pickLogo() {
     const std::optional<QString> picked = Platform::fileDialogs().pickImage(tx("business_profile"));
     if (!picked) return;
     m_logoPath = *picked;
-    m_logo->setPath(m_logoPath);
+    m_logo->setImagePath(m_logoPath.value_or(QString()));
 }
 
 void BusinessProfileScreen::retranslate() {

@@ -1,12 +1,16 @@
 #include "features/dashboard/widgets/dashboard_bar_chart.h"
 #include "features/dashboard/widgets/pl_donut_chart.h"
 
+#include "core/theme/money_colors.h"
 #include "core/utils/currency_utils.h"
 #include "features/reports/data/reports_providers.h"
 #include "screen_test.h"
 
+#include <QChartView>
 #include <QComboBox>
+#include <QGraphicsScene>
 #include <QTest>
+#include <cmath>
 
 using namespace kesto;
 using namespace kesto::testing;
@@ -108,6 +112,46 @@ TEST_F(DashboardChartsTest, BarTooltipsScaleAndPeriod) {
     ASSERT_TRUE(waitUntil([&] { return chart.shown() == DashboardBarChart::Shown::Chart && chart.tooltipFor(6, false).isEmpty(); }));
     EXPECT_EQ(chart.tooltipFor(5, false), QStringLiteral("Exp\n") + CurrencyUtils::formatCompact("PKR", 1500));
     EXPECT_EQ(chart.tooltipFor(6, false), QString());  // six buckets
+}
+
+TEST_F(DashboardChartsTest, BarsAreTenUnitsWideFourApartWithRoundTops) {
+    addCompany(companyId, QStringLiteral("PKR"));
+    auto d = db();
+    await(d->run([](Connection& c) {
+        c.execute(QStringLiteral("PRAGMA foreign_keys = OFF"));
+        c.execute(QStringLiteral("INSERT INTO expenses (id, company_id, expense_date, account_id, paid_from, description, amount, "
+                                 "created_by, created_at) VALUES ('e1', 'c1', '2026-06-15', 'a', 'cash', 'Fuel', 1500, 'u', "
+                                 "'2026-06-15T10:00:00')"),
+                  {}, {QStringLiteral("expenses")});
+    }));
+    DashboardBarChart chart(*cells, companyId, QStringLiteral("PKR"));
+    chart.resize(900, 280);
+    chart.show();
+    ASSERT_TRUE(waitUntil([&] { return chart.shown() == DashboardBarChart::Shown::Chart; }));
+    settle(300);  // past the 150 ms growth
+
+    const QRectF sales = chart.barRect(6, true), expense = chart.barRect(6, false);
+    EXPECT_NEAR(expense.width(), 10, 1.01);
+    EXPECT_NEAR(expense.left() - sales.right(), 4, 1.01);
+    // The largest value reaches 1 / 1.3 of the scale, from the axis up.
+    const QRectF plot = chart.chartView()->mapFromScene(chart.chartView()->chart()->plotArea()).boundingRect();
+    EXPECT_NEAR(expense.bottom(), plot.bottom(), 1.5);
+    EXPECT_NEAR(expense.height(), plot.height() / 1.3, 2.0);
+    EXPECT_TRUE(chart.barRect(0, false).height() < 1) << "an empty day has no bar";
+
+    const QImage shot = chart.chartView()->grab().toImage();
+    const double dpr = shot.devicePixelRatio();
+    auto at = [&](QPointF p) { return shot.pixelColor(int(std::floor(p.x() * dpr)), int(std::floor(p.y() * dpr))); };
+    auto near = [](QColor a, QColor b) {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) < 30;
+    };
+    EXPECT_TRUE(near(at(expense.center()), moneyColors::expense()));
+    EXPECT_TRUE(near(at(QPointF(expense.center().x(), expense.bottom() - 1)), moneyColors::expense())) << "a square base";
+    // The top corners are cut round: the corner pixel is not the bar's colour, its middle is.
+    EXPECT_FALSE(near(at(expense.topLeft() + QPointF(0.3, 0.3)), moneyColors::expense()));
+    EXPECT_TRUE(near(at(QPointF(expense.center().x(), expense.top() + 1.5)), moneyColors::expense()));
+    // Hovering the bar's place still finds the expenses of that day.
+    EXPECT_EQ(chart.tooltipFor(6, false), QStringLiteral("Exp\n") + CurrencyUtils::formatCompact("PKR", 1500));
 }
 
 TEST_F(DashboardChartsTest, DonutScreenshots) {

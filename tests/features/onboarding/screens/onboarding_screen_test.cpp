@@ -4,10 +4,14 @@
 #include "features/auth/data/account_providers.h"
 #include "screen_test.h"
 #include "shared/widgets/color_button.h"
+#include "shared/widgets/logo_picker.h"
 #include "shared/widgets/text_input_field.h"
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTemporaryDir>
+#include <QScrollArea>
+#include <tuple>
 #include <QTest>
 
 using namespace kesto;
@@ -71,6 +75,35 @@ TEST_F(OnboardingScreenTest, CreatesTheBusinessFromTheFormAndOpensTheDashboard) 
     EXPECT_EQ(fakes.secureStore->values.value(AccountService::activeAccountIdKey), company->id());
 }
 
+TEST_F(OnboardingScreenTest, APickedLogoShowsCutToItsCircleAndIsStoredAsPicked) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("logo.png"));
+    QImage red(300, 200, QImage::Format_RGB32);
+    red.fill(QColor(220, 20, 20));
+    ASSERT_TRUE(red.save(path));
+    fakes.fileDialogs->answers.push_back(path);
+
+    auto* screen = openAdd();
+    ASSERT_NE(screen, nullptr);
+    auto* logo = screen->findChild<LogoPicker*>(QStringLiteral("logoPicker"));
+    ASSERT_NE(logo, nullptr);
+    QTest::mouseClick(logo, Qt::LeftButton);
+    ASSERT_TRUE(logo->hasImage());
+    const QImage shown = logo->grab().toImage();
+    const double dpr = shown.devicePixelRatio();
+    auto pixel = [&](int x, int y) { return shown.pixelColor(int(x * dpr), int(y * dpr)); };
+    EXPECT_EQ(pixel(logo->width() / 2, logo->height() / 2), QColor(220, 20, 20));
+    EXPECT_NE(pixel(3, 3), QColor(220, 20, 20)) << "the image is cut to the circle";
+
+    QTest::keyClicks(screen->nameField()->lineEdit(), QStringLiteral("Red Shop"));
+    QTest::mouseClick(screen->createButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return router().currentLocation() == QStringLiteral("/dashboard"); }, 10000));
+    const auto company = onlyCompany();
+    ASSERT_TRUE(company);
+    EXPECT_EQ(company->logoPath(), std::optional<QString>(path));
+}
+
 TEST_F(OnboardingScreenTest, AFailedCreationSaysSoAndKeepsTheForm) {
     // Two businesses saved when the form opens; a third arrives meanwhile.
     for (const char* id : {"a", "b"}) {
@@ -106,6 +139,15 @@ TEST_F(OnboardingScreenTest, ThePlainModeForwardsByTheFirstCompany) {
 
 TEST_F(OnboardingScreenTest, Screenshots) {
     shootLooks(QStringLiteral("onboarding"), [&]() -> QWidget* { return openAdd(); });
+    // The foot of the form: phone, location and the create button.
+    for (const auto& [name, dark, language] : {std::tuple{"onboarding_bottom_light", false, "en"}, std::tuple{"onboarding_bottom_arabic", false, "ar"}}) {
+        setLook(dark, language);
+        auto* screen = openAdd();
+        ASSERT_NE(screen, nullptr);
+        screen->scrollArea()->ensureWidgetVisible(screen->createButton());
+        settle(100);
+        saveScreenshot(*screen->window(), QString::fromLatin1(name));
+    }
 }
 
 }  // namespace

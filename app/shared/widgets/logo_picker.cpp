@@ -1,0 +1,82 @@
+#include "shared/widgets/logo_picker.h"
+
+#include "core/theme/neumorphic_theme.h"
+#include "shared/widgets/app_icons.h"
+#include "shared/widgets/badges.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace kesto {
+
+LogoPicker::LogoPicker(int diameter, const QString& caption, QWidget* parent) : QWidget(parent), m_caption(caption) {
+    setFixedSize(diameter, diameter);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    setObjectName(QStringLiteral("logoPicker"));
+    setAccessibleName(caption.isEmpty() ? QStringLiteral("Logo") : caption);
+}
+
+void LogoPicker::setImagePath(const QString& path) {
+    m_image = path.isEmpty() ? QImage() : QImage(path);
+    update();
+}
+
+void LogoPicker::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QColor brand = NeumorphicTheme::colors().brand;
+    const QRectF box = QRectF(rect()).adjusted(2, 2, -2, -2);
+    QPainterPath circle;
+    circle.addEllipse(box);
+    p.fillPath(circle, NeumorphicTheme::withAlpha(brand, NeumorphicTheme::isDark() ? 0.22 : 0.10));
+    if (!m_image.isNull()) {
+        paintImageInCircle(p, m_image, box);
+    } else {
+        const qreal icon = box.width() * 0.3;
+        const qreal captionHeight = m_caption.isEmpty() ? 0 : 20;
+        QRectF iconBox(0, 0, icon, icon);
+        iconBox.moveCenter(QPointF(box.center().x(), box.center().y() - captionHeight / 2));
+        // The link tone reads on the dark surface too.
+        const QColor ink = NeumorphicTheme::link();
+        paintAppIcon(p, AppIcon::AddPhoto, iconBox, ink, 2.0);
+        if (!m_caption.isEmpty()) {
+            QFont f = font();
+            f.setPixelSize(13);
+            f.setBold(true);
+            p.setFont(f);
+            p.setPen(ink);
+            p.drawText(QRectF(box.left(), iconBox.bottom() + 2, box.width(), captionHeight), Qt::AlignCenter, m_caption);
+        }
+    }
+    // The ring is stronger while the picker has the keyboard focus.
+    p.setPen(QPen(NeumorphicTheme::withAlpha(brand, hasFocus() ? 0.9 : 0.35), hasFocus() ? 2.5 : 1.5));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(circle);
+}
+
+void LogoPicker::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) emit clicked();
+}
+
+void LogoPicker::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space)
+        emit clicked();
+    else
+        QWidget::keyPressEvent(event);
+}
+
+void LogoPicker::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void LogoPicker::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
+    update();
+}
+
+}  // namespace kesto
