@@ -7,13 +7,16 @@
 #include "core/platform/platform.h"
 #include "core/services/backup_cipher.h"
 #include "core/utils/app_exception.h"
+#include "core/utils/task_future.h"
 
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QPromise>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QSaveFile>
 #include <QScopeGuard>
 #include <QTemporaryFile>
@@ -51,6 +54,16 @@ QFuture<T> failedFuture(std::exception_ptr error) {
 
 QString systemError() { return QString::fromLocal8Bit(std::strerror(errno)); }
 
+// Hands a worker's progress to the UI thread, in the order it was reported.
+BackupService::Progress onUiThread(BackupService::Progress progress) {
+    if (!progress) return {};
+    auto shared = std::make_shared<BackupService::Progress>(std::move(progress));
+    return [shared](qint64 done, qint64 total) {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [shared, done, total] { (*shared)(done, total); }, Qt::QueuedConnection);
+    };
+}
+
 QString tooLarge(const QString& what) {
     return QStringLiteral("%1 is too large for a Kesto backup (the limit is %2 MB).")
         .arg(what)
@@ -61,7 +74,8 @@ QString tooLarge(const QString& what) {
 // writer off the file while it is read. The file goes through one small buffer, read,
 // encrypted and written piece by piece, so the image is never held whole (fresh memory for a
 // whole image costs more than the cipher itself).
-void writeEncryptedCopy(Connection& c, const QString& dbPath, const QString& target, QByteArrayView key) {
+void writeEncryptedCopy(Connection& c, const QString& dbPath, const QString& target, QByteArrayView key,
+                        const BackupService::Progress& report) {
     c.transaction([&](Connection& t) {
         t.select(QStringLiteral("SELECT count(*) FROM sqlite_master"));
         const int fd = ::open(QFile::encodeName(dbPath).constData(), O_RDONLY | O_CLOEXEC);
@@ -103,6 +117,7 @@ void writeEncryptedCopy(Connection& c, const QString& dbPath, const QString& tar
                 cipher.apply(buffer.data(), filled);
                 put(buffer.data(), filled);
                 filled = 0;
+                if (report) report(done, imageSize);
             }
         }
         if (imageSize == 0) {
@@ -202,7 +217,7 @@ void writeFully(int fd, const char* data, qint64 size) {
 // flushed to disk, and gives its path; the image is never held whole. The checks come in the
 // order the messages rank: the file must decrypt (magic, padding), then be an SQLite file,
 // then be whole pages. A failure removes the staging file.
-QString decryptToStaging(const QString& picked, const QString& dbPath) {
+QString decryptToStaging(const QString& picked, const QString& dbPath, const BackupService::Progress& report) {
     QFile in(picked);
     if (!in.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) throw AppException(in.errorString());
     const qint64 size = in.size();
@@ -244,6 +259,7 @@ QString decryptToStaging(const QString& picked, const QString& dbPath) {
         if (header.size() < 100) header.append(buffer.data() + from, std::min<qint64>(100 - header.size(), to - from));
         writeFully(fd, buffer.data() + from, to - from);
         imageSize += to - from;
+        if (report) report(done, cipherSize);
     }
     if (!BackupCipher::isSQLite(header)) throw AppException(notADatabase);
     checkImageShape(header, imageSize);
@@ -298,7 +314,7 @@ void swapInStaged(const QString& staged, const QString& dbPath) {
 
 QFuture<QString> BackupService::getDbFile() { return QtFuture::makeReadyFuture(databaseFilePath()); }
 
-QFuture<std::optional<QString>> BackupService::exportBackup(Database& database) {
+QFuture<std::optional<QString>> BackupService::exportBackup(Database& database, Progress progress) {
     const QString dbPath = databaseFilePath();
     if (!QFileInfo(dbPath).isFile())
         return failedFuture<std::optional<QString>>(
@@ -311,8 +327,8 @@ QFuture<std::optional<QString>> BackupService::exportBackup(Database& database) 
     QString path = *chosen;
     if (!path.endsWith(extension, Qt::CaseSensitive)) path += extension;
     return database
-        .run([dbPath, path](Connection& c) {
-            writeEncryptedCopy(c, dbPath, path, BackupCipher::backupKey());
+        .run([dbPath, path, report = onUiThread(std::move(progress))](Connection& c) {
+            writeEncryptedCopy(c, dbPath, path, BackupCipher::backupKey(), report);
             return path;
         })
         .then(QCoreApplication::instance(), [](const QString& written) -> std::optional<QString> {
@@ -321,36 +337,65 @@ QFuture<std::optional<QString>> BackupService::exportBackup(Database& database) 
         });
 }
 
-QFuture<bool> BackupService::importBackup(AppDatabase& database) {
+QFuture<bool> BackupService::importBackup(AppDatabase& database, Progress progress) {
     QStringList tables;
     for (const TableDescriptor* table : database.allSchemaEntities()) tables << table->entityName();
-    return importBackup(static_cast<Database&>(database), tables);
+    return importBackup(static_cast<Database&>(database), tables, std::move(progress));
 }
 
-QFuture<bool> BackupService::importBackup(Database& database, const QStringList& requiredTables) {
-    QString staged;
-    QString dbPath;
+namespace {
+
+// The picked file is decrypted and checked on a worker thread, so the window stays responsive
+// for a file of any size; only closing the database and the swap wait for each other.
+QCoro::Task<bool> restoreFrom(QString picked, QString dbPath, QStringList requiredTables, QPointer<Database> database,
+                              BackupService::Progress report) {
+    // The promise carries our own failures whole (the thread pool would wrap them).
+    QFuture<QString> staging = QtConcurrent::run([picked, dbPath, requiredTables, report](QPromise<QString>& promise) {
+        try {
+            const QString staged = decryptToStaging(picked, dbPath, report);
+            checkStagedDatabase(staged, requiredTables);
+            promise.addResult(staged);
+        } catch (...) {
+            promise.setException(std::current_exception());
+        }
+    });
+    const QString staged = co_await staging;
+    if (!database) {
+        QFile::remove(staged);
+        throw AppException(QStringLiteral("The database was closed before the restore could finish."));
+    }
+    QFuture<void> closed = database->close();
     try {
-        const auto picked = Platform::fileDialogs().openFile(QString(), {QStringLiteral("kesto")});
+        co_await closed;
+    } catch (...) {
+        QFile::remove(staged);
+        throw;
+    }
+    QFuture<void> swapped = QtConcurrent::run([staged, dbPath](QPromise<void>& promise) {
+        try {
+            swapInStaged(staged, dbPath);
+        } catch (...) {
+            promise.setException(std::current_exception());
+        }
+    });
+    co_await swapped;
+    qDebug().noquote() << "[BackupService] Database restored from a backup";
+    co_return true;
+}
+
+}  // namespace
+
+QFuture<bool> BackupService::importBackup(Database& database, const QStringList& requiredTables, Progress progress) {
+    std::optional<QString> picked;
+    try {
+        picked = Platform::fileDialogs().openFile(QString(), {QStringLiteral("kesto")});
         if (!picked) return QtFuture::makeReadyFuture(false);
         if (picked->isEmpty()) throw AppException(QStringLiteral("Could not read the selected file."));
-        dbPath = databaseFilePath();
-        staged = decryptToStaging(*picked, dbPath);
-        checkStagedDatabase(staged, requiredTables);
     } catch (...) {
         return failedFuture<bool>(std::current_exception());
     }
-    return database.close().then(QCoreApplication::instance(), [staged, dbPath](QFuture<void> closed) {
-        try {
-            closed.waitForFinished();
-        } catch (...) {
-            QFile::remove(staged);
-            throw;
-        }
-        swapInStaged(staged, dbPath);
-        qDebug().noquote() << "[BackupService] Database restored from a backup";
-        return true;
-    });
+    return toFuture(restoreFrom(*picked, databaseFilePath(), requiredTables, QPointer<Database>(&database),
+                                onUiThread(std::move(progress))));
 }
 
 QByteArray BackupService::encrypt(QByteArrayView data) { return BackupCipher::encrypt(data, BackupCipher::backupKey()); }

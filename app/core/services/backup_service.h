@@ -2,10 +2,11 @@
 // the live database file for the code that must replace or delete it.
 //
 // exportBackup takes its image on the database worker, so a write in progress can never tear
-// it. importBackup writes the new file beside the old one, flushes it to disk, closes the
-// database and only then renames it into place: a failure before the rename leaves the old
-// file and the open database untouched. After importBackup gives true the database object is
-// closed and the caller ends the process.
+// it. importBackup decrypts and checks the picked file on a worker thread of its own, writing
+// the new file beside the old one and flushing it to disk; then it closes the database and only
+// then renames it into place: a failure before the rename leaves the old file and the open
+// database untouched. After importBackup gives true the database object is closed and the
+// caller ends the process. Both keep the UI thread free and report their progress to it.
 #pragma once
 
 #include <QByteArray>
@@ -14,6 +15,7 @@
 #include <QFuture>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 namespace kesto {
@@ -29,15 +31,19 @@ public:
     // Path of the live database file; it may not exist.
     static QFuture<QString> getDbFile();
 
+    // Called on the UI thread while a file is written or read: the bytes done of the total. A
+    // restore's last report (all of it read) comes as it turns to checking the database.
+    using Progress = std::function<void(qint64 done, qint64 total)>;
+
     // The path written, or nullopt when the save dialog was cancelled.
-    static QFuture<std::optional<QString>> exportBackup(Database& database);
+    static QFuture<std::optional<QString>> exportBackup(Database& database, Progress progress = {});
 
     // false when no file was picked (nothing changed); true once the database is closed and
     // its file replaced. Before anything is replaced the image must be whole pages, open, pass
     // SQLite's integrity check and hold `requiredTables`; the application database asks for
     // the tables of its schema.
-    static QFuture<bool> importBackup(Database& database, const QStringList& requiredTables = {});
-    static QFuture<bool> importBackup(AppDatabase& database);
+    static QFuture<bool> importBackup(Database& database, const QStringList& requiredTables = {}, Progress progress = {});
+    static QFuture<bool> importBackup(AppDatabase& database, Progress progress = {});
 
 private:
     static QByteArray encrypt(QByteArrayView data);

@@ -257,6 +257,15 @@ QList<QPainterPath> strokes(AppIcon icon) {
     case AppIcon::Briefcase:
         return {roundedRect(3, 7, 18, 13.5, 2.2), polyline({{9, 7}, {9, 4.5}, {10, 3.5}, {14, 3.5}, {15, 4.5}, {15, 7}}),
                 polyline({{3, 12.5}, {21, 12.5}}), polyline({{12, 11.2}, {12, 13.8}})};
+    case AppIcon::Upload:
+        return {polyline({{4, 14.5}, {4, 19.5}, {20, 19.5}, {20, 14.5}}), polyline({{12, 15.5}, {12, 4}}),
+                polyline({{7.5, 8.5}, {12, 4}, {16.5, 8.5}})};
+    case AppIcon::Restore:  // a clock face wound back
+        return {arc(12.5, 12, 8, 165, -300), polyline({{2.2, 7.4}, {4.8, 9.9}, {7.4, 7.6}}),
+                polyline({{12.5, 7.5}, {12.5, 12}, {15.5, 14}})};
+    case AppIcon::Help:
+        return {circle(12, 12, 9), arc(12, 9.6, 2.6, 165, -215), polyline({{14.1, 11.1}, {12, 12.6}, {12, 14}}),
+                polyline({{12, 16.8}, {12, 17}})};
     }
     return {};
 }

@@ -18,6 +18,8 @@ enum class AppIcon {
     AddCircle, RemoveCircle, Trash, Calendar, ChevronDown,
     // Settings and accounts
     ChevronRight, Globe, AddPhoto, Palette, Lock, Backup, Shield, Gavel, Warning, OpenInNew, Eye, EyeOff,
+    // Backup and sync actions
+    Upload, Restore, Help,
 };
 
 // Draws the icon into `box` (square or not: it is centred at the largest square that fits).

@@ -5,6 +5,7 @@
 #include "shared/widgets/loading_spinner.h"
 
 #include <QEvent>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
@@ -17,6 +18,10 @@ class IconGlyph : public QWidget {
 public:
     IconGlyph(AppIcon icon, QWidget* parent) : QWidget(parent), m_icon(icon) {
         setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    void setIcon(AppIcon icon) {
+        m_icon = icon;
+        update();
     }
 
 protected:
@@ -70,11 +75,13 @@ void ColorButton::setBusy(bool busy) {
         m_spinner->show();
         m_spinner->raise();
         if (m_label) m_label->setText(QString());
+        if (m_leading) m_leading->hide();
         setCursor(Qt::BusyCursor);
     } else {
         setMinimumSize(0, 0);
         if (m_spinner) m_spinner->hide();
         if (m_label) m_label->setText(QAbstractButton::text());
+        if (m_leading) m_leading->show();
         setCursor(Qt::PointingHandCursor);
     }
     setAccessibleDescription(busy ? QStringLiteral("busy") : QString());
@@ -119,6 +126,34 @@ void ColorButton::setRoundIcon(std::optional<AppIcon> icon) {
         m_label = nullptr;
         m_surface->child()->setFixedSize(26, 26);
     }
+    updateGeometry();
+}
+
+void ColorButton::setLeadingIcon(AppIcon icon) {
+    m_leadingIcon = icon;
+    if (m_leading) {
+        static_cast<IconGlyph*>(m_leading)->setIcon(icon);
+        return;
+    }
+    if (!m_label) return;  // a round icon button has no label to lead
+    // The label and its icon centred together as one row on the surface.
+    auto* row = new QWidget;
+    row->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(10);
+    layout->addStretch(1);
+    m_leading = new IconGlyph(icon, row);
+    m_leading->setFixedSize(20, 20);
+    m_leading->setVisible(!m_busy);
+    layout->addWidget(m_leading);
+    auto* label = new QLabel(m_busy ? QString() : QAbstractButton::text(), row);
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    layout->addWidget(label);
+    layout->addStretch(1);
+    m_surface->setChild(row);  // drops the plain label
+    m_label = label;
+    refresh();
     updateGeometry();
 }
 

@@ -25,6 +25,9 @@ public:
     QColor color() const { return m_color; }
     // A round button holding only an icon (a floating add button).
     void setRoundIcon(std::optional<AppIcon> icon);
+    // A white line icon before the label; it gives way to the spinner while busy.
+    void setLeadingIcon(AppIcon icon);
+    std::optional<AppIcon> leadingIcon() const { return m_leadingIcon; }
     NeumorphicBox* surface() const { return m_surface; }
     // While busy the label gives way to a small turning arc and presses do nothing; the button
     // keeps its size.
@@ -47,6 +50,8 @@ private:
     void refresh();
     QColor m_color;
     std::optional<AppIcon> m_icon;
+    std::optional<AppIcon> m_leadingIcon;
+    QWidget* m_leading = nullptr;
     NeumorphicBox* m_surface;
     QLabel* m_label;
     LoadingSpinner* m_spinner = nullptr;

@@ -210,6 +210,7 @@ AccountSwitcherSheet::AccountSwitcherSheet(QWidget* anchor, CellContainer& cells
 
     m_add = new ColorButton(QStringLiteral("Add Business Account"), NeumorphicTheme::colors().brand);
     m_add->setObjectName(QStringLiteral("addBusinessAccountButton"));
+    m_add->setLeadingIcon(AppIcon::AddCircle);
     column->addWidget(m_add);
     connect(m_add, &ColorButton::clicked, this, &AccountSwitcherSheet::handleAddAccountTapped);
 
@@ -248,7 +249,7 @@ QWidget* AccountSwitcherSheet::buildAccountTile(const AccountProfile& profile, b
     auto* name = new TextLabel(profile.displayName, 15, isActive ? QFont::Bold : QFont::DemiBold);
     name->setObjectName(QStringLiteral("accountName"));
     name->setElided(true);
-    nameRow->addWidget(name, 1);
+    nameRow->addWidget(name, 0);
     if (isActive) {
         auto* badge = new Chip(QStringLiteral("ACTIVE"));
         badge->setObjectName(QStringLiteral("activeBadge"));
@@ -256,6 +257,7 @@ QWidget* AccountSwitcherSheet::buildAccountTile(const AccountProfile& profile, b
         badge->setFilled(true);
         nameRow->addWidget(badge);
     }
+    nameRow->addStretch(1);  // the badge stays beside the name
     texts->addLayout(nameRow);
     auto* second = new TextLabel(secondLine(profile), 12, QFont::Normal, TextLabel::Tone::Secondary);
     second->setObjectName(QStringLiteral("accountSecondLine"));

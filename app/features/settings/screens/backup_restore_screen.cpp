@@ -7,23 +7,22 @@
 #include "core/services/backup_service.h"
 #include "core/services/cloud_sync_provider.h"
 #include "core/state/current_company.h"
-#include "core/theme/neumorphic_box.h"
 #include "core/theme/neumorphic_theme.h"
 #include "core/utils/app_exception.h"
 #include "features/auth/data/account_providers.h"
+#include "features/settings/widgets/icon_card.h"
 #include "shared/widgets/badges.h"
 #include "shared/widgets/color_button.h"
 #include "shared/widgets/loading_spinner.h"
 #include "shared/widgets/confirm_dialog.h"
-#include "shared/widgets/screen_header.h"
 #include "shared/widgets/snack_bar.h"
 #include "shared/widgets/text_label.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QPointer>
 #include <QScrollArea>
+#include <QHBoxLayout>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -49,54 +48,18 @@ QFuture<T> started(const std::function<QFuture<T>()>& start) {
     }
 }
 
-QWidget* actionCard(AppIcon icon, const QColor& accent, const QString& title, const QString& text, ColorButton* button, bool dangerous) {
-    auto* inner = new QWidget;
-    auto* column = new QVBoxLayout(inner);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
-    auto* top = new QHBoxLayout;
-    top->setSpacing(14);
-    top->addWidget(new IconTile(icon, accent, 44, inner), 0, Qt::AlignTop);
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(4);
-    auto* heading = new TextLabel(title, 16, QFont::Bold, TextLabel::Tone::Primary, inner);
-    if (dangerous) heading->setColor(darkOrange());
-    texts->addWidget(heading);
-    auto* body = new TextLabel(text, 13, QFont::Normal, TextLabel::Tone::Secondary, inner);
-    body->setWordWrap(true);
-    texts->addWidget(body);
-    top->addLayout(texts, 1);
-    column->addLayout(top);
-    column->addWidget(button);
-    return new NeumorphicBox(inner);
-}
+int percent(qint64 done, qint64 total) { return total > 0 ? int(done * 100 / total) : 100; }
 
 }  // namespace
 
-BackupRestoreScreen::BackupRestoreScreen(CellContainer& cells, QWidget* parent) : QWidget(parent), m_cells(cells) {
+BackupRestoreScreen::BackupRestoreScreen(CellContainer& cells, QWidget* parent) : ScrollPage(cells, 680, parent) {
     setObjectName(QStringLiteral("BackupRestoreScreen"));
-    setLayoutDirection(textDirection());
-    m_header = new ScreenHeader(this);
-    m_header->setTitle(tx("data_backup_restore"));
-    m_header->setBackVisible(true);
+    setTitle(tx("data_backup_restore"));
+    setFallback(QStringLiteral("/settings"));
+    QVBoxLayout* layout = column();
+    layout->setSpacing(16);
 
-    auto* page = new QWidget;
-    auto* column = new QVBoxLayout(page);
-    column->setContentsMargins(0, 8, 0, 24);
-    column->setSpacing(16);
-
-    auto* info = new QWidget;
-    auto* infoRow = new QHBoxLayout(info);
-    infoRow->setContentsMargins(0, 0, 0, 0);
-    infoRow->setSpacing(14);
-    infoRow->addWidget(new IconTile(AppIcon::Sync, NeumorphicTheme::colors().brand, 44, info), 0, Qt::AlignTop);
-    auto* infoTexts = new QVBoxLayout;
-    infoTexts->addWidget(new TextLabel(tx("backup_info_title"), 16, QFont::Bold, TextLabel::Tone::Primary, info));
-    auto* infoText = new TextLabel(tx("backup_info_text"), 13, QFont::Normal, TextLabel::Tone::Secondary, info);
-    infoText->setWordWrap(true);
-    infoTexts->addWidget(infoText);
-    infoRow->addLayout(infoTexts, 1);
-    column->addWidget(new NeumorphicBox(info));
+    layout->addWidget(new IconCard(AppIcon::Sync, blue(), tx("backup_info_title"), tx("backup_info_text")));
 
     struct Action {
         const char *title, *text, *button;
@@ -109,9 +72,9 @@ BackupRestoreScreen::BackupRestoreScreen(CellContainer& cells, QWidget* parent) 
     const Action actions[] = {
         {"backup_create_title", "backup_create_text", "backup_create_button", blue(), AppIcon::Document, false,
          &BackupRestoreScreen::handleExport, "exportBackup"},
-        {"backup_restore_title", "backup_restore_text", "backup_restore_button", orange(), AppIcon::Sync, true,
+        {"backup_restore_title", "backup_restore_text", "backup_restore_button", orange(), AppIcon::Restore, true,
          &BackupRestoreScreen::handleImport, "importBackup"},
-        {"backup_cloud_title", "backup_cloud_text", "backup_cloud_button", darkBlueIcon(), AppIcon::Sync, false,
+        {"backup_cloud_title", "backup_cloud_text", "backup_cloud_button", darkBlueIcon(), AppIcon::Backup, false,
          &BackupRestoreScreen::handleCloudBackup, "cloudBackup"},
         {"backup_cloud_restore_title", "backup_cloud_restore_text", "backup_cloud_restore_button", teal(), AppIcon::Sync, false,
          &BackupRestoreScreen::handleCloudRestore, "cloudRestore"},
@@ -120,70 +83,53 @@ BackupRestoreScreen::BackupRestoreScreen(CellContainer& cells, QWidget* parent) 
         const Action& a = actions[i];
         auto* button = new ColorButton(tx(a.button), a.dangerous ? darkOrange() : i == 2 ? darkBlue() : a.accent);
         button->setObjectName(QLatin1String(a.name));
+        // The restore carries the restore icon, the other three the upload icon.
+        button->setLeadingIcon(a.dangerous ? AppIcon::Restore : AppIcon::Upload);
         m_buttons[i] = button;
         connect(button, &QAbstractButton::clicked, this, a.handler);
         if (i == 2) {
             auto* heading = new QHBoxLayout;
             heading->setContentsMargins(4, 8, 4, 0);
             heading->setSpacing(10);
-            heading->addWidget(new IconTile(AppIcon::Sync, darkBlueIcon(), 30));
+            heading->addWidget(new IconTile(AppIcon::Backup, darkBlueIcon(), 30));
             heading->addWidget(new TextLabel(tx("backup_cloud_heading"), 17, QFont::Bold), 1);
-            column->addLayout(heading);
+            layout->addLayout(heading);
         }
-        column->addWidget(actionCard(a.icon, a.accent, tx(a.title), tx(a.text), button, a.dangerous));
+        auto* card = new IconCard(a.icon, a.accent, tx(a.title), tx(a.text));
+        if (a.dangerous) card->setTitleColor(darkOrange());
+        card->addWidget(button);
+        layout->addWidget(card);
     }
-    m_spinner = new LoadingSpinner(page);
+    m_spinner = new LoadingSpinner;
     m_spinner->hide();
-    column->addWidget(m_spinner, 0, Qt::AlignHCenter);
-    column->addStretch(1);
-
-    page->setMaximumWidth(680);
-    auto* centred = new QWidget;
-    auto* centring = new QHBoxLayout(centred);
-    centring->setContentsMargins(16, 0, 16, 0);
-    centring->addWidget(page);
-    auto* scroll = new QScrollArea;
-    m_scroll = scroll;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(centred);
-    scroll->viewport()->setAutoFillBackground(false);
-    centred->setAutoFillBackground(false);
-
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    outer->addWidget(m_header);
-    outer->addWidget(scroll, 1);
-    connect(m_header, &ScreenHeader::backClicked, this, &BackupRestoreScreen::goBack);
-}
-
-void BackupRestoreScreen::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape || (event->key() == Qt::Key_Left && event->modifiers() & Qt::AltModifier)) {
-        goBack();
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}
-
-void BackupRestoreScreen::goBack() {
-    auto router = m_cells.read(routerProvider);
-    if (router->canPop())
-        router->pop();
-    else
-        router->go(QStringLiteral("/settings"));
+    layout->addWidget(m_spinner, 0, Qt::AlignHCenter);
+    m_progress = new TextLabel({}, 13, QFont::DemiBold, TextLabel::Tone::Secondary);
+    m_progress->setObjectName(QStringLiteral("backupProgress"));
+    m_progress->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+    m_progress->hide();
+    layout->addWidget(m_progress);
+    layout->addStretch(1);
 }
 
 bool BackupRestoreScreen::showing() const { return m_cells.read(routerProvider)->isShowing(this); }
+
+QString BackupRestoreScreen::progressText() const { return m_busy ? m_progress->fullText() : QString(); }
+
+void BackupRestoreScreen::showProgress(const QString& text) {
+    if (!m_busy) return;
+    m_progress->setText(text);
+    m_progress->show();
+}
 
 void BackupRestoreScreen::setBusy(bool busy) {
     m_busy = busy;
     for (ColorButton* b : m_buttons) b->setEnabled(!busy);
     m_spinner->setVisible(busy);
+    if (!busy) m_progress->hide();
     // The indicator sits below the cards: bring it into view, so the work is seen to go on.
     if (busy)
         QTimer::singleShot(0, m_spinner, [this] {
-            if (m_busy) m_scroll->ensureWidgetVisible(m_spinner, 0, 24);
+            if (m_busy) scrollArea()->ensureWidgetVisible(m_spinner, 0, 48);
         });
 }
 
@@ -192,7 +138,10 @@ void BackupRestoreScreen::handleExport() {
     setBusy(true);
     auto db = m_cells.read(databaseProvider);
     QPointer<BackupRestoreScreen> self(this);
-    started<std::optional<QString>>([db] { return BackupService::exportBackup(*db); })
+    const auto progress = [self](qint64 done, qint64 total) {
+        if (self) self->showProgress(tx("backup_progress_writing").arg(percent(done, total)));
+    };
+    started<std::optional<QString>>([db, progress] { return BackupService::exportBackup(*db, progress); })
         .then(QCoreApplication::instance(), [self](QFuture<std::optional<QString>> done) {
             if (!self) return;  // the file is written all the same
             self->setBusy(false);
@@ -219,7 +168,12 @@ void BackupRestoreScreen::importConfirmed() {
     setBusy(true);
     auto db = m_cells.read(databaseProvider);
     QPointer<BackupRestoreScreen> self(this);
-    started<bool>([db] { return BackupService::importBackup(*db); })
+    // All of the file read, the restore turns to checking the database inside it.
+    const auto progress = [self](qint64 done, qint64 total) {
+        if (!self) return;
+        self->showProgress(done < total ? tx("backup_progress_reading").arg(percent(done, total)) : tx("backup_progress_checking"));
+    };
+    started<bool>([db, progress] { return BackupService::importBackup(*db, progress); })
         .then(QCoreApplication::instance(), [self](QFuture<bool> done) {
             bool restored = false;
             try {

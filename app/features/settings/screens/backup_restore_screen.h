@@ -4,18 +4,17 @@
 #pragma once
 
 #include "core/state/cell.h"
+#include "shared/widgets/scroll_page.h"
 
 #include <QWidget>
-
-class QScrollArea;
 
 namespace kesto {
 
 class ColorButton;
 class LoadingSpinner;
-class ScreenHeader;
+class TextLabel;
 
-class BackupRestoreScreen : public QWidget {
+class BackupRestoreScreen : public ScrollPage {
     Q_OBJECT
 public:
     explicit BackupRestoreScreen(CellContainer& cells, QWidget* parent = nullptr);
@@ -26,9 +25,8 @@ public:
     ColorButton* cloudBackupButton() const { return m_buttons[2]; }
     ColorButton* cloudRestoreButton() const { return m_buttons[3]; }
     LoadingSpinner* spinner() const { return m_spinner; }
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
+    // Below the spinner while a file is written or read: how far it has come.
+    QString progressText() const;
 
 private:
     void handleExport();
@@ -38,14 +36,12 @@ private:
     void importConfirmed();
     void cloudRestoreConfirmed();
     void setBusy(bool busy);
+    void showProgress(const QString& text);
     bool showing() const;
-    void goBack();
 
-    CellContainer& m_cells;
-    ScreenHeader* m_header;
     ColorButton* m_buttons[4] = {};
     LoadingSpinner* m_spinner;
-    QScrollArea* m_scroll = nullptr;
+    TextLabel* m_progress;
     bool m_busy = false;
 };
 

@@ -10,7 +10,9 @@
 #include "core/theme/neumorphic_theme.h"
 #include "core/utils/app_exception.h"
 #include "features/auth/data/account_providers.h"
+#include "features/settings/widgets/icon_card.h"
 #include "shared/widgets/badges.h"
+#include "shared/widgets/chip.h"
 #include "shared/widgets/color_button.h"
 #include "shared/widgets/divider.h"
 #include "shared/widgets/confirm_dialog.h"
@@ -107,6 +109,7 @@ CloudSyncScreen::CloudSyncScreen(CellContainer& cells, QWidget* parent) : QWidge
     none->addWidget(noneText);
     auto* reload = new ColorButton(tx("sync_reload_business"), blue(), m_noCompany);
     reload->setObjectName(QStringLiteral("reloadBusiness"));
+    reload->setLeadingIcon(AppIcon::Sync);
     m_reload = reload;
     none->addWidget(reload, 0, Qt::AlignHCenter);
     none->addStretch(2);
@@ -136,18 +139,10 @@ CloudSyncScreen::CloudSyncScreen(CellContainer& cells, QWidget* parent) : QWidge
     banner->addWidget(m_bannerUrl);
     column->addWidget(m_banner);
 
-    auto* card = new QWidget;
-    auto* cardColumn = new QVBoxLayout(card);
-    cardColumn->setContentsMargins(0, 0, 0, 0);
+    auto* card = new IconCard(AppIcon::Briefcase, blue(), {}, {}, 36);
+    m_credentials = card;
+    QVBoxLayout* cardColumn = card->body();
     cardColumn->setSpacing(10);
-    auto* head = new QHBoxLayout;
-    head->addWidget(new IconTile(AppIcon::Briefcase, blue(), 36, card));
-    m_credentialsTitle = new TextLabel({}, 16, QFont::Bold, TextLabel::Tone::Primary, card);
-    head->addWidget(m_credentialsTitle, 1);
-    cardColumn->addLayout(head);
-    m_credentialsText = new TextLabel({}, 13, QFont::Normal, TextLabel::Tone::Secondary, card);
-    m_credentialsText->setWordWrap(true);
-    cardColumn->addWidget(m_credentialsText);
     cardColumn->addWidget(new Divider(card));
     cardColumn->addWidget(new TextLabel(tx("sync_email_label"), 13, QFont::DemiBold, TextLabel::Tone::Primary, card));
     m_emailField = field(QStringLiteral("emailField"));
@@ -186,43 +181,43 @@ CloudSyncScreen::CloudSyncScreen(CellContainer& cells, QWidget* parent) : QWidge
     m_lastSync->setObjectName(QStringLiteral("lastSync"));
     last->addWidget(m_lastSync);
     cardColumn->addLayout(last);
-    column->addWidget(new NeumorphicBox(card));
+    column->addWidget(card);
 
     m_main = new ColorButton({}, blue(), page);
     m_main->setObjectName(QStringLiteral("mainSyncButton"));
+    m_main->setLeadingIcon(AppIcon::Sync);
     column->addWidget(m_main);
     auto* disconnect = new QToolButton(page);
     disconnect->setObjectName(QStringLiteral("disconnectButton"));
     disconnect->setText(tx("sync_disconnect_button"));
-    disconnect->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    disconnect->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    disconnect->setIcon(appIcon(AppIcon::Logout, red(), 20));
+    disconnect->setIconSize(QSize(20, 20));
+    disconnect->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    disconnect->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     disconnect->setFocusPolicy(Qt::StrongFocus);
-    disconnect->setStyleSheet(QStringLiteral("QToolButton { color: %1; border: 2px solid %1; border-radius: 12px; padding: 10px;"
+    disconnect->setStyleSheet(QStringLiteral("QToolButton { color: %1; border: 2px solid %1; border-radius: 12px; padding: 10px 28px;"
                                              " font-weight: 700; } QToolButton:disabled { color: %2; border-color: %2; }")
                                   .arg(red().name(), NeumorphicTheme::colors().textSecondary.name()));
     m_disconnect = disconnect;
-    column->addWidget(disconnect);
+    column->addWidget(disconnect, 0, Qt::AlignHCenter);
 
-    auto* help = new QWidget;
-    auto* helpColumn = new QVBoxLayout(help);
-    helpColumn->setContentsMargins(0, 0, 0, 0);
+    auto* help = new IconCard(AppIcon::Help, blue(), tx("sync_help_title"), {}, 32);
+    QVBoxLayout* helpColumn = help->body();
     helpColumn->setSpacing(10);
-    helpColumn->addWidget(new TextLabel(tx("sync_help_title"), 15, QFont::Bold, TextLabel::Tone::Primary, help));
     const char* steps[] = {"sync_step1", "sync_step2", "sync_step3", "sync_step4"};
     for (int i = 0; i < 4; ++i) {
         auto* row = new QHBoxLayout;
         row->setSpacing(10);
-        auto* number = new QLabel(QString::number(i + 1), help);
-        number->setAlignment(Qt::AlignCenter);
+        auto* number = new Chip(QString::number(i + 1), blue(), help);
+        number->setFilled(true);
         number->setFixedSize(24, 24);
-        number->setStyleSheet(QStringLiteral("QLabel { background: %1; color: white; border-radius: 12px; font-weight: 700; }").arg(blue().name()));
         row->addWidget(number, 0, Qt::AlignTop);
         auto* text = new TextLabel(tx(steps[i]), 13, QFont::Normal, TextLabel::Tone::Secondary, help);
         text->setWordWrap(true);
         row->addWidget(text, 1);
         helpColumn->addLayout(row);
     }
-    column->addWidget(new NeumorphicBox(help));
+    column->addWidget(help);
     column->addStretch(1);
 
     auto* centred = new QWidget;
@@ -346,7 +341,7 @@ void CloudSyncScreen::statusChanged() {
     if (m_signedIn && m_passwordField->text().isEmpty() && !stored.isEmpty()) m_passwordField->setText(stored);
     m_emailShown->setText(email);
     const QString quotedName = QLatin1Char('"') + c.name() + QLatin1Char('"');
-    m_credentialsText->setText(m_signedIn ? tx("sync_credentials_text") + quotedName
+    m_credentials->setText(m_signedIn ? tx("sync_credentials_text") + quotedName
                                           : tx("sync_setup_text_before") + quotedName + tx("sync_setup_text_after"));
     const auto last = m_status.contains(QStringLiteral("lastSync"))
                           ? std::optional<QString>(m_status.value(QStringLiteral("lastSync")).toString())
@@ -359,7 +354,7 @@ void CloudSyncScreen::statusChanged() {
 void CloudSyncScreen::render() {
     m_bannerTitle->setText(m_signedIn ? tx("sync_active") : tx("sync_connect"));
     m_banner->setStyleSheet(QStringLiteral("QWidget#statusBanner { background: %1; border-radius: 16px; }").arg((m_signedIn ? green() : blue()).name()));
-    m_credentialsTitle->setText(m_signedIn ? tx("sync_credentials_title") : tx("sync_setup_title"));
+    m_credentials->setTitle(m_signedIn ? tx("sync_credentials_title") : tx("sync_setup_title"));
     m_emailEdit->setVisible(!m_signedIn);
     m_passwordEdit->setVisible(!m_signedIn);
     m_emailBox->setVisible(m_signedIn);

@@ -18,6 +18,7 @@ class ColorButton;
 class Company;
 class ScreenHeader;
 class StateStack;
+class IconCard;
 class TextLabel;
 
 class CloudSyncScreen : public QWidget {
@@ -72,8 +73,7 @@ private:
     TextLabel* m_bannerTitle;
     TextLabel* m_bannerUrl;
     QWidget* m_banner;
-    TextLabel* m_credentialsTitle;
-    TextLabel* m_credentialsText;
+    IconCard* m_credentials;
     QLineEdit* m_emailField;
     QWidget* m_emailBox;
     QWidget* m_emailEdit;

@@ -10,7 +10,10 @@
 
 #include <QAbstractButton>
 #include <QFile>
+#include <QEventLoop>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QTimer>
 #include <QTest>
 
 namespace kesto {
@@ -144,10 +147,14 @@ TEST_F(BackupRestoreScreenTest, LeavingDuringASyncNeitherCrashesNorShowsAnything
     EXPECT_EQ(lastSnack(), nullptr);
 }
 
-// The restore ends the process: run in a child process of this test program.
+// The restore ends the process: run in a child process of this test program. The books carry
+// some 32 MB, so that reading the backup takes many steps: the window must keep turning
+// through them.
 TEST_F(BackupRestoreScreenTest, ARestoreReplacesTheDatabaseAndExitsWithZero) {
     if (qEnvironmentVariableIsSet("KESTO_RESTORE_CHILD")) GTEST_SKIP() << "the child runs its own test";
     addCompany();
+    sql("CREATE TABLE ballast (b BLOB)");
+    for (int i = 0; i < 32; ++i) sql("INSERT INTO ballast VALUES (randomblob(1000000))");
     const QString backup = root() + "/Documents/restored.kesto";
     fakes.fileDialogs->answers.push_back(backup);
     ASSERT_EQ(await(BackupService::exportBackup(*db())), std::optional<QString>(backup));
@@ -168,7 +175,14 @@ TEST_F(BackupRestoreScreenTest, ARestoreReplacesTheDatabaseAndExitsWithZero) {
     ASSERT_TRUE(child.waitForFinished(60000));
     EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardError().right(2000).toStdString();
-    EXPECT_TRUE(child.readAllStandardOutput().contains("restore confirmed"));
+    const QString out = QString::fromUtf8(child.readAllStandardOutput());
+    EXPECT_TRUE(out.contains("restore confirmed"));
+    // A timer of the window saw the decryption part-way: the event loop ran while it went on.
+    static const QRegularExpression partWay(QStringLiteral("seen: Decrypting backup… ([0-9]+)%"));
+    QList<int> seen;
+    for (auto it = partWay.globalMatch(out); it.hasNext();) seen << it.next().captured(1).toInt();
+    EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [](int p) { return p > 0 && p < 100; })) << out.toStdString();
+    EXPECT_TRUE(out.contains("seen: Checking the backup…")) << out.toStdString();
 
     AppDatabase restored;
     const QString name = await(restored.run([](Connection& c) {
@@ -193,8 +207,25 @@ TEST_F(BackupRestoreChild, RestoresFromThePickedFile) {
     ASSERT_TRUE(waitUntil([&] { return (box = ConfirmDialog::of(s)) != nullptr; }));
     std::printf("restore confirmed\n");
     std::fflush(stdout);
+    // Every turn of the event loop during the restore: what the page shows of its progress.
+    QTimer watcher;
+    QString last;
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        const QString now = s->progressText();
+        if (now.isEmpty() || now == last) return;
+        last = now;
+        std::printf("seen: %s\n", now.toUtf8().constData());
+        std::fflush(stdout);
+    });
+    watcher.start(0);
+    // Painting the whole window on the offscreen test platform costs more than reading these
+    // few megabytes: hidden, the window leaves the loop free to show how it turns.
+    s->window()->hide();
     box->confirmButton()->click();
-    waitUntil([] { return false; }, 30000);  // the process ends inside
+    // The window's own event loop, as the program runs it; the process ends inside.
+    QEventLoop loop;
+    QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+    loop.exec();
     FAIL() << "the restore did not end the process";
 }
 
