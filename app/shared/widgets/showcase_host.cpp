@@ -155,11 +155,13 @@ void ShowcaseHost::mousePressEvent(QMouseEvent* event) {
     }
     // Elsewhere the click ends the step and still reaches what it was aimed at (a sidebar
     // entry, the target itself), so the user never has to click twice.
+    // The step moves on at the release: hidden now (the last step), the overlay would never get
+    // the release to hand on, and the target would see a press without its click.
     setAttribute(Qt::WA_TransparentForMouseEvents, true);
     QWidget* under = parentWidget() ? parentWidget()->childAt(mapTo(parentWidget(), at)) : nullptr;
     setAttribute(Qt::WA_TransparentForMouseEvents, false);
-    next();
     m_forwardTo = under;
+    m_pressedOutside = true;
     if (!under) return;
     QMouseEvent press(QEvent::MouseButtonPress, under->mapFromGlobal(event->globalPosition()), event->scenePosition(),
                       event->globalPosition(), event->button(), event->buttons(), event->modifiers());
@@ -169,10 +171,14 @@ void ShowcaseHost::mousePressEvent(QMouseEvent* event) {
 void ShowcaseHost::mouseReleaseEvent(QMouseEvent* event) {
     const QPointer<QWidget> target = m_forwardTo;
     m_forwardTo = nullptr;
-    if (!target) return;
-    QMouseEvent release(QEvent::MouseButtonRelease, target->mapFromGlobal(event->globalPosition()), event->scenePosition(),
-                        event->globalPosition(), event->button(), event->buttons(), event->modifiers());
-    QCoreApplication::sendEvent(target, &release);
+    const bool moveOn = m_pressedOutside;
+    m_pressedOutside = false;
+    if (target) {
+        QMouseEvent release(QEvent::MouseButtonRelease, target->mapFromGlobal(event->globalPosition()), event->scenePosition(),
+                            event->globalPosition(), event->button(), event->buttons(), event->modifiers());
+        QCoreApplication::sendEvent(target, &release);
+    }
+    if (moveOn) next();
 }
 
 void ShowcaseHost::keyPressEvent(QKeyEvent* event) {

@@ -55,6 +55,7 @@ private:
     QPointer<QWidget> m_previousFocus;
     // Where a click outside the bubble went on to (its release follows it there).
     QPointer<QWidget> m_forwardTo;
+    bool m_pressedOutside = false;
 };
 
 }  // namespace kesto

@@ -91,6 +91,22 @@ TEST_F(ShowcaseHostTest, AClickOutsideTheBubbleEndsTheStepAndReachesItsTarget) {
     EXPECT_EQ(clicks, 2);
 }
 
+// Through the window, as the pointer does: the press lands on the overlay and the release
+// follows it there. A one-step tour ends with that click, and the click still works.
+TEST_F(ShowcaseHostTest, TheLastStepsClickThroughTheWindowStillReachesItsTarget) {
+    int clicks = 0;
+    QObject::connect(save, &QPushButton::clicked, [&clicks] { ++clicks; });
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    host->start({{save, QStringLiteral("Tap here to save")}});
+    const QPoint onSave = save->mapTo(&window, save->rect().center());
+    ASSERT_EQ(window.childAt(onSave), host);
+    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, onSave);
+    EXPECT_EQ(clicks, 1) << "the click is not swallowed";
+    EXPECT_FALSE(host->isRunning());
+    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, onSave);
+    EXPECT_EQ(clicks, 2);
+}
+
 TEST_F(ShowcaseHostTest, StartingWithoutUsableTargetsFailsAndShowsNothing) {
     auto* hidden = new QPushButton(QStringLiteral("Hidden"), &window);
     hidden->hide();
