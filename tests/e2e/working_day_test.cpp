@@ -227,7 +227,8 @@ TEST_F(BillAndExpenseTest, ABillAndAnExpenseAreRecordedAndShowInTheStatements) {
     type(item->unitCostField()->lineEdit(), QStringLiteral("1250"));
     click(item->addButton());
     ASSERT_TRUE(waitUntil([&] { return bill->items().size() == 1 && !bill->itemDialog(); }));
-    EXPECT_EQ(bill->totalText(), QStringLiteral("PKR 2500.00"));
+    EXPECT_TRUE(bill->totalText().startsWith(QStringLiteral("PKR "))) << bill->totalText().toStdString();
+    EXPECT_DOUBLE_EQ(amountIn(bill->totalText()), 2500);
     shot("bill_filled");
     click(bill->saveButton());
     ASSERT_TRUE(waitFor(QStringLiteral("/purchases"))) << router().currentLocation().toStdString();

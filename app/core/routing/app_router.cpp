@@ -152,7 +152,7 @@ void AppRouter::place(Page page, bool push) {
     }
     QWidget* widget = page.widget;
     m_pages.push_back(std::move(page));
-    if (push && m_pages.back().route && !m_pages.back().route->noWayBack) giveWayBack(*this, widget);
+    if (m_pages.back().route && !m_pages.back().route->noWayBack) giveWayBack(*this, widget, push);
     show();
 }
 

@@ -13,15 +13,38 @@
 namespace kesto {
 namespace {
 
+constexpr char kFallback[] = "kestoBackFallback";
+
 bool isBackKey(const QKeyEvent* event) {
     return (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) ||
            (event->key() == Qt::Key_Left && event->modifiers() == Qt::AltModifier);
 }
 
+QAbstractButton* visibleBackButton(QWidget* page) {
+    for (QAbstractButton* button : page->findChildren<QAbstractButton*>()) {
+        if (isBackButton(button) && button->isVisibleTo(page)) return button;
+    }
+    return nullptr;
+}
+
+// A pushed page pops; a page the router went to without a push leads to its fallback.
+bool goBackFrom(AppRouter* router, QWidget* page, bool pushed) {
+    if (!router || !page || router->currentPage() != page) return false;
+    if (pushed) {
+        if (!router->canPop()) return false;
+        router->pop();
+        return true;
+    }
+    const QString fallback = backFallback(page);
+    if (fallback.isEmpty()) return false;
+    router->go(fallback);
+    return true;
+}
+
 // Sees the keys the page's widgets left unhandled on their way up to the page.
 class BackKeys : public QObject {
 public:
-    BackKeys(AppRouter& router, QWidget* page) : QObject(page), m_router(&router), m_page(page) {
+    BackKeys(AppRouter& router, QWidget* page, bool pushed) : QObject(page), m_router(&router), m_page(page), m_pushed(pushed) {
         page->installEventFilter(this);
     }
 
@@ -29,33 +52,29 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched != m_page || event->type() != QEvent::KeyPress) return false;
         if (!isBackKey(static_cast<QKeyEvent*>(event))) return false;
-        if (!m_router || !m_router->canPop() || m_router->currentPage() != m_page) return false;
-        m_router->pop();
-        return true;
+        return goBackFrom(m_router, m_page, m_pushed);
     }
 
 private:
     QPointer<AppRouter> m_router;
     QPointer<QWidget> m_page;
+    bool m_pushed;
 };
 
-bool hasBackButton(QWidget* page) {
-    for (QAbstractButton* button : page->findChildren<QAbstractButton*>()) {
-        if (isBackButton(button) && button->isVisibleTo(page)) return true;
-    }
-    return false;
-}
-
 }  // namespace
+
+void setBackFallback(QWidget* page, const QString& location) { page->setProperty(kFallback, location); }
+
+QString backFallback(const QWidget* page) { return page->property(kFallback).toString(); }
 
 bool isBackButton(const QAbstractButton* button) {
     const QString name = button->accessibleName();
     return name == QStringLiteral("Back") || name == tx("back");
 }
 
-void giveWayBack(AppRouter& router, QWidget* page) {
-    if (!page) return;
-    new BackKeys(router, page);
+void giveWayBack(AppRouter& router, QWidget* page, bool pushed) {
+    if (!page || (!pushed && backFallback(page).isEmpty())) return;
+    new BackKeys(router, page, pushed);
     // Alt+Left is taken by some fields on its way up (a combo box moves its choice), so it is a
     // shortcut of the page; Escape stays a key the fields may use first (a search clears).
     bool ownAltLeft = false;
@@ -65,11 +84,9 @@ void giveWayBack(AppRouter& router, QWidget* page) {
         auto* altLeft = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Left), page);
         altLeft->setContext(Qt::WidgetWithChildrenShortcut);
         QPointer<AppRouter> keyGuard(&router);
-        QObject::connect(altLeft, &QShortcut::activated, page, [keyGuard, page] {
-            if (keyGuard && keyGuard->canPop() && keyGuard->currentPage() == page) keyGuard->pop();
-        });
+        QObject::connect(altLeft, &QShortcut::activated, page, [keyGuard, page, pushed] { goBackFrom(keyGuard, page, pushed); });
     }
-    if (hasBackButton(page)) return;
+    if (!pushed || visibleBackButton(page)) return;
     auto* header = page->findChild<ScreenHeader*>();
     if (!header || !header->backButton() || !header->backButton()->isHidden()) return;
     header->setBackVisible(true);

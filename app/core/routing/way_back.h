@@ -1,7 +1,10 @@
-// The way back from a page pushed on top of another. A screen whose header shows no back arrow
-// gets one that pops; Escape and Alt+Left that no widget of the page took pop as well. A screen
-// that wires its own back (a form that asks before it drops changes) keeps it.
+// The one place that gives a page its back keys. A page pushed on top of another: a header
+// without a back arrow gets one that pops, and Escape and Alt+Left that no widget of the page
+// took pop as well; a screen that wires its own back arrow keeps it. A page the router went to
+// without a push gets the keys only when it names a fallback: they go there.
 #pragma once
+
+#include <QString>
 
 class QAbstractButton;
 class QWidget;
@@ -10,8 +13,11 @@ namespace kesto {
 
 class AppRouter;
 
-void giveWayBack(AppRouter& router, QWidget* page);
+void giveWayBack(AppRouter& router, QWidget* page, bool pushed = true);
 // A back arrow, by its accessible name ("Back", or the word in the chosen language).
 bool isBackButton(const QAbstractButton* button);
+// Where back leads from a page with nothing below it ("/settings"); empty: nowhere.
+void setBackFallback(QWidget* page, const QString& location);
+QString backFallback(const QWidget* page);
 
 }  // namespace kesto

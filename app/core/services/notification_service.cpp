@@ -1,6 +1,7 @@
 #include "core/services/notification_service.h"
 
 #include "core/platform/platform.h"
+#include "core/utils/currency_utils.h"
 #include "core/utils/text_hash.h"
 
 #include <QDebug>
@@ -142,7 +143,7 @@ void NotificationService::scheduleInvoiceDueReminders(const InvoiceDueReminder& 
     try {
         const QDateTime now = localNow();
         const int b = reminderBase(invoice.invoiceId);
-        const QString amount = invoice.currency + QLatin1Char(' ') + QString::number(invoice.amount, 'f', 2);
+        const QString amount = CurrencyUtils::formatPlain(invoice.currency, invoice.amount);
         const QTime nine(9, 0);
         // The day before and the day after are calendar days at 09:00.
         trySchedule(kDueTomorrowBase + b, QStringLiteral("Invoice Due Tomorrow: ") + invoice.invoiceNumber,

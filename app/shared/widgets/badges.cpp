@@ -45,6 +45,16 @@ IconTile::IconTile(AppIcon icon, const QColor& color, int size, QWidget* parent)
     setFixedSize(size, size);
 }
 
+void IconTile::setColor(const QColor& color) {
+    m_color = color;
+    update();
+}
+
+void IconTile::setRound(bool round) {
+    m_round = round;
+    update();
+}
+
 void IconTile::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
@@ -52,7 +62,10 @@ void IconTile::paintEvent(QPaintEvent*) {
     fill.setAlphaF(0.1);
     p.setPen(Qt::NoPen);
     p.setBrush(fill);
-    p.drawRoundedRect(QRectF(rect()), width() * 0.24, width() * 0.24);
+    if (m_round)
+        p.drawEllipse(QRectF(rect()));
+    else
+        p.drawRoundedRect(QRectF(rect()), width() * 0.24, width() * 0.24);
     const qreal side = width() * 0.52;
     QRectF box(0, 0, side, side);
     box.moveCenter(QRectF(rect()).center());

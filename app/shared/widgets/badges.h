@@ -38,6 +38,10 @@ public:
     IconTile(AppIcon icon, const QColor& color, int size, QWidget* parent = nullptr);
     AppIcon icon() const { return m_icon; }
     QColor color() const { return m_color; }
+    void setColor(const QColor& color);
+    // A circle instead of the rounded square (the danger rows of the settings).
+    void setRound(bool round);
+    bool isRound() const { return m_round; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -45,6 +49,7 @@ protected:
 private:
     AppIcon m_icon;
     QColor m_color;
+    bool m_round = false;
 };
 
 // Bold upper-case text on a 10 % tint with a thin border: "POSTED", "INVOICE".

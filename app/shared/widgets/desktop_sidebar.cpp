@@ -56,22 +56,6 @@ QString sidebarBadgeText(int count) {
 
 namespace {
 
-const QStringList kSessionKeys = {"kesto_cloud_access_token", "kesto_cloud_refresh_token", "kesto_cloud_company_id",
-                                  "kesto_cloud_last_sync_at", "kesto_cloud_user_email", "kesto_desktop_sync_pass"};
-
-QCoro::Task<> removeSessionKeys(SecureStore* store, std::shared_ptr<QPromise<void>> done) {
-    try {
-        for (const auto& key : kSessionKeys) {
-            QFuture<void> removed = store->remove(key);
-            co_await removed;
-            removed.waitForFinished();  // rethrows the store's failure
-        }
-    } catch (...) {
-        done->setException(std::current_exception());
-    }
-    done->finish();
-}
-
 QColor withAlpha(QColor c, qreal alpha) {
     c.setAlphaF(alpha);
     return c;
@@ -106,16 +90,6 @@ private:
 };
 
 }  // namespace
-
-std::function<QFuture<void>()> cellBuilds::cloudLogout(CellRef ref) {
-    SecureStore* store = ref.watch(secureStorageProvider);
-    return [store]() -> QFuture<void> {
-        auto done = std::make_shared<QPromise<void>>();
-        done->start();
-        removeSessionKeys(store, done);
-        return done->future();
-    };
-}
 
 // ---- tiles and buttons -----------------------------------------------------------------------
 
@@ -690,7 +664,7 @@ void DesktopSidebar::signOut() {
     };
     QFuture<void> done;
     try {
-        done = CellContainer::root().read(cloudLogoutProvider)();
+        done = CellContainer::root().read(cloudSyncServiceProvider)->logout();
     } catch (const std::exception& e) {
         fail(QString::fromUtf8(e.what()));
         return;
@@ -707,6 +681,7 @@ void DesktopSidebar::signOut() {
             fail(QStringLiteral("unknown error"));
             return;
         }
+        CellContainer::root().invalidate(cloudSyncStatusProvider);
         self->navigate(QStringLiteral("/desktop-login"), false);
     });
 }

@@ -35,13 +35,6 @@ QString sidebarBadgeText(int count);
 // The entries in display order.
 const QList<NavGroup>& sidebarGroups();
 
-// Sign-out of the sync session: deletes the six session keys one after another. A failure
-// reaches the caller, and the sidebar then stays where it is.
-namespace cellBuilds {
-std::function<QFuture<void>()> cloudLogout(CellRef ref);
-}
-inline const Cell<std::function<QFuture<void>()>> cloudLogoutProvider{"cloudLogoutProvider", &cellBuilds::cloudLogout};
-
 class NavTile;
 class SidebarIconButton;
 

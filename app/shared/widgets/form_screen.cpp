@@ -2,16 +2,17 @@
 
 #include "core/localization/app_localization.h"
 #include "core/routing/app_routes.h"
+#include "core/routing/way_back.h"
 #include "core/theme/neumorphic_box.h"
 #include "core/theme/neumorphic_theme.h"
 #include "shared/widgets/desktop_shell.h"
 #include "shared/widgets/save_button.h"
 #include "shared/widgets/screen_header.h"
+#include "shared/widgets/state_stack.h"
 #include "shared/widgets/text_label.h"
 
 #include <QLineEdit>
 #include <QScrollArea>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace kesto {
@@ -29,7 +30,7 @@ FormScreen::FormScreen(CellContainer& cells, QWidget* parent) : QWidget(parent),
     m_column->setSpacing(8);
     m_save = new SaveButton(tx("save"), NeumorphicTheme::colors().brand);
     m_save->setFixedWidth(260 + 2 * NeumorphicBox::shadowMargin);
-    m_save->leaveOnSuccess(m_cells.read(routerProvider).get());
+    m_save->setDone(m_cells.read(routerProvider).get(), [this] { goBack(); });
     m_column->addWidget(m_save, 0, Qt::AlignHCenter);
     m_column->addStretch(1);
     m_scroll = new QScrollArea;
@@ -38,21 +39,25 @@ FormScreen::FormScreen(CellContainer& cells, QWidget* parent) : QWidget(parent),
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setWidget(page);
 
+    auto* frame = new QWidget;
+    m_frame = new QVBoxLayout(frame);
+    m_frame->setContentsMargins(0, 0, 0, 0);
+    m_frame->setSpacing(0);
+    m_frame->addWidget(m_scroll, 1);
+    m_page = new StateStack(DesktopShell::formBody(frame));
+    m_page->setObjectName(QStringLiteral("formPageView"));
+    m_page->showContent();
+
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
     outer->addWidget(m_header);
-    outer->addWidget(DesktopShell::formBody(m_scroll), 1);
+    outer->addWidget(m_page, 1);
 
     connect(&AppLocalization::instance(), &AppLocalization::languageChanged, this, [this] {
         setLayoutDirection(textDirection());
         m_save->setText(tx(m_saveKey));
     });
-    for (const QKeySequence& keys : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::ALT | Qt::Key_Left)}) {
-        auto* shortcut = new QShortcut(keys, this);
-        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(shortcut, &QShortcut::activated, this, &FormScreen::goBack);
-    }
 }
 
 void FormScreen::setSaveKey(const QString& key) {
@@ -92,9 +97,29 @@ void FormScreen::submitOnEnter(QLineEdit* edit) {
     connect(edit, &QLineEdit::returnPressed, m_save, &SaveButton::press);
 }
 
+void FormScreen::setFixedFooter(QWidget* above) {
+    if (!m_footer) {
+        m_footer = new QWidget;
+        m_footer->setObjectName(QStringLiteral("formFooter"));
+        auto* foot = new QVBoxLayout(m_footer);
+        foot->setContentsMargins(16, 6, 16, 12);
+        foot->setSpacing(4);
+        m_column->removeWidget(m_save);
+        foot->addWidget(m_save, 0, Qt::AlignHCenter);
+        m_frame->addWidget(m_footer);
+    }
+    if (above) static_cast<QVBoxLayout*>(m_footer->layout())->insertWidget(0, above);
+}
+
+void FormScreen::setFallback(const QString& route) { setBackFallback(this, route); }
+
 void FormScreen::goBack() {
     auto router = m_cells.read(routerProvider);
-    if (router->isShowing(this) && router->canPop()) router->pop();
+    if (!router->isShowing(this)) return;
+    if (router->canPop())
+        router->pop();
+    else if (const QString fallback = backFallback(this); !fallback.isEmpty())
+        router->go(fallback);
 }
 
 }  // namespace kesto

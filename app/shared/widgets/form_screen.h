@@ -1,6 +1,6 @@
 // The frame of every form: the header with its back arrow, a scrolling body at the form width
-// (680 at most, centred), cards of labelled fields, and the SaveButton at the foot. Escape and
-// Alt+Left go back, as the arrow does; the form leaves only while it is the shown page.
+// (680 at most, centred), cards of labelled fields, and the SaveButton at the foot. The router gives
+// Escape and Alt+Left the arrow's way back; the form leaves only while it is the shown page.
 //
 // A form screen in a few lines (see also README.md beside this file):
 //
@@ -32,6 +32,7 @@ namespace kesto {
 class NeumorphicBox;
 class SaveButton;
 class ScreenHeader;
+class StateStack;
 class TextLabel;
 
 class FormScreen : public QWidget {
@@ -60,6 +61,16 @@ public:
     // Enter in this line edit presses the save button.
     void submitOnEnter(QLineEdit* edit);
 
+    // The whole body behind a spinner or a message while what the form needs loads (content at
+    // first): busy while the company loads, a message when there is none.
+    StateStack* pageView() const { return m_page; }
+    // Moves the save button out of the scrolling body into a footer that stays in view, under
+    // `above` (a running total) when one is given.
+    void setFixedFooter(QWidget* above = nullptr);
+    // Where going back leads when there is no page below (a form opened by a link); the router's
+    // back keys lead there too.
+    void setFallback(const QString& route);
+
     // Back to the page below, only while this form is the shown page.
     void goBack();
 
@@ -70,6 +81,9 @@ private:
     ScreenHeader* m_header;
     QScrollArea* m_scroll;
     QVBoxLayout* m_column;
+    QVBoxLayout* m_frame;
+    StateStack* m_page;
+    QWidget* m_footer = nullptr;
     QVBoxLayout* m_cardColumn = nullptr;
     int m_insertAt = 0;
     SaveButton* m_save;

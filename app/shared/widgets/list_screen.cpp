@@ -1,22 +1,25 @@
 #include "shared/widgets/list_screen.h"
 
 #include "core/localization/app_localization.h"
+#include "core/theme/neumorphic_box.h"
 #include "shared/widgets/async_view.h"
 #include "shared/widgets/card_list.h"
 #include "shared/widgets/color_button.h"
 #include "shared/widgets/screen_header.h"
 #include "shared/widgets/search_field.h"
+#include "shared/widgets/tab_strip.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace kesto {
 
 ListScreen::ListScreen(CellContainer& cells, std::optional<AppIcon> emptyIcon, QWidget* parent)
-    : QWidget(parent), m_cells(cells) {
+    : QWidget(parent), m_cells(cells), m_emptyIcon(emptyIcon) {
     setLayoutDirection(textDirection());
     m_header = new ScreenHeader(this);
     auto* content = new QWidget;
@@ -49,10 +52,11 @@ ListScreen::ListScreen(CellContainer& cells, std::optional<AppIcon> emptyIcon, Q
     connect(m_search, &SearchField::textChanged, this, [this] { emit filterChanged(filter()); });
     // Enter or Down in the search box moves into the list.
     m_search->lineEdit()->installEventFilter(this);
-    connect(m_search->lineEdit(), &QLineEdit::returnPressed, m_list, &CardList::focusFirst);
+    connect(m_search->lineEdit(), &QLineEdit::returnPressed, this, [this] { currentList()->focusFirst(); });
     connect(&AppLocalization::instance(), &AppLocalization::languageChanged, this, [this] {
         setLayoutDirection(textDirection());
         m_search->setHint(tx("search"));
+        placeFloatingButton();
     });
 }
 
@@ -74,10 +78,83 @@ ColorButton* ListScreen::setAddButton(const QString& text, const QColor& color) 
 
 void ListScreen::addAboveList(QWidget* widget) { m_column->insertWidget(m_column->indexOf(m_listView), widget); }
 
+void ListScreen::setTabs(const QStringList& texts, bool expanding) {
+    if (!m_tabs) {
+        m_tabs = new TabStrip(this);
+        m_tabs->setExpanding(expanding);
+        auto* tabRow = new QHBoxLayout;
+        tabRow->setContentsMargins(24 + NeumorphicBox::shadowMargin, 0, 24 + NeumorphicBox::shadowMargin, 0);
+        tabRow->addWidget(m_tabs, 0, expanding ? Qt::Alignment() : Qt::AlignHCenter);
+        static_cast<QVBoxLayout*>(layout())->insertLayout(1, tabRow);
+        // The one list becomes the first tab's; the old state view gives way to one over all tabs.
+        m_tabPages = new QStackedWidget;
+        const int at = m_column->indexOf(m_listView);
+        m_list->setParent(nullptr);
+        for (int i = 0; i < texts.size(); ++i) {
+            CardList* list = i == 0 ? m_list : new CardList;
+            auto* view = new AsyncView(list, m_emptyIcon);
+            view->setObjectName(QStringLiteral("tabView"));
+            m_tabLists.append(list);
+            m_tabViews.append(view);
+            m_tabPages->addWidget(view);
+            m_tabs->addTab(QString());
+        }
+        delete m_listView;
+        m_listView = new AsyncView(m_tabPages);
+        m_listView->setObjectName(QStringLiteral("listView"));
+        m_column->insertWidget(at, m_listView, 1);
+        connect(m_tabs, &QTabBar::currentChanged, m_tabPages, &QStackedWidget::setCurrentIndex);
+        if (m_floating) placeFloatingButton();
+    }
+    for (int i = 0; i < texts.size() && i < m_tabs->count(); ++i) m_tabs->setTabText(i, texts.at(i));
+}
+
+CardList* ListScreen::list(int tab) const { return m_tabLists.isEmpty() ? m_list : m_tabLists.value(tab); }
+AsyncView* ListScreen::tabView(int tab) const { return m_tabViews.isEmpty() ? m_listView : m_tabViews.value(tab); }
+CardList* ListScreen::currentList() const { return m_tabs ? list(m_tabs->currentIndex()) : m_list; }
+
+ColorButton* ListScreen::setFloatingAddButton(AppIcon icon, const QString& toolTip, const QColor& color) {
+    if (!m_add) {
+        m_add = new ColorButton({}, color, this);
+        m_add->setObjectName(QStringLiteral("addButton"));
+        m_add->setRoundIcon(icon);
+        connect(m_add, &QAbstractButton::clicked, this, &ListScreen::addClicked);
+        m_floating = true;
+    }
+    m_add->setColor(color);
+    m_add->setToolTip(toolTip);
+    m_add->setAccessibleName(toolTip);
+    placeFloatingButton();
+    return m_add;
+}
+
+void ListScreen::placeFloatingButton() {
+    if (!m_floating) return;
+    // Bottom corner on the end side.
+    const QSize s = m_add->sizeHint();
+    m_add->resize(s);
+    const int x = layoutDirection() == Qt::RightToLeft ? 16 : width() - s.width() - 16;
+    m_add->move(x, height() - s.height() - 16);
+    m_add->raise();
+    // The last card scrolls clear of the button, so no figure hides under it.
+    m_list->setBottomPadding(s.height() + 16);
+    for (CardList* list : m_tabLists) list->setBottomPadding(s.height() + 16);
+}
+
+void ListScreen::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    placeFloatingButton();
+}
+
+void ListScreen::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    placeFloatingButton();
+}
+
 bool ListScreen::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_search->lineEdit() && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Down) {
-        m_list->focusFirst();
+        currentList()->focusFirst();
         return true;
     }
     return QWidget::eventFilter(watched, event);

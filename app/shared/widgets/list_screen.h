@@ -28,6 +28,8 @@
 #include <QWidget>
 #include <optional>
 
+class QResizeEvent;
+class QStackedWidget;
 class QVBoxLayout;
 
 namespace kesto {
@@ -37,6 +39,7 @@ class CardList;
 class ColorButton;
 class ScreenHeader;
 class SearchField;
+class TabStrip;
 
 class ListScreen : public QWidget {
     Q_OBJECT
@@ -61,12 +64,28 @@ public:
     // A widget between the search box and the list (a summary, filter chips).
     void addAboveList(QWidget* widget);
 
+    // Tabs between the header and the page, each with its own card list and empty state under
+    // the one search box; `expanding` spreads them over the width. The first call (in the
+    // constructor, before listView() is kept anywhere) makes the tabs; later calls rename them.
+    // list() is then the first tab's list and listView() the state of all tabs together.
+    void setTabs(const QStringList& texts, bool expanding = false);
+    TabStrip* tabBar() const { return m_tabs; }
+    int tabCount() const { return int(m_tabLists.size()); }
+    CardList* list(int tab) const;
+    AsyncView* tabView(int tab) const;
+    CardList* currentList() const;
+    // A round button floating at the bottom end corner over the list, in place of the
+    // full-width add button; the lists keep room under their last card for it.
+    ColorButton* setFloatingAddButton(AppIcon icon, const QString& toolTip, const QColor& color);
+
 signals:
     void filterChanged(const QString& filter);
     void addClicked();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     CellContainer& m_cells;
 
 private:
@@ -77,6 +96,13 @@ private:
     AsyncView* m_listView;
     AsyncView* m_page;
     QVBoxLayout* m_column;
+    std::optional<AppIcon> m_emptyIcon;
+    TabStrip* m_tabs = nullptr;
+    QStackedWidget* m_tabPages = nullptr;
+    QList<CardList*> m_tabLists;
+    QList<AsyncView*> m_tabViews;
+    bool m_floating = false;
+    void placeFloatingButton();
 };
 
 }  // namespace kesto

@@ -2,12 +2,12 @@
 
 #include "core/localization/app_localization.h"
 #include "core/routing/app_routes.h"
+#include "core/routing/way_back.h"
 #include "core/theme/neumorphic_theme.h"
 #include "shared/widgets/screen_header.h"
 
 #include <QPainter>
 #include <QScrollArea>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace kesto {
@@ -47,14 +47,11 @@ ScrollPage::ScrollPage(CellContainer& cells, int maxWidth, QWidget* parent) : QW
 
     connect(&AppLocalization::instance(), &AppLocalization::languageChanged, this,
             [this] { setLayoutDirection(textDirection()); });
-    for (const QKeySequence& keys : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::ALT | Qt::Key_Left)}) {
-        auto* shortcut = new QShortcut(keys, this);
-        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(shortcut, &QShortcut::activated, this, &ScrollPage::goBack);
-    }
 }
 
 void ScrollPage::setTitle(const QString& title) { m_header->setTitle(title); }
+
+void ScrollPage::setFallback(const QString& location) { setBackFallback(this, location); }
 
 void ScrollPage::setBackVisible(bool visible) { m_header->setBackVisible(visible); }
 
@@ -63,8 +60,8 @@ void ScrollPage::goBack() {
     if (!router->isShowing(this)) return;
     if (router->canPop())
         router->pop();
-    else if (!m_fallback.isEmpty())
-        router->go(m_fallback);
+    else if (const QString fallback = backFallback(this); !fallback.isEmpty())
+        router->go(fallback);
 }
 
 void ScrollPage::paintEvent(QPaintEvent*) {

@@ -1,7 +1,7 @@
 // The frame of a routed page that is read rather than filled in (a hub of tiles, a legal text):
-// the header with its back arrow, and one scrolling column centred at a readable width. Escape
-// and Alt+Left go back as the arrow does, to the page below or, on a page opened by itself, to
-// a fallback location.
+// the header with its back arrow, and one scrolling column centred at a readable width. The arrow
+// goes back to the page below or, on a page opened by itself, to a fallback location; the
+// router gives Escape and Alt+Left the same way back.
 //
 //   auto* page = new ScrollPage(cells, 1100);
 //   page->setTitle(tx("settings"));
@@ -26,7 +26,7 @@ public:
     ScreenHeader* header() const { return m_header; }
     void setTitle(const QString& title);
     // Where back leads when nothing lies below this page ("/settings", say); empty: nowhere.
-    void setFallback(const QString& location) { m_fallback = location; }
+    void setFallback(const QString& location);
     void setBackVisible(bool visible);
     QVBoxLayout* column() const { return m_column; }
     QScrollArea* scrollArea() const { return m_scroll; }
@@ -41,7 +41,6 @@ private:
     ScreenHeader* m_header;
     QScrollArea* m_scroll;
     QVBoxLayout* m_column;
-    QString m_fallback;
 };
 
 }  // namespace kesto

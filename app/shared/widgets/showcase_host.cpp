@@ -7,8 +7,10 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTimer>
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 namespace kesto {
 
@@ -46,6 +48,12 @@ void ShowcaseHost::start(QList<Step> steps) {
     }
     m_steps = std::move(steps);
     m_index = 0;
+    // A target whose page goes (covered by another, closed, locked) takes its step with it:
+    // the overlay never dims a page the tour is not about.
+    for (const Step& s : m_steps) {
+        s.target->installEventFilter(this);
+        connect(s.target, &QObject::destroyed, this, &ShowcaseHost::skipGoneTarget, Qt::UniqueConnection);
+    }
     m_previousFocus = QApplication::focusWidget();
     setGeometry(parentWidget()->rect());
     raise();
@@ -106,7 +114,18 @@ QRect ShowcaseHost::bubble() const {
     return QRect(QPoint(x, y), size);
 }
 
+void ShowcaseHost::skipGoneTarget() {
+    // Queued: a hidden page may be shown again at once (a re-layout), and a destroyed target's
+    // guard is cleared only once its destructor has run.
+    QTimer::singleShot(0, this, [this] {
+        if (!isRunning()) return;
+        const QWidget* target = m_steps[m_index].target;
+        if (!target || !target->isVisible()) next();
+    });
+}
+
 bool ShowcaseHost::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Hide && isRunning() && watched == m_steps[m_index].target) skipGoneTarget();
     if (watched == parentWidget() && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest)) {
         setGeometry(parentWidget()->rect());
         update();
@@ -155,13 +174,13 @@ void ShowcaseHost::mousePressEvent(QMouseEvent* event) {
     }
     // Elsewhere the click ends the step and still reaches what it was aimed at (a sidebar
     // entry, the target itself), so the user never has to click twice.
-    // The step moves on at the release: hidden now (the last step), the overlay would never get
-    // the release to hand on, and the target would see a press without its click.
     setAttribute(Qt::WA_TransparentForMouseEvents, true);
     QWidget* under = parentWidget() ? parentWidget()->childAt(mapTo(parentWidget(), at)) : nullptr;
     setAttribute(Qt::WA_TransparentForMouseEvents, false);
+    // The step ends on the release: hidden now, the overlay would lose the release, and the
+    // target would be pressed but never clicked.
+    m_advanceOnRelease = true;
     m_forwardTo = under;
-    m_pressedOutside = true;
     if (!under) return;
     QMouseEvent press(QEvent::MouseButtonPress, under->mapFromGlobal(event->globalPosition()), event->scenePosition(),
                       event->globalPosition(), event->button(), event->buttons(), event->modifiers());
@@ -171,14 +190,14 @@ void ShowcaseHost::mousePressEvent(QMouseEvent* event) {
 void ShowcaseHost::mouseReleaseEvent(QMouseEvent* event) {
     const QPointer<QWidget> target = m_forwardTo;
     m_forwardTo = nullptr;
-    const bool moveOn = m_pressedOutside;
-    m_pressedOutside = false;
+    const bool advance = std::exchange(m_advanceOnRelease, false);
+    const QPointer<ShowcaseHost> self(this);
     if (target) {
         QMouseEvent release(QEvent::MouseButtonRelease, target->mapFromGlobal(event->globalPosition()), event->scenePosition(),
                             event->globalPosition(), event->button(), event->buttons(), event->modifiers());
         QCoreApplication::sendEvent(target, &release);
     }
-    if (moveOn) next();
+    if (self && advance) next();
 }
 
 void ShowcaseHost::keyPressEvent(QKeyEvent* event) {

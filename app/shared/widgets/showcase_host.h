@@ -48,6 +48,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void skipGoneTarget();
     QRect targetRect(const QWidget* target) const;
     QSize bubbleTextSize() const;
     QList<Step> m_steps;
@@ -55,7 +56,7 @@ private:
     QPointer<QWidget> m_previousFocus;
     // Where a click outside the bubble went on to (its release follows it there).
     QPointer<QWidget> m_forwardTo;
-    bool m_pressedOutside = false;
+    bool m_advanceOnRelease = false;
 };
 
 }  // namespace kesto

@@ -176,5 +176,24 @@ TEST_F(RouteScreensTest, TheLockPushedOnTopIsNotLeftByBackKeys) {
     }
 }
 
+// A page opened by its address has nothing below it: the keys lead to its fallback, if it names
+// one, and a page without one stays.
+TEST_F(RouteScreensTest, BackKeysOnAnUnpushedPageLeadToItsFallback) {
+    auto& r = router();
+    for (Back way : {Back::Escape, Back::AltLeft}) {
+        QPointer<QWidget> terms = show(QStringLiteral("/settings/terms"), false);
+        ASSERT_TRUE(terms);
+        goBack(terms, way);
+        EXPECT_TRUE(waitUntil([&] { return r.currentLocation() == "/settings"; }));
+
+        QPointer<QWidget> dashboard = show(QStringLiteral("/dashboard"), false);
+        ASSERT_TRUE(dashboard);
+        goBack(dashboard, way);
+        testing::settle(100);
+        EXPECT_EQ(r.currentLocation().toStdString(), "/dashboard");
+        EXPECT_EQ(r.currentPage(), dashboard.data());
+    }
+}
+
 }  // namespace
 }  // namespace kesto

@@ -2,6 +2,8 @@
 
 #include "core/localization/app_localization.h"
 #include "core/routing/app_routes.h"
+#include "core/services/cloud_sync_provider.h"
+#include "core/services/notification_service.h"
 #include "core/state/app_providers.h"
 #include "core/state/current_company.h"
 #include "core/theme/neumorphic_theme.h"
@@ -28,11 +30,23 @@ using testing::waitUntil;
 
 class DesktopShellTest : public testing::CellsTest {
 protected:
+    // The shell's sign-out goes through the sync client, which start-up builds with the one
+    // notification service: the container here gets one too.
+    void SetUp() override {
+        CellsTest::SetUp();
+        notifications = std::make_unique<NotificationService>();
+        notifications->initialize();
+        cells = std::make_unique<CellContainer>(std::vector<CellOverride>{
+            sharedPreferencesProvider.overrideWithValue(fakes.preferences.get()),
+            notificationServiceProvider.overrideWithValue(notifications.get())});
+    }
     void TearDown() override {
         NeumorphicTheme::setDark(false);
         AppLocalization::instance().setLanguage("en");
         CellsTest::TearDown();
+        notifications.reset();
     }
+    std::unique_ptr<NotificationService> notifications;
     AppRouter& router() { return *cells->read(routerProvider); }
     // The window with the shell showing `location`.
     QWidget& show(const QString& location) {
@@ -169,8 +183,13 @@ TEST_F(DesktopShellTest, HeaderNamesTheCompanyAndTheBellCountsItsUnreadNotificat
 }
 
 TEST_F(DesktopShellTest, SignOutGoesToTheLoginOnlyWhenTheKeysAreGone) {
-    for (const char* key : {"kesto_cloud_access_token", "kesto_desktop_sync_pass", "kesto_device_id"})
-        fakes.secureStore->values.insert(key, "x");
+    // The sync session goes; the device id, the custom server and the saved businesses stay.
+    const QStringList sessionKeys = {CloudSyncService::accessTokenKey, CloudSyncService::refreshTokenKey,
+                                     CloudSyncService::companyIdKey,   CloudSyncService::lastSyncAtKey,
+                                     CloudSyncService::userEmailKey,   CloudSyncService::desktopPasswordKey};
+    const QStringList keptKeys = {CloudSyncService::deviceIdKey, CloudSyncService::customBaseUrlKey,
+                                  AccountService::savedAccountsKey, AccountService::activeAccountIdKey, "app_pin"};
+    for (const QString& key : sessionKeys + keptKeys) fakes.secureStore->values.insert(key, "x");
     show("/settings");
     fakes.secureStore->failWith = SecureStoreError(7, "Cannot autolaunch D-Bus without X11 $DISPLAY");
     click(find("SignOutButton"));
@@ -179,15 +198,17 @@ TEST_F(DesktopShellTest, SignOutGoesToTheLoginOnlyWhenTheKeysAreGone) {
     auto* snack = router().view()->window()->findChild<QLabel*>("snackBar");
     ASSERT_NE(snack, nullptr);
     EXPECT_TRUE(snack->text().contains("Cannot autolaunch D-Bus"));
+    EXPECT_TRUE(fakes.secureStore->values.contains(CloudSyncService::accessTokenKey));
 
     fakes.secureStore->failWith.reset();
     fakes.secureStore->deferred = true;
     click(find("SignOutButton"));
     ASSERT_TRUE(waitUntil([&] { return router().currentLocation() == "/desktop-login"; }));
-    EXPECT_FALSE(fakes.secureStore->values.contains("kesto_cloud_access_token"));
-    EXPECT_FALSE(fakes.secureStore->values.contains("kesto_desktop_sync_pass"));
-    EXPECT_TRUE(fakes.secureStore->values.contains("kesto_device_id"));
+    for (const QString& key : sessionKeys) EXPECT_FALSE(fakes.secureStore->values.contains(key)) << key.toStdString();
+    for (const QString& key : keptKeys) EXPECT_TRUE(fakes.secureStore->values.contains(key)) << key.toStdString();
     EXPECT_FALSE(router().currentRoute()->inShell);
+    // The sync client's own view of the session follows.
+    EXPECT_FALSE(await(cells->read(cloudSyncServiceProvider)->isLoggedIn()));
 }
 
 TEST_F(DesktopShellTest, FormBodyIsAtMost680WideAndCentred) {

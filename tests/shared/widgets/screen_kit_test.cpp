@@ -27,7 +27,6 @@
 #include <QLineEdit>
 #include <QPromise>
 #include <QStyledItemDelegate>
-#include <QShortcut>
 #include <QTest>
 #include <QTimer>
 #include <QCoro/QCoroFuture>
@@ -55,8 +54,6 @@ protected:
     }
     template <typename W>
     W* fill(QWidget* page, W* widget) {
-        // The widget stands in for the page: the page's own keys (Escape, Alt+Left) step aside.
-        for (QShortcut* own : page->findChildren<QShortcut*>(Qt::FindDirectChildrenOnly)) own->setEnabled(false);
         widget->setParent(page);
         widget->setGeometry(page->rect());
         widget->show();

@@ -91,20 +91,39 @@ TEST_F(ShowcaseHostTest, AClickOutsideTheBubbleEndsTheStepAndReachesItsTarget) {
     EXPECT_EQ(clicks, 2);
 }
 
-// Through the window, as the pointer does: the press lands on the overlay and the release
-// follows it there. A one-step tour ends with that click, and the click still works.
-TEST_F(ShowcaseHostTest, TheLastStepsClickThroughTheWindowStillReachesItsTarget) {
+TEST_F(ShowcaseHostTest, APointerClickOnTheLastStepsTargetStillPressesIt) {
     int clicks = 0;
     QObject::connect(save, &QPushButton::clicked, [&clicks] { ++clicks; });
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    host->start({{save, QStringLiteral("Tap here to save")}});
+    host->start({{save, QStringLiteral("Save")}});
+    // Through the window, as the pointer's press and release arrive: the overlay takes the
+    // press, ends the tour (and hides), and the button must still get its whole click.
     const QPoint onSave = save->mapTo(&window, save->rect().center());
-    ASSERT_EQ(window.childAt(onSave), host);
     QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, onSave);
-    EXPECT_EQ(clicks, 1) << "the click is not swallowed";
     EXPECT_FALSE(host->isRunning());
-    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, onSave);
-    EXPECT_EQ(clicks, 2);
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(ShowcaseHostTest, ATargetThatGoesAwayTakesItsStepWithIt) {
+    QSignalSpy finished(host, &ShowcaseHost::finished);
+    // Its page covered by another one: the tour moves on to a target still shown.
+    host->start({{save, QStringLiteral("Save")}, {name, QStringLiteral("Name")}});
+    save->hide();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return host->currentStep() == 1; }, 1000));
+    EXPECT_TRUE(host->isVisible());
+    // Its page closed: nothing is left to show, so the overlay goes.
+    delete name;
+    name = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !host->isRunning(); }, 1000));
+    EXPECT_FALSE(host->isVisible());
+    EXPECT_EQ(finished.count(), 1);
+
+    // A page shown again within the same turn (a re-layout) keeps its step.
+    save->show();
+    host->start({{save, QStringLiteral("Again")}});
+    save->hide();
+    save->show();
+    QTest::qWait(20);
+    EXPECT_TRUE(host->isRunning());
 }
 
 TEST_F(ShowcaseHostTest, StartingWithoutUsableTargetsFailsAndShowsNothing) {

@@ -12,6 +12,7 @@
 #include "shared/widgets/app_icons.h"
 #include "shared/widgets/app_logo.h"
 #include "shared/widgets/color_button.h"
+#include "shared/widgets/link_button.h"
 #include "shared/widgets/text_input_field.h"
 #include "shared/widgets/text_label.h"
 
@@ -178,6 +179,9 @@ DesktopLoginScreen::DesktopLoginScreen(CellContainer& cells, QWidget* parent) : 
     intro->setWordWrap(true);
     column->addWidget(intro);
     column->addSpacing(24);
+    // The texts line up with the fields' surfaces, which sit inside their shadow margins.
+    for (QWidget* text : {static_cast<QWidget*>(title), static_cast<QWidget*>(intro)})
+        text->setContentsMargins(NeumorphicBox::shadowMargin, 0, NeumorphicBox::shadowMargin, 0);
 
     m_errorBox = new QWidget(form);
     m_errorBox->setObjectName(QStringLiteral("loginErrorBox"));
@@ -189,7 +193,10 @@ DesktopLoginScreen::DesktopLoginScreen(CellContainer& cells, QWidget* parent) : 
     m_errorLabel->setObjectName(QStringLiteral("loginError"));
     m_errorLabel->setWordWrap(true);
     errorRow->addWidget(m_errorLabel, 1);
-    column->addWidget(m_errorBox);
+    auto* errorSlot = new QHBoxLayout;
+    errorSlot->setContentsMargins(NeumorphicBox::shadowMargin, 0, NeumorphicBox::shadowMargin, 0);
+    errorSlot->addWidget(m_errorBox);
+    column->addLayout(errorSlot);
     column->addSpacing(12);
 
     m_email = new TextInputField(QStringLiteral("Business Email"), AppIcon::Mail, form);
@@ -208,7 +215,15 @@ DesktopLoginScreen::DesktopLoginScreen(CellContainer& cells, QWidget* parent) : 
     m_button->setObjectName(QStringLiteral("loginButton"));
     connect(m_button, &QAbstractButton::clicked, this, &DesktopLoginScreen::handleLogin);
     column->addWidget(m_button);
-    column->addSpacing(24);
+    column->addSpacing(10);
+    // Without a phone to pair with, a business can still be kept on this computer alone.
+    m_offline = new LinkButton(tx("login_create_offline"), form);
+    m_offline->setObjectName(QStringLiteral("createOfflineLink"));
+    connect(m_offline, &QAbstractButton::clicked, this, &DesktopLoginScreen::createOffline);
+    connect(&AppLocalization::instance(), &AppLocalization::languageChanged, this,
+            [this] { m_offline->setText(tx("login_create_offline")); });
+    column->addWidget(m_offline);
+    column->addSpacing(18);
 
     auto* help = new NeumorphicBox(nullptr, form);
     auto* helpBody = new QWidget;
@@ -240,6 +255,7 @@ DesktopLoginScreen::DesktopLoginScreen(CellContainer& cells, QWidget* parent) : 
 
     setTabOrder(m_email->lineEdit(), m_password->lineEdit());
     setTabOrder(m_password->lineEdit(), m_button);
+    setTabOrder(m_button, m_offline);
     restyle();
     refresh();
 }
@@ -270,7 +286,15 @@ void DesktopLoginScreen::refresh() {
     m_email->setEnabled(!m_loading);
     m_password->setEnabled(!m_loading);
     m_button->setEnabled(!m_loading);
+    m_offline->setEnabled(!m_loading);
     m_button->setText(m_loading ? m_status.value_or(QStringLiteral("Connecting...")) : QStringLiteral("Log In & Sync Business"));
+}
+
+void DesktopLoginScreen::createOffline() {
+    if (m_loading) return;
+    // Pushed, so the business form's back arrow returns here.
+    const std::shared_ptr<AppRouter> router = m_cells.read(routerProvider);
+    if (router->isShowing(this)) router->push(QStringLiteral("/onboarding/add"));
 }
 
 void DesktopLoginScreen::handleLogin() {

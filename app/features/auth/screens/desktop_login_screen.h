@@ -14,6 +14,7 @@ namespace kesto {
 
 class CellContainer;
 class ColorButton;
+class LinkButton;
 class TextInputField;
 class TextLabel;
 
@@ -25,11 +26,14 @@ public:
     TextInputField* emailField() const { return m_email; }
     TextInputField* passwordField() const { return m_password; }
     ColorButton* loginButton() const { return m_button; }
+    // Opens the business form, to keep a business on this computer without the sync server.
+    LinkButton* offlineLink() const { return m_offline; }
     bool isLoading() const { return m_loading; }
     // The error shown in the red box, or empty.
     QString errorText() const { return m_error.value_or(QString()); }
 
     void handleLogin();
+    void createOffline();
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -48,6 +52,7 @@ private:
     TextInputField* m_email = nullptr;
     TextInputField* m_password = nullptr;
     ColorButton* m_button = nullptr;
+    LinkButton* m_offline = nullptr;
     QWidget* m_errorBox = nullptr;
     TextLabel* m_errorLabel = nullptr;
     QList<TextLabel*> m_secondary;

@@ -11,6 +11,7 @@
 #include "features/auth/widgets/add_business_sheet.h"
 #include "shared/widgets/badges.h"
 #include "shared/widgets/bottom_sheet.h"
+#include "shared/widgets/chip.h"
 #include "shared/widgets/color_button.h"
 #include "shared/widgets/confirm_dialog.h"
 #include "shared/widgets/icon_button.h"
@@ -190,12 +191,9 @@ AccountSwitcherSheet::AccountSwitcherSheet(QWidget* anchor, CellContainer& cells
     titles->addWidget(new TextLabel(QStringLiteral("Manage up to 3 business accounts"), 12, QFont::Normal,
                                     TextLabel::Tone::Secondary));
     head->addLayout(titles, 1);
-    m_count = new TextLabel({}, 13, QFont::Bold);
+    m_count = new Chip({}, NeumorphicTheme::success());
     m_count->setObjectName(QStringLiteral("accountCountBadge"));
-    m_count->setColor(NeumorphicTheme::success());
-    m_count->setContentsMargins(10, 4, 10, 4);
-    m_count->setStyleSheet(QStringLiteral("background: %1; border-radius: 10px;")
-                               .arg(NeumorphicTheme::withAlpha(NeumorphicTheme::success(), 0.14).name(QColor::HexArgb)));
+    m_count->setPixelSize(13);
     head->addWidget(m_count);
     column->addLayout(head);
 
@@ -252,11 +250,10 @@ QWidget* AccountSwitcherSheet::buildAccountTile(const AccountProfile& profile, b
     name->setElided(true);
     nameRow->addWidget(name, 1);
     if (isActive) {
-        auto* badge = new TextLabel(QStringLiteral("ACTIVE"), 10, QFont::Bold);
+        auto* badge = new Chip(QStringLiteral("ACTIVE"));
         badge->setObjectName(QStringLiteral("activeBadge"));
-        badge->setColor(Qt::white);
-        badge->setContentsMargins(6, 2, 6, 2);
-        badge->setStyleSheet(QStringLiteral("background: %1; border-radius: 6px;").arg(NeumorphicTheme::colors().brand.name()));
+        badge->setPixelSize(10);
+        badge->setFilled(true);
         nameRow->addWidget(badge);
     }
     texts->addLayout(nameRow);

@@ -17,6 +17,7 @@ namespace kesto {
 
 class BottomSheet;
 class ColorButton;
+class Chip;
 class TextLabel;
 
 class AccountSwitcherSheet : public QWidget {
@@ -25,7 +26,7 @@ public:
     static AccountSwitcherSheet* show(QWidget* anchor, CellContainer& cells);
 
     QList<QWidget*> tiles() const { return m_tiles; }
-    TextLabel* countBadge() const { return m_count; }
+    Chip* countBadge() const { return m_count; }
     ColorButton* addButton() const { return m_add; }
     BottomSheet* sheet() const { return m_sheet; }
 
@@ -43,7 +44,7 @@ private:
     QPointer<QWidget> m_anchor;
     QPointer<BottomSheet> m_sheet;
     QVBoxLayout* m_list;
-    TextLabel* m_count;
+    Chip* m_count;
     ColorButton* m_add;
     QList<QWidget*> m_tiles;
     int m_savedCount = 0;

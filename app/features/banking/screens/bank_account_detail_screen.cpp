@@ -4,6 +4,7 @@
 #include "core/routing/app_routes.h"
 #include "core/state/app_providers.h"
 #include "core/theme/neumorphic_theme.h"
+#include "core/utils/currency_utils.h"
 #include "features/banking/data/banking_providers.h"
 #include "features/banking/widgets/bank_logo_view.h"
 #include "features/banking/widgets/banking_parts.h"
@@ -31,14 +32,24 @@ QString wholeNumber(double value) {
     return QString::number(rounded == 0 ? 0.0 : rounded, 'f', 0);
 }
 
-// The red "money out" action: a tray with an arrow leaving it.
+// The red "money out" action: a tray with an arrow leaving it, and its words beside it.
 class OutboxButton : public QToolButton {
 public:
     explicit OutboxButton(QWidget* parent) : QToolButton(parent) {
-        setFixedSize(40, 40);
+        setFixedHeight(40);
         setAutoRaise(true);
         setCursor(Qt::PointingHandCursor);
         setObjectName(QStringLiteral("withdrawButton"));
+    }
+    void setLabel(const QString& text) {
+        setText(text);
+        setAccessibleName(text);
+        QFont f = NeumorphicTheme::font();
+        f.setPixelSize(14);
+        f.setBold(true);
+        setFont(f);
+        setFixedWidth(40 + QFontMetrics(f).horizontalAdvance(text) + 14);
+        update();
     }
 
 protected:
@@ -51,9 +62,14 @@ protected:
             hover.setAlpha(isDown() ? 50 : 26);
             p.setPen(Qt::NoPen);
             p.setBrush(hover);
-            p.drawEllipse(rect().adjusted(2, 2, -2, -2));
+            p.drawRoundedRect(QRectF(rect()).adjusted(2, 2, -2, -2), 18, 18);
         }
-        p.translate(8, 8);
+        const bool rtl = layoutDirection() == Qt::RightToLeft;
+        p.setPen(red);
+        p.setFont(font());
+        const QRect words = rtl ? QRect(10, 0, width() - 50, height()) : QRect(40, 0, width() - 50, height());
+        p.drawText(words, Qt::AlignVCenter | Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft), text());
+        p.translate(rtl ? width() - 32 : 8, 8);
         p.setPen(QPen(red, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         p.setBrush(Qt::NoBrush);
         QPolygonF tray;
@@ -233,7 +249,9 @@ QString BankAccountDetailScreen::headerBalanceText() const {
 void BankAccountDetailScreen::retranslate() {
     setLayoutDirection(textDirection());
     m_bar->setTitle(tx("bank_statement"));
-    m_bar->findChild<QToolButton*>(QStringLiteral("withdrawButton"))->setToolTip(tx("withdraw_funds"));
+    auto* withdraw = static_cast<OutboxButton*>(m_bar->findChild<QToolButton*>(QStringLiteral("withdrawButton")));
+    withdraw->setToolTip(tx("withdraw_funds"));
+    withdraw->setLabel(tx("withdraw_funds"));
     m_heading->setText(tx("transaction_history"));
     alignToStart(m_heading);
 
@@ -334,8 +352,8 @@ void BankAccountDetailScreen::renderHeader() {
     auto* bottom = new QHBoxLayout;
     auto* caption = makeLabel(tx("current_balance"), 15, false, body);
     setLabelColor(caption, c.textSecondary);
-    const double shown = std::abs(m_detail->balance) < 0.005 ? 0.0 : m_detail->balance;
-    auto* balance = makeLabel(a.currency() + QLatin1Char(' ') + QString::number(shown, 'f', 2), 24, true, body);
+    // The header writes the account's own currency without grouping.
+    auto* balance = makeLabel(CurrencyUtils::formatPlain(a.currency(), m_detail->balance), 24, true, body);
     balance->setObjectName(QStringLiteral("headerBalance"));
     setLabelColor(balance, QColor(bankBlue));
     bottom->addWidget(caption);

@@ -4,138 +4,153 @@
 #include "core/routing/app_routes.h"
 #include "core/state/app_providers.h"
 #include "core/state/current_company.h"
+#include "core/theme/neumorphic_box.h"
 #include "core/theme/neumorphic_theme.h"
-#include "core/utils/amount_parser.h"
+#include "core/utils/app_exception.h"
+#include "core/utils/currency_utils.h"
 #include "features/banking/data/banking_providers.h"
 #include "features/banking/widgets/banking_parts.h"
-#include "shared/widgets/state_stack.h"
+#include "shared/widgets/amount_field.h"
+#include "shared/widgets/combo_field.h"
+#include "shared/widgets/save_button.h"
 #include "shared/widgets/screen_header.h"
-#include "shared/widgets/desktop_shell.h"
 #include "shared/widgets/snack_bar.h"
+#include "shared/widgets/state_stack.h"
+#include "shared/widgets/text_input_field.h"
+#include "shared/widgets/text_label.h"
 
 #include <QCoro/QCoroFuture>
 #include <QComboBox>
 #include <QDebug>
 #include <QLineEdit>
 #include <QPainter>
-#include <QPointer>
 #include <QProgressBar>
-#include <QPushButton>
-#include <QScrollArea>
-#include <QVBoxLayout>
+
+#include <memory>
 
 namespace kesto {
 
 WithdrawScreen::WithdrawScreen(CellContainer& cells, QString bankAccountId, QWidget* parent)
-    : QWidget(parent), m_cells(cells), m_id(std::move(bankAccountId)) {
+    : FormScreen(cells, parent), m_id(std::move(bankAccountId)) {
     setObjectName(QStringLiteral("WithdrawScreen"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    m_bar = new ScreenHeader(this);
-    m_bar->setBackVisible(true);
-    connect(m_bar, &ScreenHeader::backClicked, this, &WithdrawScreen::leave);
-    column->addWidget(m_bar);
+    setSaveKey(QStringLiteral("confirm_withdrawal"));
+    saveButton()->setObjectName(QStringLiteral("confirmWithdrawal"));
+    saveButton()->setColor(NeumorphicTheme::danger());
 
-    auto* form = new QWidget;
-    auto* v = new QVBoxLayout(form);
-    v->setContentsMargins(12, 8, 12, 32);
-    v->setSpacing(18);
-    auto* fields = new QWidget;
-    auto* f = new QVBoxLayout(fields);
-    f->setContentsMargins(4, 4, 4, 4);
-    f->setSpacing(8);
-    m_amountLabel = fieldLabel(fields);
-    f->addWidget(m_amountLabel);
-    m_amount = new QLineEdit(fields);
-    m_amount->setObjectName(QStringLiteral("withdrawAmount"));
-    m_amount->setPlaceholderText(QStringLiteral("0.00"));
-    m_amount->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    m_amount->setMaxLength(20);
-    m_prefix = makeLabel({}, 14, true);
-    setLabelColor(m_prefix, NeumorphicTheme::colors().textSecondary);
-    setLineEditPrefix(m_amount, m_prefix);
-    f->addWidget(m_amount);
-    m_descriptionLabel = fieldLabel(fields);
-    f->addWidget(m_descriptionLabel);
-    m_description = new QLineEdit(fields);
-    m_description->setObjectName(QStringLiteral("withdrawDescription"));
-    f->addWidget(m_description);
-    m_accountLabel = fieldLabel(fields);
-    f->addWidget(m_accountLabel);
-    m_accountsLoading = thinProgressBar(fields);
-    f->addWidget(m_accountsLoading);
-    m_accountsError = makeLabel({}, 13, false, fields);
-    m_accountsError->setProperty("fieldText", true);
-    m_accountsError->setWordWrap(true);
-    setLabelColor(m_accountsError, NeumorphicTheme::errorText());
-    f->addWidget(m_accountsError);
-    m_accounts = new QComboBox(fields);
-    m_accounts->setObjectName(QStringLiteral("withdrawAccount"));
-    m_accounts->setMinimumHeight(38);
-    decorateCombo(m_accounts);
-    f->addWidget(m_accounts);
-    connect(m_accounts, &QComboBox::activated, this, [this](int index) {
+    // Which account the money leaves, and what it holds now.
+    m_sourceName = new TextLabel({}, 16, QFont::Bold);
+    m_sourceName->setObjectName(QStringLiteral("withdrawSource"));
+    m_sourceName->setWordWrap(true);
+    m_sourceName->setContentsMargins(NeumorphicBox::shadowMargin + 4, 0, NeumorphicBox::shadowMargin + 4, 0);
+    addToCard(m_sourceName);
+    m_sourceBalance = new TextLabel({}, 14, QFont::Normal, TextLabel::Tone::Secondary);
+    m_sourceBalance->setObjectName(QStringLiteral("withdrawSourceBalance"));
+    m_sourceBalance->setContentsMargins(NeumorphicBox::shadowMargin + 4, 0, NeumorphicBox::shadowMargin + 4, 10);
+    addToCard(m_sourceBalance);
+
+    m_amount = addField(new AmountField({}));
+    m_amount->lineEdit()->setObjectName(QStringLiteral("withdrawAmount"));
+    m_amount->setHint(QStringLiteral("0.00"));
+    m_amount->lineEdit()->setMaxLength(20);
+    m_description = addField(new TextInputField({}));
+    m_description->lineEdit()->setObjectName(QStringLiteral("withdrawDescription"));
+    m_accounts = addField(new ComboField({}));
+    m_accounts->comboBox()->setObjectName(QStringLiteral("withdrawAccount"));
+    m_accountsLoading = thinProgressBar();
+    addToCard(m_accountsLoading);
+    m_accountsState = new TextLabel({}, 13);
+    m_accountsState->setColor(NeumorphicTheme::errorText());
+    m_accountsState->setWordWrap(true);
+    m_accountsState->hide();
+    addToCard(m_accountsState);
+    connect(m_accounts, &ComboField::activated, this, [this](int index) {
         if (index >= 0 && index < m_accountList.size()) m_selected = m_accountList.at(index);
     });
-    auto* box = new NeumorphicBox(fields);
-    box->setInsets({22, 18, 22, 22});
-    v->addWidget(box);
 
-    const QColor red = NeumorphicTheme::danger();
-    m_confirm = formButton(red, form);
-    m_confirm->setObjectName(QStringLiteral("confirmWithdrawal"));
-    connect(m_confirm, &QPushButton::clicked, this, [this] { handleWithdraw(); });
-    connect(m_amount, &QLineEdit::returnPressed, m_confirm, &QPushButton::click);
-    v->addWidget(m_confirm, 0, Qt::AlignHCenter);
-    v->addStretch(1);
-
-    auto* scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(form);
-    m_body = new StateStack(DesktopShell::formBody(scroll), std::nullopt, this);
-    column->addWidget(m_body, 1);
+    saveButton()->setCheck([this] { return check(); });
+    // Read before the press: the task must not touch the screen after its first wait.
+    auto posted = std::make_shared<bool>(false);
+    saveButton()->setTask([this, posted]() -> QCoro::Task<> {
+        *posted = false;
+        const auto repo = m_cells.read(bankingRepositoryProvider);
+        const QString description = m_description->text().isEmpty() ? tx("withdrawal") : m_description->text();
+        Withdrawal withdrawal{.bankAccountId = m_id,
+                              .description = description,
+                              .targetAccountId = m_selected->id(),
+                              .createdBy = {},
+                              .amount = *m_amount->value()};
+        std::optional<User> user;
+        try {
+            user = co_await repo->actingUser();
+        } catch (...) {
+            qDebug().noquote() << "[WithdrawScreen] acting user not read:" << exceptionText(std::current_exception());
+        }
+        // With no user nothing is written and the form stays.
+        if (!user) co_return;
+        withdrawal.createdBy = user->id();
+        try {
+            co_await repo->withdraw(std::move(withdrawal));
+        } catch (...) {
+            // Nothing was written (one transaction); the input stays for another try.
+            throw std::runtime_error((tx("error") + QStringLiteral(": ") + failureText(std::current_exception())).toStdString());
+        }
+        *posted = true;
+    });
+    saveButton()->setDone(m_cells.read(routerProvider).get(), [this, posted] {
+        if (*posted) leave();
+    });
+    submitOnEnter(m_amount->lineEdit());
 
     connect(&AppLocalization::instance(), &AppLocalization::languageChanged, this, &WithdrawScreen::retranslate);
     retranslate();
-    m_body->showBusy();
-    m_accountsLoading->show();
-    m_accountsError->hide();
+    pageView()->showBusy();
     m_accounts->hide();
+    cells.listen(bankAccountDetailProvider(m_id), this, [this](const auto& source) { onSource(source); }, true);
     cells.listen(currentCompanyProvider, this, [this](const auto& company) { onCompany(company); }, true);
 }
 
-QString WithdrawScreen::messageShown() const { return m_body->message(); }
+QLineEdit* WithdrawScreen::amountField() const { return m_amount->lineEdit(); }
+QLineEdit* WithdrawScreen::descriptionField() const { return m_description->lineEdit(); }
+QComboBox* WithdrawScreen::accountBox() const { return m_accounts->comboBox(); }
+bool WithdrawScreen::isBusy() const { return saveButton()->isBusy(); }
+QString WithdrawScreen::messageShown() const { return pageView()->message(); }
+QString WithdrawScreen::sourceText() const { return m_sourceName->fullText() + QLatin1Char('\n') + m_sourceBalance->fullText(); }
 
 void WithdrawScreen::retranslate() {
     setLayoutDirection(textDirection());
-    alignFieldLabels(this);
-    m_bar->setTitle(tx("withdraw_funds"));
-    m_amountLabel->setText(tx("withdraw_amount"));
-    m_descriptionLabel->setText(tx("description"));
-    m_description->setPlaceholderText(tx("withdrawal_description_hint"));
-    m_accountLabel->setText(tx("gl_account"));
-    m_confirm->setText(tx("confirm_withdrawal"));
+    setTitle(tx("withdraw_funds"));
+    m_amount->setLabel(tx("withdraw_amount"));
+    m_amount->setHint(QStringLiteral("0.00"));
+    m_description->setLabel(tx("description"));
+    m_description->lineEdit()->setPlaceholderText(tx("withdrawal_description_hint"));
+    m_accounts->setLabel(tx("gl_account"));
+    if (m_source) onSource(AsyncValue<BankAccountWithBalance>::data(*m_source));
+}
+
+void WithdrawScreen::onSource(const AsyncValue<BankAccountWithBalance>& source) {
+    if (!source.hasValue()) return;
+    m_source = source.value();
+    const BankAccount& a = m_source->account;
+    m_sourceName->setText(a.accountName() + QStringLiteral(" · ") + a.bankName());
+    m_sourceBalance->setText(tx("current_balance") + QStringLiteral(": ") + CurrencyUtils::format(a.currency(), m_source->balance));
 }
 
 void WithdrawScreen::onCompany(const AsyncValue<std::optional<Company>>& company) {
     if (company.hasError()) {
-        m_body->showMessage(tx("error") + QStringLiteral(": ") + failureText(company.error()));
+        pageView()->showMessage(tx("error") + QStringLiteral(": ") + failureText(company.error()));
         return;
     }
     if (!company.hasValue()) {
-        m_body->showBusy();
+        pageView()->showBusy();
         return;
     }
     m_company = company.value();
     if (!m_company) {
-        m_body->showMessage(tx("no_business_found"));
+        pageView()->showMessage(tx("no_business_found"));
         return;
     }
-    m_prefix->setText(m_company->baseCurrency() + QLatin1Char(' '));
-    placeLineEditPrefix(m_amount, m_prefix);
-    m_body->showContent();
+    m_amount->setCurrency(m_company->baseCurrency());
+    pageView()->showContent();
     if (m_accountsCompanyId == m_company->id()) return;
     m_accountsCompanyId = m_company->id();
     m_cells.listen(withdrawAccountsProvider(m_accountsCompanyId), this, [this](const auto& a) { onAccounts(a); }, true);
@@ -144,16 +159,17 @@ void WithdrawScreen::onCompany(const AsyncValue<std::optional<Company>>& company
 void WithdrawScreen::onAccounts(const AsyncValue<QList<Account>>& accounts) {
     m_accountsLoading->setVisible(accounts.isLoading() && !accounts.hasError());
     if (accounts.hasError()) {
-        m_accountsError->setText(tx("error_loading_accounts") + QStringLiteral(": ") + failureText(accounts.error()));
-        m_accountsError->show();
+        m_accountsState->setText(tx("error_loading_accounts") + QStringLiteral(": ") + failureText(accounts.error()));
+        m_accountsState->show();
         m_accounts->hide();
         return;
     }
-    m_accountsError->hide();
     if (!accounts.hasValue()) {
+        m_accountsState->hide();
         m_accounts->hide();
         return;
     }
+    m_accountsState->hide();
     m_accountList = accounts.value();
     m_accounts->clear();
     for (const Account& a : m_accountList) m_accounts->addItem(a.code() + QStringLiteral(" - ") + a.name(), a.id());
@@ -167,64 +183,22 @@ void WithdrawScreen::onAccounts(const AsyncValue<QList<Account>>& accounts) {
     m_accounts->show();
 }
 
-void WithdrawScreen::setBusy(bool busy) {
-    m_busy = busy;
-    m_confirm->setEnabled(!busy);
-}
-
-QCoro::Task<> WithdrawScreen::handleWithdraw() {
-    // A second press while the first runs would post the withdrawal twice.
-    if (m_busy) co_return;
-    const QString text = m_amount->text();
+bool WithdrawScreen::check() {
     // A press that cannot withdraw says why instead of doing nothing.
-    const double amount = parseAmount(text).value_or(0.0);
-    if (!(amount > 0)) {
+    const std::optional<double> amount = m_amount->value();
+    if (!amount || !(*amount > 0)) {
         SnackBar::show(this, tx("enter_amount_above_zero"), SnackBar::Kind::Warning);
-        co_return;
+        return false;
     }
     if (!m_selected) {
         SnackBar::show(this, tx("choose_account_to_pay_into"), SnackBar::Kind::Warning);
-        co_return;
+        return false;
     }
-    QPointer<WithdrawScreen> self(this);
-    setBusy(true);
-    const auto repo = m_cells.read(bankingRepositoryProvider);
-    std::optional<User> user;
-    try {
-        user = co_await repo->actingUser();
-    } catch (...) {
-        qDebug().noquote() << "[WithdrawScreen] acting user not read:" << exceptionText(std::current_exception());
-    }
-    if (!self) co_return;
-    if (!user) {
-        setBusy(false);
-        co_return;
-    }
-    const QString description = m_description->text().isEmpty() ? tx("withdrawal") : m_description->text();
-    Withdrawal withdrawal{.bankAccountId = m_id,
-                          .description = description,
-                          .targetAccountId = m_selected->id(),
-                          .createdBy = user->id(),
-                          .amount = amount};
-    std::exception_ptr failure;
-    try {
-        co_await repo->withdraw(std::move(withdrawal));
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self) co_return;
-    setBusy(false);
-    if (failure) {
-        // Nothing was written (one transaction); the input stays for another try.
-        SnackBar::show(this, tx("error") + QStringLiteral(": ") + failureText(failure), SnackBar::Kind::Error);
-        co_return;
-    }
-    leave();
+    return true;
 }
 
 void WithdrawScreen::leave() {
     const auto router = m_cells.read(routerProvider);
-    // A save that ends after the user went elsewhere must not take the new page away.
     if (!router->isShowing(this)) return;
     if (router->canPop())
         router->pop();

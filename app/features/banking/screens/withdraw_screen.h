@@ -4,33 +4,35 @@
 
 #include "core/state/cell.h"
 #include "features/banking/data/banking_repository.h"
+#include "shared/widgets/form_screen.h"
+#include "shared/widgets/save_button.h"
 
-#include <QCoro/QCoroTask>
-#include <QWidget>
 #include <optional>
 
 class QComboBox;
-class QLabel;
 class QLineEdit;
 class QProgressBar;
-class QPushButton;
 
 namespace kesto {
 
-class StateStack;
-class ScreenHeader;
+class AmountField;
+class ComboField;
+class TextInputField;
+class TextLabel;
 
-class WithdrawScreen : public QWidget {
+class WithdrawScreen : public FormScreen {
     Q_OBJECT
 public:
     WithdrawScreen(CellContainer& cells, QString bankAccountId, QWidget* parent = nullptr);
 
-    QLineEdit* amountField() const { return m_amount; }
-    QLineEdit* descriptionField() const { return m_description; }
-    QComboBox* accountBox() const { return m_accounts; }
-    QPushButton* confirmButton() const { return m_confirm; }
+    QLineEdit* amountField() const;
+    QLineEdit* descriptionField() const;
+    QComboBox* accountBox() const;
+    SaveButton* confirmButton() const { return saveButton(); }
+    // The account the money leaves and its balance ("Main · Meezan Bank", "Current Balance: ...").
+    QString sourceText() const;
     QString messageShown() const;
-    bool isBusy() const { return m_busy; }
+    bool isBusy() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -38,31 +40,25 @@ protected:
 private:
     void onCompany(const AsyncValue<std::optional<Company>>& company);
     void onAccounts(const AsyncValue<QList<Account>>& accounts);
-    QCoro::Task<> handleWithdraw();
-    void setBusy(bool busy);
+    void onSource(const AsyncValue<BankAccountWithBalance>& source);
+    bool check();
     void retranslate();
     void leave();
 
-    CellContainer& m_cells;
     QString m_id;
     std::optional<Company> m_company;
+    std::optional<BankAccountWithBalance> m_source;
     QString m_accountsCompanyId;
     QList<Account> m_accountList;
     std::optional<Account> m_selected;
-    bool m_busy = false;
 
-    ScreenHeader* m_bar;
-    StateStack* m_body;
-    QLabel* m_amountLabel;
-    QLabel* m_prefix;
-    QLineEdit* m_amount;
-    QLabel* m_descriptionLabel;
-    QLineEdit* m_description;
-    QLabel* m_accountLabel;
+    TextLabel* m_sourceName;
+    TextLabel* m_sourceBalance;
+    AmountField* m_amount;
+    TextInputField* m_description;
+    ComboField* m_accounts;
     QProgressBar* m_accountsLoading;
-    QLabel* m_accountsError;
-    QComboBox* m_accounts;
-    QPushButton* m_confirm;
+    TextLabel* m_accountsState;
 };
 
 }  // namespace kesto

@@ -6,6 +6,7 @@
 #include "core/theme/neumorphic_box.h"
 #include "core/theme/neumorphic_theme.h"
 #include "core/utils/app_exception.h"
+#include "core/utils/currency_utils.h"
 #include "features/inventory/data/inventory_providers.h"
 #include "features/inventory/data/inventory_rules.h"
 #include "features/inventory/widgets/item_type_style.h"
@@ -271,7 +272,7 @@ void InventoryItemDetailScreen::showProduct() {
     m_name->setText(p.name());
     m_category->setText(tx("category") + QStringLiteral(": ") + QString(p.type()).replace(QLatin1Char('_'), QLatin1Char(' ')).toUpper());
     m_code->setText(tx("product_code") + QStringLiteral(": ") + p.code());
-    m_price->setText(m_currency + QLatin1Char(' ') + QString::number(p.salePrice(), 'f', 2));
+    m_price->setText(CurrencyUtils::format(m_currency, p.salePrice()));
     m_stock->setText(wholeNumberText(p.quantityOnHand()));
     m_stock->setColor(stockColor(p.quantityOnHand()));
     const bool product = p.type() == productType;

@@ -137,21 +137,13 @@ QString wholeText(double v) { return QString::number(std::round(v), 'f', 0); }
 
 }  // namespace
 
-CreateInvoiceScreen::CreateInvoiceScreen(CellContainer& cells, QWidget* parent) : QWidget(parent), m_cells(cells) {
+CreateInvoiceScreen::CreateInvoiceScreen(CellContainer& cells, QWidget* parent) : FormScreen(cells, parent) {
     setObjectName(QStringLiteral("CreateInvoiceScreen"));
-    m_header = new ScreenHeader(this);
-    m_header->setBackVisible(true);
-    connect(m_header, &ScreenHeader::backClicked, this, &CreateInvoiceScreen::leave);
-    // Escape and Alt+Left go back as the header's arrow does.
-    for (const QKeySequence& keys : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::ALT | Qt::Key_Left)}) {
-        auto* shortcut = new QShortcut(keys, this);
-        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(shortcut, &QShortcut::activated, this, &CreateInvoiceScreen::leave);
-    }
+    setFallback(QStringLiteral("/invoices"));
 
     auto* page = new QWidget;
     auto* column = new QVBoxLayout(page);
-    column->setContentsMargins(8, 0, 8, 28);
+    column->setContentsMargins(0, 0, 0, 4);
     column->setSpacing(6);
 
     // 1-2. Customer.
@@ -296,24 +288,13 @@ CreateInvoiceScreen::CreateInvoiceScreen(CellContainer& cells, QWidget* parent) 
     column->addSpacing(8);
     column->addWidget(totalsBox);
 
-    // 11. Save.
-    m_save = new SaveButton({}, invoiceStyle::accentBlue(), page);
-    m_save->setObjectName(QStringLiteral("saveInvoiceButton"));
-    m_save->setFixedWidth(260 + 2 * NeumorphicBox::shadowMargin);
-    column->addWidget(m_save, 0, Qt::AlignHCenter);
-    column->addStretch(1);
+    addWidget(page);
 
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(page);
-    m_body = new StateStack(DesktopShell::formBody(scroll));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    outer->addWidget(m_header);
-    outer->addWidget(m_body, 1);
+    // 11. Save, the form's own button.
+    m_save = FormScreen::saveButton();
+    m_save->setColor(invoiceStyle::accentBlue());
+    m_save->setObjectName(QStringLiteral("saveInvoiceButton"));
+    setSaveKey(QStringLiteral("save_invoice"));
 
     connect(m_walkIn, &QPushButton::clicked, this, [this] { walkIn(); });
     connect(m_quickAdd, &QPushButton::clicked, this, [this] { quickAdd(); });
@@ -347,12 +328,11 @@ CreateInvoiceScreen::CreateInvoiceScreen(CellContainer& cells, QWidget* parent) 
     connect(m_addProduct, &QAbstractButton::clicked, this, [this] { openPicker(); });
     connect(m_scan, &QAbstractButton::clicked, this, [this] { scanWithCamera(); });
     m_save->setTask([this]() -> QCoro::Task<> { return save(); });
-    m_save->setDone(m_cells.read(routerProvider).get(), [this] { leave(); });
 
     m_keyFilter = new GunKeyFilter(this);
     connect(&AppLocalization::instance(), &AppLocalization::languageChanged, this, &CreateInvoiceScreen::retranslate);
     retranslate();
-    m_body->showBusy();
+    pageView()->showBusy();
     m_cells.listen(currentCompanyProvider, this, [this](const auto&) { onCompany(); });
     onCompany();
 }
@@ -361,7 +341,7 @@ CreateInvoiceScreen::~CreateInvoiceScreen() { *m_alive = false; }
 
 void CreateInvoiceScreen::retranslate() {
     setLayoutDirection(textDirection());
-    m_header->setTitle(tx("create_invoice"));
+    setTitle(tx("create_invoice"));
     m_customerTitle->setText(tx("customer"));
     m_customerField->setPlaceholder(tx("select_customer"));
     m_methodTitle->setText(tx("payment_method"));
@@ -406,19 +386,19 @@ void CreateInvoiceScreen::retranslate() {
 void CreateInvoiceScreen::onCompany() {
     const auto company = m_cells.read(currentCompanyProvider);
     if (company.hasError()) {
-        m_body->showMessage(tx("error") + QStringLiteral(": ") + failureText(company.error()));
+        pageView()->showMessage(tx("error") + QStringLiteral(": ") + failureText(company.error()));
         return;
     }
     if (!company.hasValue()) {
-        m_body->showBusy();
+        pageView()->showBusy();
         return;
     }
     m_company = company.value();
     if (!m_company) {
-        m_body->showMessage(tx("no_business_found"));
+        pageView()->showMessage(tx("no_business_found"));
         return;
     }
-    m_body->showContent();
+    pageView()->showContent();
     for (InvoiceItemCard* card : m_cards) card->setCurrency(m_company->baseCurrency());
     m_delivery->setCurrency(m_company->baseCurrency());
     subscribe(m_company->id());
@@ -886,28 +866,18 @@ QCoro::Task<> CreateInvoiceScreen::save() {
     // The save button leaves the form next, while it is still the shown page.
 }
 
-void CreateInvoiceScreen::leave() {
-    const auto router = m_cells.read(routerProvider);
-    // A save that ends after the user went elsewhere must not take the new page away.
-    if (!router->isShowing(this)) return;
-    if (router->canPop())
-        router->pop();
-    else
-        router->go(QStringLiteral("/invoices"));
-}
-
 void CreateInvoiceScreen::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), NeumorphicTheme::colors().background);
 }
 
 void CreateInvoiceScreen::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
+    FormScreen::showEvent(event);
     maybeStartTour();
 }
 
 void CreateInvoiceScreen::maybeStartTour() {
-    if (m_tourTried || !isVisible() || !m_body->isShowingContent()) return;
+    if (m_tourTried || !isVisible() || !pageView()->isShowingContent()) return;
     m_tourTried = true;
     QTimer::singleShot(0, this, [this] {
         auto run = [this] {

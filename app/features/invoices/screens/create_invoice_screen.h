@@ -11,7 +11,7 @@
 #include <QCoro/QCoroTask>
 #include <QFuture>
 #include <QPointer>
-#include <QWidget>
+#include "shared/widgets/form_screen.h"
 #include <memory>
 #include <optional>
 
@@ -36,14 +36,14 @@ class TextInputField;
 class TextLabel;
 class GunKeyFilter;
 
-class CreateInvoiceScreen : public QWidget {
+class CreateInvoiceScreen : public FormScreen {
     Q_OBJECT
 public:
     explicit CreateInvoiceScreen(CellContainer& cells, QWidget* parent = nullptr);
     ~CreateInvoiceScreen() override;
 
     // For tests and the tour.
-    StateStack* body() const { return m_body; }
+    StateStack* body() const { return pageView(); }
     QComboBox* customerBox() const { return m_customerBox; }
     QPushButton* walkInButton() const { return m_walkIn; }
     QPushButton* quickAddButton() const { return m_quickAdd; }
@@ -89,7 +89,6 @@ private:
     void addItem(const InvoiceFormItem& item);
     bool validateFields();
     void showRefusal(const QString& message);
-    void leave();
     void maybeStartTour();
     QCoro::Task<> walkIn();
     QCoro::Task<> quickAdd();
@@ -100,7 +99,6 @@ private:
     // True when the key was a scanner's Enter and is consumed.
     bool onHardwareKey(QObject* receiver, QKeyEvent* event);
 
-    CellContainer& m_cells;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     std::optional<Company> m_company;
     QString m_subscribedCompany;
@@ -115,8 +113,6 @@ private:
     GunScanBuffer m_gun;
     GunKeyFilter* m_keyFilter = nullptr;
 
-    ScreenHeader* m_header;
-    StateStack* m_body;
     TextLabel* m_customerTitle;
     QPushButton* m_walkIn;
     QPushButton* m_quickAdd;

@@ -4,7 +4,6 @@
 #include "core/routing/app_routes.h"
 #include "core/state/current_company.h"
 #include "core/state/guided_tour.h"
-#include "core/theme/neumorphic_box.h"
 #include "core/theme/neumorphic_theme.h"
 #include "core/utils/app_exception.h"
 #include "core/utils/currency_utils.h"
@@ -13,26 +12,21 @@
 #include "features/invoices/data/invoice_providers.h"
 #include "features/invoices/widgets/invoice_status_style.h"
 #include "shared/widgets/badges.h"
+#include "shared/widgets/async_view.h"
+#include "shared/widgets/card_content.h"
 #include "shared/widgets/card_list.h"
 #include "shared/widgets/color_button.h"
-#include "shared/widgets/screen_header.h"
+#include "shared/widgets/tab_strip.h"
 #include "shared/widgets/search_field.h"
 #include "shared/widgets/showcase_host.h"
 #include "shared/widgets/snack_bar.h"
-#include "shared/widgets/state_stack.h"
-#include "shared/widgets/text_label.h"
 
 #include <QDebug>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
-#include <QPushButton>
-#include <QStackedWidget>
 #include <QTabBar>
 #include <QTimer>
-#include <QVBoxLayout>
 
 namespace kesto {
 
@@ -41,101 +35,38 @@ namespace {
 const char* const tabKeys[] = {"all", "draft", "unpaid", "paid", "overdue", "cancelled"};
 
 QWidget* invoiceRow(const Invoice& invoice) {
-    auto* content = new QWidget;
-    auto* row = new QHBoxLayout(content);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(14);
     const QColor color = invoiceStyle::listStatusColor(invoice.status());
-    auto* tile = new IconTile(AppIcon::Document, color, 50, content);
+    auto* tile = new IconTile(AppIcon::Document, color, 50);
     tile->setObjectName(QStringLiteral("statusTile"));
-    row->addWidget(tile);
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(2);
-    auto* number = new TextLabel(invoice.invoiceNumber(), 15, QFont::Bold, TextLabel::Tone::Primary, content);
-    number->setObjectName(QStringLiteral("invoiceNumber"));
-    number->setElided(true);
-    auto* date = new TextLabel(invoice.invoiceDate(), 12, QFont::Normal, TextLabel::Tone::Secondary, content);
-    texts->addWidget(number);
-    texts->addWidget(date);
-    row->addLayout(texts, 1);
-    auto* end = new QVBoxLayout;
-    end->setSpacing(4);
-    auto* amount = new TextLabel(CurrencyUtils::formatPlain(invoice.currency(), invoice.total()), 15, QFont::Bold,
-                                 TextLabel::Tone::Primary, content);
-    amount->setObjectName(QStringLiteral("invoiceAmount"));
-    amount->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
-    auto* badge = new QLabel(invoiceStyle::localizedStatus(invoice.status()), content);
-    badge->setObjectName(QStringLiteral("statusBadge"));
-    QColor tint = color, border = color;
-    tint.setAlphaF(0.1f);
-    border.setAlphaF(0.3f);
-    badge->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border: 1px solid %3; border-radius: 8px;"
-                                        " padding: 2px 8px; font-size: 11px; font-weight: 700; }")
-                             .arg(color.name(QColor::HexArgb), tint.name(QColor::HexArgb), border.name(QColor::HexArgb)));
-    end->addWidget(amount);
-    end->addWidget(badge, 0, Qt::AlignTrailing);
-    row->addLayout(end);
-    content->setMinimumHeight(50);
-    return content;
+    auto* card = new CardContent(tile);
+    card->addLine(invoice.invoiceNumber(), QStringLiteral("invoiceNumber"), CardContent::Title);
+    card->addLine(invoice.invoiceDate(), QStringLiteral("invoiceDate"));
+    card->setFigureSpacing(4);
+    // The sales screens write money plain: code, blank, two decimals, no grouping.
+    card->addFigure(CurrencyUtils::formatPlain(invoice.currency(), invoice.total()), QStringLiteral("invoiceAmount"));
+    card->addFigureWidget(statusChip(invoiceStyle::localizedStatus(invoice.status()), color));
+    return card;
 }
 
 }  // namespace
 
-InvoicesListScreen::InvoicesListScreen(CellContainer& cells, QWidget* parent) : QWidget(parent), m_cells(cells) {
+InvoicesListScreen::InvoicesListScreen(CellContainer& cells, QWidget* parent) : ListScreen(cells, AppIcon::Document, parent) {
     setObjectName(QStringLiteral("InvoicesListScreen"));
-    m_header = new ScreenHeader(this);
-    m_tabs = new QTabBar(this);
-    m_tabs->setObjectName(QStringLiteral("invoiceTabs"));
-    m_tabs->setExpanding(false);
-    m_tabs->setUsesScrollButtons(true);
-    m_tabs->setDrawBase(false);
-    m_tabs->setFocusPolicy(Qt::StrongFocus);
-    for (int i = 0; i < tabCount; ++i) m_tabs->addTab(QString());
-
-    auto* content = new QWidget;
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(8, 4, 8, 8);
-    column->setSpacing(4);
-    m_search = new SearchField(content);
-    column->addWidget(m_search);
-    m_create = new ColorButton({}, invoiceStyle::warningAmber(), content);
-    m_create->setObjectName(QStringLiteral("createInvoiceButton"));
-    column->addWidget(m_create);
-    m_tabPages = new QStackedWidget;
+    QStringList tabTexts;
+    for (const char* key : tabKeys) tabTexts << tx(key);
+    setTabs(tabTexts);
+    tabBar()->setObjectName(QStringLiteral("invoiceTabs"));
+    setAddButton(tx("create_invoice"), invoiceStyle::warningAmber())->setObjectName(QStringLiteral("createInvoiceButton"));
     for (int i = 0; i < tabCount; ++i) {
-        m_lists[size_t(i)] = new CardList;
-        m_pages[size_t(i)] = new StateStack(m_lists[size_t(i)], AppIcon::Document);
-        m_tabPages->addWidget(m_pages[size_t(i)]);
-        connect(m_lists[size_t(i)], &CardList::activated, this,
+        connect(list(i), &CardList::activated, this,
                 [this](const QString& id) { m_cells.read(routerProvider)->push(QStringLiteral("/invoices/detail/") + id); });
-        connect(m_lists[size_t(i)], &CardList::swiped, this, &InvoicesListScreen::deleteDraft);
+        connect(list(i), &CardList::swiped, this, &InvoicesListScreen::deleteDraft);
     }
-    m_listsBody = new StateStack(m_tabPages);
-    column->addWidget(m_listsBody, 1);
-
-    auto* centred = new QWidget;
-    auto* centring = new QHBoxLayout(centred);
-    centring->setContentsMargins(16, 0, 16, 0);
-    content->setMaximumWidth(960);
-    centring->addWidget(content);
-    m_body = new StateStack(centred);
-
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    outer->addWidget(m_header);
-    auto* tabRow = new QHBoxLayout;
-    tabRow->setContentsMargins(24 + NeumorphicBox::shadowMargin, 0, 24 + NeumorphicBox::shadowMargin, 0);
-    tabRow->addWidget(m_tabs, 0, Qt::AlignHCenter);
-    outer->addLayout(tabRow);
-    outer->addWidget(m_body, 1);
 
     // The field starts from what the search cell still holds from an earlier visit.
-    m_search->lineEdit()->setText(m_cells.read(invoiceSearchProvider));
-    connect(m_tabs, &QTabBar::currentChanged, m_tabPages, &QStackedWidget::setCurrentIndex);
-    connect(m_search, &SearchField::textChanged, this, [this](const QString& t) { m_cells.set(invoiceSearchProvider, t); });
-    connect(m_search->lineEdit(), &QLineEdit::returnPressed, this, [this] { m_lists[size_t(m_tabs->currentIndex())]->focusFirst(); });
-    connect(m_create, &QAbstractButton::clicked, this, [this] { m_cells.read(routerProvider)->push(QStringLiteral("/invoices/create")); });
+    searchField()->lineEdit()->setText(m_cells.read(invoiceSearchProvider));
+    connect(this, &ListScreen::filterChanged, this, [this] { m_cells.set(invoiceSearchProvider, searchField()->text()); });
+    connect(this, &ListScreen::addClicked, this, [this] { m_cells.read(routerProvider)->push(QStringLiteral("/invoices/create")); });
 
     m_cells.listen(currentCompanyProvider, this, [this](const auto&) { companyChanged(); });
     m_cells.listen(invoiceSearchProvider, this, [this](const QString&) { render(); });
@@ -143,6 +74,10 @@ InvoicesListScreen::InvoicesListScreen(CellContainer& cells, QWidget* parent) : 
     retranslate();
     companyChanged();
 }
+
+QTabBar* InvoicesListScreen::tabs() const { return tabBar(); }
+StateStack* InvoicesListScreen::body() const { return pageView(); }
+StateStack* InvoicesListScreen::page(int tab) const { return tabView(tab); }
 
 QStringList InvoicesListScreen::shownNumbers(int tab) const {
     QStringList numbers;
@@ -152,37 +87,31 @@ QStringList InvoicesListScreen::shownNumbers(int tab) const {
 
 void InvoicesListScreen::retranslate() {
     setLayoutDirection(textDirection());
-    m_header->setTitle(tx("invoices"));
-    for (int i = 0; i < tabCount; ++i) m_tabs->setTabText(i, tx(tabKeys[i]));
-    m_search->setHint(tx("search_invoice_hint"));
-    m_create->setText(tx("create_invoice"));
-    for (CardList* list : m_lists) list->setDeleteQuestion(tx("delete_draft_title"), tx("delete_draft_message"), tx("delete"));
-    const auto& c = NeumorphicTheme::colors();
-    m_tabs->setStyleSheet(QStringLiteral("QTabBar::tab { color: %1; background: transparent; border: none;"
-                                         "  border-bottom: 3px solid transparent; padding: 10px 18px; font-size: 14px;"
-                                         "  font-weight: 600; }"
-                                         "QTabBar::tab:selected { color: %2; border-bottom: 3px solid %2; }"
-                                         "QTabBar::tab:hover:!selected { color: %3; }"
-                                         "QTabBar:focus { outline: none; }")
-                              .arg(c.textSecondary.name(), c.brand.name(), c.textPrimary.name()));
+    setTitle(tx("invoices"));
+    QStringList tabTexts;
+    for (const char* key : tabKeys) tabTexts << tx(key);
+    setTabs(tabTexts);
+    setSearchHint(tx("search_invoice_hint"));
+    addButton()->setText(tx("create_invoice"));
+    for (int i = 0; i < tabCount; ++i) list(i)->setDeleteQuestion(tx("delete_draft_title"), tx("delete_draft_message"), tx("delete"));
     render();
 }
 
 void InvoicesListScreen::companyChanged() {
     const auto company = m_cells.read(currentCompanyProvider);
     if (company.hasError()) {
-        m_body->showMessage(tx("error") + QStringLiteral(": ") + failureText(company.error()));
+        pageView()->showMessage(tx("error") + QStringLiteral(": ") + failureText(company.error()));
         return;
     }
     if (!company.hasValue()) {
-        m_body->showBusy();
+        pageView()->showBusy();
         return;
     }
     if (!company.value()) {
-        m_body->showMessage(tx("no_business_found"));
+        pageView()->showMessage(tx("no_business_found"));
         return;
     }
-    m_body->showContent();
+    pageView()->showContent();
     const QString id = company.value()->id();
     if (id != m_companyId) {
         m_companyId = id;
@@ -200,17 +129,17 @@ void InvoicesListScreen::invoicesChanged() {
         m_loaded = false;
         const QString text = tx("error") + QStringLiteral(": ") + failureText(invoices.error());
         // Each tab says what went wrong.
-        for (StateStack* page : m_pages) page->showMessage(text);
-        m_listsBody->showContent();
+        for (int i = 0; i < tabCount; ++i) tabView(i)->showMessage(text);
+        listView()->showContent();
         return;
     }
     if (!invoices.hasValue()) {
-        m_listsBody->showBusy();
+        listView()->showBusy();
         return;
     }
     m_invoices = invoices.value();
     m_loaded = true;
-    m_listsBody->showContent();
+    listView()->showContent();
     render();
 }
 
@@ -228,11 +157,11 @@ void InvoicesListScreen::render() {
             row->setDeletable(invoice.status() == QStringLiteral("draft"));
             rows.append(row);
         }
-        m_lists[size_t(i)]->setRows(rows);
+        list(i)->setRows(rows);
         if (rows.isEmpty())
-            m_pages[size_t(i)]->showMessage(tx("no_invoices_found"));
+            tabView(i)->showMessage(tx("no_invoices_found"));
         else
-            m_pages[size_t(i)]->showContent();
+            tabView(i)->showContent();
     }
 }
 
@@ -252,7 +181,7 @@ void InvoicesListScreen::deleteDraft(const QString& id) {
 }
 
 void InvoicesListScreen::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
+    ListScreen::showEvent(event);
     maybeStartTour();
 }
 
@@ -262,7 +191,7 @@ void InvoicesListScreen::paintEvent(QPaintEvent*) {
 }
 
 void InvoicesListScreen::maybeStartTour() {
-    if (m_tourTried || !isVisible() || !m_body->isShowingContent()) return;
+    if (m_tourTried || !isVisible() || !pageView()->isShowingContent()) return;
     m_tourTried = true;
     QTimer::singleShot(0, this, [this] {
         auto& flag = m_cells.notifier(invoicesWalkthroughProvider);
@@ -270,7 +199,7 @@ void InvoicesListScreen::maybeStartTour() {
         try {
             ShowcaseHost* host = ShowcaseHost::of(this);
             if (!host) throw std::runtime_error("no showcase host in this window");
-            host->start({{m_create, tx("create_invoice_walkthrough_desc")}});
+            host->start({{addButton(), tx("create_invoice_walkthrough_desc")}});
         } catch (const std::exception& e) {
             qDebug().noquote() << "[Showcase] Invoices list notice: " + QString::fromUtf8(e.what());
         }

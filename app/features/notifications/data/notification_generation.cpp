@@ -4,6 +4,7 @@
 #include "core/database/app_database.h"
 #include "core/database/query.h"
 #include "core/database/sql_value.h"
+#include "core/utils/currency_utils.h"
 #include "core/utils/date_time_text.h"
 #include "core/utils/text_hash.h"
 
@@ -19,7 +20,6 @@ const QStringList kClosed{QStringLiteral("paid"), QStringLiteral("cancelled")};
 const QStringList kNotDue{QStringLiteral("paid"), QStringLiteral("cancelled"), QStringLiteral("draft")};
 
 QString quoted(const QString& text) { return QLatin1Char('"') + text + QLatin1Char('"'); }
-QString twoDecimals(double value) { return QString::number(value, 'f', 2); }
 int hashed(const QString& text, int base, int range) { return base + int(stableTextHash(text) % quint32(range)); }
 
 qint64 wholeDays(const QDateTime& from, const QDateTime& to) { return from.secsTo(to) / 86400; }
@@ -142,14 +142,14 @@ void banks(Pass& p, const QString& today) {
             if (t.transactionDate() == today) spent += t.credit();
         }
         if (spent <= 0) continue;
-        const QString c = account.currency() + QLatin1Char(' ');
+        const auto money = [&](double amount) { return CurrencyUtils::formatPlain(account.currency(), amount); };
         if (p.insertIfAbsent(QStringLiteral("bank_daily_") + account.id() + QLatin1Char('_') + today, QStringLiteral("bank_daily"),
                              QStringLiteral("Daily Spending Alert"),
-                             quoted(account.bankName()) + QStringLiteral(" \u2014 you spent ") + c + twoDecimals(spent) +
-                                 QStringLiteral(" today. Remaining balance: ") + c + twoDecimals(balance) + QLatin1Char('.'),
+                             quoted(account.bankName()) + QStringLiteral(" \u2014 you spent ") + money(spent) +
+                                 QStringLiteral(" today. Remaining balance: ") + money(balance) + QLatin1Char('.'),
                              account.id()))
             p.notify(hashed(account.id(), 160000, 9000), account.bankName() + QStringLiteral(": Daily Spending"),
-                     QStringLiteral("Spent ") + c + twoDecimals(spent) + QStringLiteral(" today. Balance: ") + c + twoDecimals(balance),
+                     QStringLiteral("Spent ") + money(spent) + QStringLiteral(" today. Balance: ") + money(balance),
                      QStringLiteral("/banking/detail/") + account.id());
     }
 }

@@ -8,6 +8,7 @@
 #include "core/theme/neumorphic_box.h"
 #include "core/theme/neumorphic_theme.h"
 #include "core/utils/app_exception.h"
+#include "core/utils/currency_utils.h"
 #include "features/banking/data/banking_providers.h"
 #include "features/purchases/data/bill_texts.h"
 #include "features/purchases/screens/bill_payment_dialog.h"
@@ -55,7 +56,7 @@ protected:
     }
 };
 
-QString money(const QString& currency, double amount) { return currency + QLatin1Char(' ') + QString::number(amount, 'f', 2); }
+QString money(const QString& currency, double amount) { return CurrencyUtils::format(currency, amount); }
 
 }  // namespace
 
@@ -170,8 +171,8 @@ void BillDetailScreen::render(const BillDetail& d) {
     int r = 1;
     for (const BillLine& line : d.lines) {
         // Quantities as entered: 2.6 units stay 2.6, not a rounded 3.
-        const QString texts[] = {line.description(), quantityText(line.quantity()), QString::number(line.unitPrice(), 'f', 2),
-                                 QString::number(line.lineTotal(), 'f', 2)};
+        const QString texts[] = {line.description(), quantityText(line.quantity()), CurrencyUtils::formatAmount(line.unitPrice()),
+                                 CurrencyUtils::formatAmount(line.lineTotal())};
         for (int c = 0; c < 4; ++c) {
             auto* cell = new TextLabel(texts[c], 14, c == 3 ? QFont::Bold : QFont::Normal, TextLabel::Tone::Primary, table);
             cell->setObjectName(QStringLiteral("tableCell"));

@@ -84,15 +84,13 @@ double lineAmount(const BillLineInput& item) { return item.quantity * item.unitP
 
 }  // namespace
 
-CreateBillScreen::CreateBillScreen(CellContainer& cells, QWidget* parent) : QWidget(parent), m_cells(cells) {
+CreateBillScreen::CreateBillScreen(CellContainer& cells, QWidget* parent) : FormScreen(cells, parent) {
     setObjectName(QStringLiteral("CreateBillScreen"));
-    m_header = new ScreenHeader(this);
-    m_header->setBackVisible(true);
-    connect(m_header, &ScreenHeader::backClicked, this, &CreateBillScreen::leave);
+    setFallback(QStringLiteral("/purchases"));
 
     auto* page = new QWidget;
     auto* column = new QVBoxLayout(page);
-    column->setContentsMargins(16, 4, 16, 16);
+    column->setContentsMargins(0, 4, 0, 16);
     column->setSpacing(10);
 
     // Supplier.
@@ -154,47 +152,23 @@ CreateBillScreen::CreateBillScreen(CellContainer& cells, QWidget* parent) : QWid
     m_itemColumn->setContentsMargins(0, 0, 0, 0);
     m_itemColumn->setSpacing(0);
     column->addWidget(m_itemCards);
-    column->addStretch(1);
-
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(page);
+    addWidget(page);
 
     // Footer: the total and Save, always in view under the scrolling part.
-    auto* footer = new QWidget;
-    auto* foot = new QVBoxLayout(footer);
-    foot->setContentsMargins(16, 6, 16, 12);
-    foot->setSpacing(4);
-    auto* totalRow = new QHBoxLayout;
-    totalRow->setContentsMargins(NeumorphicBox::shadowMargin + 4, 0, NeumorphicBox::shadowMargin + 4, 0);
-    m_totalLabel = new TextLabel({}, 16, QFont::Bold, TextLabel::Tone::Primary, footer);
-    m_total = new TextLabel({}, 18, QFont::Bold, TextLabel::Tone::Primary, footer);
+    auto* totalRow = new QWidget;
+    auto* totalLine = new QHBoxLayout(totalRow);
+    totalLine->setContentsMargins(NeumorphicBox::shadowMargin + 4, 0, NeumorphicBox::shadowMargin + 4, 0);
+    m_totalLabel = new TextLabel({}, 16, QFont::Bold, TextLabel::Tone::Primary, totalRow);
+    m_total = new TextLabel({}, 18, QFont::Bold, TextLabel::Tone::Primary, totalRow);
     m_total->setObjectName(QStringLiteral("billTotal"));
     m_total->setColor(AccentColors::purchases());
-    totalRow->addWidget(m_totalLabel);
-    totalRow->addStretch(1);
-    totalRow->addWidget(m_total);
-    foot->addLayout(totalRow);
-    m_save = new SaveButton({}, AccentColors::purchases(), footer);
+    totalLine->addWidget(m_totalLabel);
+    totalLine->addStretch(1);
+    totalLine->addWidget(m_total);
+    setFixedFooter(totalRow);
+    m_save = FormScreen::saveButton();
+    m_save->setColor(AccentColors::purchases());
     m_save->setObjectName(QStringLiteral("saveBillButton"));
-    m_save->setFixedWidth(260 + 2 * NeumorphicBox::shadowMargin);
-    foot->addWidget(m_save, 0, Qt::AlignHCenter);
-
-    auto* content = new QWidget;
-    auto* contentColumn = new QVBoxLayout(content);
-    contentColumn->setContentsMargins(0, 0, 0, 0);
-    contentColumn->setSpacing(0);
-    contentColumn->addWidget(scroll, 1);
-    contentColumn->addWidget(footer);
-    m_body = new StateStack(DesktopShell::formBody(content));
-
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    outer->addWidget(m_header);
-    outer->addWidget(m_body, 1);
 
     connect(m_newSupplier, &QPushButton::clicked, this, [this] { m_cells.read(routerProvider)->push(QStringLiteral("/suppliers/create")); });
     connect(m_suppliers, &QComboBox::activated, this, [this](int index) {
@@ -203,16 +177,15 @@ CreateBillScreen::CreateBillScreen(CellContainer& cells, QWidget* parent) : QWid
     connect(m_addItem, &QPushButton::clicked, this, [this] { openItemDialog(); });
     m_save->setCheck([this] { return check(); });
     m_save->setTask([this]() { return save(); });
-    m_save->setDone(m_cells.read(routerProvider).get(), [this] { leave(); });
     connect(&AppLocalization::instance(), &AppLocalization::languageChanged, this, &CreateBillScreen::retranslate);
     retranslate();
-    m_body->showBusy();
+    pageView()->showBusy();
     cells.listen(currentCompanyProvider, this, [this](const auto& company) { onCompany(company); }, true);
 }
 
 void CreateBillScreen::retranslate() {
     setLayoutDirection(textDirection());
-    m_header->setTitle(tx("create_bill"));
+    setTitle(tx("create_bill"));
     m_supplierLabel->setText(tx("supplier"));
     m_newSupplier->setText(tx("new_supplier"));
     m_supplierField->setPlaceholder(tx("select_supplier"));
@@ -226,25 +199,25 @@ void CreateBillScreen::retranslate() {
     renderItems();
 }
 
-QString CreateBillScreen::messageShown() const { return m_body->message(); }
+QString CreateBillScreen::messageShown() const { return pageView()->message(); }
 QString CreateBillScreen::totalText() const { return m_total->fullText(); }
 bool CreateBillScreen::isSaving() const { return m_save->isBusy(); }
 
 void CreateBillScreen::onCompany(const AsyncValue<std::optional<Company>>& company) {
     if (company.hasError()) {
-        m_body->showMessage(tx("error") + QStringLiteral(": ") + failureText(company.error()));
+        pageView()->showMessage(tx("error") + QStringLiteral(": ") + failureText(company.error()));
         return;
     }
     if (!company.hasValue()) {
-        m_body->showBusy();
+        pageView()->showBusy();
         return;
     }
     m_company = company.value();
     if (!m_company) {
-        m_body->showMessage(tx("no_business_found"));
+        pageView()->showMessage(tx("no_business_found"));
         return;
     }
-    m_body->showContent();
+    pageView()->showContent();
     renderItems();
     if (m_suppliersCompany == m_company->id()) return;
     m_suppliersCompany = m_company->id();
@@ -295,12 +268,12 @@ void CreateBillScreen::renderItems() {
         description->setObjectName(QStringLiteral("itemDescription"));
         description->setElided(true);
         texts->addWidget(description);
-        auto* detail = new TextLabel(plainNumber(item.quantity) + QStringLiteral(" x ") + QString::number(item.unitPrice, 'f', 2),
+        auto* detail = new TextLabel(plainNumber(item.quantity) + QStringLiteral(" x ") + CurrencyUtils::formatAmount(item.unitPrice),
                                      12, QFont::Normal, TextLabel::Tone::Secondary, content);
         detail->setObjectName(QStringLiteral("itemDetail"));
         texts->addWidget(detail);
         row->addLayout(texts, 1);
-        auto* amount = new TextLabel(QString::number(lineAmount(item), 'f', 2), 15, QFont::Bold, TextLabel::Tone::Primary, content);
+        auto* amount = new TextLabel(CurrencyUtils::formatAmount(lineAmount(item)), 15, QFont::Bold, TextLabel::Tone::Primary, content);
         amount->setObjectName(QStringLiteral("itemAmount"));
         row->addWidget(amount);
         auto* remove = new IconButton(AppIcon::Trash, content, 36);
@@ -314,7 +287,7 @@ void CreateBillScreen::renderItems() {
         m_itemColumn->addWidget(card);
     }
     const QString currency = m_company ? m_company->baseCurrency() : QString();
-    m_total->setText(currency + QLatin1Char(' ') + QString::number(total, 'f', 2));
+    m_total->setText(CurrencyUtils::format(currency, total));
 }
 
 QStringList CreateBillScreen::itemTexts(int index) const {
@@ -399,24 +372,6 @@ QCoro::Task<> CreateBillScreen::save() {
         throw std::runtime_error((tx("error") + QStringLiteral(": ") + failure).toStdString());
     }
     if (!user) throw std::runtime_error(tx("no_user_found").toStdString());
-}
-
-void CreateBillScreen::leave() {
-    const auto router = m_cells.read(routerProvider);
-    // A save that ends after the user went elsewhere leaves the new page alone.
-    if (!router->isShowing(this)) return;
-    if (router->canPop())
-        router->pop();
-    else
-        router->go(QStringLiteral("/purchases"));
-}
-
-void CreateBillScreen::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape || (event->key() == Qt::Key_Left && event->modifiers() == Qt::AltModifier)) {
-        leave();
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }
 
 }  // namespace kesto

@@ -10,7 +10,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QPointer>
-#include <QWidget>
+#include "shared/widgets/form_screen.h"
 #include <optional>
 
 class QComboBox;
@@ -29,7 +29,7 @@ class StateStack;
 class TextInputField;
 class TextLabel;
 
-class CreateBillScreen : public QWidget {
+class CreateBillScreen : public FormScreen {
     Q_OBJECT
 public:
     explicit CreateBillScreen(CellContainer& cells, QWidget* parent = nullptr);
@@ -51,11 +51,7 @@ public:
     QStringList itemTexts(int index) const;
     void removeItem(int index);
 
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-
 private:
-    void leave();
     void retranslate();
     void onCompany(const AsyncValue<std::optional<Company>>& company);
     void onSuppliers();
@@ -64,7 +60,6 @@ private:
     bool check();
     QCoro::Task<> save();
 
-    CellContainer& m_cells;
     std::optional<Company> m_company;
     QString m_suppliersCompany;
     CellSubscription m_suppliersWatch;
@@ -74,8 +69,6 @@ private:
     bool m_openingDialog = false;
     QPointer<AddBillItemDialog> m_dialog;
 
-    ScreenHeader* m_header;
-    StateStack* m_body;
     TextLabel* m_supplierLabel;
     QPushButton* m_newSupplier;
     QProgressBar* m_suppliersLoading;

@@ -3,24 +3,16 @@
 #pragma once
 
 #include "core/database/app_database.h"
-#include "core/state/cell.h"
-
-#include <QWidget>
+#include "shared/widgets/list_screen.h"
 
 namespace kesto {
 
-class CardList;
-class ColorButton;
-class ScreenHeader;
-class StateStack;
-
-class PurchasesListScreen : public QWidget {
+class PurchasesListScreen : public ListScreen {
     Q_OBJECT
 public:
     explicit PurchasesListScreen(CellContainer& cells, QWidget* parent = nullptr);
 
-    ColorButton* createButton() const { return m_create; }
-    CardList* list() const { return m_list; }
+    ColorButton* createButton() const { return addButton(); }
     QString messageShown() const;      // of the whole body (no company, error)
     QString listMessageShown() const;  // of the bill list (no bills, error)
 
@@ -29,14 +21,8 @@ private:
     void onCompany();
     void onBills();
 
-    CellContainer& m_cells;
     QString m_companyId;
     CellSubscription m_billsWatch;
-    ScreenHeader* m_header;
-    StateStack* m_body;
-    ColorButton* m_create;
-    CardList* m_list;
-    StateStack* m_listBody;
 };
 
 }  // namespace kesto

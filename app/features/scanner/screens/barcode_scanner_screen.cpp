@@ -1,5 +1,6 @@
 #include "features/scanner/screens/barcode_scanner_screen.h"
 #include "core/theme/neumorphic_theme.h"
+#include "core/utils/currency_utils.h"
 
 #include "core/platform/platform.h"
 #include "features/scanner/data/barcode_decoder.h"
@@ -440,8 +441,7 @@ void BarcodeScannerScreen::refresh() {
     m_banner->showMessage(m_session->feedbackMessage(), m_session->feedbackSuccess());
     if (m_countLabel) m_countLabel->setText(QString::number(m_session->itemCount()) + QStringLiteral(" Items In Cart"));
     if (m_totalLabel)
-        m_totalLabel->setText(QStringLiteral("Total: ") + m_options.currency + QLatin1Char(' ')
-                              + QString::number(m_session->total(), 'f', 2));
+        m_totalLabel->setText(QStringLiteral("Total: ") + CurrencyUtils::formatPlain(m_options.currency, m_session->total()));
 }
 
 void BarcodeScannerScreen::openManualEntry() {

@@ -6,11 +6,16 @@ namespace kesto {
 
 namespace {
 
-QString website() { return QString::fromUtf8(config::supportWebsiteHost); }
+QString website() { return supportWebsiteHost(); }
+QString page(const char* path) { return supportPage(QString::fromLatin1(path)).toString(); }
 QString supportEmail() { return QString::fromUtf8(config::supportEmail); }
 QString supportPhone() { return QString::fromUtf8(config::supportPhone); }
 
 }  // namespace
+
+QString supportWebsiteHost() { return QString::fromUtf8(config::supportWebsiteHost); }
+
+QUrl supportPage(const QString& path) { return QUrl(QStringLiteral("https://") + supportWebsiteHost() + path); }
 
 const QList<PolicySection>& privacyPolicySections() {
     static const QList<PolicySection> sections = [] {
@@ -87,7 +92,7 @@ const QList<PolicySection>& privacyPolicySections() {
                    "Right to erasure: delete records, or erase everything with a full reset in Settings",
                    "Right to data portability: export PDF reports and encrypted backups",
                    "Right to restrict processing: stop using the application or turn off Cloud Sync",
-                   "Account and data deletion portal: https://" + website() + "/delete-account.html"},
+                   "Account and data deletion portal: " + page("/delete-account.html")},
                   std::nullopt, false, std::nullopt});
         s.append(PolicySection{"12", "Security", "Security measures in place:",
                   {"Your computer's own protection of your files while it is locked",
@@ -100,9 +105,9 @@ const QList<PolicySection>& privacyPolicySections() {
                   "application means acceptance of the updated policy.",
                   {}, std::nullopt, false, std::nullopt});
         s.append(PolicySection{"14", "Contact Us & Official Links",
-                  "Questions are welcome through the website or by e-mail:\n\nOfficial website: https://" + website() +
-                      "\nDeletion requests: https://" + website() + "/delete-account.html\nTerms: https://" + website() +
-                      "/terms.html\nPrivacy policy: https://" + website() + "/privacy-policy.html\nSupport e-mail: " +
+                  "Questions are welcome through the website or by e-mail:\n\nOfficial website: " + page("") +
+                      "\nDeletion requests: " + page("/delete-account.html") + "\nTerms: " + page("/terms.html") +
+                      "\nPrivacy policy: " + page("/privacy-policy.html") + "\nSupport e-mail: " +
                       supportEmail() +
                       "\nApplication: Kesto Business Manager\n\nWe will respond to all inquiries within 7 business days.",
                   {}, std::nullopt, false, std::nullopt});

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 #include <optional>
 
 namespace kesto {
@@ -23,6 +24,11 @@ struct TermsSection {
     QString title;  // shown after its number
     QString body;   // bullet lines begin with "• "
 };
+
+// The support website: its host (a setting of the deployment) and its pages; an empty path
+// gives the root page.
+QString supportWebsiteHost();
+QUrl supportPage(const QString& path = {});
 
 const QList<PolicySection>& privacyPolicySections();
 const QList<TermsSection>& termsSections();

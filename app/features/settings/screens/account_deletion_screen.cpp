@@ -3,6 +3,7 @@
 #include "core/config.h"
 #include "core/platform/platform.h"
 #include "core/theme/neumorphic_theme.h"
+#include "features/settings/data/legal_texts.h"
 #include "features/settings/screens/erase_flow.h"
 #include "features/settings/widgets/info_card.h"
 #include "shared/widgets/color_button.h"
@@ -16,10 +17,6 @@
 #include <QVBoxLayout>
 
 namespace kesto {
-
-QUrl supportPage(const QString& path) {
-    return QUrl(QStringLiteral("https://") + QString::fromUtf8(config::supportWebsiteHost) + path);
-}
 
 AccountDeletionScreen::AccountDeletionScreen(CellContainer& cells, QWidget* parent) : ScrollPage(cells, 760, parent) {
     setObjectName(QStringLiteral("AccountDeletionScreen"));
@@ -68,7 +65,7 @@ AccountDeletionScreen::AccountDeletionScreen(CellContainer& cells, QWidget* pare
     auto* support = new InfoCard(QStringLiteral("Support & Deletion Assistance:"));
     support->addParagraph(QStringLiteral("• Email: ") + QString::fromUtf8(config::supportEmail));
     support->addParagraph(QStringLiteral("• Helpline: ") + QString::fromUtf8(config::supportPhone));
-    support->addParagraph(QStringLiteral("• Website: ") + QString::fromUtf8(config::supportWebsiteHost));
+    support->addParagraph(QStringLiteral("• Website: ") + supportWebsiteHost());
     column()->addWidget(support);
     column()->addStretch(1);
 }

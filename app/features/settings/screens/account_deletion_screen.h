@@ -25,7 +25,4 @@ private:
     ColorButton* m_web;
 };
 
-// The deletion request page, the policy and the terms on the support website.
-QUrl supportPage(const QString& path);
-
 }  // namespace kesto

@@ -1,6 +1,5 @@
 #include "features/settings/screens/settings_screen.h"
 
-#include "core/config.h"
 #include "core/localization/app_localization.h"
 #include "core/platform/platform.h"
 #include "core/routing/app_routes.h"
@@ -9,6 +8,7 @@
 #include "core/theme/neumorphic_theme.h"
 #include "features/auth/data/account_providers.h"
 #include "features/auth/widgets/account_switcher_sheet.h"
+#include "features/settings/data/legal_texts.h"
 #include "features/settings/screens/erase_flow.h"
 #include "features/settings/widgets/profile_header.h"
 #include "features/settings/widgets/settings_tile.h"
@@ -25,12 +25,6 @@
 #include <QVBoxLayout>
 
 namespace kesto {
-
-namespace {
-
-QString supportHost() { return QString::fromUtf8(config::supportWebsiteHost); }
-
-}  // namespace
 
 SettingsScreen::SettingsScreen(CellContainer& cells, QWidget* parent) : ScrollPage(cells, 1100, parent) {
     setObjectName(QStringLiteral("SettingsScreen"));
@@ -155,7 +149,7 @@ void SettingsScreen::rebuildTiles(const Company& company) {
                 makeTile(AppIcon::Trash, sw(S::Red), QStringLiteral("Account & Data Deletion"),
                          QStringLiteral("Request removal of business data"), to("/settings/delete-account")),
                 makeTile(AppIcon::Globe, sw(S::Grey), QStringLiteral("Official Website"),
-                         QStringLiteral("Visit ") + supportHost() + QStringLiteral(" for support"),
+                         QStringLiteral("Visit ") + supportWebsiteHost() + QStringLiteral(" for support"),
                          [this] { openWebsite(); })});
     SettingsTile* logout = makeTile(AppIcon::Logout, NeumorphicTheme::danger(), QStringLiteral("Logout / Clear Device Data"),
                                     QStringLiteral("Erase business records from this device & reset app"),
@@ -217,7 +211,7 @@ QCoro::Task<> SettingsScreen::confirmAndErase(QString title, QString message, QS
 }
 
 void SettingsScreen::openWebsite() {
-    const QUrl url(QStringLiteral("https://") + supportHost());
+    const QUrl url = supportPage();
     try {
         UrlLauncher& launcher = Platform::urlLauncher();
         if (launcher.canOpen(url)) launcher.open(url);

@@ -3,7 +3,6 @@
 #include "core/platform/platform.h"
 #include "core/theme/neumorphic_theme.h"
 #include "features/settings/data/legal_texts.h"
-#include "features/settings/screens/account_deletion_screen.h"
 #include "features/settings/widgets/info_card.h"
 #include "shared/widgets/color_button.h"
 #include "shared/widgets/icon_button.h"

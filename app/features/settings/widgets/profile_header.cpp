@@ -5,6 +5,7 @@
 #include "core/theme/neumorphic_theme.h"
 #include "shared/widgets/app_icons.h"
 #include "shared/widgets/badges.h"
+#include "shared/widgets/chip.h"
 #include "shared/widgets/color_button.h"
 #include "shared/widgets/icon_button.h"
 #include "shared/widgets/text_label.h"
@@ -76,15 +77,6 @@ protected:
     }
 };
 
-TextLabel* chipLabel(const QString& text, QColor color) {
-    auto* label = new TextLabel(text, 12, QFont::Bold);
-    label->setColor(color);
-    label->setContentsMargins(10, 4, 10, 4);
-    label->setStyleSheet(QStringLiteral("background: %1; border-radius: 11px;")
-                             .arg(NeumorphicTheme::withAlpha(color, 0.14).name(QColor::HexArgb)));
-    return label;
-}
-
 }  // namespace
 
 ProfileHeader::ProfileHeader(QWidget* parent) : QWidget(parent) {
@@ -118,15 +110,10 @@ ProfileHeader::ProfileHeader(QWidget* parent) : QWidget(parent) {
     m_add->setToolTip(QStringLiteral("Add 2nd or 3rd Business"));
     m_add->setIconColor(NeumorphicTheme::colors().brand);
     nameRow->addWidget(m_add);
-    m_chip = new QWidget;
+    m_chip = new Chip({}, NeumorphicTheme::success());
     m_chip->setObjectName(QStringLiteral("accountsChip"));
-    m_chip->setCursor(Qt::PointingHandCursor);
-    auto* chipRow = new QHBoxLayout(m_chip);
-    chipRow->setContentsMargins(0, 0, 0, 0);
-    m_chipText = chipLabel({}, NeumorphicTheme::success());
-    chipRow->addWidget(m_chipText);
-    m_chip->installEventFilter(this);
-    m_chipText->installEventFilter(this);
+    m_chip->setIcon(AppIcon::People);
+    m_chip->setClickable(true);
     m_chip->hide();
     nameRow->addWidget(m_chip);
     nameRow->addStretch(1);
@@ -136,7 +123,7 @@ ProfileHeader::ProfileHeader(QWidget* parent) : QWidget(parent) {
     texts->addWidget(m_email);
     auto* lastRow = new QHBoxLayout;
     lastRow->setSpacing(12);
-    m_currency = chipLabel({}, NeumorphicTheme::colors().brand);
+    m_currency = new Chip;
     m_currency->setObjectName(QStringLiteral("currencyChip"));
     lastRow->addWidget(m_currency);
     lastRow->addStretch(1);
@@ -154,6 +141,7 @@ ProfileHeader::ProfileHeader(QWidget* parent) : QWidget(parent) {
 
     connect(m_add, &IconButton::clicked, this, &ProfileHeader::addClicked);
     connect(m_edit, &ColorButton::clicked, this, &ProfileHeader::editClicked);
+    connect(m_chip, &Chip::clicked, this, &ProfileHeader::switchClicked);
     setSavedCount(0);
 }
 
@@ -170,7 +158,7 @@ bool ProfileHeader::showsLogo() const { return static_cast<Avatar*>(m_avatar)->s
 void ProfileHeader::setSavedCount(int count) {
     m_saved = count;
     m_chip->setVisible(count > 1);
-    m_chipText->setText(QString::number(count) + QStringLiteral(" Accounts"));
+    m_chip->setText(QString::number(count) + QStringLiteral(" Accounts"));
     m_avatar->setToolTip(count > 1 ? QStringLiteral("Switch Account") : QStringLiteral("Edit Business Profile"));
 }
 
@@ -179,8 +167,7 @@ bool ProfileHeader::eventFilter(QObject* watched, QEvent* event) {
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         if (watched == m_avatar) emit avatarClicked();
         if (watched == m_badge) emit addClicked();
-        if (watched == m_chip || watched == m_chipText) emit switchClicked();
-        return watched == m_avatar || watched == m_badge || watched == m_chip || watched == m_chipText;
+        return watched == m_avatar || watched == m_badge;
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -11,6 +11,7 @@ class QLabel;
 
 namespace kesto {
 
+class Chip;
 class ColorButton;
 class IconButton;
 class TextLabel;
@@ -27,10 +28,10 @@ public:
 
     QWidget* avatar() const { return m_avatar; }
     IconButton* addButton() const { return m_add; }
-    QWidget* accountsChip() const { return m_chip; }
+    Chip* accountsChip() const { return m_chip; }
     TextLabel* nameLabel() const { return m_name; }
     TextLabel* emailLabel() const { return m_email; }
-    TextLabel* currencyChip() const { return m_currency; }
+    Chip* currencyChip() const { return m_currency; }
     ColorButton* editButton() const { return m_edit; }
     // The avatar shows the logo only while its file exists.
     bool showsLogo() const;
@@ -48,11 +49,10 @@ private:
     QWidget* m_avatar;
     QWidget* m_badge;
     IconButton* m_add;
-    QWidget* m_chip;
-    TextLabel* m_chipText;
+    Chip* m_chip;
     TextLabel* m_name;
     TextLabel* m_email;
-    TextLabel* m_currency;
+    Chip* m_currency;
     ColorButton* m_edit;
     int m_saved = 0;
 };

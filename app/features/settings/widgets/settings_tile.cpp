@@ -30,42 +30,6 @@ protected:
     }
 };
 
-// The tile's icon: a rounded square tint, or a circle for the danger tiles.
-class TileIcon : public QWidget {
-public:
-    TileIcon(AppIcon icon, QColor color, QWidget* parent) : QWidget(parent), m_icon(icon), m_color(color) {
-        setFixedSize(44, 44);
-    }
-    void setRound(bool round) {
-        m_round = round;
-        update();
-    }
-    void setColor(QColor color) {
-        m_color = color;
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(NeumorphicTheme::withAlpha(m_color, 0.12));
-        if (m_round)
-            p.drawEllipse(QRectF(rect()));
-        else
-            p.drawRoundedRect(QRectF(rect()), 11, 11);
-        QRectF box(0, 0, 22, 22);
-        box.moveCenter(QRectF(rect()).center());
-        paintAppIcon(p, m_icon, box, m_color, 2.0);
-    }
-
-private:
-    AppIcon m_icon;
-    QColor m_color;
-    bool m_round = false;
-};
-
 }  // namespace
 
 SettingsTile::SettingsTile(AppIcon icon, const QColor& accent, const QString& title, const QString& subtitle,
@@ -77,7 +41,7 @@ SettingsTile::SettingsTile(AppIcon icon, const QColor& accent, const QString& ti
     m_row = new QHBoxLayout(body);
     m_row->setContentsMargins(0, 0, 0, 0);
     m_row->setSpacing(14);
-    m_icon = new TileIcon(icon, accent, body);
+    m_icon = new IconTile(icon, accent, 44, body);
     m_row->addWidget(m_icon);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
@@ -113,10 +77,9 @@ QString SettingsTile::title() const { return m_title->fullText(); }
 QString SettingsTile::subtitle() const { return m_subtitle->fullText(); }
 
 void SettingsTile::setDanger(bool danger) {
-    auto* icon = static_cast<TileIcon*>(m_icon);
-    icon->setRound(danger);
+    m_icon->setRound(danger);
     if (danger) {
-        icon->setColor(NeumorphicTheme::danger());
+        m_icon->setColor(NeumorphicTheme::danger());
         m_title->setColor(NeumorphicTheme::danger());
         m_title->setWeight(QFont::Bold);
     }

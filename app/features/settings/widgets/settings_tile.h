@@ -12,6 +12,7 @@ class QHBoxLayout;
 
 namespace kesto {
 
+class IconTile;
 class NeumorphicBox;
 class TextLabel;
 
@@ -44,7 +45,7 @@ protected:
 
 private:
     NeumorphicBox* m_surface;
-    QWidget* m_icon;
+    IconTile* m_icon;
     TextLabel* m_title;
     TextLabel* m_subtitle;
     TextLabel* m_value;

@@ -4,8 +4,10 @@
 #include "core/services/cloud_sync_service.h"
 #include "core/services/notification_service.h"
 #include "features/auth/data/account_providers.h"
+#include "features/onboarding/screens/onboarding_screen.h"
 #include "screen_test.h"
 #include "shared/widgets/color_button.h"
+#include "shared/widgets/link_button.h"
 #include "shared/widgets/text_input_field.h"
 #include "sync_server.h"
 
@@ -106,6 +108,45 @@ TEST_F(DesktopLoginScreenTest, FailuresLeaveTheFormUsableWithTheMessage) {
     EXPECT_TRUE(screen->errorText().contains(QStringLiteral("Cannot autolaunch D-Bus"))) << screen->errorText().toStdString();
     EXPECT_TRUE(screen->passwordField()->isEnabled());
     EXPECT_EQ(router().currentLocation(), QStringLiteral("/desktop-login"));
+}
+
+TEST_F(DesktopLoginScreenTest, TheOfflineLinkCreatesABusinessWithoutTheServer) {
+    auto* screen = openLogin();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_NE(screen->offlineLink(), nullptr);
+    EXPECT_EQ(screen->offlineLink()->text(), tx("login_create_offline"));
+
+    // By keyboard: Tab from the main button reaches the link, Enter opens the business form,
+    // and its Escape comes back to the login.
+    screen->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(screen->window()));
+    screen->loginButton()->setFocus();
+    QTest::keyClick(screen->loginButton(), Qt::Key_Tab);
+    ASSERT_TRUE(screen->offlineLink()->hasFocus());
+    QTest::keyClick(screen->offlineLink(), Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return router().currentLocation() == QStringLiteral("/onboarding/add"); }));
+    auto* form = qobject_cast<OnboardingScreen*>(router().currentPage());
+    ASSERT_NE(form, nullptr);
+    QTest::keyClick(form->nameField()->lineEdit(), Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return router().currentLocation() == QStringLiteral("/desktop-login"); }));
+
+    // By mouse, then a business made there lands on the dashboard.
+    screen = qobject_cast<DesktopLoginScreen*>(router().currentPage());
+    ASSERT_NE(screen, nullptr);
+    QTest::mouseClick(screen->offlineLink(), Qt::LeftButton, {}, screen->offlineLink()->rect().center());
+    ASSERT_TRUE(waitUntil([&] { return router().currentLocation() == QStringLiteral("/onboarding/add"); }));
+    form = qobject_cast<OnboardingScreen*>(router().currentPage());
+    ASSERT_NE(form, nullptr);
+    QTest::keyClicks(form->nameField()->lineEdit(), QStringLiteral("Corner Shop"));
+    QTest::mouseClick(form->createButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return router().currentLocation() == QStringLiteral("/dashboard"); }, 10000));
+    auto d = db();
+    const auto company = await(d->run([d](Connection& c) { return Select(d->companies()).first(c); }));
+    ASSERT_TRUE(company);
+    EXPECT_EQ(company->name(), QStringLiteral("Corner Shop"));
+    EXPECT_EQ(fakes.secureStore->values.value(AccountService::activeAccountIdKey), company->id());
+    settle(100);
+    EXPECT_TRUE(server.requests.isEmpty()) << "the offline path must not call the sync server";
 }
 
 TEST_F(DesktopLoginScreenTest, Screenshots) {

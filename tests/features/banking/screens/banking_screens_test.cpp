@@ -235,6 +235,39 @@ TEST_F(BankingScreensTest, CardsShowBalancesInTheBaseCurrencyWithSignColoursAndL
     EXPECT_EQ(router().currentLocation(), QStringLiteral("/banking/detail/") + typed.id());
 }
 
+TEST_F(BankingScreensTest, CardsGroupTheirBalancesWhileTheStatementHeaderWritesThemPlain) {
+    struct Case {
+        double opening;
+        double out;
+        QString card;
+        QString header;
+    };
+    const Case cases[] = {
+        {232000.0, 0.0, "PKR 232,000.00", "PKR 232000.00"},
+        {0.0, 232000.0, "PKR -232,000.00", "PKR -232000.00"},
+        {1234567.125, 0.0, "PKR 1,234,567.13", "PKR 1234567.13"},  // ties away from zero
+        {100.0, 100.004, "PKR 0.00", "PKR 0.00"},                     // no "-0.00"
+        {999.995, 0.0, "PKR 1,000.00", "PKR 1000.00"},
+    };
+    QList<BankAccount> made;
+    for (const Case& k : cases) {
+        made.append(createBank(QStringLiteral("Acct %1").arg(made.size()), k.opening));
+        if (k.out > 0) addLine(made.last().id(), "2026-06-15", 0, k.out, k.opening - k.out, "out", "2026-06-15T10:00:00.000");
+    }
+    auto* list = open<BankingListScreen>("/banking");
+    ASSERT_TRUE(waitUntil([&] { return list->cards().size() == int(std::size(cases)); }));
+    for (int i = 0; i < made.size(); ++i) {
+        auto* card = list->findChild<ClickableBox*>(QStringLiteral("bankCard_") + made[i].id());
+        ASSERT_NE(card, nullptr);
+        EXPECT_EQ(card->findChild<QLabel*>(QStringLiteral("balance"))->text(), cases[i].card);
+        auto* detail = open<BankAccountDetailScreen>(QStringLiteral("/banking/detail/") + made[i].id());
+        EXPECT_TRUE(waitUntil([&] { return detail->headerBalanceText() == cases[i].header; }))
+            << detail->headerBalanceText().toStdString() << " for " << cases[i].header.toStdString();
+        list = open<BankingListScreen>("/banking");
+        ASSERT_TRUE(waitUntil([&] { return list->cards().size() == int(std::size(cases)); }));
+    }
+}
+
 TEST_F(BankingScreensTest, StatementRoundsSignsAndColoursItsLinesNewestFirst) {
     const BankAccount a = createBank(QStringLiteral("Current"), 1000.0, QStringLiteral("AED"));
     addLine(a.id(), "2026-12-14", 0, 250, 750, "Withdrawal: rent for the shop on the main road, paid in cash at the branch",
@@ -285,6 +318,10 @@ TEST_F(BankingScreensTest, WithdrawalPostsOnceAndUpdatesTheStatementAndItsHeader
     ASSERT_EQ(router().currentLocation(), QStringLiteral("/banking/withdraw/") + a.id());
     auto* screen = qobject_cast<WithdrawScreen*>(router().currentPage());
     ASSERT_NE(screen, nullptr);
+    // The statement's button says what it does; the form names the account it draws from.
+    EXPECT_EQ(detail->findChild<QToolButton*>(QStringLiteral("withdrawButton"))->text(), QStringLiteral("Withdraw Funds"));
+    EXPECT_TRUE(waitUntil([&] { return screen->sourceText() == QStringLiteral("Main · Meezan Bank\nCurrent Balance: PKR 1,000.00"); }))
+        << screen->sourceText().toStdString();
     // Only equity and expense accounts, in code order, the lowest preselected.
     ASSERT_TRUE(waitUntil([&] { return screen->accountBox()->count() == 2; }));
     EXPECT_EQ(screen->accountBox()->itemText(0), QStringLiteral("3100 - Owner Drawings"));

@@ -297,6 +297,41 @@ TEST_F(BillScreensTest, RefusalsAreShownAndLeaveTheBillAsItWas) {
     EXPECT_EQ(footprint(), before);
 }
 
+// Money on the bill screens is grouped by thousands with two decimals, in the list, the
+// detail's table and totals, and the form's footer.
+TEST_F(BillScreensTest, AmountsAreGroupedByThousandsOnEveryBillScreen) {
+    struct Case {
+        double quantity, price;
+        QString total, unitPrice;
+    };
+    const Case cases[] = {
+        {1, 3680, QStringLiteral("PKR 3,680.00"), QStringLiteral("3,680.00")},
+        {2, 617283.75, QStringLiteral("PKR 1,234,567.50"), QStringLiteral("617,283.75")},
+        {4, 0.25, QStringLiteral("PKR 1.00"), QStringLiteral("0.25")},
+        {1, 999.5, QStringLiteral("PKR 999.50"), QStringLiteral("999.50")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.total.toStdString());
+        const Bill bill = billOf(c.quantity, c.price);
+        auto* list = open<PurchasesListScreen>(QStringLiteral("/purchases"));
+        ASSERT_TRUE(waitUntil([&] { return list->list()->row(bill.id()) != nullptr; }));
+        auto* shown = list->list()->row(bill.id())->findChild<TextLabel*>(QStringLiteral("billTotal"));
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(shown->fullText(), c.total);
+        BillDetailScreen* detail = openDetail(bill);
+        ASSERT_EQ(detail->tableRows().size(), 1);
+        EXPECT_EQ(detail->tableRows().first().value(2), c.unitPrice);
+        EXPECT_EQ(detail->tableRows().first().value(3), c.total.mid(4));
+        EXPECT_TRUE(detail->totalTexts().last().endsWith(c.total)) << detail->totalTexts().last().toStdString();
+    }
+    auto* form = open<CreateBillScreen>(QStringLiteral("/purchases/create"));
+    ASSERT_TRUE(waitUntil([&] { return form->supplierBox()->count() > 0; }));
+    addItem(form, QStringLiteral("Cement"), QStringLiteral("3"), QStringLiteral("1250.5"));
+    EXPECT_EQ(form->totalText(), QStringLiteral("PKR 3,751.50"));
+    EXPECT_EQ(form->itemTexts(0).value(1), QStringLiteral("3.0 x 1,250.50"));
+    EXPECT_EQ(form->itemTexts(0).value(2), QStringLiteral("3,751.50"));
+}
+
 TEST_F(BillScreensTest, AnUnknownBillShowsTheError) {
     auto* detail = open<BillDetailScreen>(QStringLiteral("/purchases/detail/nope"));
     ASSERT_TRUE(detail);

@@ -20,6 +20,7 @@
 #include "features/settings/widgets/settings_tile.h"
 #include "screen_test.h"
 #include "shared/widgets/bottom_sheet.h"
+#include "shared/widgets/chip.h"
 #include "shared/widgets/color_button.h"
 #include "shared/widgets/combo_field.h"
 #include "shared/widgets/confirm_dialog.h"
@@ -167,7 +168,7 @@ TEST_F(SettingsScreensTest, TheHeaderFollowsTheNumberOfSavedBusinesses) {
     QTest::mouseClick(hub->profileHeader()->avatar(), Qt::LeftButton);
     AccountSwitcherSheet* sheet = shown<AccountSwitcherSheet>();
     ASSERT_NE(sheet, nullptr);
-    EXPECT_EQ(sheet->countBadge()->fullText(), "2/3");
+    EXPECT_EQ(sheet->countBadge()->text(), "2/3");
     EXPECT_EQ(sheet->tiles().size(), 2);
 }
 

@@ -1,0 +1,123 @@
+#include "shared/widgets/chip.h"
+
+#include "core/theme/neumorphic_theme.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace kesto {
+
+namespace {
+constexpr int kPadX = 10;
+constexpr int kPadY = 4;
+constexpr int kGap = 5;
+}  // namespace
+
+Chip::Chip(const QString& text, std::optional<QColor> color, QWidget* parent)
+    : QWidget(parent), m_text(text), m_color(color) {
+    setObjectName(QStringLiteral("chip"));
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setAccessibleName(text);
+}
+
+void Chip::setText(const QString& text) {
+    if (text == m_text) return;
+    m_text = text;
+    setAccessibleName(text);
+    updateGeometry();
+    update();
+}
+
+void Chip::setColor(std::optional<QColor> color) {
+    m_color = color;
+    update();
+}
+
+QColor Chip::color() const { return m_color ? *m_color : NeumorphicTheme::colors().brand; }
+
+void Chip::setIcon(std::optional<AppIcon> icon) {
+    m_icon = icon;
+    updateGeometry();
+    update();
+}
+
+void Chip::setFilled(bool filled) {
+    m_filled = filled;
+    update();
+}
+
+void Chip::setPixelSize(int pixelSize) {
+    m_pixelSize = pixelSize;
+    updateGeometry();
+    update();
+}
+
+void Chip::setClickable(bool clickable) {
+    m_clickable = clickable;
+    setCursor(clickable ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    setFocusPolicy(clickable ? Qt::StrongFocus : Qt::NoFocus);
+}
+
+QFont Chip::chipFont() const {
+    QFont f = NeumorphicTheme::font();
+    f.setPixelSize(m_pixelSize);
+    f.setWeight(QFont::Bold);
+    return f;
+}
+
+QSize Chip::sizeHint() const {
+    const QFontMetrics fm(chipFont());
+    const int iconSide = m_icon ? fm.height() : 0;
+    const int width = 2 * kPadX + fm.horizontalAdvance(m_text) + (m_icon ? iconSide + kGap : 0);
+    return {width, fm.height() + 2 * kPadY};
+}
+
+void Chip::paintEvent(QPaintEvent*) {
+    const bool dark = NeumorphicTheme::isDark();
+    const QColor base = color();
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const qreal radius = r.height() / 2;
+    p.setPen(hasFocus() ? QPen(base, 1.4) : Qt::NoPen);
+    p.setBrush(m_filled ? base : NeumorphicTheme::withAlpha(base, dark ? 0.24 : 0.14));
+    p.drawRoundedRect(r, radius, radius);
+    const QColor ink = m_filled ? QColor(Qt::white) : (dark ? base.lighter(135) : base);
+    const QFont f = chipFont();
+    const QFontMetrics fm(f);
+    const int iconSide = m_icon ? fm.height() : 0;
+    const int content = fm.horizontalAdvance(m_text) + (m_icon ? iconSide + kGap : 0);
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    // Centred as a group, the icon on the leading side.
+    qreal x = (width() - content) / 2.0;
+    QRectF iconBox, textBox;
+    if (m_icon) {
+        const qreal iconX = rtl ? x + content - iconSide : x;
+        iconBox = QRectF(iconX, (height() - iconSide) / 2.0, iconSide, iconSide).adjusted(1, 1, -1, -1);
+        x = rtl ? x : x + iconSide + kGap;
+    }
+    textBox = QRectF(x, 0, fm.horizontalAdvance(m_text) + 1, height());
+    if (m_icon) paintAppIcon(p, *m_icon, iconBox, ink, 2.0);
+    p.setFont(f);
+    p.setPen(ink);
+    p.drawText(textBox, Qt::AlignCenter, m_text);
+}
+
+void Chip::mouseReleaseEvent(QMouseEvent* event) {
+    if (m_clickable && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+        emit clicked();
+        return;
+    }
+    QWidget::mouseReleaseEvent(event);
+}
+
+void Chip::keyPressEvent(QKeyEvent* event) {
+    if (m_clickable && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space)) {
+        emit clicked();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+}  // namespace kesto

@@ -1,0 +1,110 @@
+// Drives the host's window as a user would: real clicks and key presses on the shown widgets,
+// waits on the router's location, and numbered screenshots after each step.
+#pragma once
+
+#include "core/routing/app_router.h"
+#include "screenshot.h"
+#include "shared/widgets/card_list.h"
+#include "wait.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace kesto::testing {
+
+class WindowDriver {
+public:
+    static constexpr int longWait = 60000;
+
+    // Shots are written as <prefix>_<step>_<name>.png.
+    WindowDriver(QMainWindow& window, AppRouter*& router, QString prefix)
+        : m_window(window), m_router(router), m_prefix(std::move(prefix)) {}
+
+    AppRouter& router() { return *m_router; }
+
+    bool waitFor(const QString& location, int timeoutMs = longWait) {
+        const bool arrived = waitUntil([&] { return router().currentPath() == location; }, timeoutMs);
+        settle(300);
+        return arrived;
+    }
+    void shot(const char* name) {
+        settle(200);
+        const QString file = QStringLiteral("%1_%2_%3").arg(m_prefix).arg(++m_step, 2, 10, QChar('0')).arg(QLatin1String(name));
+        EXPECT_FALSE(saveScreenshot(m_window, file).isEmpty()) << file.toStdString();
+    }
+    // The shown widget of type T whose object name (or text) is `key`.
+    template <typename T>
+    T* shown(const QString& key) {
+        for (T* w : m_window.findChildren<T*>()) {
+            if (!w->isVisible()) continue;
+            if (w->objectName() == key) return w;
+            if constexpr (requires { w->text(); })
+                if (w->text() == key) return w;
+        }
+        return nullptr;
+    }
+    // Through the window at the widget's centre, as the pointer would: whatever lies on top
+    // there (a tour's overlay, a sheet) gets the click first.
+    void click(QWidget* widget) {
+        ASSERT_NE(widget, nullptr);
+        ASSERT_TRUE(widget->isVisible());
+        scrollTo(widget);
+        const QPoint at = widget->mapTo(&m_window, widget->rect().center());
+        QTest::mouseClick(m_window.windowHandle(), Qt::LeftButton, {}, at);
+    }
+    // Scrolls every page that holds the widget until it is in sight, as a user would first.
+    static void scrollTo(QWidget* widget) {
+        for (QWidget* up = widget->parentWidget(); up; up = up->parentWidget())
+            if (auto* area = qobject_cast<QScrollArea*>(up)) area->ensureWidgetVisible(widget, 8, 8);
+        QCoreApplication::processEvents();
+    }
+    void type(QLineEdit* edit, const QString& text) {
+        ASSERT_NE(edit, nullptr);
+        click(edit);
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+    }
+    bool showsText(const QString& text) {
+        for (QLabel* label : m_window.findChildren<QLabel*>())
+            if (label->isVisible() && label->text().contains(text)) return true;
+        return false;
+    }
+    // Opens Reports, then Profit and Loss from its card, and returns the net figure's text.
+    // The report stays shown (for a screenshot); leaveReport() goes back.
+    QString openProfitAndLoss() {
+        click(shown<QWidget>(QStringLiteral("NavTile_reports")));
+        EXPECT_TRUE(waitFor(QStringLiteral("/reports")));
+        CardRow* card = nullptr;
+        for (CardRow* r : router().currentPage()->findChildren<CardRow*>())
+            if (r->key() == QStringLiteral("/reports/profit-loss")) card = r;
+        click(card);
+        EXPECT_TRUE(waitFor(QStringLiteral("/reports/profit-loss")));
+        QLabel* net = nullptr;
+        EXPECT_TRUE(waitUntil([&] {
+            net = router().currentPage()->findChild<QLabel*>(QStringLiteral("netAmount"));
+            return net && net->text().contains(QRegularExpression(QStringLiteral("\\d")));
+        }, longWait));
+        return net ? net->text() : QString();
+    }
+    void leaveReport() {
+        QTest::keyClick(router().currentPage(), Qt::Key_Escape);
+        EXPECT_TRUE(waitFor(QStringLiteral("/reports")));
+    }
+    static double number(QString text) {
+        text.remove(QRegularExpression(QStringLiteral("[^0-9.\\-]")));
+        return text.toDouble();
+    }
+
+private:
+    QMainWindow& m_window;
+    AppRouter*& m_router;
+    QString m_prefix;
+    int m_step = 0;
+};
+
+}  // namespace kesto::testing
