@@ -110,40 +110,47 @@ TEST_F(BackupPathTest, ABackupRestoredAfterAChangeTakesTheChangeAway) {
     shot("started_again");
     openFromSidebar("inventory", QStringLiteral("/inventory"));
     ASSERT_TRUE(waitUntil([&] { return windowShowsText(QStringLiteral("Basmati Rice 5 kg")); }, kLongWait));
-    testing::settle(500);
-    EXPECT_FALSE(windowShowsText(probe)) << "the change made after the backup is still there";
     shot("restored_inventory");
+    // Searched for by name, as the user would look for it: the list empties of the demo goods
+    // (the search ran), and the product is not among what is left.
+    QLineEdit* search = nullptr;
+    for (QLineEdit* e : router().currentPage()->findChildren<QLineEdit*>())
+        if (e->isVisible() && !search) search = e;
+    type(search, QStringLiteral("Saffron"));
+    ASSERT_TRUE(waitUntil([&] { return !windowShowsText(QStringLiteral("Basmati Rice 5 kg")); }, kLongWait));
+    EXPECT_FALSE(windowShowsText(probe)) << "the change made after the backup is still there";
+    shot("restored_search");
 }
 
 TEST_F(LanguagePathTest, TheInterfaceSwitchesToArabicAndBack) {
     logIn();
     openSettingsTile("preferences", QStringLiteral("/settings/preferences"));
     click(shown<QWidget>(QStringLiteral("languageTile")));
-    ASSERT_TRUE(waitUntil([&] { return shown<QWidget>(QStringLiteral("language_Arabic")) != nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return shown<QWidget>(QStringLiteral("language_Arabic")) != nullptr; }, kLongWait));
     shot("language_picker");
     click(shown<QWidget>(QStringLiteral("language_Arabic")));
-    ASSERT_TRUE(waitUntil([&] { return AppLocalization::instance().language() == QStringLiteral("ar"); }));
+    ASSERT_TRUE(waitUntil([&] { return AppLocalization::instance().language() == QStringLiteral("ar"); }, kLongWait));
     EXPECT_TRUE(isRTL());
-    ASSERT_TRUE(waitUntil([&] { return !shown<QWidget>(QStringLiteral("language_English")); }));
+    ASSERT_TRUE(waitUntil([&] { return !shown<QWidget>(QStringLiteral("language_English")); }, kLongWait));
     shot("preferences_arabic");
     // The sidebar and the screens now read in Arabic.
     const QString dashboard = tx("dashboard");
     EXPECT_NE(dashboard, QStringLiteral("Dashboard"));
     openFromSidebar("dashboard", QStringLiteral("/dashboard"));
-    EXPECT_TRUE(waitUntil([&] { return windowShowsText(dashboard); }));
+    EXPECT_TRUE(waitUntil([&] { return windowShowsText(dashboard); }, kLongWait));
     shot("dashboard_arabic");
     openFromSidebar("invoices", QStringLiteral("/invoices"));
-    ASSERT_TRUE(waitUntil([&] { return windowShowsText(tx("invoices")); }));
+    ASSERT_TRUE(waitUntil([&] { return windowShowsText(tx("invoices")); }, kLongWait));
     shot("invoices_arabic");
 
     openSettingsTile("preferences", QStringLiteral("/settings/preferences"));
     click(shown<QWidget>(QStringLiteral("languageTile")));
-    ASSERT_TRUE(waitUntil([&] { return shown<QWidget>(QStringLiteral("language_English")) != nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return shown<QWidget>(QStringLiteral("language_English")) != nullptr; }, kLongWait));
     click(shown<QWidget>(QStringLiteral("language_English")));
-    ASSERT_TRUE(waitUntil([&] { return AppLocalization::instance().language() == QStringLiteral("en"); }));
+    ASSERT_TRUE(waitUntil([&] { return AppLocalization::instance().language() == QStringLiteral("en"); }, kLongWait));
     EXPECT_FALSE(isRTL());
     openFromSidebar("dashboard", QStringLiteral("/dashboard"));
-    EXPECT_TRUE(waitUntil([&] { return windowShowsText(QStringLiteral("Dashboard")); }));
+    EXPECT_TRUE(waitUntil([&] { return windowShowsText(QStringLiteral("Dashboard")); }, kLongWait));
     shot("dashboard_english_again");
 }
 

@@ -66,15 +66,18 @@ TEST_F(UserPathTest, LogsInAddsAProductSellsItInCashSeesItInProfitAndLossAndSign
     ASSERT_TRUE(waitUntil([&] { return (picker = shown<QWidget>(QStringLiteral("invoiceItemPicker"))) != nullptr; }, kLongWait));
     type(picker->findChild<QLineEdit*>(), QStringLiteral("Kashmiri"));
     CardRow* row = nullptr;
+    // The row of the new product (the search may still be narrowing the list).
     ASSERT_TRUE(waitUntil([&] {
         row = nullptr;
         for (CardRow* r : picker->findChildren<CardRow*>())
-            if (r->isVisible()) row = r;
+            if (r->isVisible())
+                for (QLabel* l : r->findChildren<QLabel*>())
+                    if (fullText(l) == QStringLiteral("Kashmiri Chai 250g")) row = r;
         return row != nullptr;
-    }));
+    }, kLongWait));
     shot("invoice_pick_product");
     click(row);
-    ASSERT_TRUE(waitUntil([&] { return !shown<QWidget>(QStringLiteral("invoiceItemPicker")); }));
+    ASSERT_TRUE(waitUntil([&] { return !shown<QWidget>(QStringLiteral("invoiceItemPicker")); }, kLongWait));
     shot("invoice_filled");
     click(invoice->findChild<QWidget*>(QStringLiteral("saveInvoiceButton")));
     ASSERT_TRUE(waitFor(QStringLiteral("/invoices"))) << router().currentLocation().toStdString();

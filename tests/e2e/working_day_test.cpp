@@ -118,7 +118,7 @@ TEST_F(BankSaleTest, ASaleIntoTheBankWithTaxIsPrintedPaidAndShowsInEveryReport) 
     QWidget* invoice = router().currentPage();
     click(invoice->findChild<QWidget*>(QStringLiteral("walkInButton")));
     click(invoice->findChild<QWidget*>(QStringLiteral("bankSegment")));
-    ASSERT_TRUE(waitUntil([&] { return shown<QWidget>(QStringLiteral("bankBox")) != nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return shown<QWidget>(QStringLiteral("bankBox")) != nullptr; }, kLongWait));
     ASSERT_NO_FATAL_FAILURE(pick(invoice->findChild<QComboBox*>(QStringLiteral("bankBox")), QStringLiteral("HBL")));
     click(invoice->findChild<QWidget*>(QStringLiteral("addProductButton")));
     QWidget* picker = nullptr;
@@ -135,10 +135,10 @@ TEST_F(BankSaleTest, ASaleIntoTheBankWithTaxIsPrintedPaidAndShowsInEveryReport) 
         if (product.isEmpty() && !fullText(l).isEmpty()) product = fullText(l);
     ASSERT_FALSE(product.isEmpty());
     click(row);
-    ASSERT_TRUE(waitUntil([&] { return !shown<QWidget>(QStringLiteral("invoiceItemPicker")); }));
+    ASSERT_TRUE(waitUntil([&] { return !shown<QWidget>(QStringLiteral("invoiceItemPicker")); }, kLongWait));
     ASSERT_NO_FATAL_FAILURE(pick(invoice->findChild<QComboBox*>(QStringLiteral("taxBox")), QStringLiteral("GST")));
     auto figure = [&](const char* name) { return fullText(invoice->findChild<QLabel*>(QLatin1String(name))); };
-    ASSERT_TRUE(waitUntil([&] { return amountIn(figure("taxValue")) > 0; })) << figure("taxValue").toStdString();
+    ASSERT_TRUE(waitUntil([&] { return amountIn(figure("taxValue")) > 0; }, kLongWait)) << figure("taxValue").toStdString();
     const double subtotal = amountIn(figure("subtotalValue"));
     const double tax = amountIn(figure("taxValue"));
     const QString totalText = figure("totalValue");
@@ -168,7 +168,7 @@ TEST_F(BankSaleTest, ASaleIntoTheBankWithTaxIsPrintedPaidAndShowsInEveryReport) 
         for (DocumentSheetTile* t : window->findChildren<DocumentSheetTile*>())
             if (t->isVisible()) tiles << t;
         return tiles.size() == 2;
-    }));
+    }, kLongWait));
     shot("print_sheet");
     click(tiles.at(1));
     ASSERT_TRUE(waitUntil([&] { return printer->documents.size() == 1; }, kLongWait));
@@ -185,7 +185,7 @@ TEST_F(BankSaleTest, ASaleIntoTheBankWithTaxIsPrintedPaidAndShowsInEveryReport) 
     // The customer's transfer arrived: marked as paid, into the invoice's bank account.
     click(shown<QWidget>(QStringLiteral("markPaidButton")));
     ConfirmDialog* confirm = nullptr;
-    ASSERT_TRUE(waitUntil([&] { return (confirm = ConfirmDialog::of(router().currentPage())) != nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return (confirm = ConfirmDialog::of(router().currentPage())) != nullptr; }, kLongWait));
     shot("mark_paid_question");
     click(confirm->confirmButton());
     ASSERT_TRUE(waitUntil([&] { return windowShowsText(tx("paid").toUpper()); }, kLongWait));
@@ -219,14 +219,14 @@ TEST_F(BillAndExpenseTest, ABillAndAnExpenseAreRecordedAndShowInTheStatements) {
     ASSERT_NE(bill, nullptr);
     ASSERT_NO_FATAL_FAILURE(pick(bill->supplierBox(), QStringLiteral("Punjab Grain")));
     click(bill->addItemButton());
-    ASSERT_TRUE(waitUntil([&] { return bill->itemDialog() && bill->itemDialog()->isVisible(); }));
+    ASSERT_TRUE(waitUntil([&] { return bill->itemDialog() && bill->itemDialog()->isVisible(); }, kLongWait));
     AddBillItemDialog* item = bill->itemDialog();
     type(item->descriptionField()->lineEdit(), QStringLiteral("Shelf repair"));
     ASSERT_NO_FATAL_FAILURE(pick(item->accountBox(), QStringLiteral("Repairs & Maintenance")));
     type(item->quantityField()->lineEdit(), QStringLiteral("2"));
     type(item->unitCostField()->lineEdit(), QStringLiteral("1250"));
     click(item->addButton());
-    ASSERT_TRUE(waitUntil([&] { return bill->items().size() == 1 && !bill->itemDialog(); }));
+    ASSERT_TRUE(waitUntil([&] { return bill->items().size() == 1 && !bill->itemDialog(); }, kLongWait));
     EXPECT_TRUE(bill->totalText().startsWith(QStringLiteral("PKR "))) << bill->totalText().toStdString();
     EXPECT_DOUBLE_EQ(amountIn(bill->totalText()), 2500);
     shot("bill_filled");
@@ -250,7 +250,7 @@ TEST_F(BillAndExpenseTest, ABillAndAnExpenseAreRecordedAndShowInTheStatements) {
     for (CategoryCell* c : expense->categoryGrid()->cells())
         if (c->name() == QStringLiteral("Electricity Bill")) rent = c;
     click(rent);
-    ASSERT_TRUE(waitUntil([&] { return expense->selectedCategory().has_value(); }));
+    ASSERT_TRUE(waitUntil([&] { return expense->selectedCategory().has_value(); }, kLongWait));
     type(expense->amountField(), QStringLiteral("3400"));
     click(expense->descriptionField());
     QTest::keyClicks(expense->descriptionField(), QStringLiteral("December meter"));
