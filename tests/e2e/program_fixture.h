@@ -2,7 +2,8 @@
 // throwaway session bus, the real documents folder in a throwaway home) against the test sync
 // server with the demo shop, driven through mouse clicks and key presses on the shown widgets.
 // Each case starts from an empty machine and leaves one behind; a screenshot after each step
-// lands in build/screenshots/e2e_<case>_NN_<step>.png.
+// lands in build/screenshots/e2e_<case>_NN_<step>.png. The clicks, keys and shots are the
+// window driver's.
 #pragma once
 
 #include "app_main.h"
@@ -20,6 +21,7 @@
 #include "shared/widgets/text_label.h"
 #include "sync_server.h"
 #include "wait.h"
+#include "window_driver.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -30,10 +32,10 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QRegularExpression>
-#include <QScrollArea>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 
 namespace kesto::e2e {
 
@@ -88,10 +90,15 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         app = window->findChild<MainApp*>();
         ASSERT_NE(app, nullptr);
+        m_router = &app->router();
+        ui.emplace(*window, m_router, m_shots.isEmpty() ? QStringLiteral("e2e") : QStringLiteral("e2e_") + m_shots, m_stepsTaken);
     }
     // Closes the window as the user would when the program ends.
     void stop() {
         app = nullptr;
+        m_router = nullptr;
+        if (ui) m_stepsTaken = ui->stepsTaken();  // the shots of a restarted program go on counting
+        ui.reset();
         window.reset();
         testing::settle(100);
     }
@@ -108,59 +115,19 @@ protected:
             QFile::remove(db + suffix);
     }
 
-    AppRouter& router() { return app->router(); }
-
-    bool waitFor(const QString& location, int timeoutMs = kLongWait) {
-        const bool arrived = waitUntil([&] { return router().currentPath() == location; }, timeoutMs);
-        testing::settle(300);
-        return arrived;
-    }
-    void shot(const char* name) {
-        testing::settle(200);
-        const QString step = QStringLiteral("%1_%2").arg(++m_step, 2, 10, QChar('0')).arg(QLatin1String(name));
-        const QString file = m_shots.isEmpty() ? QStringLiteral("e2e_") + step : QStringLiteral("e2e_%1_%2").arg(m_shots, step);
-        EXPECT_FALSE(testing::saveScreenshot(*window, file).isEmpty());
-    }
-    // The shown widget of type T whose text (or object name) is `key`.
+    AppRouter& router() { return *m_router; }
+    bool waitFor(const QString& location, int timeoutMs = kLongWait) { return ui->waitFor(location, timeoutMs); }
+    void shot(const char* name) { ui->shot(name); }
     template <typename T>
     T* shown(const QString& key) {
-        for (T* w : window->findChildren<T*>()) {
-            if (!w->isVisible()) continue;
-            if (w->objectName() == key) return w;
-            if constexpr (requires { w->text(); })
-                if (w->text() == key) return w;
-        }
-        return nullptr;
+        return ui->shown<T>(key);
     }
     template <typename T>
     T* page() {
         return qobject_cast<T*>(router().currentPage());
     }
-    // Clicks where the widget is on screen, through its window: whatever lies on top there (a
-    // tour overlay, a sheet) gets the click first, as it would under the user's pointer. A widget
-    // inside a scrolling area is scrolled into view first; one that stays covered fails the step.
-    void click(QWidget* widget) {
-        ASSERT_NE(widget, nullptr);
-        ASSERT_TRUE(waitUntil([&] { return widget->isVisible(); }, kLongWait)) << describe(widget) << " is not shown";
-        for (QWidget* up = widget->parentWidget(); up; up = up->parentWidget())
-            if (auto* area = qobject_cast<QScrollArea*>(up)) area->ensureWidgetVisible(widget, 8, 8);
-        QCoreApplication::processEvents();
-        QWidget* top = widget->window();
-        const QPoint at = widget->mapTo(top, widget->rect().center());
-        QWidget* hit = top->childAt(at);
-        const bool reaches = hit && (hit == widget || widget->isAncestorOf(hit) || hit->objectName() == QLatin1String("showcaseHost"));
-        ASSERT_TRUE(reaches) << describe(widget) << " is covered by " << (hit ? describe(hit) : std::string("nothing"));
-        QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, at);
-    }
-    static std::string describe(const QWidget* w) {
-        return std::string(w->metaObject()->className()) + " '" + w->objectName().toStdString() + "'";
-    }
-    void type(QLineEdit* edit, const QString& text) {
-        ASSERT_NE(edit, nullptr);
-        click(edit);
-        edit->selectAll();
-        QTest::keyClicks(edit, text);
-    }
+    void click(QWidget* widget) { ui->click(widget); }
+    void type(QLineEdit* edit, const QString& text) { ui->type(edit, text); }
     // Picks the first entry containing `text` with the arrow keys, as a keyboard user does.
     void pick(QComboBox* box, const QString& text) {
         ASSERT_NE(box, nullptr);
@@ -175,11 +142,7 @@ protected:
         auto* t = qobject_cast<TextLabel*>(label);
         return t ? t->fullText() : label->text();
     }
-    bool windowShowsText(const QString& text) {
-        for (QLabel* label : window->findChildren<QLabel*>())
-            if (label->isVisible() && label->text().contains(text)) return true;
-        return false;
-    }
+    bool windowShowsText(const QString& text) { return ui->showsText(text); }
     void leaveWithEscape(const QString& below) {
         QTest::keyClick(router().currentPage(), Qt::Key_Escape);
         EXPECT_TRUE(waitFor(below)) << "still on " << router().currentLocation().toStdString();
@@ -268,7 +231,9 @@ protected:
 
 private:
     QString m_shots;
-    int m_step = 0;
+    AppRouter* m_router = nullptr;
+    std::optional<testing::WindowDriver> ui;
+    int m_stepsTaken = 0;
 };
 
 }  // namespace kesto::e2e
