@@ -21,9 +21,11 @@ class WindowDriver {
 public:
     static constexpr int longWait = 60000;
 
-    // Shots are written as <prefix>_<step>_<name>.png.
-    WindowDriver(QMainWindow& window, AppRouter*& router, QString prefix)
-        : m_window(window), m_router(router), m_prefix(std::move(prefix)) {}
+    // Shots are written as <prefix>_<step>_<name>.png; a driver of a program started again
+    // goes on counting from `stepsTaken`.
+    WindowDriver(QMainWindow& window, AppRouter*& router, QString prefix, int stepsTaken = 0)
+        : m_window(window), m_router(router), m_prefix(std::move(prefix)), m_step(stepsTaken) {}
+    int stepsTaken() const { return m_step; }
 
     AppRouter& router() { return *m_router; }
 
@@ -49,13 +51,21 @@ public:
         return nullptr;
     }
     // Through the window at the widget's centre, as the pointer would: whatever lies on top
-    // there (a tour's overlay, a sheet) gets the click first.
+    // there (a tour's overlay, a sheet) gets the click first. A widget that stays covered by
+    // anything else there fails the step: the user could not reach it either.
     void click(QWidget* widget) {
         ASSERT_NE(widget, nullptr);
-        ASSERT_TRUE(widget->isVisible());
+        ASSERT_TRUE(waitUntil([&] { return widget->isVisible(); }, longWait)) << describe(widget) << " is not shown";
         scrollTo(widget);
-        const QPoint at = widget->mapTo(&m_window, widget->rect().center());
-        QTest::mouseClick(m_window.windowHandle(), Qt::LeftButton, {}, at);
+        QWidget* top = widget->window();
+        const QPoint at = widget->mapTo(top, widget->rect().center());
+        QWidget* hit = top->childAt(at);
+        const bool reaches = hit && (hit == widget || widget->isAncestorOf(hit) || hit->objectName() == QLatin1String("showcaseHost"));
+        ASSERT_TRUE(reaches) << describe(widget) << " is covered by " << (hit ? describe(hit) : std::string("nothing"));
+        QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, at);
+    }
+    static std::string describe(const QWidget* w) {
+        return std::string(w->metaObject()->className()) + " '" + w->objectName().toStdString() + "'";
     }
     // Scrolls every page that holds the widget until it is in sight, as a user would first.
     static void scrollTo(QWidget* widget) {

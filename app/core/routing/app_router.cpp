@@ -1,7 +1,7 @@
 #include "core/routing/app_router.h"
 
 #include "core/localization/app_localization.h"
-#include "core/routing/placeholder_page.h"
+#include "core/routing/router_error_page.h"
 #include "core/routing/way_back.h"
 
 #include <QDebug>
@@ -161,12 +161,17 @@ QWidget* AppRouter::buildPage(const Page& page) {
     QString failure;
     if (page.route) {
         const QVariantMap args = page.route->arguments(page.state);
-        try {
-            widget = page.route->build ? page.route->build(page.state, args)
-                                       : new PlaceholderPage(page.route->screen, page.state.uri, args);
-        } catch (const std::exception& e) {
-            failure = QString::fromUtf8(e.what());
-            qWarning().noquote() << "[Router] Building" << page.route->screen << "failed:" << failure;
+        if (!page.route->build) {
+            // Every route has its screen; one without is a fault of the table, shown as such.
+            failure = page.route->screen + QStringLiteral(" has no screen to show at ") + page.state.uri;
+            qWarning().noquote() << "[Router]" << failure;
+        } else {
+            try {
+                widget = page.route->build(page.state, args);
+            } catch (const std::exception& e) {
+                failure = QString::fromUtf8(e.what());
+                qWarning().noquote() << "[Router] Building" << page.route->screen << "failed:" << failure;
+            }
         }
         if (widget) widget->setObjectName(page.route->screen);
     }

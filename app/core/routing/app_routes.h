@@ -1,5 +1,5 @@
 // The application's routes and the router cell. Each screen is hooked in here, in one line of
-// the table in app_routes.cpp; until then its route shows a placeholder page naming it.
+// the table in app_routes.cpp.
 #pragma once
 
 #include "core/routing/app_router.h"

@@ -37,7 +37,7 @@ struct RouteDef {
     QString screen;        // name of the screen class; also the page widget's objectName
     bool inShell = false;  // shown beside the sidebar
     QVariantMap fixedArgs;  // arguments that do not come from the path
-    ScreenBuilder build;   // nullptr: a placeholder page naming the route
+    ScreenBuilder build;   // every route has one; without it the route shows the error page
     RouteRedirect redirect;
     // Pushed on top, it leaves only by its own means (the lock): no back arrow or back keys.
     bool noWayBack = false;

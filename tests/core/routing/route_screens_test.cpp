@@ -1,6 +1,5 @@
 // Every route of the table, through the real router with a company to work in: each builds
 // the screen it names, and each page opened on top of another leads back to it.
-#include "core/routing/placeholder_page.h"
 #include "screen_test.h"
 #include "core/routing/way_back.h"
 
@@ -14,9 +13,6 @@ namespace kesto {
 namespace {
 
 using testing::waitUntil;
-
-// Routes whose screens are still being built elsewhere; they must leave this list as they land.
-const QStringList kStillPlaceholders = {};
 
 QString locationOf(const QString& pattern) {
     QString location = pattern;
@@ -55,20 +51,15 @@ protected:
 };
 
 TEST_F(RouteScreensTest, EveryRouteBuildsTheScreenItNames) {
-    QStringList placeholders;
     for (const RouteDef& route : router().routes()) {
         const QString location = locationOf(route.pattern);
         SCOPED_TRACE(location.toStdString());
+        // A route without a builder could only show the error page.
+        EXPECT_TRUE(route.build) << "the route has no screen builder";
         show(location, false);
-        if (builtClass == PlaceholderPage::staticMetaObject.className() || !route.build) {
-            placeholders << location;
-            continue;
-        }
-        // The page is the screen class itself, not a stand-in or the error page wearing its name.
+        // The page is the screen class itself, not the error page wearing its name.
         EXPECT_EQ(builtClass, "kesto::" + route.screen.toStdString());
     }
-    EXPECT_EQ(placeholders.join(' ').toStdString(), kStillPlaceholders.join(' ').toStdString()) << "routes still showing a placeholder: "
-                                                << placeholders.join(QStringLiteral(", ")).toStdString();
 }
 
 // The ways back from a pushed page: its header's back arrow, Escape and Alt+Left.
@@ -148,7 +139,6 @@ TEST_F(RouteScreensTest, EveryPushedPageHasAButtonEscapeAndAltLeftBack) {
     } ways[] = {{Back::Button, "back button"}, {Back::Escape, "Escape"}, {Back::AltLeft, "Alt+Left"}};
     auto& r = router();
     for (const auto& c : cases) {
-        if (kStillPlaceholders.contains(QString::fromLatin1(c.pushed))) continue;
         for (const auto& way : ways) {
             SCOPED_TRACE(std::string(c.pushed) + " by " + way.name);
             QPointer<QWidget> below = show(QString::fromLatin1(c.below), false);

@@ -1,12 +1,13 @@
 #include "core/routing/app_routes.h"
 
-#include "core/routing/placeholder_page.h"
+#include "core/routing/router_error_page.h"
 #include "core/state/app_providers.h"
 #include "features/auth/data/account_service.h"
 #include "core/database/app_database.h"
 #include "cells_test.h"
 #include "wait.h"
 
+#include <QLabel>
 #include <QWidget>
 
 namespace kesto {
@@ -105,9 +106,8 @@ TEST_F(RouteTableTest, EveryRouteShowsItsScreenWithItsArgumentsInOrOutOfTheShell
         QWidget* page = r.currentPage();
         ASSERT_NE(page, nullptr);
         EXPECT_EQ(page->objectName(), c.screen);
-        if (auto* placeholder = qobject_cast<PlaceholderPage*>(page)) {
-            EXPECT_EQ(placeholder->arguments(), c.args);
-        }
+        EXPECT_TRUE(r.currentRoute()->build) << "the route has no screen builder";
+        EXPECT_EQ(qobject_cast<RouterErrorPage*>(page), nullptr);
         // Shell pages sit inside the one shell; full-window pages fill the view themselves.
         QWidget* frame = r.view()->findChild<QWidget*>(QStringLiteral("Shell"), Qt::FindDirectChildrenOnly);
         EXPECT_EQ(frame && frame->isAncestorOf(page), c.inShell);
@@ -164,6 +164,25 @@ TEST_F(RouteTableTest, UnknownLocationsShowTheErrorPageOutsideTheShell) {
     RouterState s;
     EXPECT_EQ(r.match("/customers/detail/a%20b", &s)->screen, "ContactDetailScreen");
     EXPECT_EQ(s.param("id"), "a b");
+}
+
+// A route left without its screen is a fault of the table: the router's error page says so,
+// and its button leads back.
+TEST_F(RouteTableTest, ARouteWithoutAScreenShowsTheErrorPageNamingIt) {
+    AppRouter r({RouteDef{.pattern = QStringLiteral("/home"), .screen = QStringLiteral("HomeScreen"),
+                          .build = [](const RouterState&, const QVariantMap&) { return new QWidget; }},
+                 RouteDef{.pattern = QStringLiteral("/ledger/:id"), .screen = QStringLiteral("LedgerScreen")}},
+                {}, QStringLiteral("/home"));
+    r.push(QStringLiteral("/ledger/7"));
+    ASSERT_EQ(r.depth(), 2);
+    auto* error = qobject_cast<RouterErrorPage*>(r.currentPage());
+    ASSERT_NE(error, nullptr);
+    auto* detail = error->findChild<QLabel*>(QStringLiteral("errorDetail"));
+    ASSERT_NE(detail, nullptr);
+    EXPECT_TRUE(detail->text().contains(QStringLiteral("LedgerScreen"))) << detail->text().toStdString();
+    EXPECT_TRUE(detail->text().contains(QStringLiteral("/ledger/7")));
+    emit error->leave();
+    EXPECT_EQ(r.currentLocation(), QStringLiteral("/home"));
 }
 
 TEST_F(RouteTableTest, AddingABusinessWaitsForTheSavedAccountsAndStopsAtThree) {
