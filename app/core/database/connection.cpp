@@ -101,6 +101,12 @@ int Connection::execute(const QString& sql, const SqlParams& params, const QStri
     return changed;
 }
 
+int Connection::execute(sqlite3_stmt* stmt, const SqlParams& params, const QStringList& writes) {
+    const int changed = runPrepared(stmt, params, {});
+    for (const QString& t : writes) noteWrite(t);
+    return changed;
+}
+
 int Connection::runPrepared(sqlite3_stmt* stmt, const SqlParams& params, const QString& sql) {
     ResetOnExit reset{stmt};
     bind(stmt, params, sql);
