@@ -1,6 +1,7 @@
 // The sync client's two heavy steps over 100,000 invoices with 3 lines each (400,000 rows),
 // each beside a reference measured in the same run on the same rows:
 //   push: the request body built from the database  vs  a plain SQLite read of the same columns;
+//   (and, as the floor on this machine, the plain read plus filling a fresh body-sized buffer);
 //   pull: the server's answer parsed and applied in one transaction  vs  a bare prepared
 //         INSERT loop of the same rows in one transaction.
 // Counters: rows_per_s, body_MB, peak_added_MB (resident memory above the start of the case),
@@ -205,6 +206,45 @@ void BM_PushReferencePlainRead(benchmark::State& state) {
     reportJobCpu(state);
 }
 
+// Floor of the push on this machine: the plain read plus filling a fresh buffer of the
+// body's size in the pieces the writer uses (first touches of fresh memory cost much under
+// some virtual machines; the push cannot avoid them).
+void BM_PushReferenceReadAndFreshBody(benchmark::State& state) {
+    const qsizetype size = push().json.size();
+    PeakMemory peak;
+    jobCpuMs = 0;
+    for (auto _ : state) {
+        const qint64 touched = await(book->db->run([size](Connection& c) {
+            JobCpu cpu;
+            qint64 n = 0;
+            for (const char* sql :
+                 {"SELECT id, invoice_number, customer_id, invoice_date, due_date, status, subtotal, discount_amount, "
+                  "delivery_charges, tax_amount, total, amount_paid, currency, notes, created_by, created_at FROM invoices "
+                  "WHERE company_id = 'biz'",
+                  "SELECT id, invoice_id, product_id, account_id, description, quantity, unit_price, discount_pct, "
+                  "tax_rate_id, line_total, tax_amount FROM invoice_lines WHERE invoice_id IN (SELECT id FROM invoices "
+                  "WHERE company_id = 'biz')"}) {
+                sqlite3_stmt* st = nullptr;
+                sqlite3_prepare_v2(c.handle(), sql, -1, &st, nullptr);
+                const int columns = sqlite3_column_count(st);
+                while (sqlite3_step(st) == SQLITE_ROW)
+                    for (int i = 0; i < columns; ++i) n += sqlite3_column_bytes(st, i);
+                sqlite3_finalize(st);
+            }
+            QByteArray body;
+            const QByteArray piece(16384, 'x');
+            while (body.size() < size) {
+                if (body.size() + piece.size() > body.capacity()) body.reserve(2 * (body.size() + piece.size()));
+                body.append(piece);
+            }
+            return n + body.size();
+        }));
+        benchmark::DoNotOptimize(touched);
+    }
+    state.counters["peak_added_MB"] = peak.addedMb();
+    reportJobCpu(state);
+}
+
 // The server's answer for the pull: the pushed lists echoed under "pull".
 QByteArray answerBody() {
     const QJsonObject pushed = QJsonDocument::fromJson(push().json).object();
@@ -311,6 +351,7 @@ void BM_PullReferenceBareInserts(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_PushReferencePlainRead)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_PushReferenceReadAndFreshBody)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_PushBody)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_PullReferenceBareInserts)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 BENCHMARK(BM_PullApply)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
