@@ -1,9 +1,12 @@
 // The sync client's two heavy steps over 100,000 invoices with 3 lines each (400,000 rows),
 // each beside a reference measured in the same run on the same rows:
 //   push: the request body built from the database  vs  a plain SQLite read of the same columns;
+//   (and, as the floor on this machine, the plain read plus filling a fresh body-sized buffer);
 //   pull: the server's answer parsed and applied in one transaction  vs  a bare prepared
 //         INSERT loop of the same rows in one transaction.
-// Counters: rows_per_s, body_MB, peak_added_MB (resident memory above the start of the case).
+// Counters: rows_per_s, body_MB, peak_added_MB (resident memory above the start of the case),
+// job_cpu_ms (CPU time of the database thread per iteration: steadier than the wall time on a
+// machine that other work shares).
 #include "core/database/app_database.h"
 #include "core/platform/platform.h"
 #include "core/services/sync_pull.h"
@@ -18,6 +21,7 @@
 #include <benchmark/benchmark.h>
 #include <fstream>
 #include <sqlite3.h>
+#include <time.h>
 
 using namespace kesto;
 
@@ -75,6 +79,19 @@ void exec(sqlite3* db, const char* sql) {
         std::abort();
     }
 }
+
+// CPU time of the calling thread, summed over the timed jobs of one case.
+double jobCpuMs = 0;
+struct JobCpu {
+    timespec start{};
+    JobCpu() { clock_gettime(CLOCK_THREAD_CPUTIME_ID, &start); }
+    ~JobCpu() {
+        timespec end{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &end);
+        jobCpuMs += double(end.tv_sec - start.tv_sec) * 1e3 + double(end.tv_nsec - start.tv_nsec) / 1e6;
+    }
+};
+void reportJobCpu(benchmark::State& state) { state.counters["job_cpu_ms"] = jobCpuMs / double(state.iterations()); }
 
 std::shared_ptr<Folders> folders;
 
@@ -139,6 +156,7 @@ void seed(Connection& c) {
 
 PushBody push() {
     return await(book->db->run([](Connection& c) {
+        JobCpu cpu;
         return buildPushBody(c, PushInput{std::nullopt, QStringLiteral("biz"), std::nullopt});
     }));
 }
@@ -154,13 +172,16 @@ void BM_PushBody(benchmark::State& state) {
     state.counters["rows_per_s"] = benchmark::Counter(double(rowCount) * state.iterations(), benchmark::Counter::kIsRate);
     state.counters["body_MB"] = double(bytes) / (1024.0 * 1024.0);
     state.counters["peak_added_MB"] = peak.addedMb();
+    reportJobCpu(state);
 }
 
 // Reference: the same columns of the same rows stepped through and read, nothing built.
 void BM_PushReferencePlainRead(benchmark::State& state) {
     PeakMemory peak;
+    jobCpuMs = 0;
     for (auto _ : state) {
         const qint64 touched = await(book->db->run([](Connection& c) {
+            JobCpu cpu;
             qint64 n = 0;
             for (const char* sql :
                  {"SELECT id, invoice_number, customer_id, invoice_date, due_date, status, subtotal, discount_amount, "
@@ -182,6 +203,46 @@ void BM_PushReferencePlainRead(benchmark::State& state) {
     }
     state.counters["rows_per_s"] = benchmark::Counter(double(rowCount) * state.iterations(), benchmark::Counter::kIsRate);
     state.counters["peak_added_MB"] = peak.addedMb();
+    reportJobCpu(state);
+}
+
+// Floor of the push on this machine: the plain read plus filling a fresh buffer of the
+// body's size in the pieces the writer uses (first touches of fresh memory cost much under
+// some virtual machines; the push cannot avoid them).
+void BM_PushReferenceReadAndFreshBody(benchmark::State& state) {
+    const qsizetype size = push().json.size();
+    PeakMemory peak;
+    jobCpuMs = 0;
+    for (auto _ : state) {
+        const qint64 touched = await(book->db->run([size](Connection& c) {
+            JobCpu cpu;
+            qint64 n = 0;
+            for (const char* sql :
+                 {"SELECT id, invoice_number, customer_id, invoice_date, due_date, status, subtotal, discount_amount, "
+                  "delivery_charges, tax_amount, total, amount_paid, currency, notes, created_by, created_at FROM invoices "
+                  "WHERE company_id = 'biz'",
+                  "SELECT id, invoice_id, product_id, account_id, description, quantity, unit_price, discount_pct, "
+                  "tax_rate_id, line_total, tax_amount FROM invoice_lines WHERE invoice_id IN (SELECT id FROM invoices "
+                  "WHERE company_id = 'biz')"}) {
+                sqlite3_stmt* st = nullptr;
+                sqlite3_prepare_v2(c.handle(), sql, -1, &st, nullptr);
+                const int columns = sqlite3_column_count(st);
+                while (sqlite3_step(st) == SQLITE_ROW)
+                    for (int i = 0; i < columns; ++i) n += sqlite3_column_bytes(st, i);
+                sqlite3_finalize(st);
+            }
+            QByteArray body;
+            const QByteArray piece(16384, 'x');
+            while (body.size() < size) {
+                if (body.size() + piece.size() > body.capacity()) body.reserve(2 * (body.size() + piece.size()));
+                body.append(piece);
+            }
+            return n + body.size();
+        }));
+        benchmark::DoNotOptimize(touched);
+    }
+    state.counters["peak_added_MB"] = peak.addedMb();
+    reportJobCpu(state);
 }
 
 // The server's answer for the pull: the pushed lists echoed under "pull".
@@ -198,6 +259,7 @@ QByteArray answerBody() {
 void BM_PullApply(benchmark::State& state) {
     const QByteArray answer = answerBody();
     PeakMemory peak;
+    jobCpuMs = 0;
     for (auto _ : state) {
         state.PauseTiming();
         QTemporaryDir dir;
@@ -206,7 +268,10 @@ void BM_PullApply(benchmark::State& state) {
         std::optional<SyncAnswer> scanned = SyncAnswer::scan(answer);
         auto parsed = std::make_shared<const SyncAnswer>(std::move(*scanned));
         const PullOutcome out =
-            await(db->transaction([parsed](Connection& c) { return applyPull(c, *parsed, "biz"); }));
+            await(db->run([parsed](Connection& c) {
+                JobCpu cpu;
+                return c.transaction([&](Connection& t) { return applyPull(t, *parsed, "biz"); });
+            }));
         benchmark::DoNotOptimize(out.pulledCount);
         state.PauseTiming();
         await(db->close());
@@ -215,6 +280,7 @@ void BM_PullApply(benchmark::State& state) {
     state.counters["rows_per_s"] = benchmark::Counter(double(rowCount) * state.iterations(), benchmark::Counter::kIsRate);
     state.counters["body_MB"] = double(answer.size()) / (1024.0 * 1024.0);
     state.counters["peak_added_MB"] = peak.addedMb();
+    reportJobCpu(state);
 }
 
 // Reference: one prepared INSERT per table, the same values bound, one transaction.
@@ -230,12 +296,14 @@ void BM_PullReferenceBareInserts(benchmark::State& state) {
                             QDate(2023, 1, 1).addDays(i % 700).toString(Qt::ISODate).toUtf8(), "2024-01-01T12:00:00.000Z",
                             376.5 * (1 + i % 5)});
     PeakMemory peak;
+    jobCpuMs = 0;
     for (auto _ : state) {
         state.PauseTiming();
         QTemporaryDir dir;
         auto db = freshDatabase(dir.path());
         state.ResumeTiming();
         await(db->run([&invoices](Connection& c) {
+            JobCpu cpu;
             sqlite3* h = c.handle();
             exec(h, "BEGIN");
             sqlite3_stmt* invoice = nullptr;
@@ -277,11 +345,13 @@ void BM_PullReferenceBareInserts(benchmark::State& state) {
     }
     state.counters["rows_per_s"] = benchmark::Counter(double(rowCount) * state.iterations(), benchmark::Counter::kIsRate);
     state.counters["peak_added_MB"] = peak.addedMb();
+    reportJobCpu(state);
 }
 
 }  // namespace
 
 BENCHMARK(BM_PushReferencePlainRead)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_PushReferenceReadAndFreshBody)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_PushBody)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_PullReferenceBareInserts)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 BENCHMARK(BM_PullApply)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();

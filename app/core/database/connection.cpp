@@ -10,6 +10,11 @@
 namespace kesto {
 
 Connection::Connection(const QString& path) {
+    // Nothing reads SQLite's memory statistics, and keeping them takes a global mutex on
+    // every allocation (a big pull makes millions). Only possible before SQLite starts; a
+    // later call changes nothing.
+    static const bool quietAllocations = [] { return sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK; }();
+    Q_UNUSED(quietAllocations);
     const QByteArray file = path.toUtf8();
     // The connection is only ever used from the worker thread: no mutex inside SQLite needed.
     const int rc = sqlite3_open_v2(file.constData(), &m_db,
@@ -97,6 +102,12 @@ struct ResetOnExit {
 
 int Connection::execute(const QString& sql, const SqlParams& params, const QStringList& writes) {
     const int changed = runPrepared(prepared(sql), params, sql);
+    for (const QString& t : writes) noteWrite(t);
+    return changed;
+}
+
+int Connection::execute(sqlite3_stmt* stmt, const SqlParams& params, const QStringList& writes) {
+    const int changed = runPrepared(stmt, params, {});
     for (const QString& t : writes) noteWrite(t);
     return changed;
 }

@@ -38,6 +38,12 @@ public:
     // cannot see a DELETE without WHERE, so name the table when the SQL is your own.
     int execute(const QString& sql, const SqlParams& params = {}, const QStringList& writes = {});
 
+    // The cached statement for `sql`, for a loop that runs the same SQL many times without
+    // looking it up by its text each time. It lives as long as the connection.
+    sqlite3_stmt* statement(const QString& sql) { return prepared(sql); }
+    // Runs a statement from statement() as execute(sql, ...) does.
+    int execute(sqlite3_stmt* stmt, const SqlParams& params, const QStringList& writes = {});
+
     // Runs one query with bound parameters and returns all its rows.
     ResultSet select(const QString& sql, const SqlParams& params = {});
 

@@ -5,38 +5,54 @@
 #include <cmath>
 
 namespace kesto {
-namespace {
+void JsonWriter::flush() {
+    if (m_used == 0) return;
+    // Grown by doubling: reserving just enough for each piece would copy the whole text often.
+    const qsizetype needed = m_out.size() + m_used;
+    if (needed > m_out.capacity()) m_out.reserve(qMax(needed, 2 * m_out.capacity()));
+    m_out.append(m_buffer, m_used);
+    m_used = 0;
+}
 
-// Clean stretches go in whole; the body grows geometrically (reserving just enough for each
-// string would reallocate the whole body every time).
-void escapeInto(QByteArray& out, const char* data, qsizetype length) {
+void JsonWriter::spill(const char* data, qsizetype length) {
+    flush();
+    if (length > qsizetype(sizeof m_buffer)) {
+        const qsizetype needed = m_out.size() + length;
+        if (needed > m_out.capacity()) m_out.reserve(qMax(needed, 2 * m_out.capacity()));
+        m_out.append(data, length);
+        return;
+    }
+    std::memcpy(m_buffer, data, size_t(length));
+    m_used = length;
+}
+
+// Clean stretches go in whole.
+void JsonWriter::escaped(const char* data, qsizetype length) {
     static const char hex[] = "0123456789abcdef";
-    out.append('"');
+    put('"');
     qsizetype clean = 0;  // start of the stretch not yet written
     for (qsizetype i = 0; i < length; ++i) {
         const unsigned char c = static_cast<unsigned char>(data[i]);
         if (c >= 0x20 && c != '"' && c != '\\') continue;
-        out.append(data + clean, i - clean);
+        put(data + clean, i - clean);
         clean = i + 1;
         switch (c) {
-        case '"': out.append("\\\"", 2); break;
-        case '\\': out.append("\\\\", 2); break;
-        case '\n': out.append("\\n", 2); break;
-        case '\r': out.append("\\r", 2); break;
-        case '\t': out.append("\\t", 2); break;
-        case '\b': out.append("\\b", 2); break;
-        case '\f': out.append("\\f", 2); break;
+        case '"': put("\\\"", 2); break;
+        case '\\': put("\\\\", 2); break;
+        case '\n': put("\\n", 2); break;
+        case '\r': put("\\r", 2); break;
+        case '\t': put("\\t", 2); break;
+        case '\b': put("\\b", 2); break;
+        case '\f': put("\\f", 2); break;
         default: {
             const char esc[6] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 15]};
-            out.append(esc, 6);
+            put(esc, 6);
         }
         }
     }
-    out.append(data + clean, length - clean);
-    out.append('"');
+    put(data + clean, length - clean);
+    put('"');
 }
-
-}  // namespace
 
 void JsonWriter::separate() {
     if (m_afterKey) {
@@ -44,62 +60,79 @@ void JsonWriter::separate() {
         return;
     }
     if (!m_first.empty()) {
-        if (!m_first.back()) m_out.append(',');
+        if (!m_first.back()) put(',');
         m_first.back() = false;
     }
 }
 
 void JsonWriter::open(char c) {
     separate();
-    m_out.append(c);
+    put(c);
     m_first.push_back(true);
 }
 
 void JsonWriter::close(char c) {
-    m_out.append(c);
+    put(c);
     m_first.pop_back();
+    done();
 }
 
 void JsonWriter::key(QLatin1StringView name) {
     separate();
-    escapeInto(m_out, name.data(), name.size());
-    m_out.append(':');
+    escaped(name.data(), name.size());
+    put(':');
     m_afterKey = true;
 }
 
 void JsonWriter::string(QStringView text) {
     separate();
     const QByteArray utf8 = text.toUtf8();
-    escapeInto(m_out, utf8.constData(), utf8.size());
+    escaped(utf8.constData(), utf8.size());
+    done();
 }
 
 void JsonWriter::utf8String(const char* text, int length) {
     separate();
-    escapeInto(m_out, text, length);
+    escaped(text, length);
+    done();
+}
+
+void JsonWriter::asciiString(const char* text, int length) {
+    separate();
+    put('"');
+    put(text, length);
+    put('"');
+    done();
 }
 
 void JsonWriter::null() {
     separate();
-    m_out.append("null", 4);
+    put("null", 4);
+    done();
 }
 
 void JsonWriter::boolean(bool value) {
     separate();
     if (value)
-        m_out.append("true", 4);
+        put("true", 4);
     else
-        m_out.append("false", 5);
+        put("false", 5);
+    done();
 }
 
 void JsonWriter::integer(qint64 value) {
     separate();
-    m_out.append(QByteArray::number(value));
+    char buffer[24];
+    const char* end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+    put(buffer, end - buffer);
+    done();
 }
 
 void JsonWriter::real(double value) {
     separate();
     if (!std::isfinite(value)) {
-        m_out.append("null", 4);
+        put("null", 4);
+        done();
         return;
     }
     // The same text as formatReal (shortest round trip, plain decimals for money's range,
@@ -111,8 +144,9 @@ void JsonWriter::real(double value) {
         end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed).ptr;
         text = std::string_view(buffer, size_t(end - buffer));
     }
-    m_out.append(text.data(), qsizetype(text.size()));
-    if (text.find('.') == std::string_view::npos && text.find('e') == std::string_view::npos) m_out.append(".0", 2);
+    put(text.data(), qsizetype(text.size()));
+    if (text.find('.') == std::string_view::npos && text.find('e') == std::string_view::npos) put(".0", 2);
+    done();
 }
 
 }  // namespace kesto

@@ -1,10 +1,13 @@
 // Writes compact JSON straight into a byte buffer with keys in the order they are given
 // (QJsonObject sorts its keys, and the sync body's order is part of the contract).
+// Bytes are gathered in a small buffer and reach `out` in pieces; `out` holds the whole text
+// once the outermost value is closed (and when the writer is destroyed).
 #pragma once
 
 #include <QByteArray>
 #include <QString>
 #include <QStringView>
+#include <cstring>
 #include <vector>
 
 namespace kesto {
@@ -12,6 +15,9 @@ namespace kesto {
 class JsonWriter {
 public:
     explicit JsonWriter(QByteArray& out) : m_out(out) {}
+    ~JsonWriter() { flush(); }
+    JsonWriter(const JsonWriter&) = delete;
+    JsonWriter& operator=(const JsonWriter&) = delete;
 
     void beginObject() { open('{'); }
     void endObject() { close('}'); }
@@ -22,6 +28,7 @@ public:
 
     void string(QStringView text);
     void utf8String(const char* text, int length);  // already UTF-8 (straight from SQLite)
+    void asciiString(const char* text, int length);  // printable ASCII needing no escapes
     void null();
     void boolean(bool value);
     void integer(qint64 value);
@@ -32,8 +39,29 @@ private:
     void open(char c);
     void close(char c);
     void separate();
+    void escaped(const char* data, qsizetype length);
+    void put(const char* data, qsizetype length) {
+        if (m_used + length > qsizetype(sizeof m_buffer)) {
+            spill(data, length);
+            return;
+        }
+        std::memcpy(m_buffer + m_used, data, size_t(length));
+        m_used += length;
+    }
+    void put(char c) {
+        if (m_used == qsizetype(sizeof m_buffer)) flush();
+        m_buffer[m_used++] = c;
+    }
+    void spill(const char* data, qsizetype length);
+    void flush();
+    // After a value: the outermost one complete leaves the whole text in `out`.
+    void done() {
+        if (m_first.empty()) flush();
+    }
 
     QByteArray& m_out;
+    char m_buffer[16384];
+    qsizetype m_used = 0;
     std::vector<bool> m_first;  // per open container: nothing written in it yet
     bool m_afterKey = false;
 };

@@ -97,21 +97,169 @@ QString utcText(const QDateTime& utc, int micros) {
     return out + 'Z';
 }
 
+// Days since 1970-01-01 of a proleptic Gregorian date, and back (H. Hinnant's algorithms).
+qint64 daysFromCivil(int y, int m, int d) {
+    y -= m <= 2;
+    const qint64 era = (y >= 0 ? y : y - 399) / 400;
+    const int yoe = int(y - era * 400);
+    const int doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
+
+void civilFromDays(qint64 z, int& y, int& m, int& d) {
+    z += 719468;
+    const qint64 era = (z >= 0 ? z : z - 146096) / 146097;
+    const int doe = int(z - era * 146097);
+    const int yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const int doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const int mp = (5 * doy + 2) / 153;
+    d = doy - (153 * mp + 2) / 5 + 1;
+    m = mp < 10 ? mp + 3 : mp - 9;
+    y = int(yoe + era * 400) + (m <= 2);
+}
+
+int daysInMonth(int y, int m) {
+    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    return m == 2 && leap ? 29 : days[m - 1];
+}
+
+struct Fields {
+    int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0, ms = 0;
+    bool zoned = false;
+};
+
+template <typename Ch>
+int digitsOf(const Ch* t, int from, int count) {
+    int v = 0;
+    for (int i = from; i < from + count; ++i) {
+        if (t[i] < Ch('0') || t[i] > Ch('9')) return -1;
+        v = v * 10 + int(t[i] - Ch('0'));
+    }
+    return v;
+}
+
+// The forms rows store ("2024-05-01", "2024-05-01T10:20:30.123") and the wire's UTC form
+// ("...123Z"), exactly; anything else (spaces, offsets, other precisions) goes the general way.
+template <typename Ch>
+std::optional<Fields> readStored(const Ch* t, int n) {
+    if (n != 10 && n != 23 && n != 24) return std::nullopt;
+    if (t[4] != Ch('-') || t[7] != Ch('-')) return std::nullopt;
+    Fields f;
+    f.y = digitsOf(t, 0, 4);
+    f.mo = digitsOf(t, 5, 2);
+    f.d = digitsOf(t, 8, 2);
+    if (f.y < 1 || f.mo < 1 || f.mo > 12 || f.d < 1 || f.d > daysInMonth(f.y, f.mo)) return std::nullopt;
+    if (n == 10) return f;
+    if (t[10] != Ch('T') || t[13] != Ch(':') || t[16] != Ch(':') || t[19] != Ch('.')) return std::nullopt;
+    f.h = digitsOf(t, 11, 2);
+    f.mi = digitsOf(t, 14, 2);
+    f.s = digitsOf(t, 17, 2);
+    f.ms = digitsOf(t, 20, 3);
+    if (f.h < 0 || f.h > 23 || f.mi < 0 || f.mi > 59 || f.s < 0 || f.s > 59 || f.ms < 0) return std::nullopt;
+    if (n == 24) {
+        if (t[23] != Ch('Z')) return std::nullopt;
+        f.zoned = true;
+    }
+    return f;
+}
+
+void putDigits(char*& at, int value, int count) {
+    for (int i = count - 1; i >= 0; --i) {
+        at[i] = char('0' + value % 10);
+        value /= 10;
+    }
+    at += count;
+}
+
+// "yyyy-MM-ddTHH:mm:ss.zzzZ" of seconds since the epoch; 0 when the year has no 4-digit form.
+int writeUtc(char (&out)[32], qint64 seconds, int millis) {
+    const qint64 day = seconds >= 0 ? seconds / 86400 : -((-seconds + 86399) / 86400);
+    const int inDay = int(seconds - day * 86400);
+    int y, m, d;
+    civilFromDays(day, y, m, d);
+    if (y < 1 || y > 9999) return 0;
+    char* at = out;
+    putDigits(at, y, 4);
+    *at++ = '-';
+    putDigits(at, m, 2);
+    *at++ = '-';
+    putDigits(at, d, 2);
+    *at++ = 'T';
+    putDigits(at, inDay / 3600, 2);
+    *at++ = ':';
+    putDigits(at, inDay / 60 % 60, 2);
+    *at++ = ':';
+    putDigits(at, inDay % 60, 2);
+    *at++ = '.';
+    putDigits(at, millis, 3);
+    *at++ = 'Z';
+    return int(at - out);
+}
+
 }  // namespace
+
+std::optional<int> UtcConverter::uniformOffset(qint64 day) {
+    const auto found = m_offsets.constFind(day);
+    if (found != m_offsets.constEnd()) return *found;
+    // The offset at both ends and the middle of the day and just outside it: when they agree,
+    // no change of offset falls on that day.
+    const QDate date = QDate(1970, 1, 1).addDays(day);
+    const int probes[] = {QDateTime(date.addDays(-1), QTime(23, 0)).offsetFromUtc(),
+                          QDateTime(date, QTime(0, 0)).offsetFromUtc(),
+                          QDateTime(date, QTime(12, 0)).offsetFromUtc(),
+                          QDateTime(date, QTime(23, 59, 59)).offsetFromUtc(),
+                          QDateTime(date.addDays(1), QTime(1, 0)).offsetFromUtc()};
+    std::optional<int> offset = probes[0];
+    for (int p : probes)
+        if (p != probes[0]) offset.reset();
+    m_offsets.insert(day, offset);
+    return offset;
+}
+
+bool UtcConverter::storedToIsoUtc(const char* text, int length, char (&out)[32], int& outLength) {
+    const std::optional<Fields> f = readStored(text, length);
+    if (!f) return false;
+    const qint64 day = daysFromCivil(f->y, f->mo, f->d);
+    qint64 seconds = day * 86400 + f->h * 3600 + f->mi * 60 + f->s;
+    if (!f->zoned) {
+        const std::optional<int> offset = uniformOffset(day);
+        if (!offset) return false;
+        seconds -= *offset;
+    }
+    outLength = writeUtc(out, seconds, f->ms);
+    return outLength > 0;
+}
+
+QString UtcConverter::toIsoUtc(const std::optional<QString>& text) {
+    if (!text) return nowIsoUtc();
+    const QString trimmed = text->trimmed();
+    if (trimmed.isEmpty()) return nowIsoUtc();
+    if (trimmed.size() <= 24) {
+        char latin[24];
+        const int n = int(trimmed.size());
+        bool narrow = true;
+        for (int i = 0; i < n; ++i) {
+            const char16_t c = trimmed.at(i).unicode();
+            narrow = narrow && c < 0x80;
+            latin[i] = char(c);
+        }
+        char out[32];
+        int length = 0;
+        if (narrow && storedToIsoUtc(latin, n, out, length)) return QString::fromLatin1(out, length);
+    }
+    const std::optional<Parsed> parsed = parseIso(trimmed);
+    if (!parsed) return trimmed;
+    return utcText(parsed->moment.toUTC(), parsed->micros);
+}
 
 QString nowIsoUtc() {
     const QDateTime now = Platform::clock().now().toUTC();
     return utcText(now.addMSecs(-now.time().msec()), now.time().msec() * 1000);
 }
 
-QString toIsoUtc(const std::optional<QString>& text) {
-    if (!text) return nowIsoUtc();
-    const QString trimmed = text->trimmed();
-    if (trimmed.isEmpty()) return nowIsoUtc();
-    const std::optional<Parsed> parsed = parseIso(trimmed);
-    if (!parsed) return trimmed;
-    return utcText(parsed->moment.toUTC(), parsed->micros);
-}
+QString toIsoUtc(const std::optional<QString>& text) { return UtcConverter().toIsoUtc(text); }
 
 QString wireDateToLocalDate(const QString& text) {
     const std::optional<Parsed> parsed = parseIso(text.trimmed());

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 #include <optional>
 
@@ -12,6 +13,23 @@ namespace kesto {
 // business date becomes its local midnight. Text that does not read as ISO-8601 comes back
 // trimmed and unchanged; a missing or blank one becomes the current UTC time.
 QString toIsoUtc(const std::optional<QString>& text);
+
+// Converts the dates of many rows in a row. The local zone's offset is looked up once per
+// calendar day (a day without a change of offset converts by arithmetic; a day with one goes
+// the slow way), so keep one converter for one body, not longer: a change of zone in between
+// would not be seen.
+class UtcConverter {
+public:
+    // As toIsoUtc.
+    QString toIsoUtc(const std::optional<QString>& text);
+    // The same from UTF-8 text (straight from SQLite), written into `out`; false when the text
+    // is not one of the stored forms, which then go through toIsoUtc.
+    bool storedToIsoUtc(const char* text, int length, char (&out)[32], int& outLength);
+
+private:
+    std::optional<int> uniformOffset(qint64 day);
+    QHash<qint64, std::optional<int>> m_offsets;  // by days since 1970-01-01
+};
 
 // The current time from the Clock plugin in the form above.
 QString nowIsoUtc();

@@ -11,6 +11,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QScopeGuard>
+#include <QSet>
 #include <QVarLengthArray>
 #include <QRegularExpression>
 #include <cmath>
@@ -84,6 +85,8 @@ QString localDate(const QString& wire) {
     t_localDates->insert(wire, local);
     return local;
 }
+
+using PreparedUpserts = QHash<QPair<const char*, quint64>, sqlite3_stmt*>;
 
 // One upsert: every listed column has its value for a new row; only the columns whose key
 // the row carried are rewritten on an existing one.
@@ -177,22 +180,30 @@ public:
 
     // False when the row was not written because it, or the row it hangs from, belongs to a
     // business other than `businessId`.
-    bool run(Connection& c, const QString& businessId) {
+    // `prepared` keeps this connection's statements by shape for the pull, so that a row
+    // does not look its statement up by the SQL text.
+    bool run(Connection& c, const QString& businessId, PreparedUpserts* prepared = nullptr) {
         // The statement depends only on the table and on which columns are rewritten; the
         // columns come in a fixed order per table, so the text is built once per shape.
         quint64 shape = 0;
         for (int i = 0; i < m_rewrite.size(); ++i)
             if (m_rewrite[i]) shape |= quint64(1) << i;
-        static thread_local QHash<QPair<const char*, quint64>, QString> statements;
-        QString& sql = statements[{m_table, shape}];
-        if (sql.isEmpty()) sql = statement();
+        const QPair<const char*, quint64> key{m_table, shape};
+        sqlite3_stmt* stmt = prepared ? prepared->value(key) : nullptr;
+        if (!stmt) {
+            static thread_local QHash<QPair<const char*, quint64>, QString> statements;
+            QString& sql = statements[key];
+            if (sql.isEmpty()) sql = statement();
+            stmt = c.statement(sql);
+            if (prepared) prepared->insert(key, stmt);
+        }
         const Ownership* owner = ownershipOf(m_table);
         if (!owner) {
-            c.execute(sql, m_values, writes());
+            c.execute(stmt, m_values, writes());
             return true;
         }
         m_values.append(SqlValue::text(businessId));
-        const int changed = c.execute(sql, m_values, writes());
+        const int changed = c.execute(stmt, m_values, writes());
         m_values.removeLast();
         return changed > 0;
     }
@@ -234,12 +245,21 @@ private:
         // The business id is bound after the columns. A row is written only when neither the
         // stored row nor the new values belong to another business of this device; an existing
         // row with nothing to rewrite still reports a change, so a skip is always a zero.
-        const QString others = QStringLiteral("(SELECT \"id\" FROM \"companies\" WHERE \"id\" <> ?%1)")
-                                   .arg(m_columns.size() + 1);
+        // Each test is a primary-key lookup: `x IN (SELECT ...)` would build a temporary
+        // table of the companies on every row. A NULL company id counts as free only when
+        // this device holds no other business, as `NOT IN` has it.
+        const QString business = '?' + QString::number(m_columns.size() + 1);
+        auto other = [&](const QString& key) {
+            return QStringLiteral("EXISTS (SELECT 1 FROM \"companies\" o WHERE o.\"id\" = %1 AND o.\"id\" <> %2)")
+                .arg(key, business);
+        };
         auto free = [&](const QString& key) {
-            if (!owner->parent) return key + QStringLiteral(" NOT IN ") + others;
-            return QStringLiteral("NOT EXISTS (SELECT 1 FROM \"%1\" p WHERE p.\"id\" = %2 AND p.\"company_id\" IN %3)")
-                .arg(QLatin1StringView(owner->parent), key, others);
+            if (!owner->parent)
+                return QStringLiteral("(CASE WHEN %1 IS NULL THEN NOT EXISTS (SELECT 1 FROM \"companies\" o WHERE "
+                                      "o.\"id\" <> %2) ELSE NOT %3 END)")
+                    .arg(key, business, other(key));
+            return QStringLiteral("NOT EXISTS (SELECT 1 FROM \"%1\" p WHERE p.\"id\" = %2 AND %3)")
+                .arg(QLatin1StringView(owner->parent), key, other(QStringLiteral("p.\"company_id\"")));
         };
         const QString stored = table + QStringLiteral(".\"") + keyColumn + '"';
         const QString incoming = QStringLiteral("excluded.\"") + keyColumn + '"';
@@ -264,6 +284,8 @@ struct Context {
     Connection& c;
     QString businessId;
     QString now;
+    QSet<QString> knownUsers;  // creators already made sure of in this pull
+    PreparedUpserts prepared;
 };
 
 // Rows carry their business; without one they belong to the business being synced.
@@ -277,7 +299,10 @@ QString companyRule(Upsert& u, const Context& ctx) {
 void creatorRule(Upsert& u, Context& ctx, const QString& companyId) {
     const std::optional<QString> creator = jsonText(u.value("createdBy"));
     if (creator && !creator->isEmpty()) {
-        ensureUserExists(ctx.c, *creator, companyId);
+        if (!ctx.knownUsers.contains(*creator)) {
+            ensureUserExists(ctx.c, *creator, companyId);
+            ctx.knownUsers.insert(*creator);
+        }
         u.put("created_by", SqlValue::text(*creator), true);
     } else {
         u.put("created_by", SqlValue::text(QStringLiteral("admin")), creator.has_value());
@@ -726,7 +751,7 @@ PullOutcome applyPull(Connection& c, const SyncAnswer& answer, const QString& lo
     QHash<QString, QString> localDates;
     t_localDates = &localDates;
     const auto forget = qScopeGuard([] { t_localDates = nullptr; });
-    Context ctx{c, localBusinessId, nowTimestampText()};
+    Context ctx{c, localBusinessId, nowTimestampText(), {}, {}};
 
     const QJsonValue companyValue = answer.pullValue("company");
     if (companyValue.isObject()) {
@@ -762,7 +787,7 @@ PullOutcome applyPull(Connection& c, const SyncAnswer& answer, const QString& lo
         answer.forEachRow(answer.pullMember(spec.key), spec.key, [&](const PulledRow& row) {
             Upsert u(spec.key, spec.table, row);
             if (!spec.row(u, ctx)) return;
-            if (!u.run(c, ctx.businessId)) {
+            if (!u.run(c, ctx.businessId, &ctx.prepared)) {
                 skipped(out, spec.table, jsonText(row.value(QLatin1String("id"))).value_or(QString()));
                 return;
             }

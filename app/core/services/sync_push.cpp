@@ -261,25 +261,30 @@ private:
         case Kind::Real: m_json.real(sqlite3_column_double(s, i)); return;
         case Kind::Integer: m_json.integer(sqlite3_column_int64(s, i)); return;
         case Kind::Bool: m_json.boolean(sqlite3_column_int64(s, i) != 0); return;
-        case Kind::Utc: m_json.string(utc(columnText(s, i))); return;
+        case Kind::Utc: utc(s, i); return;
         default: return;
         }
     }
 
-    // Business dates repeat across thousands of rows; their conversion is remembered.
-    QString utc(const std::optional<QString>& text) {
-        if (!text || text->size() != 10) return toIsoUtc(text);
-        auto found = m_dates.constFind(*text);
-        if (found != m_dates.constEnd()) return *found;
-        const QString converted = toIsoUtc(text);
-        m_dates.insert(*text, converted);
-        return converted;
+    // The stored forms convert straight from SQLite's bytes; the rest through a QString.
+    void utc(sqlite3_stmt* s, int i) {
+        if (sqlite3_column_type(s, i) != SQLITE_NULL) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, i));
+            const int length = sqlite3_column_bytes(s, i);
+            char out[32];
+            int outLength = 0;
+            if (m_dates.storedToIsoUtc(text, length, out, outLength)) {
+                m_json.asciiString(out, outLength);
+                return;
+            }
+        }
+        m_json.string(m_dates.toIsoUtc(columnText(s, i)));
     }
 
     sqlite3* m_db;
     JsonWriter& m_json;
     QString m_now;
-    QHash<QString, QString> m_dates;
+    UtcConverter m_dates;
 };
 
 struct LocalCompany {

@@ -2,6 +2,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <gtest/gtest.h>
 
 namespace kesto {
@@ -24,6 +25,38 @@ TEST(JsonWriterTest, TextsAreEscapedAndReadBackAsThemselves) {
     ASSERT_EQ(error.error, QJsonParseError::NoError) << out.constData();
     ASSERT_EQ(back.size(), qsizetype(std::size(texts)));
     for (qsizetype i = 0; i < back.size(); ++i) EXPECT_EQ(back[i].toString(), texts[i]) << i;
+}
+
+// Values cross the writer's internal buffer at every offset, one text is larger than the
+// buffer, and the whole text is in `out` as soon as the outermost value closes.
+TEST(JsonWriterTest, ALongBodyIsWholeOnceItsOutermostValueCloses) {
+    QByteArray out;
+    JsonWriter json(out);
+    json.beginArray();
+    QJsonArray expected;
+    for (int i = 0; i < 3000; ++i) {
+        const QString text = QString(i % 37, QChar('a' + i % 26)) + (i % 5 == 0 ? "\"q\"\\\n" : "");
+        json.beginObject();
+        json.key(QLatin1StringView("i"));
+        json.integer(i);
+        json.key(QLatin1StringView("t"));
+        json.string(text);
+        json.key(QLatin1StringView("r"));
+        json.real(i / 4.0);
+        json.endObject();
+        expected.append(QJsonObject{{"i", i}, {"t", text}, {"r", i / 4.0}});
+    }
+    const QString big = QString(40000, QChar(u'\u0646')) + "\t" + QString(100, 'x');
+    json.string(big);
+    expected.append(big);
+    json.endArray();
+
+    ASSERT_TRUE(out.endsWith("]")) << out.right(40).constData();
+    QJsonParseError error;
+    const QJsonArray back = QJsonDocument::fromJson(out, &error).array();
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString();
+    EXPECT_EQ(back, expected);
+    EXPECT_TRUE(out.contains(R"({"i":4,"t":"eeee","r":1.0})")) << "keys in the order given, whole reals with .0";
 }
 
 }  // namespace
