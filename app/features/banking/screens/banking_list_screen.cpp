@@ -16,6 +16,7 @@
 #include "shared/widgets/screen_header.h"
 
 #include <QFrame>
+#include <QLabel>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QScrollArea>
@@ -34,7 +35,12 @@ QColor balanceColor(double balance) {
 
 // The account type in capitals on a pale blue pill.
 QLabel* typeBadge(const QString& type, QWidget* parent) {
-    auto* badge = new TextLabel(bankTypeText(type), 11, QFont::Bold, TextLabel::Tone::Primary, parent);
+    // A plain label: its own style sheet draws the pill.
+    auto* badge = new QLabel(bankTypeText(type), parent);
+    QFont f = NeumorphicTheme::font();
+    f.setPixelSize(11);
+    f.setBold(true);
+    badge->setFont(f);
     badge->setObjectName(QStringLiteral("accountTypeBadge"));
     QColor pale(bankBlue);
     pale.setAlpha(NeumorphicTheme::isDark() ? 56 : 30);
