@@ -1,8 +1,11 @@
 // The next settled value of a future or stream cell as a QFuture: at once when the cell
-// holds data (or an error), else when it first does. Creates the cell when needed.
+// holds data (or an error), else when it first does. Creates the cell when needed. A container
+// that goes away before the value settles ends the future with a failure (never a cancelled
+// future with no result, which an awaiting coroutine would read as a value).
 #pragma once
 
 #include "core/state/cell.h"
+#include "core/utils/app_exception.h"
 
 #include <QFuture>
 #include <QPromise>
@@ -10,13 +13,22 @@
 
 namespace kesto {
 
+inline const QString cellGoneMessage = QStringLiteral("The data closed before it was read.");
+
 template <typename C>
 auto cellFuture(CellContainer& cells, const C& cell) {
     using T = std::remove_cvref_t<decltype(cells.read(cell).value())>;
-    auto promise = std::make_shared<QPromise<T>>();
+    auto promise = std::shared_ptr<QPromise<T>>(new QPromise<T>(), [](QPromise<T>* p) {
+        if (!p->future().isFinished()) {
+            p->setException(std::make_exception_ptr(AppException(cellGoneMessage)));
+            p->finish();
+        }
+        delete p;
+    });
     promise->start();
     QFuture<T> future = promise->future();
     auto settle = [promise](const AsyncValue<T>& value) {
+        if (promise->future().isFinished()) return true;
         if (value.hasError()) {
             promise->setException(value.error());
         } else if (!value.isLoading() && value.hasValue()) {
@@ -28,7 +40,8 @@ auto cellFuture(CellContainer& cells, const C& cell) {
         return true;
     };
     if (settle(cells.read(cell))) return future;
-    // A context of its own ends the listener once the value is handed over.
+    // A context of its own ends the listener once the value is handed over; it goes with the
+    // container, and the listener's copy of the promise with it.
     auto* context = new QObject(&cells);
     cells.listen(cell, context, [settle, context](const AsyncValue<T>& value) {
         if (settle(value)) context->deleteLater();

@@ -1,5 +1,7 @@
 #include "core/state/current_company.h"
 
+#include "core/state/cell_future.h"
+
 #include "core/database/query.h"
 #include "core/utils/app_exception.h"
 #include "core/state/app_providers.h"
@@ -47,45 +49,11 @@ void cellBuilds::currentCompany(CellRef ref, StreamSink<std::optional<Company>> 
     ref.onDispose([subscription] { subscription->reset(); });
 }
 
-namespace {
-
-// Settles the promise from a value that is no longer loading; false while it still is.
-bool settleCompany(QPromise<Company>& promise, const AsyncValue<std::optional<Company>>& value) {
-    if (value.isLoading()) return false;
-    if (value.hasError()) {
-        promise.setException(value.error());
-    } else if (const auto* company = value.valueOrNull(); company && *company) {
-        promise.addResult(**company);
-    } else {
-        promise.setException(std::make_exception_ptr(AppException(QStringLiteral("No business selected."))));
-    }
-    promise.finish();
-    return true;
-}
-
-}  // namespace
-
 QFuture<Company> currentCompanyFuture(CellContainer& cells) {
-    // A container that goes away before the value settles drops the listener and with it the
-    // promise; the future must then end with a failure, not finish with no result at all.
-    auto promise = std::shared_ptr<QPromise<Company>>(new QPromise<Company>(), [](QPromise<Company>* p) {
-        if (!p->future().isFinished()) {
-            p->setException(std::make_exception_ptr(AppException(QStringLiteral("No business selected."))));
-            p->finish();
-        }
-        delete p;
+    return cellFuture(cells, currentCompanyProvider).then([](const std::optional<Company>& company) {
+        if (!company) throw AppException(QStringLiteral("No business selected."));
+        return *company;
     });
-    promise->start();
-    QFuture<Company> future = promise->future();
-    if (settleCompany(*promise, cells.read(currentCompanyProvider))) return future;
-    auto subscription = std::make_shared<CellSubscription>();
-    *subscription = cells.listen(currentCompanyProvider, nullptr,
-                                 [promise, subscription](const AsyncValue<std::optional<Company>>& value) {
-                                     if (promise->future().isFinished() || !settleCompany(*promise, value)) return;
-                                     // Not from inside the listener call that is running.
-                                     QTimer::singleShot(0, [subscription] { subscription->cancel(); });
-                                 });
-    return future;
 }
 
 }  // namespace kesto

@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QStyle>
 #include <QPainterPath>
 #include <QPromise>
 #include <QRegularExpression>
@@ -55,6 +56,25 @@ QString sidebarBadgeText(int count) {
 }
 
 namespace {
+
+// The product name in the header, inked with the theme's text colour at every paint: it stays
+// readable however the theme was switched (a style sheet colour would keep the old theme's).
+class HeaderName : public QLabel {
+public:
+    HeaderName(const QString& text, bool muted, QWidget* parent) : QLabel(text, parent), m_muted(muted) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        const auto& c = NeumorphicTheme::colors();
+        p.setPen(m_muted ? c.textSecondary : c.textPrimary);
+        p.setFont(font());
+        p.drawText(contentsRect(), int(QStyle::visualAlignment(layoutDirection(), alignment())), text());
+    }
+
+private:
+    bool m_muted;
+};
 
 QColor withAlpha(QColor c, qreal alpha) {
     c.setAlphaF(alpha);
@@ -424,9 +444,9 @@ void DesktopSidebar::buildHeader(QVBoxLayout* column) {
     top->addWidget(new AppMark(m_expandedHeader));
     auto* names = new QVBoxLayout();
     names->setSpacing(0);
-    auto* product = new QLabel(QStringLiteral("Kesto"), m_expandedHeader);
+    auto* product = new HeaderName(QStringLiteral("Kesto"), false, m_expandedHeader);
     product->setObjectName(QStringLiteral("ProductName"));
-    auto* subtitle = new QLabel(QStringLiteral("Business Manager"), m_expandedHeader);
+    auto* subtitle = new HeaderName(QStringLiteral("Business Manager"), true, m_expandedHeader);
     subtitle->setObjectName(QStringLiteral("ProductSubtitle"));
     names->addWidget(product);
     names->addWidget(subtitle);

@@ -57,6 +57,16 @@ void TextLabel::setWeight(QFont::Weight weight) {
     restyle();
 }
 
+void TextLabel::setItalic(bool italic) {
+    m_italic = italic;
+    restyle();
+}
+
+void TextLabel::setLetterSpacing(qreal pixels) {
+    m_letterSpacing = pixels;
+    restyle();
+}
+
 void TextLabel::setElided(bool elided) {
     m_elided = elided;
     if (elided) setWordWrap(false);
@@ -96,6 +106,8 @@ void TextLabel::restyle() {
     QFont f = NeumorphicTheme::font();
     f.setPixelSize(m_pixelSize);
     f.setWeight(m_weight);
+    f.setItalic(m_italic);
+    if (m_letterSpacing != 0) f.setLetterSpacing(QFont::AbsoluteSpacing, m_letterSpacing);
     if (font() != f) setFont(f);
     // A style sheet, not the palette: the application style sheet would win over a palette.
     const QColor ink = color();

@@ -22,6 +22,9 @@ public:
     QColor color() const;
     void setPixelSize(int pixelSize);
     void setWeight(QFont::Weight weight);
+    // Kept through theme and style changes, as the size and weight are.
+    void setItalic(bool italic);
+    void setLetterSpacing(qreal pixels);
     // One line cut with an ellipsis at the end side when the label is too narrow.
     void setElided(bool elided);
     QString fullText() const { return m_full; }
@@ -42,6 +45,8 @@ private:
     void refit();
     int m_pixelSize;
     QFont::Weight m_weight;
+    bool m_italic = false;
+    qreal m_letterSpacing = 0;
     Tone m_tone;
     std::optional<QColor> m_color;
     bool m_elided = false;

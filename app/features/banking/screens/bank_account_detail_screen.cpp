@@ -8,7 +8,9 @@
 #include "features/banking/data/banking_providers.h"
 #include "features/banking/widgets/bank_logo_view.h"
 #include "features/banking/widgets/banking_parts.h"
+#include "core/theme/neumorphic_box.h"
 #include "shared/widgets/state_stack.h"
+#include "shared/widgets/text_label.h"
 #include "shared/widgets/screen_header.h"
 
 #include <QAbstractTableModel>
@@ -19,6 +21,7 @@
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -198,7 +201,7 @@ BankAccountDetailScreen::BankAccountDetailScreen(CellContainer& cells, QString b
     v->setSpacing(0);
     m_headerSlot = new QVBoxLayout;
     v->addLayout(m_headerSlot);
-    m_heading = makeLabel({}, 18, true, inner);
+    m_heading = new TextLabel({}, 18, QFont::Bold, TextLabel::Tone::Primary, inner);
     m_heading->setContentsMargins(NeumorphicBox::shadowMargin, 6, NeumorphicBox::shadowMargin, 2);
     v->addWidget(m_heading);
 
@@ -253,7 +256,6 @@ void BankAccountDetailScreen::retranslate() {
     withdraw->setToolTip(tx("withdraw_funds"));
     withdraw->setLabel(tx("withdraw_funds"));
     m_heading->setText(tx("transaction_history"));
-    alignToStart(m_heading);
 
     const auto& c = NeumorphicTheme::colors();
     QColor tint = c.textSecondary;
@@ -331,12 +333,9 @@ void BankAccountDetailScreen::renderHeader() {
     top->addWidget(logo);
     auto* names = new QVBoxLayout;
     names->setSpacing(3);
-    auto* bank = makeLabel(a.bankName(), 20, true, body);
-    setLabelColor(bank, c.textPrimary);
-    auto* account = makeLabel(a.accountName() + QStringLiteral(" (") + bankTypeText(a.accountType()) + QStringLiteral(")"), 14, false, body);
-    setLabelColor(account, c.textSecondary);
-    alignToStart(bank);
-    alignToStart(account);
+    auto* bank = new TextLabel(a.bankName(), 20, QFont::Bold, TextLabel::Tone::Primary, body);
+    auto* account = new TextLabel(a.accountName() + QStringLiteral(" (") + bankTypeText(a.accountType()) + QStringLiteral(")"), 14,
+                                  QFont::Normal, TextLabel::Tone::Secondary, body);
     names->addStretch(1);
     names->addWidget(bank);
     names->addWidget(account);
@@ -350,12 +349,12 @@ void BankAccountDetailScreen::renderHeader() {
     line->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(lineColor.name(QColor::HexArgb)));
     v->addWidget(line);
     auto* bottom = new QHBoxLayout;
-    auto* caption = makeLabel(tx("current_balance"), 15, false, body);
-    setLabelColor(caption, c.textSecondary);
+    auto* caption = new TextLabel(tx("current_balance"), 15, QFont::Normal, TextLabel::Tone::Secondary, body);
     // The header writes the account's own currency without grouping.
-    auto* balance = makeLabel(CurrencyUtils::formatPlain(a.currency(), m_detail->balance), 24, true, body);
+    auto* balance = new TextLabel(CurrencyUtils::formatPlain(a.currency(), m_detail->balance), 24, QFont::Bold,
+                                  TextLabel::Tone::Primary, body);
     balance->setObjectName(QStringLiteral("headerBalance"));
-    setLabelColor(balance, QColor(bankBlue));
+    balance->setColor(QColor(bankBlue));
     bottom->addWidget(caption);
     bottom->addStretch(1);
     bottom->addWidget(balance);

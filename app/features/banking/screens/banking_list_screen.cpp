@@ -9,10 +9,14 @@
 #include "features/banking/data/banking_providers.h"
 #include "features/banking/widgets/bank_logo_view.h"
 #include "features/banking/widgets/banking_parts.h"
+#include "core/theme/neumorphic_box.h"
+#include "shared/widgets/clickable_box.h"
+#include "shared/widgets/text_label.h"
 #include "shared/widgets/state_stack.h"
 #include "shared/widgets/screen_header.h"
 
 #include <QFrame>
+#include <QLabel>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QScrollArea>
@@ -31,7 +35,12 @@ QColor balanceColor(double balance) {
 
 // The account type in capitals on a pale blue pill.
 QLabel* typeBadge(const QString& type, QWidget* parent) {
-    auto* badge = makeLabel(bankTypeText(type), 11, true, parent);
+    // A plain label: its own style sheet draws the pill.
+    auto* badge = new QLabel(bankTypeText(type), parent);
+    QFont f = NeumorphicTheme::font();
+    f.setPixelSize(11);
+    f.setBold(true);
+    badge->setFont(f);
     badge->setObjectName(QStringLiteral("accountTypeBadge"));
     QColor pale(bankBlue);
     pale.setAlpha(NeumorphicTheme::isDark() ? 56 : 30);
@@ -70,10 +79,10 @@ BankingListScreen::BankingListScreen(CellContainer& cells, QWidget* parent) : QW
     stack->setContentsMargins(0, 4, 0, 0);
     stack->setSpacing(4);
 
-    m_addTileText = makeLabel({}, 15, true);
-    auto* tileLabel = static_cast<QLabel*>(m_addTileText);
+    auto* tileLabel = new TextLabel({}, 15, QFont::Bold);
+    m_addTileText = tileLabel;
     tileLabel->setAlignment(Qt::AlignCenter);
-    setLabelColor(tileLabel, Qt::white);
+    tileLabel->setColor(QColor(Qt::white));
     tileLabel->setMinimumHeight(28);
     m_addTile = new ClickableBox(tileLabel, inner);
     m_addTile->setObjectName(QStringLiteral("addBankAccountTile"));
@@ -126,7 +135,7 @@ QString BankingListScreen::messageShown() const {
 void BankingListScreen::retranslate() {
     setLayoutDirection(textDirection());
     m_bar->setTitle(tx("banking"));
-    static_cast<QLabel*>(m_addTileText)->setText(tx("add_bank_account"));
+    static_cast<TextLabel*>(m_addTileText)->setText(tx("add_bank_account"));
     renderCards();
 }
 
@@ -187,7 +196,6 @@ void BankingListScreen::renderCards() {
 }
 
 QWidget* BankingListScreen::buildBankCard(const BankAccountWithBalance& item, const QString& baseCurrency) {
-    const auto& colors = NeumorphicTheme::colors();
     auto* body = new QWidget;
     auto* v = new QVBoxLayout(body);
     v->setContentsMargins(4, 2, 4, 2);
@@ -201,12 +209,8 @@ QWidget* BankingListScreen::buildBankCard(const BankAccountWithBalance& item, co
     top->addWidget(logo);
     auto* names = new QVBoxLayout;
     names->setSpacing(2);
-    auto* bank = makeLabel(item.account.bankName(), 12, true, body);
-    setLabelColor(bank, colors.textSecondary);
-    auto* account = makeLabel(item.account.accountName(), 18, true, body);
-    setLabelColor(account, colors.textPrimary);
-    alignToStart(bank);
-    alignToStart(account);
+    auto* bank = new TextLabel(item.account.bankName(), 12, QFont::Bold, TextLabel::Tone::Secondary, body);
+    auto* account = new TextLabel(item.account.accountName(), 18, QFont::Bold, TextLabel::Tone::Primary, body);
     names->addStretch(1);
     names->addWidget(bank);
     names->addWidget(account);
@@ -218,11 +222,10 @@ QWidget* BankingListScreen::buildBankCard(const BankAccountWithBalance& item, co
     v->addWidget(divider(body));
 
     auto* bottom = new QHBoxLayout;
-    auto* caption = makeLabel(tx("current_balance"), 14, false, body);
-    setLabelColor(caption, colors.textSecondary);
-    auto* balance = makeLabel(CurrencyUtils::format(baseCurrency, item.balance), 20, true, body);
+    auto* caption = new TextLabel(tx("current_balance"), 14, QFont::Normal, TextLabel::Tone::Secondary, body);
+    auto* balance = new TextLabel(CurrencyUtils::format(baseCurrency, item.balance), 20, QFont::Bold, TextLabel::Tone::Primary, body);
     balance->setObjectName(QStringLiteral("balance"));
-    setLabelColor(balance, balanceColor(item.balance));
+    balance->setColor(balanceColor(item.balance));
     bottom->addWidget(caption);
     bottom->addStretch(1);
     bottom->addWidget(balance);

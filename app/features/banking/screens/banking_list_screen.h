@@ -4,6 +4,7 @@
 
 #include "core/state/cell.h"
 #include "features/banking/data/banking_repository.h"
+#include "shared/widgets/clickable_box.h"
 
 #include <QWidget>
 #include <optional>
@@ -13,7 +14,6 @@ class QVBoxLayout;
 namespace kesto {
 
 class StateStack;
-class ClickableBox;
 class ScreenHeader;
 
 class BankingListScreen : public QWidget {

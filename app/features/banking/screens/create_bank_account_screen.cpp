@@ -10,7 +10,11 @@
 #include "features/banking/data/banking_providers.h"
 #include "features/banking/widgets/bank_logo_view.h"
 #include "features/banking/widgets/banking_parts.h"
+#include "core/theme/neumorphic_box.h"
+#include "shared/widgets/combo_field.h"
 #include "shared/widgets/state_stack.h"
+#include "shared/widgets/text_input_field.h"
+#include "shared/widgets/text_label.h"
 #include "shared/widgets/screen_header.h"
 #include "shared/widgets/desktop_shell.h"
 #include "shared/widgets/snack_bar.h"
@@ -19,6 +23,7 @@
 #include <QCoro/QCoroFuture>
 #include <QComboBox>
 #include <QEvent>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
@@ -62,13 +67,37 @@ public:
     }
 };
 
-QLineEdit* digitsField(QWidget* parent) {
-    auto* field = new QLineEdit(parent);
-    field->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), field));
-    field->setInputMethodHints(Qt::ImhDigitsOnly);
-    field->setMaxLength(15);  // whole amounts; longer digit runs would not survive as doubles
-    field->setText(QStringLiteral("0"));
+// Whole amounts only; longer digit runs would not survive as doubles.
+TextInputField* digitsField(const QString& objectName) {
+    auto* field = new TextInputField({});
+    QLineEdit* edit = field->lineEdit();
+    edit->setObjectName(objectName);
+    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
+    field->setNumeric(true);
+    edit->setMaxLength(15);
+    edit->setText(QStringLiteral("0"));
     return field;
+}
+
+// A link-like button at the start side of the card, past the fields' shadow band.
+QWidget* leadingRow(QWidget* button) {
+    auto* row = new QWidget;
+    auto* h = new QHBoxLayout(row);
+    h->setContentsMargins(NeumorphicBox::shadowMargin, 0, NeumorphicBox::shadowMargin, 0);
+    h->addWidget(button);
+    h->addStretch(1);
+    return row;
+}
+
+// Two fields side by side in one row of the card.
+QWidget* pairRow(QWidget* first, QWidget* second) {
+    auto* row = new QWidget;
+    auto* h = new QHBoxLayout(row);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(16);
+    h->addWidget(first, 1);
+    h->addWidget(second, 1);
+    return row;
 }
 
 QPushButton* textButton(QWidget* parent) {
@@ -81,238 +110,185 @@ QPushButton* textButton(QWidget* parent) {
     return button;
 }
 
-double amountOrZero(const QLineEdit* field) { return parseAmount(field->text()).value_or(0.0); }
+double amountOrZero(const TextInputField* field) { return parseAmount(field->text()).value_or(0.0); }
 
 }  // namespace
 
-CreateBankAccountScreen::CreateBankAccountScreen(CellContainer& cells, QWidget* parent) : QWidget(parent), m_cells(cells) {
+CreateBankAccountScreen::CreateBankAccountScreen(CellContainer& cells, QWidget* parent) : FormScreen(cells, parent) {
     setObjectName(QStringLiteral("CreateBankAccountScreen"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    m_bar = new ScreenHeader(this);
-    m_bar->setBackVisible(true);
-    connect(m_bar, &ScreenHeader::backClicked, this, &CreateBankAccountScreen::leave);
-    column->addWidget(m_bar);
+    setSaveKey(QStringLiteral("save_bank_account"));
+    saveButton()->setObjectName(QStringLiteral("saveBankAccount"));
+    saveButton()->setColor(QColor(bankBlue));
 
-    auto* form = new QWidget;
-    auto* v = new QVBoxLayout(form);
-    v->setContentsMargins(12, 8, 12, 32);
-    v->setSpacing(18);
-    auto* fields = new QWidget;
-    auto* f = new QVBoxLayout(fields);
-    f->setContentsMargins(4, 4, 4, 4);
-    f->setSpacing(8);
-
-    m_countryLabel = fieldLabel(fields);
-    f->addWidget(m_countryLabel);
-    m_country = new QComboBox(fields);
-    m_country->setObjectName(QStringLiteral("bankCountry"));
-    m_country->addItems(CountryUtils::countryNames());
-    m_country->setMinimumHeight(38);
-    decorateCombo(m_country, ComboGlyph::Globe);
-    f->addWidget(m_country);
-    connect(m_country, &QComboBox::activated, this, [this](int index) {
-        if (index >= 0) setCountry(m_country->itemText(index));
+    m_country = addField(new ComboField({}));
+    m_country->comboBox()->setObjectName(QStringLiteral("bankCountry"));
+    for (const QString& name : CountryUtils::countryNames()) m_country->addItem(name);
+    connect(m_country->comboBox(), &QComboBox::activated, this, [this](int index) {
+        if (index >= 0) setCountry(m_country->comboBox()->itemText(index));
     });
 
     // Typed by hand.
-    m_manualLabel = fieldLabel(fields);
-    f->addWidget(m_manualLabel);
-    m_manualName = new QLineEdit(fields);
-    m_manualName->setObjectName(QStringLiteral("manualBankName"));
-    f->addWidget(m_manualName);
-    m_manualError = fieldError(fields);
-    f->addWidget(m_manualError);
-    m_toList = textButton(fields);
+    m_manualName = addField(new TextInputField({}));
+    m_manualName->lineEdit()->setObjectName(QStringLiteral("manualBankName"));
+    m_toList = textButton(nullptr);
     m_toList->setObjectName(QStringLiteral("backToBankList"));
-    f->addWidget(m_toList, 0, Qt::AlignLeading);
+    addToCard(leadingRow(m_toList));
     connect(m_toList, &QPushButton::clicked, this, [this] {
         m_manual = false;
         renderBankPart();
     });
 
     // Picked from the list.
-    m_bankLabel = fieldLabel(fields);
-    f->addWidget(m_bankLabel);
-    m_banksLoading = thinProgressBar(fields);
-    f->addWidget(m_banksLoading);
-    m_banksError = makeLabel({}, 13, false, fields);
-    m_banksError->setProperty("fieldText", true);
+    m_bank = addField(new ComboField({}));
+    QComboBox* bank = m_bank->comboBox();
+    bank->setObjectName(QStringLiteral("bankPicker"));
+    bank->setIconSize(QSize(itemLogoSide, itemLogoSide));
+    bank->setItemDelegate(new BankItemDelegate(bank));
+    bank->setMaxVisibleItems(10);
+    m_banksLoading = thinProgressBar();
+    addToCard(m_banksLoading);
+    m_banksError = new TextLabel({}, 13);
+    m_banksError->setColor(NeumorphicTheme::errorText());
     m_banksError->setWordWrap(true);
-    f->addWidget(m_banksError);
-    m_bank = new QComboBox(fields);
-    m_bank->setObjectName(QStringLiteral("bankPicker"));
-    m_bank->setMinimumHeight(40);
-    m_bank->setIconSize(QSize(itemLogoSide, itemLogoSide));
-    m_bank->setItemDelegate(new BankItemDelegate(m_bank));
-    m_bank->setMaxVisibleItems(10);
-    decorateCombo(m_bank, ComboGlyph::None, true);
-    f->addWidget(m_bank);
-    connect(m_bank, &QComboBox::activated, this, [this](int index) {
+    addToCard(m_banksError);
+    connect(bank, &QComboBox::activated, this, [this](int index) {
         const QList<SupportedBank>* banks = m_banks.valueOrNull();
         if (!banks || index < 0 || index >= banks->size()) return;
         m_selectedBank = banks->at(index);
+        m_bank->setError({});
         const QString address = m_selectedBank->logoUrl().value_or(QString());
         if (!address.isEmpty()) BankLogoLoader::shared().request(address);
     });
-    m_bankError = fieldError(fields);
-    f->addWidget(m_bankError);
-    m_toManual = textButton(fields);
+    m_toManual = textButton(nullptr);
     m_toManual->setObjectName(QStringLiteral("bankNotInList"));
-    f->addWidget(m_toManual, 0, Qt::AlignLeading);
+    addToCard(leadingRow(m_toManual));
     connect(m_toManual, &QPushButton::clicked, this, [this] {
         m_manual = true;
         renderBankPart();
-        m_manualName->setFocus();
+        m_manualName->lineEdit()->setFocus();
     });
     connect(&BankLogoLoader::shared(), &BankLogoLoader::finished, this, &CreateBankAccountScreen::onLogoLoaded);
 
-    m_accountNameLabel = fieldLabel(fields);
-    f->addWidget(m_accountNameLabel);
-    m_accountName = new QLineEdit(fields);
-    m_accountName->setObjectName(QStringLiteral("accountName"));
-    f->addWidget(m_accountName);
-    m_accountNameError = fieldError(fields);
-    f->addWidget(m_accountNameError);
+    m_accountName = addField(new TextInputField({}));
+    m_accountName->lineEdit()->setObjectName(QStringLiteral("accountName"));
+    m_accountNumber = addField(new TextInputField({}));
+    m_accountNumber->lineEdit()->setObjectName(QStringLiteral("accountNumber"));
 
-    m_accountNumberLabel = fieldLabel(fields);
-    f->addWidget(m_accountNumberLabel);
-    m_accountNumber = new QLineEdit(fields);
-    m_accountNumber->setObjectName(QStringLiteral("accountNumber"));
-    f->addWidget(m_accountNumber);
-
-    auto* pair = new QHBoxLayout;
-    pair->setSpacing(16);
-    auto* typeColumn = new QVBoxLayout;
-    typeColumn->setSpacing(8);
-    m_typeLabel = fieldLabel(fields);
-    typeColumn->addWidget(m_typeLabel);
-    m_type = new QComboBox(fields);
-    m_type->setObjectName(QStringLiteral("accountType"));
-    m_type->setMinimumHeight(38);
+    m_type = new ComboField({});
+    m_type->comboBox()->setObjectName(QStringLiteral("accountType"));
     for (const QString& t : {QStringLiteral("savings"), QStringLiteral("current")}) m_type->addItem(bankTypeText(t), t);
-    decorateCombo(m_type);
-    typeColumn->addWidget(m_type);
-    pair->addLayout(typeColumn, 1);
-    auto* currencyColumn = new QVBoxLayout;
-    currencyColumn->setSpacing(8);
-    m_currencyLabel = fieldLabel(fields);
-    currencyColumn->addWidget(m_currencyLabel);
-    m_currency = new QComboBox(fields);
-    m_currency->setObjectName(QStringLiteral("currency"));
-    m_currency->setMinimumHeight(38);
-    m_currency->addItems(CountryUtils::currencyCodes());
-    decorateCombo(m_currency, ComboGlyph::Exchange);
-    currencyColumn->addWidget(m_currency);
-    pair->addLayout(currencyColumn, 1);
-    f->addLayout(pair);
+    m_currency = new ComboField({});
+    m_currency->comboBox()->setObjectName(QStringLiteral("currency"));
+    for (const QString& code : CountryUtils::currencyCodes()) m_currency->addItem(code);
+    addToCard(pairRow(m_type, m_currency));
 
-    m_openingLabel = fieldLabel(fields);
-    f->addWidget(m_openingLabel);
-    m_opening = digitsField(fields);
-    m_opening->setObjectName(QStringLiteral("openingBalance"));
-    f->addWidget(m_opening);
+    m_opening = addField(digitsField(QStringLiteral("openingBalance")));
 
-    f->addSpacing(8);
-    m_limitsHeading = makeLabel({}, 16, true, fields);
-    m_limitsHeading->setProperty("fieldText", true);
-    m_limitsHeading->setContentsMargins(2, 6, 2, 0);
-    f->addWidget(m_limitsHeading);
-    auto* limits = new QHBoxLayout;
-    limits->setSpacing(16);
-    auto* receiveColumn = new QVBoxLayout;
-    receiveColumn->setSpacing(8);
-    m_receiveLabel = fieldLabel(fields);
-    receiveColumn->addWidget(m_receiveLabel);
-    m_receiveLimit = digitsField(fields);
-    m_receiveLimit->setObjectName(QStringLiteral("dailyReceiveLimit"));
-    receiveColumn->addWidget(m_receiveLimit);
-    limits->addLayout(receiveColumn, 1);
-    auto* sendColumn = new QVBoxLayout;
-    sendColumn->setSpacing(8);
-    m_sendLabel = fieldLabel(fields);
-    sendColumn->addWidget(m_sendLabel);
-    m_sendLimit = digitsField(fields);
-    m_sendLimit->setObjectName(QStringLiteral("dailySendLimit"));
-    sendColumn->addWidget(m_sendLimit);
-    limits->addLayout(sendColumn, 1);
-    f->addLayout(limits);
+    m_limitsHeading = new TextLabel({}, 16, QFont::Bold);
+    m_limitsHeading->setContentsMargins(NeumorphicBox::shadowMargin + 4, 14, NeumorphicBox::shadowMargin + 4, 0);
+    addToCard(m_limitsHeading);
+    m_receiveLimit = digitsField(QStringLiteral("dailyReceiveLimit"));
+    m_sendLimit = digitsField(QStringLiteral("dailySendLimit"));
+    addToCard(pairRow(m_receiveLimit, m_sendLimit));
 
-    auto* box = new NeumorphicBox(fields);
-    box->setInsets({22, 18, 22, 24});
-    v->addWidget(box);
-    m_save = formButton(QColor(bankBlue), form);
-    m_save->setObjectName(QStringLiteral("saveBankAccount"));
-    connect(m_save, &QPushButton::clicked, this, [this] { handleSave(); });
-    v->addWidget(m_save, 0, Qt::AlignHCenter);
-    v->addStretch(1);
-
-    auto* scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(form);
-    m_body = new StateStack(DesktopShell::formBody(scroll), std::nullopt, this);
-    column->addWidget(m_body, 1);
+    saveButton()->setCheck([this] {
+        if (!m_company || !validate()) return false;
+        const bool typed = m_manual || !m_selectedBank;
+        if (typed && m_manualName->text().trimmed().isEmpty()) {
+            SnackBar::show(this, tx("enter_or_select_bank"), SnackBar::Kind::Error);
+            return false;
+        }
+        return true;
+    });
+    saveButton()->setTask([this]() -> QCoro::Task<> {
+        const bool typed = m_manual || !m_selectedBank;
+        NewBankAccount account{
+            .accountName = m_accountName->lineEdit()->text(),
+            .accountNumber = m_accountNumber->text().trimmed(),
+            .accountType = m_type->currentData().toString(),
+            .bankId = typed ? std::nullopt : std::optional<QString>(m_selectedBank->id()),
+            .bankName = typed ? m_manualName->text().trimmed() : m_selectedBank->name(),
+            .companyId = m_company->id(),
+            .currency = m_currency->currentText(),
+            .dailyReceiveLimit = amountOrZero(m_receiveLimit),
+            .dailySendLimit = amountOrZero(m_sendLimit),
+            .manualBankName = m_manual ? std::optional<QString>(m_manualName->text().trimmed()) : std::nullopt,
+            .openingBalance = amountOrZero(m_opening),
+        };
+        const auto repo = m_cells.read(bankingRepositoryProvider);
+        co_await repo->create(std::move(account));
+    });
+    saveButton()->setDone(m_cells.read(routerProvider).get(), [this] { leave(); });
 
     connect(&AppLocalization::instance(), &AppLocalization::languageChanged, this, &CreateBankAccountScreen::retranslate);
     retranslate();
-    m_body->showBusy();
+    pageView()->showBusy();
     cells.listen(currentCompanyProvider, this, [this](const auto& company) { onCompany(company); }, true);
 }
 
+QComboBox* CreateBankAccountScreen::countryBox() const { return m_country->comboBox(); }
+QComboBox* CreateBankAccountScreen::bankBox() const { return m_bank->comboBox(); }
+QLineEdit* CreateBankAccountScreen::manualBankField() const { return m_manualName->lineEdit(); }
+QLineEdit* CreateBankAccountScreen::accountNameField() const { return m_accountName->lineEdit(); }
+QLineEdit* CreateBankAccountScreen::accountNumberField() const { return m_accountNumber->lineEdit(); }
+QComboBox* CreateBankAccountScreen::typeBox() const { return m_type->comboBox(); }
+QComboBox* CreateBankAccountScreen::currencyBox() const { return m_currency->comboBox(); }
+QLineEdit* CreateBankAccountScreen::openingBalanceField() const { return m_opening->lineEdit(); }
+QLineEdit* CreateBankAccountScreen::receiveLimitField() const { return m_receiveLimit->lineEdit(); }
+QLineEdit* CreateBankAccountScreen::sendLimitField() const { return m_sendLimit->lineEdit(); }
+
 void CreateBankAccountScreen::retranslate() {
     setLayoutDirection(textDirection());
-    alignFieldLabels(this);
-    m_bar->setTitle(tx("create_account"));
-    m_countryLabel->setText(QStringLiteral("Bank Country / Region"));
-    m_manualLabel->setText(tx("bank_name"));
+    setTitle(tx("create_account"));
+    m_country->setLabel(QStringLiteral("Bank Country / Region"));
+    m_manualName->setLabel(tx("bank_name"));
     m_toList->setText(tx("back_to_bank_list"));
-    m_bankLabel->setText(tx("select_bank"));
-    m_bank->setPlaceholderText(tx("select_bank"));
+    m_bank->setLabel(tx("select_bank"));
+    m_bank->setPlaceholder(tx("select_bank"));
     m_toManual->setText(tx("bank_not_in_list"));
-    m_accountNameLabel->setText(tx("account_name_hint"));
-    m_accountNumberLabel->setText(tx("account_number_optional"));
-    m_typeLabel->setText(tx("account_type"));
-    m_currencyLabel->setText(tx("currency"));
-    m_openingLabel->setText(tx("opening_balance"));
+    m_accountName->setLabel(tx("account_name_hint"));
+    m_accountNumber->setLabel(tx("account_number_optional"));
+    m_type->setLabel(tx("account_type"));
+    m_currency->setLabel(tx("currency"));
+    m_opening->setLabel(tx("opening_balance"));
     m_limitsHeading->setText(tx("limits_optional"));
-    m_receiveLabel->setText(tx("daily_receive_limit"));
-    m_sendLabel->setText(tx("daily_send_limit"));
-    m_save->setText(tx("save_bank_account"));
+    m_receiveLimit->setLabel(tx("daily_receive_limit"));
+    m_sendLimit->setLabel(tx("daily_send_limit"));
     if (m_formReady) renderBankPart();
 }
 
 QStringList CreateBankAccountScreen::fieldErrors() const {
     QStringList errors;
-    for (const QLabel* e : {m_manualError, m_bankError, m_accountNameError})
-        if (e->isVisibleTo(this) && !e->text().isEmpty()) errors.append(e->text());
+    for (const FieldFrame* field : {static_cast<FieldFrame*>(m_manualName), static_cast<FieldFrame*>(m_bank), static_cast<FieldFrame*>(m_accountName)})
+        if (field->isVisibleTo(this) && !field->error().isEmpty()) errors.append(field->error());
     return errors;
 }
 
 void CreateBankAccountScreen::onCompany(const AsyncValue<std::optional<Company>>& company) {
     if (company.hasError()) {
-        m_body->showMessage(tx("error") + QStringLiteral(": ") + failureText(company.error()));
+        pageView()->showMessage(tx("error") + QStringLiteral(": ") + failureText(company.error()));
         return;
     }
     if (!company.hasValue()) {
-        m_body->showBusy();
+        pageView()->showBusy();
         return;
     }
     m_company = company.value();
     if (!m_company) {
-        m_body->showMessage(tx("no_business_found"));
+        pageView()->showMessage(tx("no_business_found"));
         return;
     }
-    m_body->showContent();
+    pageView()->showContent();
     if (m_formReady) return;
     m_formReady = true;
     // The company's own base currency is shown until another is picked.
-    if (m_currency->findText(m_company->baseCurrency()) < 0) m_currency->insertItem(0, m_company->baseCurrency());
-    m_currency->setCurrentIndex(m_currency->findText(m_company->baseCurrency()));
+    QComboBox* currency = m_currency->comboBox();
+    if (currency->findText(m_company->baseCurrency()) < 0) currency->insertItem(0, m_company->baseCurrency());
+    currency->setCurrentIndex(currency->findText(m_company->baseCurrency()));
     const QString country = m_company->country();
-    if (m_country->findText(country) < 0) m_country->addItem(country);
-    m_country->setCurrentIndex(m_country->findText(country));
+    QComboBox* countries = m_country->comboBox();
+    if (countries->findText(country) < 0) countries->addItem(country);
+    countries->setCurrentIndex(countries->findText(country));
     setCountry(country);
 }
 
@@ -344,7 +320,8 @@ bool CreateBankAccountScreen::banksAvailable() const {
 }
 
 void CreateBankAccountScreen::fillBankBox() {
-    m_bank->clear();
+    QComboBox* box = m_bank->comboBox();
+    box->clear();
     const QList<SupportedBank>* banks = m_banks.valueOrNull();
     if (!banks || m_banks.hasError()) return;
     const QIcon fallback = logoIcon({});
@@ -352,91 +329,43 @@ void CreateBankAccountScreen::fillBankBox() {
     for (const SupportedBank& bank : *banks) {
         const QString address = bank.logoUrl().value_or(QString());
         const QImage logo = address.isEmpty() ? QImage() : loader.image(address);
-        m_bank->addItem(logo.isNull() ? fallback : logoIcon(logo), bank.name());
-        m_bank->setItemData(m_bank->count() - 1, address, logoRole);
+        box->addItem(logo.isNull() ? fallback : logoIcon(logo), bank.name());
+        box->setItemData(box->count() - 1, address, logoRole);
     }
-    m_bank->setCurrentIndex(-1);
+    box->setCurrentIndex(-1);
 }
 
 void CreateBankAccountScreen::onLogoLoaded(const QString& address, bool ok) {
     if (!ok) return;
     const QImage logo = BankLogoLoader::shared().image(address);
-    for (int i = 0; i < m_bank->count(); ++i)
-        if (m_bank->itemData(i, logoRole).toString() == address) m_bank->setItemIcon(i, logoIcon(logo));
+    QComboBox* box = m_bank->comboBox();
+    for (int i = 0; i < box->count(); ++i)
+        if (box->itemData(i, logoRole).toString() == address) box->setItemIcon(i, logoIcon(logo));
 }
 
 void CreateBankAccountScreen::renderBankPart() {
     const bool available = banksAvailable();
     const bool typed = !available || m_manual;
-    m_manualLabel->setVisible(typed);
     m_manualName->setVisible(typed);
     m_toList->setVisible(typed && available);
-    if (!typed) setFieldError(m_manualError, {});
-    m_bankLabel->setVisible(!typed);
+    if (!typed) m_manualName->setError({});
     m_banksLoading->setVisible(!typed && m_banks.isLoading());
     m_banksError->setVisible(!typed && m_banks.hasError());
     if (m_banks.hasError()) {
         m_banksError->setText(tx("error") + QStringLiteral(": ") + failureText(m_banks.error()));
-        setLabelColor(m_banksError, NeumorphicTheme::errorText());
     }
     m_bank->setVisible(!typed && m_banks.state() == AsyncValue<QList<SupportedBank>>::State::Data);
     m_toManual->setVisible(!typed);
-    if (typed) setFieldError(m_bankError, {});
+    if (typed) m_bank->setError({});
 }
 
 bool CreateBankAccountScreen::validate() {
     const bool typed = !banksAvailable() || m_manual;
-    setFieldError(m_manualError, typed && m_manualName->text().isEmpty() ? tx("enter_bank_name") : QString());
-    setFieldError(m_bankError, !typed && !m_selectedBank ? tx("select_bank_error") : QString());
+    m_manualName->setError(typed && m_manualName->lineEdit()->text().isEmpty() ? tx("enter_bank_name") : QString());
+    m_bank->setError(!typed && !m_selectedBank ? tx("select_bank_error") : QString());
     // Blanks count as a name here, as they do for the ledger code.
-    setFieldError(m_accountNameError, m_accountName->text().isEmpty() ? tx("enter_account_name") : QString());
+    m_accountName->setError(m_accountName->lineEdit()->text().isEmpty() ? tx("enter_account_name") : QString());
     return fieldErrors().isEmpty();
-}
-
-void CreateBankAccountScreen::setBusy(bool busy) {
-    m_busy = busy;
-    m_save->setEnabled(!busy);
-}
-
-QCoro::Task<> CreateBankAccountScreen::handleSave() {
-    // A second press while the first runs would open the account twice.
-    if (m_busy || !m_company) co_return;
-    if (!validate()) co_return;
-    const bool typed = m_manual || !m_selectedBank;
-    const QString bankName = typed ? m_manualName->text().trimmed() : m_selectedBank->name();
-    if (bankName.isEmpty()) {
-        SnackBar::show(this, tx("enter_or_select_bank"), SnackBar::Kind::Error);
-        co_return;
-    }
-    NewBankAccount account{
-        .accountName = m_accountName->text(),
-        .accountNumber = m_accountNumber->text().trimmed(),
-        .accountType = m_type->currentData().toString(),
-        .bankId = m_manual || !m_selectedBank ? std::nullopt : std::optional<QString>(m_selectedBank->id()),
-        .bankName = bankName,
-        .companyId = m_company->id(),
-        .currency = m_currency->currentText(),
-        .dailyReceiveLimit = amountOrZero(m_receiveLimit),
-        .dailySendLimit = amountOrZero(m_sendLimit),
-        .manualBankName = m_manual ? std::optional<QString>(m_manualName->text().trimmed()) : std::nullopt,
-        .openingBalance = amountOrZero(m_opening),
-    };
-    QPointer<CreateBankAccountScreen> self(this);
-    setBusy(true);
-    const auto repo = m_cells.read(bankingRepositoryProvider);
-    std::exception_ptr failure;
-    try {
-        co_await repo->create(std::move(account));
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self) co_return;
-    setBusy(false);
-    if (failure) {
-        SnackBar::show(this, failureText(failure), SnackBar::Kind::Error);
-        co_return;
-    }
-    leave();
 }
 
 void CreateBankAccountScreen::leave() {

@@ -6,37 +6,37 @@
 #include "core/state/cell.h"
 #include "features/banking/data/banking_repository.h"
 
-#include <QCoro/QCoroTask>
-#include <QWidget>
+#include "shared/widgets/form_screen.h"
+#include "shared/widgets/save_button.h"
+
 #include <optional>
 
 class QComboBox;
-class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
 
 namespace kesto {
 
-class StateStack;
-class ScreenHeader;
+class ComboField;
+class TextInputField;
+class TextLabel;
 
-class CreateBankAccountScreen : public QWidget {
+class CreateBankAccountScreen : public FormScreen {
     Q_OBJECT
 public:
     explicit CreateBankAccountScreen(CellContainer& cells, QWidget* parent = nullptr);
 
-    QComboBox* countryBox() const { return m_country; }
-    QComboBox* bankBox() const { return m_bank; }
-    QLineEdit* manualBankField() const { return m_manualName; }
-    QLineEdit* accountNameField() const { return m_accountName; }
-    QLineEdit* accountNumberField() const { return m_accountNumber; }
-    QComboBox* typeBox() const { return m_type; }
-    QComboBox* currencyBox() const { return m_currency; }
-    QLineEdit* openingBalanceField() const { return m_opening; }
-    QLineEdit* receiveLimitField() const { return m_receiveLimit; }
-    QLineEdit* sendLimitField() const { return m_sendLimit; }
-    QPushButton* saveButton() const { return m_save; }
+    QComboBox* countryBox() const;
+    QComboBox* bankBox() const;
+    QLineEdit* manualBankField() const;
+    QLineEdit* accountNameField() const;
+    QLineEdit* accountNumberField() const;
+    QComboBox* typeBox() const;
+    QComboBox* currencyBox() const;
+    QLineEdit* openingBalanceField() const;
+    QLineEdit* receiveLimitField() const;
+    QLineEdit* sendLimitField() const;
     QPushButton* manualModeButton() const { return m_toManual; }
     QPushButton* backToListButton() const { return m_toList; }
     // The texts of the field checks now shown.
@@ -55,12 +55,9 @@ private:
     void fillBankBox();
     void onLogoLoaded(const QString& address, bool ok);
     bool validate();
-    QCoro::Task<> handleSave();
-    void setBusy(bool busy);
     void retranslate();
     void leave();
 
-    CellContainer& m_cells;
     std::optional<Company> m_company;
     QString m_countryName;
     CellSubscription m_banksSubscription;
@@ -68,39 +65,22 @@ private:
     std::optional<SupportedBank> m_selectedBank;
     bool m_manual = false;
     bool m_formReady = false;
-    bool m_busy = false;
 
-    ScreenHeader* m_bar;
-    StateStack* m_body;
-    QLabel* m_countryLabel;
-    QComboBox* m_country;
-    QLabel* m_manualLabel;
-    QLineEdit* m_manualName;
-    QLabel* m_manualError;
+    ComboField* m_country;
+    TextInputField* m_manualName;
     QPushButton* m_toList;
-    QLabel* m_bankLabel;
+    ComboField* m_bank;
     QProgressBar* m_banksLoading;
-    QLabel* m_banksError;
-    QComboBox* m_bank;
-    QLabel* m_bankError;
+    TextLabel* m_banksError;
     QPushButton* m_toManual;
-    QLabel* m_accountNameLabel;
-    QLineEdit* m_accountName;
-    QLabel* m_accountNameError;
-    QLabel* m_accountNumberLabel;
-    QLineEdit* m_accountNumber;
-    QLabel* m_typeLabel;
-    QComboBox* m_type;
-    QLabel* m_currencyLabel;
-    QComboBox* m_currency;
-    QLabel* m_openingLabel;
-    QLineEdit* m_opening;
-    QLabel* m_limitsHeading;
-    QLabel* m_receiveLabel;
-    QLineEdit* m_receiveLimit;
-    QLabel* m_sendLabel;
-    QLineEdit* m_sendLimit;
-    QPushButton* m_save;
+    TextInputField* m_accountName;
+    TextInputField* m_accountNumber;
+    ComboField* m_type;
+    ComboField* m_currency;
+    TextInputField* m_opening;
+    TextLabel* m_limitsHeading;
+    TextInputField* m_receiveLimit;
+    TextInputField* m_sendLimit;
 };
 
 }  // namespace kesto

@@ -11,6 +11,7 @@
 #include "core/utils/currency_utils.h"
 #include "features/general_ledger/data/general_ledger_providers.h"
 #include "features/general_ledger/widgets/ledger_widgets.h"
+#include "shared/widgets/text_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -160,12 +161,10 @@ QWidget* AccountsListScreen::buildChart() {
     const auto& c = NeumorphicTheme::colors();
     for (int i = 0; i < 5; ++i) {
         if (groups[i].isEmpty()) continue;
-        auto* heading = textLabel(typeLabel(kTypes[i]), 13, QFont::Bold, c.textSecondary);
+        auto* heading = new TextLabel(typeLabel(kTypes[i]), 13, QFont::Bold, TextLabel::Tone::Secondary);
         heading->setObjectName(QStringLiteral("accountGroup_") + kTypes[i]);
-        QFont f = heading->font();
-        f.setLetterSpacing(QFont::AbsoluteSpacing, 1.2);
-        heading->setFont(f);
-        heading->setAlignment(leading() | Qt::AlignBottom);
+        heading->setLetterSpacing(1.2);
+        heading->setAlignment(Qt::AlignLeading | Qt::AlignBottom);
         heading->setContentsMargins(NeumorphicBox::shadowMargin + 6, i == 0 ? 4 : 20, NeumorphicBox::shadowMargin + 6, 0);
         rows->addWidget(heading);
         for (const AccountWithBalance& row : groups[i]) rows->addWidget(buildAccountTile(row));
@@ -187,17 +186,17 @@ QWidget* AccountsListScreen::buildAccountTile(const AccountWithBalance& row) {
 
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    auto* name = textLabel(account.name(), 14, QFont::Bold);
+    auto* name = new TextLabel(account.name(), 14, QFont::Bold);
     name->setObjectName(QStringLiteral("accountName"));
-    name->setAlignment(leading() | Qt::AlignVCenter);
+    name->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     texts->addStretch(1);
     texts->addWidget(name);
     if (account.description()) {
-        auto* description = textLabel({}, 11, QFont::Normal, c.textSecondary);
+        auto* description = new TextLabel({}, 11, QFont::Normal, TextLabel::Tone::Secondary);
         description->setObjectName(QStringLiteral("accountDescription"));
         description->setText(description->fontMetrics().elidedText(*account.description(), Qt::ElideRight, 460));
         description->setToolTip(*account.description());
-        description->setAlignment(leading() | Qt::AlignVCenter);
+        description->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
         texts->addWidget(description);
     }
     texts->addStretch(1);
@@ -205,9 +204,9 @@ QWidget* AccountsListScreen::buildAccountTile(const AccountWithBalance& row) {
 
     auto* trailingColumn = new QVBoxLayout;
     trailingColumn->setSpacing(2);
-    auto* balance = textLabel(CurrencyUtils::format(currency, row.balance), 14, QFont::Bold);
+    auto* balance = new TextLabel(CurrencyUtils::format(currency, row.balance), 14, QFont::Bold);
     balance->setObjectName(QStringLiteral("accountBalance"));
-    balance->setAlignment(trailing() | Qt::AlignVCenter);
+    balance->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
     trailingColumn->addStretch(1);
     trailingColumn->addWidget(balance);
     if (!account.isSystem()) {

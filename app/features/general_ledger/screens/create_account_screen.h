@@ -1,28 +1,25 @@
 // "/accounts/create": code, name and type of a new account of the current company.
 #pragma once
 
-#include <QCoro/QCoroTask>
-#include <QWidget>
+#include "shared/widgets/form_screen.h"
+#include "shared/widgets/save_button.h"
 
 class QComboBox;
 class QLineEdit;
 
 namespace kesto {
 
-class CellContainer;
-class FormField;
-class ScreenHeader;
-class SurfaceButton;
+class ComboField;
+class TextInputField;
 
-class CreateAccountScreen : public QWidget {
+class CreateAccountScreen : public FormScreen {
     Q_OBJECT
 public:
     explicit CreateAccountScreen(CellContainer& cells, QWidget* parent = nullptr);
 
-    QLineEdit* codeField() const { return m_code; }
-    QLineEdit* nameField() const { return m_name; }
-    QComboBox* typeField() const { return m_type; }
-    SurfaceButton* saveButton() const { return m_save; }
+    QLineEdit* codeField() const;
+    QLineEdit* nameField() const;
+    QComboBox* typeField() const;
     QString selectedType() const { return m_selectedType; }
 
 protected:
@@ -30,19 +27,11 @@ protected:
 
 private:
     void retranslate();
-    QCoro::Task<> handleSave();
 
-    CellContainer& m_cells;
-    ScreenHeader* m_header;
-    QLineEdit* m_code;
-    QLineEdit* m_name;
-    QComboBox* m_type;
-    FormField* m_codeField;
-    FormField* m_nameField;
-    FormField* m_typeField;
-    SurfaceButton* m_save;
+    TextInputField* m_code;
+    TextInputField* m_name;
+    ComboField* m_type;
     QString m_selectedType = QStringLiteral("asset");
-    bool m_saving = false;
 };
 
 }  // namespace kesto

@@ -13,6 +13,7 @@
 #include "core/utils/currency_utils.h"
 #include "features/general_ledger/data/general_ledger_providers.h"
 #include "features/general_ledger/widgets/ledger_widgets.h"
+#include "shared/widgets/text_label.h"
 
 #include <QHash>
 #include <QHBoxLayout>
@@ -198,12 +199,13 @@ QWidget* JournalEntriesScreen::buildEntryCard(const JournalEntry& entry) {
     stripRow->setContentsMargins(18, 12, 18, 10);
     auto* ids = new QVBoxLayout;
     ids->setSpacing(1);
-    auto* reference = textLabel(entry.refNumber(), 14, QFont::Bold, accentInk);
+    auto* reference = new TextLabel(entry.refNumber(), 14, QFont::Bold);
+    reference->setColor(accentInk);
     reference->setObjectName(QStringLiteral("entryReference"));
-    reference->setAlignment(leading());
-    auto* date = textLabel(entry.entryDate(), 11, QFont::Normal, c.textSecondary);
+    reference->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
+    auto* date = new TextLabel(entry.entryDate(), 11, QFont::Normal, TextLabel::Tone::Secondary);
     date->setObjectName(QStringLiteral("entryDate"));
-    date->setAlignment(leading());
+    date->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     ids->addWidget(reference);
     ids->addWidget(date);
     stripRow->addLayout(ids, 1);
@@ -222,10 +224,10 @@ QWidget* JournalEntriesScreen::buildEntryCard(const JournalEntry& entry) {
     details->setSpacing(10);
     auto* top = new QHBoxLayout;
     top->setSpacing(12);
-    auto* description = textLabel(entry.description(), 15, QFont::Bold);
+    auto* description = new TextLabel(entry.description(), 15, QFont::Bold);
     description->setObjectName(QStringLiteral("entryDescription"));
     description->setWordWrap(true);
-    description->setAlignment(leading() | Qt::AlignVCenter);
+    description->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     top->addWidget(description, 1);
     auto* source = new Badge(entry.source().toUpper(), withAlpha(kBlue, 0.8));
     source->setObjectName(QStringLiteral("sourceBadge"));
@@ -265,17 +267,16 @@ QWidget* JournalEntriesScreen::buildEntryCard(const JournalEntry& entry) {
                 // only for a line whose account is gone.
                 const QString id = line.accountId();
                 const QString name = read.accountTexts.value(id, tx("account") + QLatin1Char(' ') + id);
-                auto* account = textLabel(name, 12);
+                auto* account = new TextLabel(name, 12);
                 account->setObjectName(QStringLiteral("lineAccount"));
-                account->setAlignment(leading() | Qt::AlignVCenter);
-                QFont f = account->font();
-                f.setItalic(line.credit() > 0);
-                account->setFont(f);
+                account->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
+                account->setItalic(line.credit() > 0);
                 row->addWidget(account, 2);
                 const auto amount = [&](double value, const QColor& ink, const QString& name) {
-                    auto* label = textLabel(CurrencyUtils::format(currency, value), 13, QFont::Bold, ink);
+                    auto* label = new TextLabel(CurrencyUtils::format(currency, value), 13, QFont::Bold);
+                    label->setColor(ink);
                     label->setObjectName(name);
-                    label->setAlignment(trailing() | Qt::AlignVCenter);
+                    label->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
                     row->addWidget(label, 1);
                 };
                 if (line.debit() > 0) amount(line.debit(), debitInk, QStringLiteral("lineDebit"));

@@ -160,45 +160,6 @@ QLineEdit* flatLineEdit(const QString& objectName) {
     return edit;
 }
 
-namespace {
-
-// A borderless drop-down that draws its own chevron on the trailing side.
-class FlatComboBox : public QComboBox {
-protected:
-    // Painted here: the style keeps the text on the left even in right-to-left languages.
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const bool rtl = layoutDirection() == Qt::RightToLeft;
-        p.setFont(font());
-        p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::Text));
-        const QRect text = rect().adjusted(rtl ? 28 : 4, 0, rtl ? -4 : -28, 0);
-        p.drawText(text, Qt::AlignVCenter | Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft),
-                   fontMetrics().elidedText(currentText(), Qt::ElideRight, text.width()));
-        if (hasFocus()) {
-            p.setPen(QPen(withAlpha(NeumorphicTheme::colors().brand, 0.5), 1));
-            p.drawLine(text.bottomLeft() + QPoint(0, -3), text.bottomRight() + QPoint(0, -3));
-        }
-        p.setPen(QPen(NeumorphicTheme::colors().textSecondary, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        const qreal x = layoutDirection() == Qt::RightToLeft ? 12 : width() - 12;
-        const qreal y = height() / 2.0;
-        p.drawPolyline(QPolygonF({QPointF(x - 5, y - 2.5), QPointF(x, y + 2.5), QPointF(x + 5, y - 2.5)}));
-    }
-};
-
-}  // namespace
-
-QComboBox* flatComboBox(const QString& objectName) {
-    auto* box = new FlatComboBox;
-    box->setObjectName(objectName);
-    box->setStyleSheet(QStringLiteral("QComboBox { border: none; background: transparent; padding: 4px 2px; }"
-                                      "QComboBox::drop-down { border: none; width: 24px; }"));
-    box->setFont(uiFont(15));
-    box->setMinimumHeight(34);
-    box->setCursor(Qt::PointingHandCursor);
-    return box;
-}
-
 FormField::FormField(QWidget* input, QWidget* parent) : QWidget(parent), m_input(input) {
     m_caption = textLabel({}, 14, QFont::DemiBold, NeumorphicTheme::colors().textSecondary);
     m_caption->setObjectName(QStringLiteral("fieldCaption"));

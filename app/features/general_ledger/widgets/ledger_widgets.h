@@ -85,7 +85,6 @@ private:
     QWidget* m_input;
 };
 QLineEdit* flatLineEdit(const QString& objectName);
-QComboBox* flatComboBox(const QString& objectName);
 
 // A modal confirmation with Cancel and a red Delete. Delete runs `action`; when it succeeds
 // `done` runs and the dialog closes. A failure keeps the dialog open and shows its text there.

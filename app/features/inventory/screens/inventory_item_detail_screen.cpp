@@ -262,6 +262,7 @@ void InventoryItemDetailScreen::productChanged() {
     m_product = product.value();
     showProduct();
     m_body->showContent();
+    movementsChanged();
 }
 
 void InventoryItemDetailScreen::showProduct() {
@@ -306,7 +307,10 @@ void InventoryItemDetailScreen::movementsChanged() {
     QList<CardRow*> rows;
     for (const StockMovement& m : movements.value()) rows.append(new CardRow(movementCard(m), m.id()));
     m_movements->setRows(rows);
-    if (rows.isEmpty())
+    // Stock that no movement explains is the opening stock the item was created with.
+    if (rows.isEmpty() && m_product && m_product->quantityOnHand() != 0)
+        m_movementsBody->showMessage(tx("opening_stock") + QStringLiteral(": ") + wholeNumberText(m_product->quantityOnHand()));
+    else if (rows.isEmpty())
         m_movementsBody->showMessage(tx("no_stock_history"));
     else
         m_movementsBody->showContent();

@@ -150,26 +150,7 @@ InvoiceCustomizationScreen::InvoiceCustomizationScreen(CellContainer& cells, QWi
     list->setContentsMargins(24, 8, 24, 32);
     list->setSpacing(0);
 
-    m_heading = new QLabel(content);
-    m_heading->setObjectName(QStringLiteral("templateHeading"));
-    list->addWidget(m_heading);
-    list->addSpacing(4);
-    m_subheading = new QLabel(content);
-    m_subheading->setObjectName(QStringLiteral("templateSubheading"));
-    m_subheading->setWordWrap(true);
-    list->addWidget(m_subheading);
-    list->addSpacing(14);
-
-    m_grid = new TemplateGrid(content);
-    list->addWidget(m_grid);
-    list->addSpacing(20);
-
-    auto* divider = new QFrame(content);
-    divider->setObjectName(QStringLiteral("divider"));
-    divider->setFixedHeight(1);
-    list->addWidget(divider);
-    list->addSpacing(20);
-
+    // The few fields and their save first; the tall grid of template cards below them.
     m_invoicePrefix = new QLineEdit();
     m_invoicePrefix->setObjectName(QStringLiteral("invoicePrefixField"));
     list->addWidget(buildField(m_invoicePrefix, m_invoicePrefixLabel));
@@ -192,6 +173,26 @@ InvoiceCustomizationScreen::InvoiceCustomizationScreen(CellContainer& cells, QWi
         if (!m_saving && m_companyLoaded) save();
     });
     list->addWidget(m_save);
+    list->addSpacing(20);
+    auto* divider = new QFrame(content);
+    divider->setObjectName(QStringLiteral("divider"));
+    divider->setFixedHeight(1);
+    list->addWidget(divider);
+    list->addSpacing(20);
+
+    m_heading = new QLabel(content);
+    m_heading->setObjectName(QStringLiteral("templateHeading"));
+    list->addWidget(m_heading);
+    list->addSpacing(4);
+    m_subheading = new QLabel(content);
+    m_subheading->setObjectName(QStringLiteral("templateSubheading"));
+    m_subheading->setWordWrap(true);
+    list->addWidget(m_subheading);
+    list->addSpacing(14);
+
+    m_grid = new TemplateGrid(content);
+    list->addWidget(m_grid);
+
     list->addStretch(1);
 
     auto* scroll = new QScrollArea(this);

@@ -151,6 +151,15 @@ void TemplateCard::paintEvent(QPaintEvent*) {
     QPainterPath outline;
     outline.addRoundedRect(card, radius, radius);
     p.fillPath(outline, surfaceColor());
+    // A ring in the card's colour made readable on the surface: a dark template's own glow
+    // vanishes on the dark theme.
+    if (t > 0) {
+        p.save();
+        p.setPen(QPen(withAlpha(readableOnSurface(m_info.color), int(255 * t)), 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(card.adjusted(1, 1, -1, -1), radius - 1, radius - 1);
+        p.restore();
+    }
 
     const QFont base = NeumorphicTheme::font();
     QFont nameFont = base;
@@ -184,9 +193,9 @@ void TemplateCard::paintEvent(QPaintEvent*) {
         // Filled check circle.
         const QRectF check(rtl ? textLeft : textRight - 16, y + (nameH - 16) / 2, 16, 16);
         p.setPen(Qt::NoPen);
-        p.setBrush(m_info.color);
+        p.setBrush(readableOnSurface(m_info.color));
         p.drawEllipse(check);
-        QPen pen(Qt::white, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        QPen pen(surfaceColor(), 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
         p.setPen(pen);
         p.drawPolyline(QPolygonF({check.topLeft() + QPointF(4.2, 8.3), check.topLeft() + QPointF(7, 11),
                                   check.topLeft() + QPointF(11.8, 5.4)}));

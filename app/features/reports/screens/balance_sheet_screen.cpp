@@ -24,12 +24,8 @@ bool isOutOfBalance(const BalanceSheetReport& report) {
 
 BalanceSheetScreen::BalanceSheetScreen(CellContainer& cells, QWidget* parent)
     : ReportScreen(cells, QStringLiteral("BalanceSheetScreen"), Wording::Translated, parent) {
-    m_card = new ReportDateCard(ReportDateCard::Style::Inline);
-    m_card->setObjectName(QStringLiteral("asOfDateCard"));
-    m_card->setDate(Platform::clock().now().date());
-    connect(m_card, &ReportDateCard::clicked, this,
-            [this] { pickDate(asOfDate(), [this](QDate d) { setAsOfDate(d); }); });
-    dateRow()->addWidget(m_card);
+    m_card = addDateCard(ReportDateCard::Style::Inline, QStringLiteral("asOfDateCard"), Platform::clock().now().date(),
+                         [this](QDate d) { setAsOfDate(d); });
     start();
 }
 

@@ -5,7 +5,6 @@
 #include "core/utils/currency_utils.h"
 #include "features/reports/data/report_export.h"
 #include "features/reports/data/reports_repository.h"
-#include "features/reports/widgets/range_cards.h"
 #include "features/reports/widgets/report_date_card.h"
 #include "features/reports/widgets/report_icons.h"
 #include "features/reports/widgets/report_parts.h"
@@ -19,12 +18,9 @@ namespace kesto {
 
 CashFlowScreen::CashFlowScreen(CellContainer& cells, QWidget* parent)
     : ReportScreen(cells, QStringLiteral("CashFlowScreen"), Wording::English, parent) {
-    const RangeCards cards = addRangeCards(dateRow());
+    const RangeCards cards = addRangeCards([this](QDate d) { setFromDate(d); }, [this](QDate d) { setToDate(d); });
     m_from = cards.from;
     m_to = cards.to;
-    connect(m_from, &ReportDateCard::clicked, this,
-            [this] { pickDate(fromDate(), [this](QDate d) { setFromDate(d); }); });
-    connect(m_to, &ReportDateCard::clicked, this, [this] { pickDate(toDate(), [this](QDate d) { setToDate(d); }); });
     setTitle(QStringLiteral("Cash Flow"));
     start();
 }

@@ -9,7 +9,6 @@
 #include "features/reports/data/reports_repository.h"
 #include "features/reports/widgets/export_action.h"
 #include "features/reports/widgets/icon_badge.h"
-#include "features/reports/widgets/range_cards.h"
 #include "features/reports/widgets/report_date_card.h"
 #include "features/reports/widgets/report_icons.h"
 #include "features/reports/widgets/report_parts.h"
@@ -63,12 +62,9 @@ private:
 
 InventoryReportScreen::InventoryReportScreen(CellContainer& cells, QWidget* parent)
     : ReportScreen(cells, QStringLiteral("InventoryReportScreen"), Wording::English, parent) {
-    const RangeCards cards = addRangeCards(dateRow());
+    const RangeCards cards = addRangeCards([this](QDate d) { setFromDate(d); }, [this](QDate d) { setToDate(d); });
     m_from = cards.from;
     m_to = cards.to;
-    connect(m_from, &ReportDateCard::clicked, this,
-            [this] { pickDate(fromDate(), [this](QDate d) { setFromDate(d); }); });
-    connect(m_to, &ReportDateCard::clicked, this, [this] { pickDate(toDate(), [this](QDate d) { setToDate(d); }); });
     setTitle(QStringLiteral("Inventory Sales Report"));
     start();
 }

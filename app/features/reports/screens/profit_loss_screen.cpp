@@ -20,18 +20,9 @@ namespace kesto {
 
 ProfitLossScreen::ProfitLossScreen(CellContainer& cells, QWidget* parent)
     : ReportScreen(cells, QStringLiteral("ProfitLossScreen"), Wording::Translated, parent) {
-    const QDate today = Platform::clock().now().date();
-    m_from = new ReportDateCard(ReportDateCard::Style::Stacked);
-    m_from->setObjectName(QStringLiteral("fromDateCard"));
-    m_from->setDate(QDate(today.year(), today.month(), 1));
-    m_to = new ReportDateCard(ReportDateCard::Style::Stacked);
-    m_to->setObjectName(QStringLiteral("toDateCard"));
-    m_to->setDate(today);
-    connect(m_from, &ReportDateCard::clicked, this,
-            [this] { pickDate(fromDate(), [this](QDate d) { setFromDate(d); }); });
-    connect(m_to, &ReportDateCard::clicked, this, [this] { pickDate(toDate(), [this](QDate d) { setToDate(d); }); });
-    dateRow()->addWidget(m_from, 1);
-    dateRow()->addWidget(m_to, 1);
+    const RangeCards cards = addRangeCards([this](QDate d) { setFromDate(d); }, [this](QDate d) { setToDate(d); });
+    m_from = cards.from;
+    m_to = cards.to;
     start();
 }
 

@@ -1,5 +1,7 @@
 #include "features/reports/screens/report_screen.h"
 
+#include "core/platform/platform.h"
+
 #include "core/localization/app_localization.h"
 #include "core/routing/app_routes.h"
 #include "core/state/app_providers.h"
@@ -149,6 +151,27 @@ void ReportScreen::showFailure(std::exception_ptr failure) { m_report->showMessa
 
 void ReportScreen::pickDate(QDate current, std::function<void(QDate)> apply) {
     DatePickerDialog::pick(this, current, std::move(apply));
+}
+
+ReportDateCard* ReportScreen::addDateCard(ReportDateCard::Style style, const QString& objectName, QDate date,
+                                          std::function<void(QDate)> apply, int stretch) {
+    auto* card = new ReportDateCard(style);
+    card->setObjectName(objectName);
+    card->setDate(date);
+    connect(card, &ReportDateCard::clicked, this, [this, card, apply] { pickDate(card->date(), apply); });
+    m_dateRow->addWidget(card, stretch);
+    return card;
+}
+
+ReportScreen::RangeCards ReportScreen::addRangeCards(std::function<void(QDate)> applyFrom, std::function<void(QDate)> applyTo) {
+    const QDate today = Platform::clock().now().date();
+    RangeCards cards;
+    cards.from = addDateCard(ReportDateCard::Style::Stacked, QStringLiteral("fromDateCard"), QDate(today.year(), today.month(), 1),
+                             std::move(applyFrom), 1);
+    cards.from->setCaption(QStringLiteral("From"));
+    cards.to = addDateCard(ReportDateCard::Style::Stacked, QStringLiteral("toDateCard"), today, std::move(applyTo), 1);
+    cards.to->setCaption(QStringLiteral("To"));
+    return cards;
 }
 
 QCoro::Task<> ReportScreen::exportReport() {

@@ -12,6 +12,7 @@
 #include "core/database/app_database.h"
 #include "core/state/async_value.h"
 #include "core/state/cell.h"
+#include "features/reports/widgets/report_date_card.h"
 
 #include <QCoro/QCoroFuture>
 #include <QCoro/QCoroTask>
@@ -83,6 +84,16 @@ protected:
     void reload(bool quietly = false);
     // Opens the picker at `current`; a picked date goes to `apply`, which should then reload.
     void pickDate(QDate current, std::function<void(QDate)> apply);
+    // A date card in the date row, showing `date`; a click opens the picker at the card's date
+    // and a picked date goes to `apply`.
+    ReportDateCard* addDateCard(ReportDateCard::Style style, const QString& objectName, QDate date,
+                                std::function<void(QDate)> apply, int stretch = 0);
+    // The "From" and "To" cards of a range, side by side, from the first of this month to today.
+    struct RangeCards {
+        ReportDateCard* from;
+        ReportDateCard* to;
+    };
+    RangeCards addRangeCards(std::function<void(QDate)> applyFrom, std::function<void(QDate)> applyTo);
     void setTitle(const QString& title);
     // The green "PDF saved to: " or red "Export failed: " message of an ended export.
     void reportOutcome(const std::optional<QString>& path, std::exception_ptr failure);

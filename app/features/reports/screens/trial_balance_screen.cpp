@@ -46,12 +46,8 @@ TextLabel* amountCell(const QString& text, QFont::Weight weight, std::optional<Q
 TrialBalanceScreen::TrialBalanceScreen(CellContainer& cells, QWidget* parent)
     : ReportScreen(cells, QStringLiteral("TrialBalanceScreen"), Wording::Translated, parent),
       m_asOfDate(Platform::clock().now().date()) {
-    m_card = new ReportDateCard(ReportDateCard::Style::Inline);
-    m_card->setObjectName(QStringLiteral("asOfDateCard"));
-    m_card->setDate(m_asOfDate);
-    connect(m_card, &ReportDateCard::clicked, this,
-            [this] { pickDate(m_asOfDate, [this](QDate d) { setAsOfDate(d); }); });
-    dateRow()->addWidget(m_card);
+    m_card = addDateCard(ReportDateCard::Style::Inline, QStringLiteral("asOfDateCard"), m_asOfDate,
+                         [this](QDate d) { setAsOfDate(d); });
     start();
 }
 

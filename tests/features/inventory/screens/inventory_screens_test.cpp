@@ -140,7 +140,8 @@ TEST_F(InventoryScreensTest, DetailEditsInPlaceAndKeepsWhatWasNotTouched) {
     EXPECT_EQ(detail->priceText(), "PKR 99.50");
     EXPECT_EQ(detail->stockText(), "3");
     EXPECT_EQ(detail->categoryText(), "Category: PRODUCT");
-    EXPECT_EQ(detail->movementsBody()->message(), "No stock history");
+    // Stock no movement explains is the opening stock, not "no history".
+    EXPECT_EQ(detail->movementsBody()->message(), "Opening Stock: 3");
 
     // A price-only edit: the rounded stock in the field is not written back.
     detail->editButton()->click();
@@ -237,6 +238,8 @@ TEST_F(InventoryScreensTest, ServicesShowNoStockAndMovementsWithoutNotesReadAsSt
     auto* detail = open<InventoryItemDetailScreen>("/inventory/detail/" + service, true);
     ASSERT_TRUE(waitUntil([&] { return detail->body()->isShowingContent(); }));
     EXPECT_FALSE(detail->stockShown());
+    ASSERT_TRUE(waitUntil([&] { return !detail->movementsBody()->isBusy(); }));
+    EXPECT_EQ(detail->movementsBody()->message(), "No stock history");
     detail->editButton()->click();
     EXPECT_FALSE(detail->quantityField()->isVisibleTo(detail));
     detail->priceField()->lineEdit()->selectAll();
