@@ -188,9 +188,10 @@ TEST_F(PostingPropertyTest, RandomDocumentsKeepTheBooksConsistent) {
         numbers.insert(n);
     }
 
-    // The bank statement and the bank's ledger account agree, opening balance included.
+    // The bank statement and the bank's ledger account agree.
     for (const BankAccount& bank : banks)
-        EXPECT_NEAR(await(banking->getRealTimeBalance(bank.id())), await(gl->getAccountBalance(bank.accountId())), 1e-6)
+        EXPECT_NEAR(await(banking->getRealTimeBalance(bank.id())) - bank.openingBalance(),
+                    await(gl->getAccountBalance(bank.accountId())), 1e-6)
             << bank.accountName().toStdString();
 }
 

@@ -5,7 +5,6 @@
 #include "features/general_ledger/data/gl_repository.h"
 
 #include <QUuid>
-#include <cmath>
 
 namespace kesto {
 
@@ -24,24 +23,10 @@ QString BankingRepository::ledgerCode(const QString& accountName) {
     return QStringLiteral("1000-") + cleaned.toUpper();
 }
 
-std::optional<Account> BankingRepository::openingEquityAccount(Connection& c, const QString& companyId) const {
-    const auto& ac = m_db.accounts();
-    const QList<Account> equity = Select(ac)
-                                      .where(ac.companyId().equals(companyId) && ac.type().equals(QStringLiteral("equity")))
-                                      .orderBy({ac.code().asc()})
-                                      .get(c);
-    for (const Account& a : equity)
-        if (a.code() == QStringLiteral("3000")) return a;
-    if (equity.isEmpty()) return std::nullopt;
-    return equity.first();
-}
-
 QFuture<void> BankingRepository::create(NewBankAccount a) {
     const QString now = nowTimestampText();
-    const QString today = todayDateText();
-    return m_db.transaction([self = *this, a = std::move(a), now, today](Connection& c) {
+    return m_db.transaction([self = *this, a = std::move(a), now](Connection& c) {
         const QString ledgerId = newId();
-        const QString bankAccountId = newId();
         c.insert(self.m_db.accounts(), AccountsCompanion::insert({.id = ledgerId,
                                                              .companyId = a.companyId,
                                                              .code = ledgerCode(a.accountName),
@@ -49,7 +34,7 @@ QFuture<void> BankingRepository::create(NewBankAccount a) {
                                                              .type = QStringLiteral("asset"),
                                                              .isSystem = true,
                                                              .createdAt = now}));
-        c.insert(self.m_db.bankAccounts(), BankAccountsCompanion::insert({.id = bankAccountId,
+        c.insert(self.m_db.bankAccounts(), BankAccountsCompanion::insert({.id = newId(),
                                                                      .companyId = a.companyId,
                                                                      .accountId = ledgerId,
                                                                      .bankId = a.bankId,
@@ -63,27 +48,6 @@ QFuture<void> BankingRepository::create(NewBankAccount a) {
                                                                      .dailyReceiveLimit = a.dailyReceiveLimit,
                                                                      .dailySendLimit = a.dailySendLimit,
                                                                      .createdAt = now}));
-        // The opening balance enters the books against the owner's equity, so that the bank's
-        // ledger account in the chart shows what its statement shows. No user (nobody to post
-        // as) or no equity account: the account is still opened, without the entry.
-        if (!self.m_gl || a.openingBalance == 0.0 || !std::isfinite(a.openingBalance)) return;
-        const auto user = Select(self.m_db.users()).first(c);
-        const auto equity = self.openingEquityAccount(c, a.companyId);
-        if (!user || !equity) return;
-        const double amount = std::abs(a.openingBalance);
-        const bool in = a.openingBalance > 0;
-        const QString text = QStringLiteral("Opening Balance");
-        const QString entryId = self.m_gl->createEntry(
-            c, NewJournalEntry{.companyId = a.companyId,
-                               .createdBy = user->id(),
-                               .currency = a.currency,
-                               .description = QStringLiteral("Opening balance: ") + a.bankName + QStringLiteral(" - ") + a.accountName,
-                               .entryDate = today,
-                               .lines = {{.accountId = ledgerId, .credit = in ? 0.0 : amount, .debit = in ? amount : 0.0, .description = text},
-                                         {.accountId = equity->id(), .credit = in ? amount : 0.0, .debit = in ? 0.0 : amount, .description = text}},
-                               .source = openingSource,
-                               .sourceId = bankAccountId});
-        self.m_gl->postEntry(c, entryId);
     });
 }
 
@@ -178,14 +142,12 @@ bool BankingRepository::withinLimit(Connection& c, const QString& bankAccountId,
     const double limit = sending ? account.dailySendLimit() : account.dailyReceiveLimit();
     if (limit <= 0) return true;
     // TOTAL gives 0.0 over no lines and always a real.
-    // The account's opening balance is no money sent or received that day.
     const QString sql = sending
         ? QStringLiteral("SELECT TOTAL(jl.credit) FROM journal_lines jl INNER JOIN journal_entries je ON je.id = jl.entry_id "
-                         "WHERE jl.account_id = ? AND je.entry_date = ? AND jl.credit > 0 AND je.source IS NOT ?")
+                         "WHERE jl.account_id = ? AND je.entry_date = ? AND jl.credit > 0")
         : QStringLiteral("SELECT TOTAL(jl.debit) FROM journal_lines jl INNER JOIN journal_entries je ON je.id = jl.entry_id "
-                         "WHERE jl.account_id = ? AND je.entry_date = ? AND jl.debit > 0 AND je.source IS NOT ?");
-    const ResultSet rows =
-        c.select(sql, {SqlValue::text(account.accountId()), SqlValue::text(today), SqlValue::text(openingSource)});
+                         "WHERE jl.account_id = ? AND je.entry_date = ? AND jl.debit > 0");
+    const ResultSet rows = c.select(sql, {SqlValue::text(account.accountId()), SqlValue::text(today)});
     const double used = std::get<double>(rows.first().at(0));
     return used + amount <= limit;
 }

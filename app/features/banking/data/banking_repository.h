@@ -54,12 +54,7 @@ public:
     // "1000-" and the account name's ASCII letters and digits, upper-cased.
     static QString ledgerCode(const QString& accountName);
 
-    // Source of the journal entry that books a new account's opening balance.
-    static inline const QString openingSource = QStringLiteral("opening");
-
-    // The ledger account and the bank account, both or neither. A non-zero opening balance is
-    // posted in the same transaction: the bank's ledger account against the owner's equity
-    // ("3000", else the first equity account by code), made by the first user.
+    // The ledger account and the bank account, both or neither.
     QFuture<void> create(NewBankAccount account);
 
     // Every read of an unknown id fails with NoElementError.
@@ -102,7 +97,6 @@ public:
     QFuture<std::optional<User>> actingUser();
 
 private:
-    std::optional<Account> openingEquityAccount(Connection& c, const QString& companyId) const;
     bool withinLimit(Connection& c, const QString& bankAccountId, double amount, const QString& today, bool sending) const;
 
     AppDatabase& m_db;
