@@ -18,17 +18,34 @@ bool isDark() { return g_dark; }
 void setDark(bool dark) { g_dark = dark; }
 }  // namespace themeFlag
 
+namespace {
+
+// Keeps a closing database alive until its close is done. A child of the application, so it
+// is always destroyed on the UI thread: by the close's continuation, or with the application
+// if that goes first (the database's destructor then waits for the close on its worker).
+// Never released on the worker itself: that would make the worker join itself.
+class ClosingDatabase : public QObject {
+public:
+    explicit ClosingDatabase(std::shared_ptr<AppDatabase> database)
+        : QObject(QCoreApplication::instance()), m_database(std::move(database)) {}
+
+private:
+    std::shared_ptr<AppDatabase> m_database;
+};
+
+}  // namespace
+
 std::shared_ptr<AppDatabase> cellBuilds::database(CellRef ref) {
     auto database = std::make_shared<AppDatabase>();
     ref.onDispose([database] {
         // Started, not awaited. The object lives until the close is done: destroying it while
         // its worker still runs a job (the opening, say) would pull the tables from under it.
-        // The keeper is a raw pointer on purpose: if the application goes away before the close
-        // ends, Qt drops the continuation on the worker thread, and a shared_ptr released there
-        // would destroy the database on its own worker (join on itself). Leaking at exit is
-        // harmless; the continuation normally runs on the UI thread and frees it.
-        auto* keeper = new std::shared_ptr<AppDatabase>(database);
-        database->close().then(QCoreApplication::instance(), [keeper] { delete keeper; });
+        QFuture<void> closed = database->close();
+        if (!QCoreApplication::instance()) return;  // the last owner's destructor waits for it
+        auto* keeper = new ClosingDatabase(database);
+        // The keeper is the context: if the application deletes it first, the continuation
+        // is dropped unrun.
+        closed.then(keeper, [keeper] { delete keeper; });
     });
     return database;
 }

@@ -10,7 +10,11 @@ namespace kesto {
 namespace {
 
 // The job is taken by value: the coroutine keeps its own copy while the button may be gone.
-QCoro::Task<> awaitJob(SaveButton::Job job) { co_await job(); }
+// Awaited as a named local: GCC 12 may destroy a temporary inside a co_await twice.
+QCoro::Task<> awaitJob(SaveButton::Job job) {
+    auto running = job();
+    co_await running;
+}
 
 }  // namespace
 
@@ -47,7 +51,8 @@ QCoro::Task<> SaveButton::run() {
     // Copied into the frame: the button may be deleted while the job runs.
     const Task task = m_task;
     try {
-        co_await task();
+        QCoro::Task<> running = task();
+        co_await std::move(running);
     } catch (...) {
         const QString text = failureText(std::current_exception());
         if (!self) co_return;

@@ -8,6 +8,12 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <arpa/inet.h>
+#include <atomic>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
 
 namespace kesto {
 namespace {
@@ -134,6 +140,96 @@ TEST_F(HttpOverridesTest, AnAnswerOverTheCapIsRefusedWithoutReadingItAll) {
     server.script("/api/sync", ScriptedReply{200, QByteArray(60 * 1024, ' ')});
     client = KestoHttpOverrides({2000, 2000, 64 * 1024}).createHttpClient();
     EXPECT_EQ(await(client->post(QUrl(server.baseUrl() + "/sync"), {}, "{}")).body.size(), 60 * 1024);
+}
+
+// Answers one request with a chunked body (no Content-Length) of `total` bytes, written from its
+// own thread with blocking sends, so it stops only when it is done or the client hangs up.
+class ChunkedStreamServer {
+public:
+    explicit ChunkedStreamServer(qint64 total) : m_total(total) {
+        m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof(address);
+        if (m_listener < 0 || ::bind(m_listener, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+            ::listen(m_listener, 1) != 0 || ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            return;
+        m_port = ntohs(address.sin_port);
+        m_thread = std::thread([this] { serve(); });
+    }
+    ~ChunkedStreamServer() {
+        if (m_listener >= 0) ::shutdown(m_listener, SHUT_RDWR);  // wakes an accept still waiting
+        if (m_thread.joinable()) m_thread.join();
+        if (m_listener >= 0) ::close(m_listener);
+    }
+    bool isValid() const { return m_port != 0; }
+    QString url() const { return QString("http://127.0.0.1:%1/api/sync").arg(m_port); }
+    bool done() const { return m_done; }
+    bool hungUp() const { return m_hungUp; }
+    // Body bytes handed to the socket before the client hung up (or all of them).
+    qint64 sent() const { return m_sent; }
+
+private:
+    void serve() {
+        const int connection = ::accept(m_listener, nullptr, nullptr);
+        if (connection < 0) {
+            m_done = true;
+            return;
+        }
+        // A small send buffer: what the kernel holds for a client that stopped reading stays small.
+        const int bufferSize = 16 * 1024;
+        ::setsockopt(connection, SOL_SOCKET, SO_SNDBUF, &bufferSize, sizeof(bufferSize));
+        QByteArray request;
+        char buffer[4096];
+        while (!request.contains("\r\n\r\n")) {
+            const ssize_t n = ::recv(connection, buffer, sizeof(buffer), 0);
+            if (n <= 0) break;
+            request.append(buffer, n);
+        }
+        auto sendAll = [connection](const QByteArray& bytes) {
+            for (qsizetype at = 0; at < bytes.size();) {
+                const ssize_t n = ::send(connection, bytes.constData() + at, size_t(bytes.size() - at), MSG_NOSIGNAL);
+                if (n <= 0) return false;
+                at += n;
+            }
+            return true;
+        };
+        bool open = sendAll("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n");
+        const QByteArray chunk = QByteArray::number(qint64(kChunk), 16) + "\r\n" + QByteArray(kChunk, ' ') + "\r\n";
+        while (open && m_sent < m_total) {
+            open = sendAll(chunk);
+            if (open) m_sent += kChunk;
+        }
+        if (open) open = sendAll("0\r\n\r\n");
+        m_hungUp = !open;
+        ::close(connection);
+        m_done = true;
+    }
+
+    static constexpr int kChunk = 16 * 1024;
+    const qint64 m_total;
+    int m_listener = -1;
+    quint16 m_port = 0;
+    std::atomic<qint64> m_sent = 0;
+    std::atomic<bool> m_done = false;
+    std::atomic<bool> m_hungUp = false;
+    std::thread m_thread;
+};
+
+TEST_F(HttpOverridesTest, AChunkedAnswerOverTheCapIsRefusedWhileItIsStillArriving) {
+    // No length announced: only the bytes passing the cap can stop it.
+    const qint64 total = qint64(1024) * 1024 * 1024;
+    ChunkedStreamServer server(total);
+    ASSERT_TRUE(server.isValid());
+    EXPECT_EQ(outcome(post(server.url(), {2000, 10000, 64 * 1024})),
+              "The server's answer is larger than 65536 bytes, the most this app accepts.");
+    client.reset();
+    ASSERT_TRUE(testing::waitUntil([&] { return server.done(); }, 15000));
+    // The client hung up before the end: it never read (or held) the rest.
+    EXPECT_TRUE(server.hungUp());
+    EXPECT_GT(server.sent(), 64 * 1024);
+    EXPECT_LT(server.sent(), total);
 }
 
 TEST_F(HttpOverridesTest, CertificatesAreValidatedWithTheirHostName) {

@@ -51,8 +51,10 @@ void rememberEnd(const SecureStore* store, const QString& lockedUntilText, qint6
 
 QCoro::Task<FailureRecord> readRecord(SecureStore* store) {
     FailureRecord record;
-    const auto count = co_await store->read(PinLockService::failedAttemptsKey);
-    const auto until = co_await store->read(PinLockService::lockedUntilKey);
+    QFuture<std::optional<QString>> readingCount = store->read(PinLockService::failedAttemptsKey);
+    const std::optional<QString> count = co_await readingCount;
+    QFuture<std::optional<QString>> readingUntil = store->read(PinLockService::lockedUntilKey);
+    const std::optional<QString> until = co_await readingUntil;
     record.present = count.has_value() || until.has_value();
     if (count) record.failedAttempts = std::max(0, count->toInt());
     if (until) {
@@ -63,15 +65,18 @@ QCoro::Task<FailureRecord> readRecord(SecureStore* store) {
 }
 
 QCoro::Task<> clearRecord(SecureStore* store) {
-    co_await store->remove(PinLockService::failedAttemptsKey);
-    co_await store->remove(PinLockService::lockedUntilKey);
+    QFuture<void> removingCount = store->remove(PinLockService::failedAttemptsKey);
+    co_await removingCount;
+    QFuture<void> removingUntil = store->remove(PinLockService::lockedUntilKey);
+    co_await removingUntil;
 }
 
 // Starts a wait of `waitMs` from now on both clocks.
 QCoro::Task<> startWait(SecureStore* store, qint64 waitMs) {
     const QString until = QString::number(nowMs() + waitMs);
     const qint64 end = monotonicMs() + waitMs;
-    co_await store->write(PinLockService::lockedUntilKey, until);
+    QFuture<void> writing = store->write(PinLockService::lockedUntilKey, until);
+    co_await writing;
     rememberEnd(store, until, end);
 }
 
@@ -87,14 +92,18 @@ QCoro::Task<qint64> remaining(SecureStore* store, const FailureRecord& record) {
     if (const std::optional<qint64> end = knownEnd(store, record.lockedUntilText)) {
         const qint64 left = std::min(*end - monotonicMs(), longest);
         if (left <= 0) co_return 0;
-        if (std::abs(record.lockedUntilMs - (now + left)) > 1000) co_await startWait(store, left);
+        if (std::abs(record.lockedUntilMs - (now + left)) > 1000) {
+            QCoro::Task<> restarting = startWait(store, left);
+            co_await std::move(restarting);
+        }
         co_return left;
     }
     qint64 left = record.lockedUntilMs - now;
     if (left <= 0) co_return 0;
     if (left > longest) {
         left = longest;
-        co_await startWait(store, left);
+        QCoro::Task<> restarting = startWait(store, left);
+        co_await std::move(restarting);
     } else {
         rememberEnd(store, record.lockedUntilText, monotonicMs() + left);
     }
@@ -102,31 +111,43 @@ QCoro::Task<qint64> remaining(SecureStore* store, const FailureRecord& record) {
 }
 
 QCoro::Task<PinCheckResult> checkPin(SecureStore* store, QString pin, int iterations) {
-    const FailureRecord record = co_await readRecord(store);
-    const qint64 wait = co_await remaining(store, record);
+    QCoro::Task<FailureRecord> reading = readRecord(store);
+    const FailureRecord record = co_await std::move(reading);
+    QCoro::Task<qint64> measuring = remaining(store, record);
+    const qint64 wait = co_await std::move(measuring);
     if (wait > 0) co_return PinCheckResult{PinCheckResult::Outcome::LockedOut, wait};
 
-    const std::optional<QString> stored = co_await store->read(PinLockService::pinKey);
+    QFuture<std::optional<QString>> readingPin = store->read(PinLockService::pinKey);
+    const std::optional<QString> stored = co_await readingPin;
     if (!stored) co_return PinCheckResult{PinCheckResult::Outcome::Rejected, 0};
     const QString storedText = *stored;
-    // Lambdas stay out of co_await expressions: GCC 12 destroys such a closure twice.
+    // Every awaited future, task and closure is a named local: GCC 12 may destroy a temporary
+    // inside a co_await expression twice.
     QFuture<bool> matching = QtConcurrent::run([pin, storedText] { return PinVerifier::matches(pin, storedText); });
     const bool match = co_await matching;
     if (match) {
-        if (record.present) co_await clearRecord(store);
+        if (record.present) {
+            QCoro::Task<> clearing = clearRecord(store);
+            co_await std::move(clearing);
+        }
         if (!PinVerifier::isVerifier(storedText)) {
             // A PIN kept as itself by an older build is replaced by its verifier.
             QFuture<QString> deriving = QtConcurrent::run([pin, iterations] { return PinVerifier::create(pin, iterations); });
             const QString verifier = co_await deriving;
-            co_await store->write(PinLockService::pinKey, verifier);
+            QFuture<void> writing = store->write(PinLockService::pinKey, verifier);
+            co_await writing;
         }
         co_return PinCheckResult{PinCheckResult::Outcome::Accepted, 0};
     }
     const int failures = record.failedAttempts + 1;
     const QString count = QString::number(failures);
-    co_await store->write(PinLockService::failedAttemptsKey, count);
+    QFuture<void> counting = store->write(PinLockService::failedAttemptsKey, count);
+    co_await counting;
     const qint64 nextWait = PinLockService::waitAfter(failures);
-    if (nextWait > 0) co_await startWait(store, nextWait);
+    if (nextWait > 0) {
+        QCoro::Task<> waiting = startWait(store, nextWait);
+        co_await std::move(waiting);
+    }
     co_return PinCheckResult{PinCheckResult::Outcome::Rejected, nextWait};
 }
 
@@ -140,24 +161,32 @@ QCoro::Task<PinCheckResult> checkAfter(QFuture<PinCheckResult> previous, SecureS
         } catch (...) {
         }
     }
-    co_return co_await checkPin(store, pin, iterations);
+    QCoro::Task<PinCheckResult> checking = checkPin(store, pin, iterations);
+    const PinCheckResult result = co_await std::move(checking);
+    co_return result;
 }
 
 QCoro::Task<> storePin(SecureStore* store, QString pin, int iterations) {
     if (!PinVerifier::isValidPin(pin)) throw AppException(QStringLiteral("The PIN must be four digits."));
     QFuture<QString> deriving = QtConcurrent::run([pin, iterations] { return PinVerifier::create(pin, iterations); });
     const QString verifier = co_await deriving;
-    co_await store->write(PinLockService::pinKey, verifier);
-    co_await clearRecord(store);
+    QFuture<void> writing = store->write(PinLockService::pinKey, verifier);
+    co_await writing;
+    QCoro::Task<> clearing = clearRecord(store);
+    co_await std::move(clearing);
 }
 
 QCoro::Task<> dropPin(SecureStore* store) {
-    co_await store->remove(PinLockService::pinKey);
-    co_await clearRecord(store);
+    QFuture<void> removing = store->remove(PinLockService::pinKey);
+    co_await removing;
+    QCoro::Task<> clearing = clearRecord(store);
+    co_await std::move(clearing);
 }
 
 QCoro::Task<bool> pinPresent(SecureStore* store) {
-    co_return (co_await store->read(PinLockService::pinKey)).has_value();
+    QFuture<std::optional<QString>> reading = store->read(PinLockService::pinKey);
+    const std::optional<QString> stored = co_await reading;
+    co_return stored.has_value();
 }
 
 QCoro::Task<qint64> waitLeft(SecureStore* store, QFuture<PinCheckResult> running) {
@@ -167,8 +196,11 @@ QCoro::Task<qint64> waitLeft(SecureStore* store, QFuture<PinCheckResult> running
         } catch (...) {
         }
     }
-    const FailureRecord record = co_await readRecord(store);
-    co_return co_await remaining(store, record);
+    QCoro::Task<FailureRecord> reading = readRecord(store);
+    const FailureRecord record = co_await std::move(reading);
+    QCoro::Task<qint64> measuring = remaining(store, record);
+    const qint64 left = co_await std::move(measuring);
+    co_return left;
 }
 
 }  // namespace

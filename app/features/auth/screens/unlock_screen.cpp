@@ -176,7 +176,8 @@ QCoro::Task<> UnlockScreen::validatePin() {
     const QString entered = m_entered;
     PinCheckResult result;
     try {
-        result = co_await pinLock->check(entered);
+        QFuture<PinCheckResult> checking = pinLock->check(entered);
+        result = co_await checking;
     } catch (const std::exception& e) {
         if (!self) co_return;
         m_checking = false;
@@ -201,7 +202,8 @@ QCoro::Task<> UnlockScreen::loadWait() {
     const auto pinLock = m_pinLock;
     qint64 wait = 0;
     try {
-        wait = co_await pinLock->remainingWait();
+        QFuture<qint64> reading = pinLock->remainingWait();
+        wait = co_await reading;
     } catch (const std::exception& e) {
         qDebug().noquote() << "[UnlockScreen] Could not read the wait: " + QString::fromUtf8(e.what());
     }

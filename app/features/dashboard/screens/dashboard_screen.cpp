@@ -454,7 +454,7 @@ void DashboardScreen::buildHeader(const Company& company) {
     if (path && !path->isEmpty() && QFileInfo::exists(*path)) logo.load(*path);
     m_logoImage = !logo.isNull();
     auto* badge = new LogoBadge(logo, m_content);
-    m_headerRow->replaceWidget(m_badge, badge);
+    delete m_headerRow->replaceWidget(m_badge, badge);  // the old item is ours to free
     m_badge->deleteLater();
     m_badge = badge;
 }

@@ -99,7 +99,7 @@ QCoro::Task<> fallback(CellContainer& cells, const StartupNavigation& nav) {
 }  // namespace
 
 QCoro::Task<> checkRouting(CellContainer& cells, StartupNavigation nav) {
-    co_await QCoro::sleepFor(std::chrono::milliseconds(nav.delayMs));
+    if (nav.delayMs > 0) co_await QCoro::sleepFor(std::chrono::milliseconds(nav.delayMs));
     if (!nav.mounted()) co_return;
     bool failed = false;
     try {

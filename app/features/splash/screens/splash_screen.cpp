@@ -8,6 +8,7 @@
 #include <QEasingCurve>
 #include <QPainter>
 #include <QPointer>
+#include <QTimer>
 #include <QVariantAnimation>
 
 namespace kesto {
@@ -35,7 +36,13 @@ SplashScreen::SplashScreen(CellContainer& cells, QWidget* parent) : QWidget(pare
     navigation.go = [container](const QString& location, const QVariant& extra) {
         container->read(routerProvider)->go(location, extra);
     };
-    checkRouting(cells, std::move(navigation));
+    // The pause runs on a timer of this page, not inside the check: a splash replaced before
+    // it ends leaves no routing check waiting for ever (nor its frame behind at exit).
+    const int delayMs = navigation.delayMs;
+    navigation.delayMs = 0;
+    QTimer::singleShot(delayMs, this, [container, navigation = std::move(navigation)] {
+        checkRouting(*container, navigation);
+    });
 }
 
 void SplashScreen::paintEvent(QPaintEvent*) {

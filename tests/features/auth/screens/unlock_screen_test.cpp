@@ -92,6 +92,9 @@ TEST_F(UnlockScreenTest, RightPinGoesToTheTarget) {
 }
 
 TEST_F(UnlockScreenTest, FifthDigitIsIgnoredAndTheCheckRunsOnce) {
+    // Answers come on a later turn, as the keychain's do: the fifth digit surely arrives while
+    // the check still runs (an at-once store can finish it inside the fourth key press).
+    fakes.secureStore->deferred = true;
     router().go(QStringLiteral("/unlock"));
     UnlockScreen* screen = unlock();
     QTest::mouseClick(screen->findChild<PinKey*>("pinKey9"), Qt::LeftButton);

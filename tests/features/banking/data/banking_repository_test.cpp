@@ -387,14 +387,17 @@ TEST_F(BankingTest, APostingFromAnyScreenShowsInEveryBalanceWithoutARestart) {
     cells.listen(rows, &screens, [](const auto&) {});
     cells.listen(chart, &screens, [](const auto&) {});
     const auto listed = [&](const QString& id) -> std::optional<double> {
-        if (!cells.read(list).hasValue()) return std::nullopt;
-        for (const BankAccountWithBalance& a : cells.read(list).value())
+        // Held in a local: a loop over value() of the temporary read would outlive it.
+        const auto read = cells.read(list);
+        if (!read.hasValue()) return std::nullopt;
+        for (const BankAccountWithBalance& a : read.value())
             if (a.account.id() == id) return a.balance;
         return std::nullopt;
     };
     const auto charted = [&](const QString& accountId) -> std::optional<double> {
-        if (!cells.read(chart).hasValue()) return std::nullopt;
-        for (const AccountWithBalance& a : cells.read(chart).value())
+        const auto read = cells.read(chart);
+        if (!read.hasValue()) return std::nullopt;
+        for (const AccountWithBalance& a : read.value())
             if (a.account.id() == accountId) return a.balance;
         return std::nullopt;
     };

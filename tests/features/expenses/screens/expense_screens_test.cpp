@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -52,8 +53,10 @@ protected:
         QTest::mouseClick(cell, Qt::LeftButton);
     }
     void saveAndWait(CreateExpenseScreen* form) {
+        // A saved form leaves and is deleted, possibly before the wait looks at it again.
+        const QPointer<CreateExpenseScreen> guarded(form);
         QTest::mouseClick(form->saveButton(), Qt::LeftButton);
-        waitUntil([&] { return !form->isSaving(); });
+        waitUntil([&] { return !guarded || !guarded->isSaving(); });
     }
     QList<Expense> stored() { return rows(db->expenses()); }
 };

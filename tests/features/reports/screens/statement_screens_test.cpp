@@ -184,10 +184,14 @@ TEST_F(StatementScreensTest, AResultOvertakenByANewerRequestIsNeverShown) {
     const int latest = screen->generation();
     EXPECT_TRUE(screen->reportArea()->isBusy());
     release();
-    ASSERT_TRUE(waitUntil([&] { return shownGenerations.contains(latest); }));
+    // The business may still be delivered again (the seeding wrote its row), which asks once
+    // more for the same dates: then the newest of those answers is the one shown.
+    ASSERT_TRUE(waitUntil([&] { return shownGenerations.contains(screen->generation()); }))
+        << "asked " << latest << ", now " << screen->generation();
     testing::settle(100);
     EXPECT_FALSE(shownGenerations.contains(stale));
-    EXPECT_EQ(shownGenerations, QList<int>({latest}));
+    EXPECT_EQ(shownGenerations, QList<int>({screen->generation()}));
+    EXPECT_GE(screen->generation(), latest);
     const ProfitLossReport expected = await(reports()->getProfitLoss(shop, "2026-06-10", "2026-06-15"));
     EXPECT_EQ(shown(screen, "totalIncome"), money(expected.totalIncome));
 }
