@@ -176,27 +176,33 @@ void BM_PushBody(benchmark::State& state) {
 }
 
 // Reference: the same columns of the same rows stepped through and read, nothing built.
+// The push's reference: every synced column of the business read once, bytes touched.
+qint64 plainRead(Connection& c) {
+    qint64 n = 0;
+    for (const char* sql :
+         {"SELECT id, invoice_number, customer_id, invoice_date, due_date, status, subtotal, discount_amount, "
+          "delivery_charges, tax_amount, total, amount_paid, currency, notes, created_by, created_at FROM invoices "
+          "WHERE company_id = 'biz'",
+          "SELECT id, invoice_id, product_id, account_id, description, quantity, unit_price, discount_pct, "
+          "tax_rate_id, line_total, tax_amount FROM invoice_lines WHERE invoice_id IN (SELECT id FROM invoices "
+          "WHERE company_id = 'biz')"}) {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(c.handle(), sql, -1, &st, nullptr);
+        const int columns = sqlite3_column_count(st);
+        while (sqlite3_step(st) == SQLITE_ROW)
+            for (int i = 0; i < columns; ++i) n += sqlite3_column_bytes(st, i);
+        sqlite3_finalize(st);
+    }
+    return n;
+}
+
 void BM_PushReferencePlainRead(benchmark::State& state) {
     PeakMemory peak;
     jobCpuMs = 0;
     for (auto _ : state) {
         const qint64 touched = await(book->db->run([](Connection& c) {
             JobCpu cpu;
-            qint64 n = 0;
-            for (const char* sql :
-                 {"SELECT id, invoice_number, customer_id, invoice_date, due_date, status, subtotal, discount_amount, "
-                  "delivery_charges, tax_amount, total, amount_paid, currency, notes, created_by, created_at FROM invoices "
-                  "WHERE company_id = 'biz'",
-                  "SELECT id, invoice_id, product_id, account_id, description, quantity, unit_price, discount_pct, "
-                  "tax_rate_id, line_total, tax_amount FROM invoice_lines WHERE invoice_id IN (SELECT id FROM invoices "
-                  "WHERE company_id = 'biz')"}) {
-                sqlite3_stmt* st = nullptr;
-                sqlite3_prepare_v2(c.handle(), sql, -1, &st, nullptr);
-                const int columns = sqlite3_column_count(st);
-                while (sqlite3_step(st) == SQLITE_ROW)
-                    for (int i = 0; i < columns; ++i) n += sqlite3_column_bytes(st, i);
-                sqlite3_finalize(st);
-            }
+            qint64 n = plainRead(c);
             return n;
         }));
         benchmark::DoNotOptimize(touched);
@@ -216,21 +222,7 @@ void BM_PushReferenceReadAndFreshBody(benchmark::State& state) {
     for (auto _ : state) {
         const qint64 touched = await(book->db->run([size](Connection& c) {
             JobCpu cpu;
-            qint64 n = 0;
-            for (const char* sql :
-                 {"SELECT id, invoice_number, customer_id, invoice_date, due_date, status, subtotal, discount_amount, "
-                  "delivery_charges, tax_amount, total, amount_paid, currency, notes, created_by, created_at FROM invoices "
-                  "WHERE company_id = 'biz'",
-                  "SELECT id, invoice_id, product_id, account_id, description, quantity, unit_price, discount_pct, "
-                  "tax_rate_id, line_total, tax_amount FROM invoice_lines WHERE invoice_id IN (SELECT id FROM invoices "
-                  "WHERE company_id = 'biz')"}) {
-                sqlite3_stmt* st = nullptr;
-                sqlite3_prepare_v2(c.handle(), sql, -1, &st, nullptr);
-                const int columns = sqlite3_column_count(st);
-                while (sqlite3_step(st) == SQLITE_ROW)
-                    for (int i = 0; i < columns; ++i) n += sqlite3_column_bytes(st, i);
-                sqlite3_finalize(st);
-            }
+            qint64 n = plainRead(c);
             QByteArray body;
             const QByteArray piece(16384, 'x');
             while (body.size() < size) {

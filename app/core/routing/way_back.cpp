@@ -67,6 +67,14 @@ void setBackFallback(QWidget* page, const QString& location) { page->setProperty
 
 QString backFallback(const QWidget* page) { return page->property(kFallback).toString(); }
 
+void leavePage(AppRouter& router, const QWidget* page) {
+    if (!router.isShowing(page)) return;
+    if (router.canPop())
+        router.pop();
+    else if (const QString fallback = backFallback(page); !fallback.isEmpty())
+        router.go(fallback);
+}
+
 bool isBackButton(const QAbstractButton* button) {
     const QString name = button->accessibleName();
     return name == QStringLiteral("Back") || name == tx("back");

@@ -19,5 +19,8 @@ bool isBackButton(const QAbstractButton* button);
 // Where back leads from a page with nothing below it ("/settings"); empty: nowhere.
 void setBackFallback(QWidget* page, const QString& location);
 QString backFallback(const QWidget* page);
+// What a page's own back arrow does: only while the page is shown, back to the page below, or to
+// its fallback when nothing is below.
+void leavePage(AppRouter& router, const QWidget* page);
 
 }  // namespace kesto

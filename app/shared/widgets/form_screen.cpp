@@ -125,14 +125,7 @@ void FormScreen::setFixedFooter(QWidget* above) {
 
 void FormScreen::setFallback(const QString& route) { setBackFallback(this, route); }
 
-void FormScreen::goBack() {
-    auto router = m_cells.read(routerProvider);
-    if (!router->isShowing(this)) return;
-    if (router->canPop())
-        router->pop();
-    else if (const QString fallback = backFallback(this); !fallback.isEmpty())
-        router->go(fallback);
-}
+void FormScreen::goBack() { leavePage(*m_cells.read(routerProvider), this); }
 
 // Opaque, so a page laid over another (a pushed form, a list in a test host) hides it.
 void FormScreen::paintEvent(QPaintEvent*) {

@@ -55,14 +55,7 @@ void ScrollPage::setFallback(const QString& location) { setBackFallback(this, lo
 
 void ScrollPage::setBackVisible(bool visible) { m_header->setBackVisible(visible); }
 
-void ScrollPage::goBack() {
-    const auto router = m_cells.read(routerProvider);
-    if (!router->isShowing(this)) return;
-    if (router->canPop())
-        router->pop();
-    else if (const QString fallback = backFallback(this); !fallback.isEmpty())
-        router->go(fallback);
-}
+void ScrollPage::goBack() { leavePage(*m_cells.read(routerProvider), this); }
 
 void ScrollPage::paintEvent(QPaintEvent*) {
     QPainter p(this);
