@@ -11,11 +11,17 @@
 #include "core/utils/currency_utils.h"
 #include "features/general_ledger/data/general_ledger_providers.h"
 #include "features/general_ledger/widgets/ledger_widgets.h"
+#include "shared/widgets/clickable_box.h"
+#include "shared/widgets/color_button.h"
+#include "shared/widgets/confirm_dialog.h"
+#include "shared/widgets/snack_bar.h"
 #include "shared/widgets/text_label.h"
 
+#include <QCoro/QCoroFuture>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QVBoxLayout>
 
 namespace kesto {
@@ -115,14 +121,21 @@ void AccountsListScreen::render() {
 
         auto* buttons = new QHBoxLayout;
         buttons->setSpacing(0);
-        auto* create = new SurfaceButton(tx("create_account"), true);
+        auto* create = new ColorButton(tx("create_account"), QColor(NeumorphicTheme::brandColor));
         create->setObjectName(QStringLiteral("createAccountButton"));
-        auto* journal = new SurfaceButton(tx("journal_entries"), false);
+        // The second action sits on the page's own colour, so the blue one reads as the main one.
+        auto* journalText = new TextLabel(tx("journal_entries"), 15, QFont::Bold);
+        journalText->setAlignment(Qt::AlignCenter);
+        journalText->setMinimumHeight(24);
+        auto* journal = new ClickableBox(journalText);
         journal->setObjectName(QStringLiteral("journalButton"));
+        journal->setRadius(14);
+        journal->setInsets(QMargins(18, 12, 18, 12));
+        journal->setAccessibleName(tx("journal_entries"));
         buttons->addWidget(create, 1);
         buttons->addWidget(journal, 1);
-        connect(create, &SurfaceButton::clicked, this, [this] { m_cells.read(routerProvider)->push(QStringLiteral("/accounts/create")); });
-        connect(journal, &SurfaceButton::clicked, this, [this] { m_cells.read(routerProvider)->push(QStringLiteral("/accounts/journal")); });
+        connect(create, &ColorButton::clicked, this, [this] { m_cells.read(routerProvider)->push(QStringLiteral("/accounts/create")); });
+        connect(journal, &ClickableBox::clicked, this, [this] { m_cells.read(routerProvider)->push(QStringLiteral("/accounts/journal")); });
         auto* buttonsHolder = new QWidget;
         buttonsHolder->setLayout(buttons);
         buttonsHolder->setMaximumWidth(kListMaxWidth);
@@ -227,14 +240,26 @@ QWidget* AccountsListScreen::buildAccountTile(const AccountWithBalance& row) {
     return box;
 }
 
-void AccountsListScreen::confirmDeleteAccount(const Account& account) {
-    const QString id = account.id();
+QCoro::Task<> AccountsListScreen::confirmDeleteAccount(Account account) {
+    if (ConfirmDialog::of(this)) co_return;  // one question at a time
+    QPointer<AccountsListScreen> self(this);
     CellContainer* cells = &m_cells;
-    confirmDelete(
-        this, tx("delete_account_confirm"), tx("confirm_delete_desc") + QLatin1Char(' ') + account.name() + QLatin1Char('?'),
-        [cells, id] { return cells->read(accountsRepositoryProvider)->deleteAccount(id); },
-        // Every cached chart, not only this company's.
-        [cells] { cells->invalidate(accountsWithBalancesProvider); });
+    QFuture<bool> asked = confirmAction(this, tx("delete_account_confirm"),
+                                        tx("confirm_delete_desc") + QLatin1Char(' ') + account.name() + QLatin1Char('?'),
+                                        tx("delete"), true);
+    const bool yes = co_await asked;
+    if (!yes || !self) co_return;
+    try {
+        QFuture<void> deleting = cells->read(accountsRepositoryProvider)->deleteAccount(account.id());
+        co_await deleting;
+        deleting.waitForFinished();  // rethrows the repository's refusal
+    } catch (...) {
+        // Nothing was deleted: say why.
+        if (self) SnackBar::show(self, failureText(std::current_exception()), SnackBar::Kind::Error);
+        co_return;
+    }
+    // Every cached chart, not only this company's.
+    cells->invalidate(accountsWithBalancesProvider);
 }
 
 }  // namespace kesto

@@ -7,6 +7,7 @@
 #include "core/state/cell.h"
 #include "features/general_ledger/data/accounts_repository.h"
 
+#include <QCoro/QCoroTask>
 #include <QWidget>
 #include <optional>
 
@@ -32,7 +33,7 @@ private:
     void render();
     QWidget* buildChart();
     QWidget* buildAccountTile(const AccountWithBalance& row);
-    void confirmDeleteAccount(const Account& account);
+    QCoro::Task<> confirmDeleteAccount(Account account);
 
     CellContainer& m_cells;
     ScreenHeader* m_header;

@@ -12,7 +12,10 @@
 #include "features/general_ledger/widgets/ledger_widgets.h"
 #include "features/settings/data/tax_providers.h"
 #include "shared/widgets/desktop_shell.h"
+#include "shared/widgets/color_button.h"
 #include "shared/widgets/snack_bar.h"
+#include "shared/widgets/text_input_field.h"
+#include "shared/widgets/text_label.h"
 
 #include <QCoro/QCoroFuture>
 #include <QLineEdit>
@@ -33,15 +36,17 @@ CreateTaxRateScreen::CreateTaxRateScreen(CellContainer& cells, QWidget* parent) 
     m_header = ScreenHeader::forPage(cells.read(routerProvider).get(), this);
     layout->addWidget(m_header);
 
-    m_name = flatLineEdit(QStringLiteral("taxNameField"));
-    m_rate = flatLineEdit(QStringLiteral("taxRateField"));
+    m_nameField = new TextInputField(QString());
+    m_rateField = new TextInputField(QString());
+    m_name = m_nameField->lineEdit();
+    m_rate = m_rateField->lineEdit();
+    m_name->setObjectName(QStringLiteral("taxNameField"));
+    m_rate->setObjectName(QStringLiteral("taxRateField"));
     // Digits and one decimal point, no sign: what a numeric pad would offer.
     m_rate->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*\\.?[0-9]*")), m_rate));
-    m_rate->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    m_rateField->setNumeric(true);
     m_rate->setLayoutDirection(Qt::LeftToRight);
-    m_nameField = new FormField(m_name);
-    m_rateField = new FormField(m_rate);
-    m_rateField->setSuffix(QStringLiteral("%"));
+    m_rateField->addTrailing(new TextLabel(QStringLiteral("%"), 15, QFont::DemiBold, TextLabel::Tone::Secondary));
 
     auto* fields = new QWidget;
     auto* fieldColumn = new QVBoxLayout(fields);
@@ -53,10 +58,10 @@ CreateTaxRateScreen::CreateTaxRateScreen(CellContainer& cells, QWidget* parent) 
     card->setObjectName(QStringLiteral("taxRateFormCard"));
     card->setInsets(QMargins(10, 16, 10, 12));
 
-    m_save = new SurfaceButton(QString(), true);
+    m_save = new ColorButton(QString(), QColor(NeumorphicTheme::brandColor));
     m_save->setObjectName(QStringLiteral("saveButton"));
     m_save->setFixedWidth(260 + 2 * NeumorphicBox::shadowMargin);
-    connect(m_save, &SurfaceButton::clicked, this, [this] { handleSave(); });
+    connect(m_save, &ColorButton::clicked, this, [this] { handleSave(); });
     for (QLineEdit* edit : {m_name, m_rate})
         connect(edit, &QLineEdit::returnPressed, this, [this] {
             if (!m_saving) handleSave();
@@ -84,8 +89,10 @@ void CreateTaxRateScreen::paintEvent(QPaintEvent*) {
 void CreateTaxRateScreen::retranslate() {
     setLayoutDirection(textDirection());
     m_header->setTitle(tx("create_tax_rate"));
-    m_nameField->setCaption(tx("tax_name_hint"));
-    m_rateField->setCaption(tx("tax_rate_percentage"));
+    m_nameField->setLabel(tx("tax_name_hint"));
+    m_rateField->setLabel(tx("tax_rate_percentage"));
+    m_name->setAccessibleName(tx("tax_name_hint"));
+    m_rate->setAccessibleName(tx("tax_rate_percentage"));
     m_save->setText(tx("save"));
 }
 

@@ -9,9 +9,9 @@ class QLineEdit;
 namespace kesto {
 
 class CellContainer;
-class FormField;
+class ColorButton;
 class ScreenHeader;
-class SurfaceButton;
+class TextInputField;
 
 class CreateTaxRateScreen : public QWidget {
     Q_OBJECT
@@ -20,7 +20,7 @@ public:
 
     QLineEdit* nameField() const { return m_name; }
     QLineEdit* rateField() const { return m_rate; }
-    SurfaceButton* saveButton() const { return m_save; }
+    ColorButton* saveButton() const { return m_save; }
     bool isSaving() const { return m_saving; }
 
     // The typed rate as a number: anything that is not a finite decimal counts as 0.
@@ -38,9 +38,9 @@ private:
     ScreenHeader* m_header;
     QLineEdit* m_name;
     QLineEdit* m_rate;
-    FormField* m_nameField;
-    FormField* m_rateField;
-    SurfaceButton* m_save;
+    TextInputField* m_nameField;
+    TextInputField* m_rateField;
+    ColorButton* m_save;
     bool m_saving = false;
 };
 

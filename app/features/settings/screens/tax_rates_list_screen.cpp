@@ -10,10 +10,16 @@
 #include "core/theme/neumorphic_theme.h"
 #include "features/general_ledger/widgets/ledger_widgets.h"
 #include "features/settings/data/tax_providers.h"
+#include "shared/widgets/color_button.h"
+#include "shared/widgets/confirm_dialog.h"
+#include "shared/widgets/snack_bar.h"
+#include "shared/widgets/text_label.h"
 
+#include <QCoro/QCoroFuture>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QVBoxLayout>
 
 namespace kesto {
@@ -87,9 +93,9 @@ void TaxRatesListScreen::render() {
         column->setSpacing(4);
         centre->addWidget(holder, 1);
 
-        auto* create = new SurfaceButton(tx("create_tax_rate"), true);
+        auto* create = new ColorButton(tx("create_tax_rate"), QColor(NeumorphicTheme::brandColor));
         create->setObjectName(QStringLiteral("createTaxRateButton"));
-        connect(create, &SurfaceButton::clicked, this,
+        connect(create, &ColorButton::clicked, this,
                 [this] { m_cells.read(routerProvider)->push(QStringLiteral("/settings/tax-rates/create")); });
         column->addWidget(create);
 
@@ -116,7 +122,6 @@ void TaxRatesListScreen::render() {
 }
 
 QWidget* TaxRatesListScreen::buildRateTile(const TaxRate& rate) {
-    const auto& c = NeumorphicTheme::colors();
     auto* inner = new QWidget;
     auto* row = new QHBoxLayout(inner);
     row->setContentsMargins(0, 0, 0, 0);
@@ -124,12 +129,12 @@ QWidget* TaxRatesListScreen::buildRateTile(const TaxRate& rate) {
     row->addWidget(new TintedCircle(QStringLiteral("%"), NeumorphicTheme::swatch(NeumorphicTheme::Swatch::Blue), 44), 0, Qt::AlignVCenter);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(3);
-    auto* name = textLabel(rate.name(), 16, QFont::Bold);
+    auto* name = new TextLabel(rate.name(), 16, QFont::Bold);
     name->setObjectName(QStringLiteral("taxRateName"));
-    name->setAlignment(leading() | Qt::AlignVCenter);
-    auto* label = textLabel(taxRateLabel(rate), 13, QFont::Medium, c.textSecondary);
+    name->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
+    auto* label = new TextLabel(taxRateLabel(rate), 13, QFont::Medium, TextLabel::Tone::Secondary);
     label->setObjectName(QStringLiteral("taxRateLabel"));
-    label->setAlignment(leading() | Qt::AlignVCenter);
+    label->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     texts->addStretch(1);
     texts->addWidget(name);
     texts->addWidget(label);
@@ -146,12 +151,23 @@ QWidget* TaxRatesListScreen::buildRateTile(const TaxRate& rate) {
     return box;
 }
 
-void TaxRatesListScreen::confirmDeleteRate(const TaxRate& rate) {
-    const QString id = rate.id();
+QCoro::Task<> TaxRatesListScreen::confirmDeleteRate(TaxRate rate) {
+    if (ConfirmDialog::of(this)) co_return;  // one question at a time
+    QPointer<TaxRatesListScreen> self(this);
     CellContainer* cells = &m_cells;
+    QFuture<bool> asked = confirmAction(this, tx("delete_tax_rate"),
+                                        tx("delete_tax_rate_confirm") + QLatin1Char(' ') + rate.name() + QLatin1Char('?'),
+                                        tx("delete"), true);
+    const bool yes = co_await asked;
+    if (!yes || !self) co_return;
     // The list follows its stream; nothing to refresh by hand.
-    confirmDelete(this, tx("delete_tax_rate"), tx("delete_tax_rate_confirm") + QLatin1Char(' ') + rate.name() + QLatin1Char('?'),
-                  [cells, id] { return cells->read(taxRepositoryProvider)->deleteTaxRate(id); });
+    try {
+        QFuture<void> deleting = cells->read(taxRepositoryProvider)->deleteTaxRate(rate.id());
+        co_await deleting;
+        deleting.waitForFinished();  // rethrows the repository's failure
+    } catch (...) {
+        if (self) SnackBar::show(self, failureText(std::current_exception()), SnackBar::Kind::Error);
+    }
 }
 
 }  // namespace kesto

@@ -5,6 +5,7 @@
 #include "core/database/app_database.h"
 #include "core/state/cell.h"
 
+#include <QCoro/QCoroTask>
 #include <QWidget>
 #include <optional>
 
@@ -25,7 +26,7 @@ protected:
 private:
     void render();
     QWidget* buildRateTile(const TaxRate& rate);
-    void confirmDeleteRate(const TaxRate& rate);
+    QCoro::Task<> confirmDeleteRate(TaxRate rate);
 
     CellContainer& m_cells;
     ScreenHeader* m_header;

@@ -10,6 +10,9 @@
 #include "features/general_ledger/screens/create_account_screen.h"
 #include "features/general_ledger/screens/journal_entries_screen.h"
 #include "features/general_ledger/widgets/ledger_widgets.h"
+#include "shared/widgets/color_button.h"
+#include "shared/widgets/confirm_dialog.h"
+#include "shared/widgets/snack_bar.h"
 #include "cells_test.h"
 #include "screenshot.h"
 #include "wait.h"
@@ -191,28 +194,37 @@ TEST_F(LedgerScreensTest, ChartListsFiveGroupsInCodeOrderWithPostedBalances) {
 TEST_F(LedgerScreensTest, DeletingAnAccountAsksFirstAndRefusesOneInUse) {
     show("/accounts");
     ASSERT_TRUE(waitUntil([&] { return find("accountTile_6950") != nullptr; }));
-    const auto openDialog = [&](const QString& code) -> QDialog* {
+    const auto openDialog = [&](const QString& code) -> ConfirmDialog* {
         click(find("accountTile_" + code)->findChild<DeleteIconButton*>());
-        for (auto* d : page()->findChildren<QDialog*>("confirmDeleteDialog"))
-            if (d->isVisible()) return d;
+        ConfirmDialog* box = nullptr;
+        waitUntil([&] { return (box = ConfirmDialog::of(router().view())) != nullptr; });
+        return box;
+    };
+    const auto errorSnack = [&]() -> SnackBar* {
+        for (SnackBar* bar : router().view()->findChildren<SnackBar*>())
+            if (bar->isVisible() && bar->kind() == SnackBar::Kind::Error) return bar;
         return nullptr;
     };
-    QDialog* dialog = openDialog("6960");
+    ConfirmDialog* dialog = openDialog("6960");
     ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(dialog->findChild<QLabel*>("confirmText")->text(), "Are you sure you want to delete Courier?");
-    click(dialog->findChild<QPushButton*>("confirmDeleteButton"));
-    // Lines post to it: refused, said in the dialog, nothing removed.
-    ASSERT_TRUE(waitUntil([&] { return dialog->findChild<QLabel*>("confirmFailure")->isVisibleTo(dialog); }));
-    EXPECT_EQ(dialog->findChild<QLabel*>("confirmFailure")->text(), "Exception: " + AccountsRepository::accountInUseMessage);
-    EXPECT_TRUE(dialog->isVisible());
-    QPointer<QDialog> cancelled(dialog);
-    click(dialog->findChild<QPushButton*>("cancelButton"));
-    ASSERT_TRUE(waitUntil([&] { return !cancelled || !cancelled->isVisible(); }));
+    EXPECT_EQ(dialog->message(), "Are you sure you want to delete Courier?");
+    dialog->confirmButton()->click();
+    // Lines post to it: refused, said in red, nothing removed.
+    ASSERT_TRUE(waitUntil([&] { return errorSnack() != nullptr; }));
+    EXPECT_EQ(errorSnack()->text(), "Exception: " + AccountsRepository::accountInUseMessage);
     EXPECT_NE(find("accountTile_6960"), nullptr);
+    EXPECT_EQ(await(cells->read(accountsRepositoryProvider)->getAll("c1")).size(), 8);
+
+    // Cancel leaves the account alone.
+    dialog = openDialog("6950");
+    ASSERT_NE(dialog, nullptr);
+    dialog->cancelButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return ConfirmDialog::of(router().view()) == nullptr; }));
+    EXPECT_NE(find("accountTile_6950"), nullptr);
 
     dialog = openDialog("6950");
     ASSERT_NE(dialog, nullptr);
-    click(dialog->findChild<QPushButton*>("confirmDeleteButton"));
+    dialog->confirmButton()->click();
     ASSERT_TRUE(waitUntil([&] { return find("accountTile_6950") == nullptr && find("accountTile_1000"); }));
     EXPECT_EQ(await(cells->read(accountsRepositoryProvider)->getAll("c1")).size(), 7);
 }

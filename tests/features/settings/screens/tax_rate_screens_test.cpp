@@ -8,6 +8,8 @@
 #include "features/general_ledger/widgets/ledger_widgets.h"
 #include "features/settings/data/tax_providers.h"
 #include "features/settings/screens/create_tax_rate_screen.h"
+#include "shared/widgets/color_button.h"
+#include "shared/widgets/confirm_dialog.h"
 #include "cells_test.h"
 #include "screenshot.h"
 #include "wait.h"
@@ -124,10 +126,10 @@ TEST_F(TaxRateScreensTest, RatesAreListedByNameAddedThroughTheFormAndDeletedAfte
         if (b->isVisibleTo(page())) deletes << b;
     ASSERT_EQ(deletes.size(), 3);
     click(deletes.at(1));
-    auto* dialog = page()->findChild<QDialog*>("confirmDeleteDialog");
-    ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(dialog->findChild<QLabel*>("confirmText")->text(), "Are you sure you want to delete the tax rate Sales Tax?");
-    click(dialog->findChild<QPushButton*>("confirmDeleteButton"));
+    ConfirmDialog* dialog = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (dialog = ConfirmDialog::of(router().view())) != nullptr; }));
+    EXPECT_EQ(dialog->message(), "Are you sure you want to delete the tax rate Sales Tax?");
+    dialog->confirmButton()->click();
     ASSERT_TRUE(waitUntil([&] { return texts("taxRateName") == QStringList({"Exempt", "VAT"}); }));
     EXPECT_EQ(stored().size(), 2);
 }
