@@ -144,7 +144,10 @@ void MainApp::onPaused() {
         qWarning().noquote() << "[MainApp] Reading the PIN failed:" << e.what();
         return;
     }
-    read.then(this, [self](QFuture<std::optional<QString>> done) {
+    // Where the pause found the user counts as well as where the answer finds them: "/" and the
+    // splash hand on by themselves (and ask for the PIN on their way), so a pause there never locks.
+    const QString pausedAt = router().currentLocation();
+    read.then(this, [self, pausedAt](QFuture<std::optional<QString>> done) {
         std::optional<QString> pin;
         try {
             pin = done.result();
@@ -154,7 +157,7 @@ void MainApp::onPaused() {
         }
         if (!pin || !self) return;
         AppRouter& router = self->router();
-        if (lockExempt(router.currentLocation())) return;
+        if (lockExempt(pausedAt) || lockExempt(router.currentLocation())) return;
         router.push(QStringLiteral("/unlock"));
     });
 }
