@@ -302,20 +302,22 @@ CreateInvoiceScreen::CreateInvoiceScreen(CellContainer& cells, QWidget* parent) 
     connect(m_cash, &QPushButton::clicked, this, [this] { setMethod(cashMethod); });
     connect(m_bank, &QPushButton::clicked, this, [this] { setMethod(bankMethod); });
     connect(m_customerBox, &QComboBox::activated, this, [this](int index) {
-        const auto* customers = m_subscribedCompany.isEmpty()
-                                    ? nullptr
-                                    : m_cells.read(customersStreamProvider(m_subscribedCompany)).valueOrNull();
+        if (m_subscribedCompany.isEmpty()) return;
+        // The read value is held here: the list it points into lives only as long as it does.
+        const auto read = m_cells.read(customersStreamProvider(m_subscribedCompany));
+        const auto* customers = read.valueOrNull();
         if (customers && index >= 0 && index < customers->size()) m_customer = customers->at(index);
     });
     connect(m_bankBox, &QComboBox::activated, this, [this](int index) {
-        const auto* banks = m_subscribedCompany.isEmpty()
-                                ? nullptr
-                                : m_cells.read(bankAccountsStreamProvider(m_subscribedCompany)).valueOrNull();
+        if (m_subscribedCompany.isEmpty()) return;
+        const auto read = m_cells.read(bankAccountsStreamProvider(m_subscribedCompany));
+        const auto* banks = read.valueOrNull();
         if (banks && index >= 0 && index < banks->size()) m_bankAccount = banks->at(index);
     });
     connect(m_taxBox, &QComboBox::activated, this, [this](int index) {
-        const auto* rates =
-            m_subscribedCompany.isEmpty() ? nullptr : m_cells.read(taxRatesProvider(m_subscribedCompany)).valueOrNull();
+        std::optional<std::decay_t<decltype(m_cells.read(taxRatesProvider(m_subscribedCompany)))>> read;
+        if (!m_subscribedCompany.isEmpty()) read = m_cells.read(taxRatesProvider(m_subscribedCompany));
+        const auto* rates = read ? read->valueOrNull() : nullptr;
         if (index <= 0 || !rates || index - 1 >= rates->size())
             m_taxRate.reset();
         else
