@@ -315,13 +315,12 @@ CreateInvoiceScreen::CreateInvoiceScreen(CellContainer& cells, QWidget* parent) 
         if (banks && index >= 0 && index < banks->size()) m_bankAccount = banks->at(index);
     });
     connect(m_taxBox, &QComboBox::activated, this, [this](int index) {
-        std::optional<std::decay_t<decltype(m_cells.read(taxRatesProvider(m_subscribedCompany)))>> read;
-        if (!m_subscribedCompany.isEmpty()) read = m_cells.read(taxRatesProvider(m_subscribedCompany));
-        const auto* rates = read ? read->valueOrNull() : nullptr;
-        if (index <= 0 || !rates || index - 1 >= rates->size())
-            m_taxRate.reset();
-        else
-            m_taxRate = rates->at(index - 1);
+        m_taxRate.reset();  // the first entry is "no tax"
+        if (index > 0 && !m_subscribedCompany.isEmpty()) {
+            const auto read = m_cells.read(taxRatesProvider(m_subscribedCompany));
+            const auto* rates = read.valueOrNull();
+            if (rates && index - 1 < rates->size()) m_taxRate = rates->at(index - 1);
+        }
         refreshTotals();
     });
     connect(m_delivery->lineEdit(), &QLineEdit::textChanged, this, [this] {
