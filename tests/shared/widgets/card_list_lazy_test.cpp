@@ -1,6 +1,7 @@
 // A card list of thousands of records builds only the cards near the view, and the keyboard,
 // scrolling and lookups by key still reach every record.
 #include "screen_test.h"
+#include "screenshot.h"
 #include "shared/widgets/card_list.h"
 #include "shared/widgets/text_label.h"
 
@@ -73,6 +74,15 @@ TEST_F(CardListLazyTest, BuildsOnlyTheCardsNearTheView) {
     ASSERT_NE(last, nullptr);
     EXPECT_TRUE(last->visibleRegion().boundingRect().isValid()) << "the last card is in view";
     expectInOrder(list, keys);
+
+    // Half way down, by the scroll bar as a user drags it: cards fill the view, evenly spaced.
+    list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum() / 2);
+    settle(20);
+    int inView = 0;
+    for (CardRow* r : list->rows())
+        if (!r->visibleRegion().isEmpty()) ++inView;
+    EXPECT_GE(inView, 600 / (list->row("k0")->height() + 1));
+    testing::saveScreenshot(*list, QStringLiteral("card_list_lazy_middle"));
 }
 
 TEST_F(CardListLazyTest, KeyboardAndLookupsReachRecordsNotBuiltYet) {
