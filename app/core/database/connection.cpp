@@ -112,6 +112,30 @@ int Connection::execute(sqlite3_stmt* stmt, const SqlParams& params, const QStri
     return changed;
 }
 
+int Connection::execute(sqlite3_stmt* stmt, const BorrowedValue* values, int count) {
+    // Every parameter is bound on each run, so the bindings need no clearing afterwards.
+    struct Reset {
+        sqlite3_stmt* stmt;
+        ~Reset() { sqlite3_reset(stmt); }
+    } reset{stmt};
+    if (sqlite3_bind_parameter_count(stmt) != count)
+        throw SqliteError(SQLITE_RANGE,
+                          QStringLiteral("statement takes %1 parameters, %2 given").arg(sqlite3_bind_parameter_count(stmt)).arg(count),
+                          QString::fromUtf8(sqlite3_sql(stmt)));
+    for (int i = 0; i < count; ++i) {
+        const BorrowedValue& v = values[i];
+        int rc = SQLITE_OK;
+        switch (v.kind) {
+        case BorrowedValue::Null: rc = sqlite3_bind_null(stmt, i + 1); break;
+        case BorrowedValue::Text: rc = sqlite3_bind_text(stmt, i + 1, v.text ? v.text : "", v.size, SQLITE_STATIC); break;
+        case BorrowedValue::Real: rc = sqlite3_bind_double(stmt, i + 1, v.real); break;
+        case BorrowedValue::Integer: rc = sqlite3_bind_int64(stmt, i + 1, v.integer); break;
+        }
+        if (rc != SQLITE_OK) fail(rc, {}, stmt);
+    }
+    return step(stmt, {});
+}
+
 int Connection::runPrepared(sqlite3_stmt* stmt, const SqlParams& params, const QString& sql) {
     ResetOnExit reset{stmt};
     bind(stmt, params, sql);
