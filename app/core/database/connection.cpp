@@ -1,6 +1,7 @@
 #include "core/database/connection.h"
 
 #include "core/database/row_source.h"
+#include "core/database/sqlite_setup.h"
 
 #include <sqlite3.h>
 
@@ -9,12 +10,16 @@
 
 namespace kesto {
 
-Connection::Connection(const QString& path) {
+void configureSqliteOnce() {
     // Nothing reads SQLite's memory statistics, and keeping them takes a global mutex on
-    // every allocation (a big pull makes millions). Only possible before SQLite starts; a
-    // later call changes nothing.
+    // every allocation (a big pull makes millions). Only possible before SQLite starts: any
+    // allocation through SQLite (sqlite3_mprintf too) starts it.
     static const bool quietAllocations = [] { return sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK; }();
     Q_UNUSED(quietAllocations);
+}
+
+Connection::Connection(const QString& path) {
+    configureSqliteOnce();
     const QByteArray file = path.toUtf8();
     // The connection is only ever used from the worker thread: no mutex inside SQLite needed.
     const int rc = sqlite3_open_v2(file.constData(), &m_db,
