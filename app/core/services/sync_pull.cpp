@@ -203,10 +203,15 @@ public:
     // business other than `businessId`. Tables written are noted by the caller.
     // `prepared` keeps this connection's statements by shape for the pull, so that a row
     // does not look its statement up by the SQL text.
-    bool run(Connection& c, QByteArrayView businessId, PreparedUpserts* prepared = nullptr) {
-        // The statement depends only on the table and on which columns are rewritten; the
-        // columns come in a fixed order per table, so the text is built once per shape.
-        quint64 shape = 0;
+    // `sole`: this device holds no business other than `businessId`, so no row can belong
+    // to another one and the tests are left out.
+    bool run(Connection& c, QByteArrayView businessId, bool sole, PreparedUpserts* prepared = nullptr) {
+        const Ownership* owner = ownershipOf(m_table);
+        m_check = !owner ? Check::None : sole ? Check::None : incomingIsBusiness(businessId) ? Check::Stored : Check::Both;
+        // The statement depends only on the table, on which columns are rewritten and on the
+        // tests it makes; the columns come in a fixed order per table, so the text is built
+        // once per shape.
+        quint64 shape = quint64(m_check) << 62;
         for (int i = 0; i < m_rewrite.size(); ++i)
             if (m_rewrite[i]) shape |= quint64(1) << i;
         const QPair<const char*, quint64> key{m_table, shape};
@@ -218,9 +223,9 @@ public:
             stmt = c.statement(sql);
             if (prepared) prepared->insert(key, stmt);
         }
-        if (!ownershipOf(m_table)) {
-            c.execute(stmt, m_values.constData(), int(m_values.size()));
-            return true;
+        if (m_check == Check::None) {
+            const int changed = c.execute(stmt, m_values.constData(), int(m_values.size()));
+            return !owner || changed > 0;
         }
         m_values.append(BorrowedValue::utf8(businessId.data(), businessId.size()));
         const int changed = c.execute(stmt, m_values.constData(), int(m_values.size()));
@@ -229,6 +234,20 @@ public:
     }
 
 private:
+    // Which ownership tests the statement makes: none, the stored row's only, or the stored
+    // row's and the new values'.
+    enum class Check : quint8 { None, Stored, Both };
+
+    // The new values name the business being synced itself (the usual case): they cannot
+    // belong to another one, which needs no lookup.
+    bool incomingIsBusiness(QByteArrayView businessId) const {
+        if (ownershipOf(m_table)->parent) return false;
+        for (int i = 0; i < m_columns.size(); ++i)
+            if (m_columns[i] == QLatin1StringView("company_id"))
+                return m_values[i].kind == BorrowedValue::Text &&
+                       QByteArrayView(m_values[i].text, m_values[i].size) == businessId;
+        return false;
+    }
     // Kept until the upsert has run; a QByteArray's bytes stay put when the list grows.
     QByteArrayView own(QByteArray bytes) {
         m_owned.append(std::move(bytes));
@@ -276,9 +295,13 @@ private:
             sql += updates.isEmpty() ? QStringLiteral("NOTHING") : QStringLiteral("UPDATE SET ") + updates;
             return sql;
         }
+        // An existing row with nothing to rewrite still reports a change, so a skip is always
+        // a zero.
+        if (updates.isEmpty()) updates = QStringLiteral("\"id\"=excluded.\"id\"");
+        if (m_check == Check::None)
+            return sql + QStringLiteral(") VALUES (") + marks + QStringLiteral(") ON CONFLICT(\"id\") DO UPDATE SET ") + updates;
         // The business id is bound after the columns. A row is written only when neither the
-        // stored row nor the new values belong to another business of this device; an existing
-        // row with nothing to rewrite still reports a change, so a skip is always a zero.
+        // stored row nor the new values belong to another business of this device.
         // Each test is a primary-key lookup: `x IN (SELECT ...)` would build a temporary
         // table of the companies on every row. A NULL company id counts as free only when
         // this device holds no other business, as `NOT IN` has it.
@@ -297,7 +320,11 @@ private:
         };
         const QString stored = table + QStringLiteral(".\"") + keyColumn + '"';
         const QString incoming = QStringLiteral("excluded.\"") + keyColumn + '"';
-        if (updates.isEmpty()) updates = QStringLiteral("\"id\"=excluded.\"id\"");
+        if (m_check == Check::Stored) {
+            sql += QStringLiteral(") VALUES (") + marks + QStringLiteral(") ON CONFLICT(\"id\") DO UPDATE SET ") + updates +
+                   QStringLiteral(" WHERE ") + free(stored);
+            return sql;
+        }
         sql += QStringLiteral(") SELECT ") + marks;
         sql += QStringLiteral(" WHERE ") + (keyAt > 0 ? free('?' + QString::number(keyAt)) : QStringLiteral("1"));
         sql += QStringLiteral(" ON CONFLICT(\"id\") DO UPDATE SET ") + updates + QStringLiteral(" WHERE ") + free(stored);
@@ -315,6 +342,7 @@ private:
     QVarLengthArray<bool, 24> m_rewrite;
     const SyncAnswer* m_answer;
     QVarLengthArray<QByteArray, 2> m_owned;
+    Check m_check = Check::None;
 };
 
 struct Context {
@@ -325,6 +353,9 @@ struct Context {
     QByteArray now;
     QSet<QByteArray> knownUsers;  // creators already made sure of in this pull
     PreparedUpserts prepared;
+    // No other business on this device: set once the business record is applied (nothing
+    // after it adds or removes one).
+    bool sole = false;
     void setBusiness(const QString& id) {
         businessId = id;
         businessUtf8 = id.toUtf8();
@@ -700,7 +731,7 @@ void upsertCompany(Connection& c, const QJsonObject& company, const QString& id,
     column("logo_path", "logoPath", std::nullopt);
     u.putText("created_at", now, false);
     const QByteArray business = id.toUtf8();
-    u.run(c, business);
+    u.run(c, business, false);
     c.noteWrite(QStringLiteral("companies"));
 }
 
@@ -734,7 +765,7 @@ void applyNotification(Context& ctx, const PulledRow& row, PullOutcome& out) {
     const bool existed =
         !ctx.c.select(QStringLiteral("SELECT 1 FROM app_notifications WHERE id = ? LIMIT 1"), {SqlValue::text(id)})
              .isEmpty();
-    if (!u.run(ctx.c, ctx.businessUtf8)) {
+    if (!u.run(ctx.c, ctx.businessUtf8, ctx.sole)) {
         skipped(out, "app_notifications", id);
         return;
     }
@@ -834,6 +865,9 @@ PullOutcome applyPull(Connection& c, const SyncAnswer& answer, const QString& lo
         }
     }
 
+    ctx.sole = c.select(QStringLiteral("SELECT 1 FROM companies WHERE id <> ? LIMIT 1"), {SqlValue::text(ctx.businessId)})
+                   .isEmpty();
+
     // Lists are applied in their fixed order whatever order the answer has them in; each is
     // read element by element from the body.
     for (const ListSpec& spec : kLists) {
@@ -841,7 +875,7 @@ PullOutcome applyPull(Connection& c, const SyncAnswer& answer, const QString& lo
         answer.forEachRow(answer.pullMember(spec.key), spec.key, [&](const PulledRow& row) {
             Upsert u(spec.key, spec.table, row, &answer);
             if (!spec.row(u, ctx)) return;
-            if (!u.run(c, ctx.businessUtf8, &ctx.prepared)) {
+            if (!u.run(c, ctx.businessUtf8, ctx.sole, &ctx.prepared)) {
                 skipped(out, spec.table, u.textOf(row.value(QLatin1String("id"))).value_or(QString()));
                 return;
             }
