@@ -257,8 +257,12 @@ private:
     // (rare) goes through the same repair as any other decoded text.
     QByteArrayView utf8(const PulledValue& v) {
         const QByteArrayView t = v.text;
-        for (qsizetype at = t.indexOf('\xED'); at >= 0 && at + 1 < t.size(); at = t.indexOf('\xED', at + 1))
-            if (uchar(t[at + 1]) >= 0xA0) return own(QString::fromUtf8(t).toUtf8());
+        const char* end = t.data() + t.size();
+        const char* at = t.data();
+        while (at < end && (at = static_cast<const char*>(std::memchr(at, 0xED, size_t(end - at))))) {
+            if (at + 1 < end && uchar(at[1]) >= 0xA0) return own(QString::fromUtf8(t).toUtf8());
+            ++at;
+        }
         return t;
     }
     QByteArrayView localDate(QByteArrayView wire) {
