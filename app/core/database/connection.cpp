@@ -199,6 +199,22 @@ ResultSet Connection::select(const QString& sql, const SqlParams& params) {
     return rows;
 }
 
+qsizetype Connection::forEachRow(const QString& sql, const SqlParams& params,
+                                 const std::function<void(const QueryRow&)>& onRow) {
+    sqlite3_stmt* stmt = prepared(sql);
+    ResetOnExit reset{stmt};
+    bind(stmt, params, sql);
+    const QueryRow row(stmt);
+    qsizetype count = 0;
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        onRow(row);
+        ++count;
+    }
+    if (rc != SQLITE_DONE) fail(rc, sql);
+    return count;
+}
+
 void Connection::noteWrite(const QString& table) {
     if (m_depth > 0)
         m_pending.insert(table);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/database/database_errors.h"
+#include "core/database/query_row.h"
 #include "core/database/result_set.h"
 #include "core/database/sql_value.h"
 
@@ -12,6 +13,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <type_traits>
 
 struct sqlite3;
@@ -49,6 +51,10 @@ public:
 
     // Runs one query with bound parameters and returns all its rows.
     ResultSet select(const QString& sql, const SqlParams& params = {});
+    // Runs one query and hands each row to `onRow` as it is stepped, collecting nothing.
+    // The row must not be kept, and `onRow` must not run SQL on this connection. Returns
+    // the number of rows.
+    qsizetype forEachRow(const QString& sql, const SqlParams& params, const std::function<void(const QueryRow&)>& onRow);
 
     // Writes through companions (or row records). Each runs the table's integrity check first
     // and throws IntegrityError before any SQL when it fails.
