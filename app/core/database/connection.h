@@ -45,6 +45,9 @@ public:
     sqlite3_stmt* statement(const QString& sql) { return prepared(sql); }
     // Runs a statement from statement() as execute(sql, ...) does.
     int execute(sqlite3_stmt* stmt, const SqlParams& params, const QStringList& writes = {});
+    // The same with values bound without a copy; `count` must be the statement's parameter
+    // count. Writes are seen by the update hook only.
+    int execute(sqlite3_stmt* stmt, const BorrowedValue* values, int count);
 
     // Runs one query with bound parameters and returns all its rows.
     ResultSet select(const QString& sql, const SqlParams& params = {});

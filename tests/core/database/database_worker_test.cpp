@@ -221,6 +221,22 @@ TEST_F(DatabaseWorkerTest, AppDatabaseLivesInTheDocumentsFolder) {
     await(db.close());
 }
 
+// SQLite keeps allocation statistics under one process-wide mutex unless told otherwise
+// before it starts, and setting the temporary folder is already an allocation through it.
+// Run in a fresh process, where the database is the first to use SQLite.
+TEST_F(DatabaseWorkerTest, SqliteKeepsNoAllocationStatistics) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            auto db = make(&createItems);
+            await(db->run([](Connection& c) { c.execute("INSERT INTO items VALUES ('a', 1)"); }));
+            const sqlite3_int64 counted = sqlite3_memory_used();
+            await(db->close());
+            std::exit(counted == 0 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 }  // namespace
 
 TEST_F(DatabaseWorkerTest, StepsThroughRowsWithoutCollectingThem) {
