@@ -90,13 +90,15 @@ double payable(Connection& c, const QString& companyId, const QString& asOfDate)
 }
 
 // Sorts by name in the text order of the bytes, so that "Apple" sorts before "apple"
-// whatever the locale; equal names keep their order. Each name is encoded once, not once
-// per comparison.
-void sortByNameBytes(QList<ProductSalesReport>& products) {
+// whatever the locale; equal names keep the order in which they were first met (`firstMet`,
+// per product). Each name is encoded once, not once per comparison.
+void sortByNameBytes(QList<ProductSalesReport>& products, const QList<qint64>& firstMet) {
     QList<std::pair<QByteArray, qsizetype>> keys;
     keys.reserve(products.size());
     for (qsizetype i = 0; i < products.size(); ++i) keys.append({products[i].name.toUtf8(), i});
-    std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::sort(keys.begin(), keys.end(), [&](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first < b.first : firstMet[a.second] < firstMet[b.second];
+    });
     QList<ProductSalesReport> sorted;
     sorted.reserve(products.size());
     for (const auto& k : keys) sorted.append(std::move(products[k.second]));
@@ -335,20 +337,28 @@ InventoryReport ReportsRepository::getInventoryReport(Connection& c, const QStri
     // Lines of products that are not (or no longer) the company's drop out with the join.
     // The lines are stepped through, not collected: a range can hold tens of thousands. The
     // product's columns are read at its first line only, and an invoice's date, number and
-    // customer, which repeat on each of its lines, are decoded once.
-    enum LineColumn { ProductId, InvoiceDate, InvoiceNumber, CustomerName, Quantity, UnitPrice, LineTotal, Code, Name, Unit, Type };
+    // customer, which repeat on each of its lines, are decoded once. The lines come in the
+    // join's order; their own order (the table's, by row id) is restored per product below,
+    // which costs less than having SQLite sort every joined row.
+    enum LineColumn {
+        ProductId, InvoiceDate, InvoiceNumber, CustomerName, Quantity, UnitPrice, LineTotal, Code, Name, Unit, Type, LineRow
+    };
+    struct Read {
+        qint64 row;
+        InventorySaleLine sale;
+    };
+    QList<QList<Read>> lines;  // per product, as report.products
     QHash<QByteArray, qsizetype> indexOf;
     RepeatedText date, invoiceNumber, customer;
     c.forEachRow(
         QStringLiteral("SELECT l.product_id, i.invoice_date, i.invoice_number, cu.name, l.quantity, l.unit_price, "
-                       "l.line_total, p.code, p.name, p.unit, p.type "
+                       "l.line_total, p.code, p.name, p.unit, p.type, l.rowid "
                        "FROM invoice_lines l "
                        "JOIN invoices i ON i.id = l.invoice_id "
                        "JOIN products p ON p.id = l.product_id AND p.company_id = i.company_id "
                        "LEFT JOIN customers cu ON cu.id = i.customer_id AND cu.company_id = i.company_id "
                        "WHERE i.company_id = ? AND i.invoice_date BETWEEN ? AND ? "
-                       "AND i.status NOT IN ('draft', 'cancelled') AND l.product_id <> '' "
-                       "ORDER BY l.rowid"),
+                       "AND i.status NOT IN ('draft', 'cancelled') AND l.product_id <> ''"),
         {bound(companyId), bound(fromDate), bound(toDate)}, [&](const QueryRow& r) {
             const QByteArrayView productId = r.bytes(ProductId);
             // Looked up without a copy of the bytes; copied once per product.
@@ -357,20 +367,31 @@ InventoryReport ReportsRepository::getInventoryReport(Connection& c, const QStri
                 it = indexOf.insert(productId.toByteArray(), report.products.size());
                 report.products.append({r.text(ProductId), r.text(Code), r.text(Name), r.text(Unit), r.text(Type), 0.0,
                                         0.0, {}});
+                lines.append(QList<Read>());
             }
-            ProductSalesReport& p = report.products[*it];
-            InventorySaleLine sale{date(r.bytes(InvoiceDate)), invoiceNumber(r.bytes(InvoiceNumber)),
-                                   r.isNull(CustomerName) ? QStringLiteral("Unknown") : customer(r.bytes(CustomerName)),
-                                   r.number(Quantity), r.number(UnitPrice), r.number(LineTotal)};
-            p.totalQuantity += sale.quantity;
-            p.totalAmount += sale.lineTotal;
-            p.sales.append(std::move(sale));
+            lines[*it].append({r.integer(LineRow),
+                               {date(r.bytes(InvoiceDate)), invoiceNumber(r.bytes(InvoiceNumber)),
+                                r.isNull(CustomerName) ? QStringLiteral("Unknown") : customer(r.bytes(CustomerName)),
+                                r.number(Quantity), r.number(UnitPrice), r.number(LineTotal)}});
         });
-    for (ProductSalesReport& p : report.products)
-        std::stable_sort(p.sales.begin(), p.sales.end(), [](const InventorySaleLine& a, const InventorySaleLine& b) {
-            return a.invoiceDate < b.invoiceDate;
-        });
-    sortByNameBytes(report.products);
+    // Per product: the lines in the table's order (summed in it), then by date, a date's
+    // lines in that order. Products are first met at their earliest line.
+    QList<qint64> firstLine(report.products.size());
+    for (qsizetype i = 0; i < report.products.size(); ++i) {
+        QList<Read>& read = lines[i];
+        std::sort(read.begin(), read.end(), [](const Read& a, const Read& b) { return a.row < b.row; });
+        firstLine[i] = read.first().row;
+        ProductSalesReport& p = report.products[i];
+        for (const Read& r : read) {
+            p.totalQuantity += r.sale.quantity;
+            p.totalAmount += r.sale.lineTotal;
+        }
+        std::stable_sort(read.begin(), read.end(),
+                         [](const Read& a, const Read& b) { return a.sale.invoiceDate < b.sale.invoiceDate; });
+        p.sales.reserve(read.size());
+        for (Read& r : read) p.sales.append(std::move(r.sale));
+    }
+    sortByNameBytes(report.products, firstLine);
     for (const ProductSalesReport& p : report.products) report.totalSales += p.totalAmount;
     return report;
 }

@@ -381,6 +381,31 @@ TEST_F(ReportsRepositoryTest, InventoryReportGroupsSoldLinesByProduct) {
     EXPECT_DOUBLE_EQ(report.totalSales, 45);
 }
 
+// Lines of one date keep the order they were written in, whatever the invoices' numbers, and
+// products of the same name keep the order of their first written line.
+TEST_F(ReportsRepositoryTest, InventoryReportKeepsTheWrittenOrderWithinADateAndAName) {
+    QString firstMilk, secondMilk;
+    seed([&](BooksSeed& s) {
+        secondMilk = s.product({.name = "Milk", .code = "M-2"});
+        firstMilk = s.product({.name = "Milk", .code = "M-1"});
+        const QString z = s.invoice({.date = "2026-03-05", .subtotal = 1, .number = "INV-Z"});
+        const QString a = s.invoice({.date = "2026-03-05", .subtotal = 1, .number = "INV-A"});
+        const QString m = s.invoice({.date = "2026-03-04", .subtotal = 1, .number = "INV-M"});
+        s.invoiceLine(z, firstMilk, 1, 2, 2);
+        s.invoiceLine(a, secondMilk, 1, 2, 2);
+        s.invoiceLine(m, firstMilk, 3, 2, 6);
+        s.invoiceLine(a, firstMilk, 2, 2, 4);
+    });
+    const InventoryReport report = await(reports.getInventoryReport(shopId, "2026-03-01", "2026-03-31"));
+    ASSERT_EQ(report.products.size(), 2);
+    EXPECT_EQ(report.products[0].productId, firstMilk) << "its first line was written first";
+    EXPECT_EQ(report.products[1].productId, secondMilk);
+    QStringList numbers;
+    for (const InventorySaleLine& l : report.products[0].sales) numbers << l.invoiceNumber;
+    EXPECT_EQ(numbers, QStringList({"INV-M", "INV-Z", "INV-A"}));
+    EXPECT_DOUBLE_EQ(report.products[0].totalAmount, 12);
+}
+
 TEST_F(ReportsRepositoryTest, InventoryReportOfInvoicesWithoutProductLinesIsEmpty) {
     seed([](BooksSeed& s) {
         const QString inv = s.invoice({.subtotal = 100});
