@@ -9,6 +9,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabBar>
 
 namespace kesto {
@@ -130,6 +131,35 @@ TEST_F(InvoicesListScreenTest, Screenshots) {
     shootLooks("invoices_list_overdue", [&]() -> QWidget* {
         InvoicesListScreen* list = openList();
         list->tabs()->setCurrentIndex(4);
+        return list;
+    });
+}
+
+// A shop's year of invoices: the list opens on its first cards and shows whole cards when it
+// is scrolled far down, in every look.
+TEST_F(InvoicesListScreenTest, ALongListScrolledFarDown) {
+    openShop();
+    ayesha = addCustomer("Ayesha");
+    auto d = db();
+    await(d->run([&](Connection& c) {
+        c.transaction([&](Connection& t) {
+            for (int i = 0; i < 3000; ++i)
+                t.insert(d->invoices(),
+                         InvoicesCompanion::insert({.id = QStringLiteral("bulk-%1").arg(i), .companyId = companyId,
+                                                    .invoiceNumber = QStringLiteral("INV-2026-%1").arg(i, 4, 10, QLatin1Char('0')),
+                                                    .customerId = ayesha, .invoiceDate = "2026-06-10", .dueDate = "2026-07-15",
+                                                    .status = i % 3 ? "paid" : "sent", .subtotal = 100.0 + i, .total = 100.0 + i,
+                                                    .amountPaid = i % 3 ? 100.0 + i : 0.0, .currency = "USD",
+                                                    .createdBy = userId, .createdAt = "2026-06-10T09:00:00.000"}));
+        });
+    }));
+    shootLooks("invoices_list_long_scrolled", [&]() -> QWidget* {
+        InvoicesListScreen* list = openList();
+        CardList* all = list->list(0);
+        EXPECT_EQ(all->keys().size(), 3000);
+        EXPECT_LT(all->rows().size(), 200) << "cards are built as they come into view";
+        all->verticalScrollBar()->setValue(all->verticalScrollBar()->maximum() * 2 / 3);
+        settle(20);
         return list;
     });
 }
