@@ -133,14 +133,22 @@ void monthly(Pass& p, const QDateTime& now) {
 
 void banks(Pass& p, const QString& today) {
     const auto& a = p.m_db.bankAccounts();
-    const auto& tx = p.m_db.bankTransactions();
+    // Every account's movement and today's spending in one grouped read of the transactions'
+    // index, not every transaction of every account read into memory.
+    struct Sums {
+        double movement = 0, spent = 0;
+    };
+    QHash<QString, Sums> sums;
+    p.m_c.forEachRow(QStringLiteral("SELECT bank_account_id, TOTAL(debit) - TOTAL(credit), "
+                                    "TOTAL(CASE WHEN transaction_date = ? THEN credit ELSE 0 END) FROM bank_transactions "
+                                    "WHERE bank_account_id IN (SELECT id FROM bank_accounts WHERE company_id = ?) "
+                                    "GROUP BY bank_account_id"),
+                     {SqlValue::text(today), SqlValue::text(p.m_cid)},
+                     [&](const QueryRow& r) { sums.insert(r.text(0), {r.number(1), r.number(2)}); });
     for (const BankAccount& account : Select(a).where(a.companyId().equals(p.m_cid)).get(p.m_c)) {
-        double balance = account.openingBalance();
-        double spent = 0;
-        for (const BankTransaction& t : Select(tx).where(tx.bankAccountId().equals(account.id())).get(p.m_c)) {
-            balance += t.debit() - t.credit();
-            if (t.transactionDate() == today) spent += t.credit();
-        }
+        const Sums s = sums.value(account.id());
+        const double balance = account.openingBalance() + s.movement;
+        const double spent = s.spent;
         if (spent <= 0) continue;
         const auto money = [&](double amount) { return CurrencyUtils::formatPlain(account.currency(), amount); };
         if (p.insertIfAbsent(QStringLiteral("bank_daily_") + account.id() + QLatin1Char('_') + today, QStringLiteral("bank_daily"),
@@ -200,11 +208,7 @@ void engagement(Pass& p, const QDateTime& now) {
                      QStringLiteral("Add your first invoice or expense \u2014 track your money, grow your business."), QStringLiteral("/dashboard"));
         return;
     }
-    QDateTime last;
-    for (const QString& s : stamps) {
-        const QDateTime t = parseNotificationStamp(s);
-        if (t.isValid() && (!last.isValid() || t > last)) last = t;
-    }
+    const QDateTime last = latestNotificationStamp(stamps);
     if (!last.isValid()) return;
     const qint64 idle = wholeDays(last, now);
     if (idle <= 2) return;
@@ -222,6 +226,46 @@ void engagement(Pass& p, const QDateTime& now) {
 
 QString plainNumberText(double value) { return formatReal(value); }
 
+namespace {
+// "yyyy-MM-ddTHH:mm:ss.zzz", the form this program stores local stamps in.
+bool storedLocalForm(const QString& s) {
+    if (s.size() != 23) return false;
+    for (int i = 0; i < 23; ++i) {
+        const QChar c = s[i];
+        const bool ok = i == 4 || i == 7 ? c == u'-' : i == 10 ? c == u'T' : i == 13 || i == 16 ? c == u':' : i == 19 ? c == u'.' : c.isDigit();
+        if (!ok) return false;
+    }
+    return true;
+}
+}  // namespace
+
+QDateTime latestNotificationStamp(const QStringList& stamps) {
+    // Converting a local stamp asks the system for the zone's offset, which costs a file
+    // lookup each time; a shop's history has tens of thousands. Stamps in the stored form
+    // compare as text in their time order, so only the latest of them is converted.
+    QString latestStored;
+    QDateTime last;
+    const auto consider = [&](const QDateTime& t) {
+        if (t.isValid() && (!last.isValid() || t > last)) last = t;
+    };
+    for (const QString& s : stamps) {
+        if (!storedLocalForm(s))
+            consider(parseNotificationStamp(s));
+        else if (s > latestStored)
+            latestStored = s;
+    }
+    if (latestStored.isEmpty()) return last;
+    const QDateTime t = parseNotificationStamp(latestStored);
+    if (t.isValid()) {
+        consider(t);
+        return last;
+    }
+    // The latest has the form but no real date (a 13th month): each one, as they come.
+    for (const QString& s : stamps)
+        if (storedLocalForm(s)) consider(parseNotificationStamp(s));
+    return last;
+}
+
 QDateTime parseNotificationStamp(const QString& text) {
     QDateTime t = parseLocalTimestamp(text);
     if (!t.isValid()) t = QDateTime::fromString(text, Qt::ISODateWithMs);
@@ -238,18 +282,28 @@ GenerationOutcome generateSystemNotifications(Connection& c, const AppDatabase& 
                                        .dueDate = inv.dueDate(),
                                        .invoiceId = inv.id(),
                                        .invoiceNumber = inv.invoiceNumber()});
+    // One transaction for the pass: a first pass over a shop's history can write thousands of
+    // rows (every overdue invoice), and each on its own would wait for the disk while every
+    // screen waits for the database.
     try {
-        welcome(p);
-        const QString today = businessDateText(now.date());
-        const QString horizon = businessDateText(now.addSecs(259200).date());
-        daily(p, now, today);
-        invoices(p, today, horizon);
-        monthly(p, now);
-        banks(p, today);
-        stock(p);
-        engagement(p, now);
+        c.transaction([&](Connection&) {
+            try {
+                welcome(p);
+                const QString today = businessDateText(now.date());
+                const QString horizon = businessDateText(now.addSecs(259200).date());
+                daily(p, now, today);
+                invoices(p, today, horizon);
+                monthly(p, now);
+                banks(p, today);
+                stock(p);
+                engagement(p, now);
+            } catch (...) {
+                // Rows written so far stay, and so do their notifications; the rest waits for the next pass.
+            }
+        });
     } catch (...) {
-        // Rows written so far stay, and so do their notifications; the rest waits for the next pass.
+        // The rows could not be committed: none was written, so none is announced.
+        p.outcome.notices.clear();
     }
     return std::move(p.outcome);
 }

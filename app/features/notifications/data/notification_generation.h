@@ -40,5 +40,7 @@ QString plainNumberText(double value);
 
 // A stored stamp (local, or with a zone designator from the server); invalid when unreadable.
 QDateTime parseNotificationStamp(const QString& text);
+// The latest of the stamps that read (parseNotificationStamp); invalid when none does.
+QDateTime latestNotificationStamp(const QStringList& stamps);
 
 }  // namespace kesto

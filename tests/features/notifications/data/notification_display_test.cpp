@@ -1,4 +1,5 @@
 #include "features/notifications/data/notification_display.h"
+#include "features/notifications/data/notification_generation.h"
 
 #include <gtest/gtest.h>
 
@@ -55,6 +56,41 @@ TEST(NotificationDisplay, ClicksOpenThePlaceOfTheirKind) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(notificationTarget(c.type, c.related), c.expected) << c.type.toStdString() << " " << c.related.value_or("-").toStdString();
+}
+
+// The latest stamp is the one the one-by-one reading finds, whatever forms the stamps mix.
+TEST(NotificationStamps, TheLatestIsTheLatestInstantOfThoseThatRead) {
+    const auto oneByOne = [](const QStringList& stamps) {
+        QDateTime last;
+        for (const QString& s : stamps) {
+            const QDateTime t = parseNotificationStamp(s);
+            if (t.isValid() && (!last.isValid() || t > last)) last = t;
+        }
+        return last;
+    };
+    const QList<QStringList> cases = {
+        {},
+        {"not a date", ""},
+        {"2026-06-10T12:00:00.000", "2026-06-12T08:30:00.000", "2026-06-11T23:59:59.999"},
+        // A server stamp in UTC later than every local one, and one earlier.
+        {"2026-06-10T12:00:00.000", "2026-06-20T01:00:00.000Z", "2020-01-01T00:00:00Z"},
+        // The text-wise latest stored stamp is no real date: the next one counts.
+        {"2026-06-10T12:00:00.000", "2026-13-45T99:99:99.999", "2026-06-11T00:00:00.000"},
+        // Shorter local forms beside the stored one.
+        {"2026-06-10T12:00:00.000", "2026-06-10T12:00:01", "2026-06-11"},
+        {"2026-06-09", "2026-06-10T12:00:00.000+05:00"},
+    };
+    for (const QStringList& stamps : cases) {
+        SCOPED_TRACE(stamps.join(" | ").toStdString());
+        const QDateTime expected = oneByOne(stamps);
+        const QDateTime got = latestNotificationStamp(stamps);
+        EXPECT_EQ(got.isValid(), expected.isValid());
+        if (expected.isValid()) {
+            EXPECT_EQ(got.toMSecsSinceEpoch(), expected.toMSecsSinceEpoch());
+        }
+    }
+    EXPECT_EQ(latestNotificationStamp({"2026-06-10T12:00:00.000", "2026-06-12T08:30:00.000"}),
+              parseNotificationStamp("2026-06-12T08:30:00.000"));
 }
 
 }  // namespace
