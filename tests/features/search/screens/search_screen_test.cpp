@@ -8,6 +8,7 @@
 #include "shared/widgets/state_stack.h"
 
 #include <QLineEdit>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTest>
@@ -101,9 +102,13 @@ TEST_F(SearchScreenTest, AnOlderAnswerIsDroppedWhenANewerQueryIsOnItsWay) {
     ASSERT_TRUE(waitUntil([&] { return !s->body()->isBusy(); }));
     SearchResultList* list = s->results(1);
     QSignalSpy shown(list, &SearchResultList::searched);
+    // The database is held, so the first answer cannot come before the second query is asked.
+    auto held = std::make_shared<QSemaphore>(0);
+    QFuture<void> hold = db()->run([held](Connection&) { held->acquire(); });
     list->search(companyId, "bilal");
     list->search(companyId, "kiosk");
-    ASSERT_TRUE(waitUntil([&] { return !list->isSearching(); }));
+    held->release();
+    ASSERT_TRUE(waitUntil([&] { return hold.isFinished() && !list->isSearching(); }));
     testing::settle(100);
     EXPECT_EQ(shown.count(), 1);
     EXPECT_EQ(list->titles(), QStringList{"Acme Kiosk"});
