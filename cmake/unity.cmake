@@ -8,7 +8,12 @@
 # relative to the batch file: separate checkouts with the same layout then produce the same
 # batch files and share ccache hits (CMake's own unity build writes absolute paths).
 #
-# A source with the SKIP_UNITY_BUILD_INCLUSION property stays a translation unit of its own.
+# So within one folder, names in anonymous namespaces (and file-local statics) must differ
+# from file to file: a clash fails the build with "redefinition of ...". Rename the helper, or
+# share one definition. A source with the SKIP_UNITY_BUILD_INCLUSION property stays a
+# translation unit of its own. A batched source is marked HEADER_FILE_ONLY for its whole
+# folder, so a .cpp that two targets of one folder both compile must not be batched.
+# -DKESTO_UNITY_BUILD=OFF compiles every file on its own.
 option(KESTO_UNITY_BUILD "Compile each target's sources in batches" ON)
 set(KESTO_UNITY_BATCH_SIZE 8 CACHE STRING "Most .cpp files in one unity batch")
 
@@ -78,7 +83,9 @@ function(kesto_unity_build target)
     endif()
   endforeach()
   if(_batches)
-    set_source_files_properties(${_batches} PROPERTIES SKIP_AUTOGEN ON)
+    # GCC takes a .cpp included by a batch for a header and warns on types without linkage
+    # (lambdas) in the templates it instantiates; in a .cpp of its own that is fine.
+    set_source_files_properties(${_batches} PROPERTIES SKIP_AUTOGEN ON COMPILE_OPTIONS -Wno-subobject-linkage)
     target_sources(${target} PRIVATE ${_batches})
   endif()
 endfunction()
