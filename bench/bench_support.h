@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <time.h>
 
 namespace kesto::bench {
 
@@ -29,5 +30,24 @@ inline void check(int rc, sqlite3* db, int expected = SQLITE_OK) {
         std::abort();
     }
 }
+
+// CPU time of the calling thread while it lives, added to `total` in milliseconds. Inside a
+// database job it measures the job alone, which stays steady when other work shares the
+// machine (the wall time does not).
+class ThreadCpu {
+public:
+    explicit ThreadCpu(double& total) : m_total(total) { clock_gettime(CLOCK_THREAD_CPUTIME_ID, &m_start); }
+    ~ThreadCpu() {
+        timespec end{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &end);
+        m_total += double(end.tv_sec - m_start.tv_sec) * 1e3 + double(end.tv_nsec - m_start.tv_nsec) / 1e6;
+    }
+    ThreadCpu(const ThreadCpu&) = delete;
+    ThreadCpu& operator=(const ThreadCpu&) = delete;
+
+private:
+    double& m_total;
+    timespec m_start{};
+};
 
 }  // namespace kesto::bench

@@ -32,6 +32,7 @@
 using namespace kesto;
 using kesto::bench::BenchDirectories;
 using kesto::bench::check;
+using kesto::bench::ThreadCpu;
 
 namespace {
 
@@ -401,23 +402,38 @@ void BM_PlainSqlBalanceSheet(benchmark::State& state) {
 
 // ---- inventory sales -------------------------------------------------------------------------------
 
+// job_cpu_ms: CPU time of the database thread per run (steadier than the wall time).
 void BM_InventoryReport(benchmark::State& state) {
     Book& b = theBook();
     InventoryReport r;
-    for (auto _ : state) r = b.reports->getInventoryReport(company, rangeFrom, rangeTo).result();
+    double cpu = 0;
+    for (auto _ : state)
+        r = b.db->run([&cpu](Connection& c) {
+                 ThreadCpu job(cpu);
+                 return ReportsRepository::getInventoryReport(c, company, rangeFrom, rangeTo);
+             }).result();
     state.counters["products"] = double(r.products.size());
+    state.counters["job_cpu_ms"] = cpu / double(state.iterations());
 }
 
 void BM_PlainSqlInventoryReport(benchmark::State& state) {
     Book& b = theBook();
-    qint64 rows = 0;
+    qint64 rows = 0, touched = 0;
     double total = 0;
+    double cpu = 0;
     for (auto _ : state) {
         rows = 0;
         total = 0;
         b.db->run([&](Connection& c) {
+               ThreadCpu job(cpu);
                query(c.handle(), inventorySql, {rangeFrom, rangeTo}, [&](sqlite3_stmt* s) {
+                   // Every value the report shows is read: the four texts and the three numbers.
                    ++rows;
+                   for (int i = 0; i < 4; ++i) {
+                       sqlite3_column_text(s, i);
+                       touched += sqlite3_column_bytes(s, i);
+                   }
+                   touched += qint64(sqlite3_column_double(s, 4) + sqlite3_column_double(s, 5));
                    total += sqlite3_column_double(s, 6);
                });
            }).waitForFinished();
@@ -426,7 +442,9 @@ void BM_PlainSqlInventoryReport(benchmark::State& state) {
     qint64 reportRows = 0;
     for (const ProductSalesReport& p : r.products) reportRows += p.sales.size();
     if (reportRows != rows || !same(r.totalSales, total)) state.SkipWithError("inventory reports differ");
+    benchmark::DoNotOptimize(touched);
     state.counters["sale_lines"] = double(rows);
+    state.counters["job_cpu_ms"] = cpu / double(state.iterations());
 }
 
 // ---- bank list with balances ----------------------------------------------------------------------

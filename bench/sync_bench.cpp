@@ -163,6 +163,7 @@ PushBody push() {
 
 void BM_PushBody(benchmark::State& state) {
     PeakMemory peak;
+    jobCpuMs = 0;
     qint64 bytes = 0;
     for (auto _ : state) {
         const PushBody body = push();

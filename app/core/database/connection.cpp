@@ -1,6 +1,7 @@
 #include "core/database/connection.h"
 
 #include "core/database/row_source.h"
+#include "core/database/sqlite_setup.h"
 
 #include <sqlite3.h>
 
@@ -9,12 +10,16 @@
 
 namespace kesto {
 
-Connection::Connection(const QString& path) {
+void configureSqliteOnce() {
     // Nothing reads SQLite's memory statistics, and keeping them takes a global mutex on
-    // every allocation (a big pull makes millions). Only possible before SQLite starts; a
-    // later call changes nothing.
+    // every allocation (a big pull makes millions). Only possible before SQLite starts: any
+    // allocation through SQLite (sqlite3_mprintf too) starts it.
     static const bool quietAllocations = [] { return sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK; }();
     Q_UNUSED(quietAllocations);
+}
+
+Connection::Connection(const QString& path) {
+    configureSqliteOnce();
     const QByteArray file = path.toUtf8();
     // The connection is only ever used from the worker thread: no mutex inside SQLite needed.
     const int rc = sqlite3_open_v2(file.constData(), &m_db,
@@ -112,6 +117,30 @@ int Connection::execute(sqlite3_stmt* stmt, const SqlParams& params, const QStri
     return changed;
 }
 
+int Connection::execute(sqlite3_stmt* stmt, const BorrowedValue* values, int count) {
+    // Every parameter is bound on each run, so the bindings need no clearing afterwards.
+    struct Reset {
+        sqlite3_stmt* stmt;
+        ~Reset() { sqlite3_reset(stmt); }
+    } reset{stmt};
+    if (sqlite3_bind_parameter_count(stmt) != count)
+        throw SqliteError(SQLITE_RANGE,
+                          QStringLiteral("statement takes %1 parameters, %2 given").arg(sqlite3_bind_parameter_count(stmt)).arg(count),
+                          QString::fromUtf8(sqlite3_sql(stmt)));
+    for (int i = 0; i < count; ++i) {
+        const BorrowedValue& v = values[i];
+        int rc = SQLITE_OK;
+        switch (v.kind) {
+        case BorrowedValue::Null: rc = sqlite3_bind_null(stmt, i + 1); break;
+        case BorrowedValue::Text: rc = sqlite3_bind_text(stmt, i + 1, v.text ? v.text : "", v.size, SQLITE_STATIC); break;
+        case BorrowedValue::Real: rc = sqlite3_bind_double(stmt, i + 1, v.real); break;
+        case BorrowedValue::Integer: rc = sqlite3_bind_int64(stmt, i + 1, v.integer); break;
+        }
+        if (rc != SQLITE_OK) fail(rc, {}, stmt);
+    }
+    return step(stmt, {});
+}
+
 int Connection::runPrepared(sqlite3_stmt* stmt, const SqlParams& params, const QString& sql) {
     ResetOnExit reset{stmt};
     bind(stmt, params, sql);
@@ -168,6 +197,22 @@ ResultSet Connection::select(const QString& sql, const SqlParams& params) {
     }
     if (rc != SQLITE_DONE) fail(rc, sql);
     return rows;
+}
+
+qsizetype Connection::forEachRow(const QString& sql, const SqlParams& params,
+                                 const std::function<void(const QueryRow&)>& onRow) {
+    sqlite3_stmt* stmt = prepared(sql);
+    ResetOnExit reset{stmt};
+    bind(stmt, params, sql);
+    const QueryRow row(stmt);
+    qsizetype count = 0;
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        onRow(row);
+        ++count;
+    }
+    if (rc != SQLITE_DONE) fail(rc, sql);
+    return count;
 }
 
 void Connection::noteWrite(const QString& table) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/database/database_errors.h"
+#include "core/database/query_row.h"
 #include "core/database/result_set.h"
 #include "core/database/sql_value.h"
 
@@ -12,6 +13,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <type_traits>
 
 struct sqlite3;
@@ -43,9 +45,16 @@ public:
     sqlite3_stmt* statement(const QString& sql) { return prepared(sql); }
     // Runs a statement from statement() as execute(sql, ...) does.
     int execute(sqlite3_stmt* stmt, const SqlParams& params, const QStringList& writes = {});
+    // The same with values bound without a copy; `count` must be the statement's parameter
+    // count. Writes are seen by the update hook only.
+    int execute(sqlite3_stmt* stmt, const BorrowedValue* values, int count);
 
     // Runs one query with bound parameters and returns all its rows.
     ResultSet select(const QString& sql, const SqlParams& params = {});
+    // Runs one query and hands each row to `onRow` as it is stepped, collecting nothing.
+    // The row must not be kept, and `onRow` must not run SQL on this connection. Returns
+    // the number of rows.
+    qsizetype forEachRow(const QString& sql, const SqlParams& params, const std::function<void(const QueryRow&)>& onRow);
 
     // Writes through companions (or row records). Each runs the table's integrity check first
     // and throws IntegrityError before any SQL when it fails.

@@ -1,4 +1,5 @@
 #include "core/database/database.h"
+#include "core/database/sqlite_setup.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -51,6 +52,7 @@ void setSqliteTempDirectory(const QString& dir) {
     const QByteArray wanted = QDir::toNativeSeparators(dir).toUtf8();
     if (current == wanted) return;
     current = wanted;
+    configureSqliteOnce();  // the allocation below starts SQLite
     sqlite3_free(sqlite3_temp_directory);
     sqlite3_temp_directory = sqlite3_mprintf("%s", wanted.constData());
 }

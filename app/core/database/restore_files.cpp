@@ -1,5 +1,7 @@
 #include "core/database/restore_files.h"
 
+#include "core/database/sqlite_setup.h"
+
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -17,6 +19,7 @@ QString replacedByRestorePath(const QString& dbPath) { return dbPath + QStringLi
 
 bool opensAsDatabase(const QString& path) {
     if (!QFileInfo(path).isFile()) return false;
+    configureSqliteOnce();
     sqlite3* db = nullptr;
     bool ok = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
     if (ok) ok = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) == SQLITE_OK;

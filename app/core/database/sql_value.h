@@ -52,6 +52,22 @@ size_t qHash(const SqlValue& v, size_t seed = 0);
 
 using SqlParams = QList<SqlValue>;
 
+// A value bound from the caller's own storage, for loops that bind many rows: a text is UTF-8
+// bytes that must stay valid until the statement has run.
+struct BorrowedValue {
+    enum Kind : quint8 { Null, Text, Real, Integer };
+    Kind kind = Null;
+    int size = 0;
+    const char* text = nullptr;
+    double real = 0;
+    qint64 integer = 0;
+
+    static BorrowedValue null() { return {}; }
+    static BorrowedValue utf8(const char* bytes, qsizetype length) { return {Text, int(length), bytes, 0, 0}; }
+    static BorrowedValue number(double v) { return {Real, 0, nullptr, v, 0}; }
+    static BorrowedValue whole(qint64 v) { return {Integer, 0, nullptr, 0, v}; }
+};
+
 // Prints a double the way the row records do: integral values keep ".0" (1.0), others use the
 // shortest form that reads back to the same number.
 QString formatReal(double v);

@@ -4,6 +4,7 @@
 #include "core/database/database.h"
 #include "core/database/database_path.h"
 #include "core/database/restore_files.h"
+#include "core/database/sqlite_setup.h"
 #include "core/platform/platform.h"
 #include "core/services/backup_cipher.h"
 #include "core/utils/app_exception.h"
@@ -161,6 +162,7 @@ void checkStagedDatabase(const QString& staged, const QStringList& requiredTable
         QFile::remove(staged);
         throw AppException(message);
     };
+    configureSqliteOnce();
     if (sqlite3_open_v2(QFile::encodeName(staged).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
         fail(damaged, QString::fromUtf8(sqlite3_errmsg(db)));
     QStringList verdict;

@@ -16,7 +16,8 @@ namespace {
 // Iterative, so that deep nesting in a hostile answer cannot exhaust the stack; UTF-8 is
 // checked as Qt's own parser does.
 constexpr unsigned kScanFlags = rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag;
-constexpr unsigned kRowFlags = kScanFlags | rapidjson::kParseStopWhenDoneFlag;
+// The pass over a list reads what the scan already checked, encoding included.
+constexpr unsigned kRowFlags = rapidjson::kParseIterativeFlag | rapidjson::kParseStopWhenDoneFlag;
 
 // A read-only stream over the body. Unlike rapidjson's own string stream it is never copied
 // into the parser's locals, so its position is right inside every callback.
@@ -145,10 +146,10 @@ struct RowReader : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, RowReader> {
     [[noreturn]] void notAnObject() const {
         throw AppException(QStringLiteral("%1: an element is not an object").arg(QLatin1StringView(list)));
     }
-    bool value(QJsonValue v) {
+    // A scalar member of the element: true when it is one (depth 2).
+    bool member() {
         if (depth == 1) notAnObject();
-        if (depth == 2) row.add(key.constData(), key.size(), std::move(v));
-        return true;
+        return depth == 2;
     }
     bool open() {
         if (depth == 1 && !inObject) notAnObject();
@@ -161,24 +162,35 @@ struct RowReader : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, RowReader> {
         if (depth == 2) {
             const JsonSpan span{nestedBegin, containerEnd(a.body(), here(), closing),
                                 closing == '}' ? QJsonValue::Object : QJsonValue::Array};
-            row.add(key.constData(), key.size(), a.valueAt(span));
+            row.addNested(key.constData(), key.size(), span);
         } else if (depth == 1) {
             onRow(row);
             row.clear();
         }
         return true;
     }
+    bool number(double d) {
+        if (member()) row.addNumber(key.constData(), key.size(), d);
+        return true;
+    }
 
-    bool Null() { return value(QJsonValue(QJsonValue::Null)); }
-    bool Bool(bool b) { return value(QJsonValue(b)); }
-    bool Int(int n) { return value(QJsonValue(double(n))); }
-    bool Uint(unsigned n) { return value(QJsonValue(double(n))); }
-    bool Int64(int64_t n) { return value(QJsonValue(double(n))); }
-    bool Uint64(uint64_t n) { return value(QJsonValue(double(n))); }
-    bool Double(double d) { return value(QJsonValue(d)); }
+    bool Null() {
+        if (member()) row.addNull(key.constData(), key.size());
+        return true;
+    }
+    bool Bool(bool b) {
+        if (member()) row.addBool(key.constData(), key.size(), b);
+        return true;
+    }
+    bool Int(int n) { return number(double(n)); }
+    bool Uint(unsigned n) { return number(double(n)); }
+    bool Int64(int64_t n) { return number(double(n)); }
+    bool Uint64(uint64_t n) { return number(double(n)); }
+    bool Double(double d) { return number(d); }
     bool String(const char* s, rapidjson::SizeType n, bool) {
         if (depth > 2) return true;
-        return value(QJsonValue(QString::fromUtf8(s, qsizetype(n))));
+        if (member()) row.addText(key.constData(), key.size(), s, qsizetype(n));
+        return true;
     }
     bool Key(const char* s, rapidjson::SizeType n, bool) {
         if (depth == 2) {

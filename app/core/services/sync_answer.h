@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QHash>
 #include <QJsonValue>
 #include <QList>
@@ -13,6 +14,7 @@
 #include <cstring>
 #include <functional>
 #include <optional>
+#include <string>
 #include <utility>
 
 namespace kesto {
@@ -25,33 +27,83 @@ struct JsonSpan {
     bool present() const { return begin >= 0; }
 };
 
-// One element of a pulled list: its members as JSON values; a key given twice keeps the last.
+// One member of a pulled element as read: a text as its UTF-8 bytes (escapes resolved), a
+// number as a double, a nested list or object as where it lies in the body.
+struct PulledValue {
+    QJsonValue::Type type = QJsonValue::Undefined;
+    QByteArrayView text;
+    double number = 0;
+    bool boolean = false;
+    JsonSpan span;
+    bool isUndefined() const { return type == QJsonValue::Undefined; }
+    bool isNull() const { return type == QJsonValue::Null; }
+    bool missing() const { return isUndefined() || isNull(); }
+};
+
+// One element of a pulled list; a key given twice keeps the last. Its storage is kept from
+// element to element, so reading a long list allocates nothing per element.
 class PulledRow {
 public:
-    QJsonValue value(QLatin1StringView key) const {
-        for (qsizetype i = m_members.size() - 1; i >= 0; --i)
-            if (m_members[i].key() == key) return m_members[i].value;
-        return QJsonValue(QJsonValue::Undefined);
+    PulledValue value(QLatin1StringView key) const {
+        for (qsizetype i = m_members.size() - 1; i >= 0; --i) {
+            const Member& m = m_members[i];
+            if (m.key() != key) continue;
+            PulledValue v;
+            v.type = m.type;
+            v.number = m.number;
+            v.boolean = m.boolean;
+            v.span = m.span;
+            if (m.type == QJsonValue::String) v.text = QByteArrayView(m_text.data() + m.textAt, m.textSize);
+            return v;
+        }
+        return {};
     }
     // Keys are kept inline; one longer than any column's key is never looked up and is dropped.
-    void add(const char* key, qsizetype size, QJsonValue value) {
-        if (size > Member::keyCapacity) return;
-        Member& m = m_members.emplace_back();
-        std::memcpy(m.text, key, size_t(size));
-        m.size = quint8(size);
-        m.value = std::move(value);
+    void addText(const char* key, qsizetype size, const char* text, qsizetype length) {
+        Member* m = add(key, size, QJsonValue::String);
+        if (!m) return;
+        m->textAt = qsizetype(m_text.size());
+        m->textSize = length;
+        m_text.append(text, size_t(length));
     }
-    void clear() { m_members.clear(); }
+    void addNumber(const char* key, qsizetype size, double number) {
+        if (Member* m = add(key, size, QJsonValue::Double)) m->number = number;
+    }
+    void addBool(const char* key, qsizetype size, bool b) {
+        if (Member* m = add(key, size, QJsonValue::Bool)) m->boolean = b;
+    }
+    void addNull(const char* key, qsizetype size) { add(key, size, QJsonValue::Null); }
+    void addNested(const char* key, qsizetype size, const JsonSpan& span) {
+        if (Member* m = add(key, size, span.type)) m->span = span;
+    }
+    void clear() {
+        m_members.clear();
+        m_text.clear();
+    }
 
 private:
     struct Member {
         static constexpr qsizetype keyCapacity = 31;
         char text[keyCapacity];
         quint8 size = 0;
-        QJsonValue value;
+        QJsonValue::Type type = QJsonValue::Undefined;
+        bool boolean = false;
+        double number = 0;
+        qsizetype textAt = 0;
+        qsizetype textSize = 0;
+        JsonSpan span;
         QLatin1StringView key() const { return QLatin1StringView(text, size); }
     };
+    Member* add(const char* key, qsizetype size, QJsonValue::Type type) {
+        if (size > Member::keyCapacity) return nullptr;
+        Member& m = m_members.emplace_back();
+        std::memcpy(m.text, key, size_t(size));
+        m.size = quint8(size);
+        m.type = type;
+        return &m;
+    }
     QVarLengthArray<Member, 24> m_members;
+    std::string m_text;  // the texts of the element, one after another
 };
 
 class SyncAnswer {

@@ -20,8 +20,8 @@
 namespace kesto {
 namespace {
 
-QString typeName(const QJsonValue& v) {
-    switch (v.type()) {
+QString typeName(QJsonValue::Type type) {
+    switch (type) {
     case QJsonValue::Bool: return QStringLiteral("a boolean");
     case QJsonValue::Double: return QStringLiteral("a number");
     case QJsonValue::String: return QStringLiteral("a text");
@@ -31,12 +31,25 @@ QString typeName(const QJsonValue& v) {
     }
 }
 
-[[noreturn]] void wrongType(const char* list, const char* key, const char* expected, const QJsonValue& v) {
+[[noreturn]] void wrongType(const char* list, const char* key, const char* expected, const PulledValue& v) {
     throw AppException(QStringLiteral("%1: \"%2\" must be %3, not %4")
-                           .arg(QLatin1String(list), QLatin1String(key), QLatin1String(expected), typeName(v)));
+                           .arg(QLatin1String(list), QLatin1String(key), QLatin1String(expected), typeName(v.type)));
 }
 
-bool missing(const QJsonValue& v) { return v.isUndefined() || v.isNull(); }
+// A pulled value as a JSON value, for the rare paths that need one.
+QJsonValue jsonOf(const SyncAnswer* answer, const PulledValue& v) {
+    switch (v.type) {
+    case QJsonValue::Null: return QJsonValue(QJsonValue::Null);
+    case QJsonValue::Bool: return QJsonValue(v.boolean);
+    case QJsonValue::Double: return QJsonValue(v.number);
+    case QJsonValue::String: return QJsonValue(QString::fromUtf8(v.text));
+    case QJsonValue::Array:
+    case QJsonValue::Object: return answer ? answer->valueAt(v.span) : QJsonValue(QJsonValue::Undefined);
+    default: return QJsonValue(QJsonValue::Undefined);
+    }
+}
+
+std::optional<QString> textOf(const SyncAnswer* answer, const PulledValue& v) { return jsonText(jsonOf(answer, v)); }
 
 // How a table's rows belong to a business: by their own company_id, or through the row
 // their foreign key names. A row of another business on this device is never written.
@@ -75,86 +88,94 @@ const Ownership* ownershipOf(const char* table) {
 // Business dates repeat across thousands of rows, and each conversion asks the system for
 // the local zone: while a pull runs, its answers are remembered (for that pull only, so a
 // change of zone between pulls is seen).
-thread_local QHash<QString, QString>* t_localDates = nullptr;
-
-QString localDate(const QString& wire) {
-    if (!t_localDates) return wireDateToLocalDate(wire);
-    const auto found = t_localDates->constFind(wire);
-    if (found != t_localDates->constEnd()) return *found;
-    const QString local = wireDateToLocalDate(wire);
-    t_localDates->insert(wire, local);
-    return local;
-}
+thread_local QHash<QByteArray, QByteArray>* t_localDates = nullptr;
 
 using PreparedUpserts = QHash<QPair<const char*, quint64>, sqlite3_stmt*>;
 
 // One upsert: every listed column has its value for a new row; only the columns whose key
-// the row carried are rewritten on an existing one.
+// the row carried are rewritten on an existing one. Texts are bound as the UTF-8 bytes they
+// came in; the few values made here are kept by the upsert until it has run.
 class Upsert {
 public:
-    Upsert(const char* list, const char* table, const PulledRow& row) : m_list(list), m_table(table), m_row(row) {}
+    Upsert(const char* list, const char* table, const PulledRow& row, const SyncAnswer* answer = nullptr)
+        : m_list(list), m_table(table), m_row(row), m_answer(answer) {}
 
-    const QJsonValue value(const char* key) const { return m_row.value(QLatin1StringView(key)); }
-    bool has(const char* key) const { return !missing(value(key)); }
+    PulledValue value(const char* key) const { return m_row.value(QLatin1StringView(key)); }
+    bool has(const char* key) const { return !value(key).missing(); }
+    std::optional<QString> textOf(const PulledValue& v) const { return kesto::textOf(m_answer, v); }
 
-    void put(const char* column, SqlValue v, bool rewrite) {
+    void put(const char* column, BorrowedValue v, bool rewrite) {
         m_columns.append(QLatin1StringView(column));
-        m_values.append(std::move(v));
+        m_values.append(v);
         m_rewrite.append(rewrite);
     }
+    QByteArrayView putText(const char* column, QByteArrayView text, bool rewrite) {
+        put(column, BorrowedValue::utf8(text.data(), text.size()), rewrite);
+        return text;
+    }
+    // A text made here rather than read from the row.
+    QByteArrayView putText(const char* column, const QString& text, bool rewrite) {
+        return putText(column, own(text.toUtf8()), rewrite);
+    }
+    void putNull(const char* column, bool rewrite) { put(column, BorrowedValue::null(), rewrite); }
+    void putNumber(const char* column, double v, bool rewrite) { put(column, BorrowedValue::number(v), rewrite); }
+    void putBool(const char* column, bool v, bool rewrite) { put(column, BorrowedValue::whole(v ? 1 : 0), rewrite); }
 
     // S: a text; absent or null gives the default.
-    QString text(const char* column, const char* key, const QString& fallback, bool businessDate = false) {
-        const QJsonValue v = value(key);
-        if (missing(v)) {
-            put(column, SqlValue::text(fallback), false);
-            return fallback;
-        }
-        if (!v.isString()) wrongType(m_list, key, "a text", v);
-        const QString s = businessDate ? localDate(v.toString()) : v.toString();
-        put(column, SqlValue::text(s), true);
-        return s;
+    QByteArrayView text(const char* column, const char* key, QByteArrayView fallback, bool businessDate = false) {
+        const PulledValue v = value(key);
+        if (v.missing()) return putText(column, fallback, false);
+        if (v.type != QJsonValue::String) wrongType(m_list, key, "a text", v);
+        return putText(column, businessDate ? localDate(utf8(v)) : utf8(v), true);
     }
     // S?: a text or null; absent gives NULL.
     void nullableText(const char* column, const char* key) {
-        const QJsonValue v = value(key);
+        const PulledValue v = value(key);
         if (v.isUndefined()) {
-            put(column, SqlValue::null(ValueType::Text), false);
+            putNull(column, false);
         } else if (v.isNull()) {
-            put(column, SqlValue::null(ValueType::Text), true);
+            putNull(column, true);
         } else {
-            if (!v.isString()) wrongType(m_list, key, "a text or null", v);
-            put(column, SqlValue::text(v.toString()), true);
+            if (v.type != QJsonValue::String) wrongType(m_list, key, "a text or null", v);
+            putText(column, utf8(v), true);
         }
     }
+    // T: any value in text form; nullopt for absent and null.
+    std::optional<QByteArrayView> textFormOf(const char* key) {
+        const PulledValue v = value(key);
+        if (v.missing()) return std::nullopt;
+        if (v.type == QJsonValue::String) return utf8(v);
+        return own(textOf(v).value_or(QString()).toUtf8());
+    }
     // T: any value in text form; absent or null gives the default.
-    QString textForm(const char* column, const char* key, const QString& fallback, bool businessDate = false) {
-        const std::optional<QString> t = jsonText(value(key));
-        if (!t) {
-            put(column, SqlValue::text(fallback), false);
-            return fallback;
-        }
-        const QString s = businessDate ? localDate(*t) : *t;
-        put(column, SqlValue::text(s), true);
-        return s;
+    QByteArrayView textForm(const char* column, const char* key, QByteArrayView fallback, bool businessDate = false) {
+        const std::optional<QByteArrayView> t = textFormOf(key);
+        if (!t) return putText(column, fallback, false);
+        return putText(column, businessDate ? localDate(*t) : *t, true);
+    }
+    // T for a business date whose default is today.
+    void dateForm(const char* column, const char* key) {
+        if (has(key))
+            textForm(column, key, {}, true);
+        else
+            putText(column, todayDateText(), false);
     }
     // T where absent stays NULL.
     void nullableTextForm(const char* column, const char* key) {
-        const std::optional<QString> t = jsonText(value(key));
-        if (t)
-            put(column, SqlValue::text(*t), true);
+        if (const std::optional<QByteArrayView> t = textFormOf(key))
+            putText(column, *t, true);
         else
-            put(column, SqlValue::null(ValueType::Text), false);
+            putNull(column, false);
     }
     std::optional<double> numberOf(const char* key) const {
-        const QJsonValue v = value(key);
-        if (missing(v)) return std::nullopt;
-        if (!v.isDouble()) wrongType(m_list, key, "a number", v);
-        return v.toDouble();
+        const PulledValue v = value(key);
+        if (v.missing()) return std::nullopt;
+        if (v.type != QJsonValue::Double) wrongType(m_list, key, "a number", v);
+        return v.number;
     }
     double number(const char* column, const char* key, double fallback) {
         const std::optional<double> n = numberOf(key);
-        put(column, SqlValue::real(n.value_or(fallback)), n.has_value());
+        putNumber(column, n.value_or(fallback), n.has_value());
         return n.value_or(fallback);
     }
     void integer(const char* column, const char* key, qint64 fallback) {
@@ -165,27 +186,32 @@ public:
             throw AppException(QStringLiteral("%1: \"%2\" must be a whole number that fits, not %3")
                                    .arg(QLatin1String(m_list), QLatin1String(key),
                                         QString::number(*n, 'g', QLocale::FloatingPointShortest)));
-        put(column, SqlValue::integer(n ? qint64(std::trunc(*n)) : fallback), n.has_value());
+        put(column, BorrowedValue::whole(n ? qint64(std::trunc(*n)) : fallback), n.has_value());
     }
     void boolean(const char* column, const char* key, bool fallback) {
-        const QJsonValue v = value(key);
-        if (missing(v)) {
-            put(column, SqlValue::boolean(fallback), false);
+        const PulledValue v = value(key);
+        if (v.missing()) {
+            putBool(column, fallback, false);
             return;
         }
-        if (!v.isBool()) wrongType(m_list, key, "true or false", v);
-        put(column, SqlValue::boolean(v.toBool()), true);
+        if (v.type != QJsonValue::Bool) wrongType(m_list, key, "true or false", v);
+        putBool(column, v.boolean, true);
     }
-    void createdAt(const QString& now) { textForm("created_at", "createdAt", now); }
+    void createdAt(QByteArrayView now) { textForm("created_at", "createdAt", now); }
 
     // False when the row was not written because it, or the row it hangs from, belongs to a
-    // business other than `businessId`.
+    // business other than `businessId`. Tables written are noted by the caller.
     // `prepared` keeps this connection's statements by shape for the pull, so that a row
     // does not look its statement up by the SQL text.
-    bool run(Connection& c, const QString& businessId, PreparedUpserts* prepared = nullptr) {
-        // The statement depends only on the table and on which columns are rewritten; the
-        // columns come in a fixed order per table, so the text is built once per shape.
-        quint64 shape = 0;
+    // `sole`: this device holds no business other than `businessId`, so no row can belong
+    // to another one and the tests are left out.
+    bool run(Connection& c, QByteArrayView businessId, bool sole, PreparedUpserts* prepared = nullptr) {
+        const Ownership* owner = ownershipOf(m_table);
+        m_check = !owner ? Check::None : sole ? Check::None : incomingIsBusiness(businessId) ? Check::Stored : Check::Both;
+        // The statement depends only on the table, on which columns are rewritten and on the
+        // tests it makes; the columns come in a fixed order per table, so the text is built
+        // once per shape.
+        quint64 shape = quint64(m_check) << 62;
         for (int i = 0; i < m_rewrite.size(); ++i)
             if (m_rewrite[i]) shape |= quint64(1) << i;
         const QPair<const char*, quint64> key{m_table, shape};
@@ -197,23 +223,54 @@ public:
             stmt = c.statement(sql);
             if (prepared) prepared->insert(key, stmt);
         }
-        const Ownership* owner = ownershipOf(m_table);
-        if (!owner) {
-            c.execute(stmt, m_values, writes());
-            return true;
+        if (m_check == Check::None) {
+            const int changed = c.execute(stmt, m_values.constData(), int(m_values.size()));
+            return !owner || changed > 0;
         }
-        m_values.append(SqlValue::text(businessId));
-        const int changed = c.execute(stmt, m_values, writes());
+        m_values.append(BorrowedValue::utf8(businessId.data(), businessId.size()));
+        const int changed = c.execute(stmt, m_values.constData(), int(m_values.size()));
         m_values.removeLast();
         return changed > 0;
     }
 
 private:
-    const QStringList& writes() const {
-        static thread_local QHash<const char*, QStringList> tables;
-        QStringList& named = tables[m_table];
-        if (named.isEmpty()) named << QString::fromLatin1(m_table);
-        return named;
+    // Which ownership tests the statement makes: none, the stored row's only, or the stored
+    // row's and the new values'.
+    enum class Check : quint8 { None, Stored, Both };
+
+    // The new values name the business being synced itself (the usual case): they cannot
+    // belong to another one, which needs no lookup.
+    bool incomingIsBusiness(QByteArrayView businessId) const {
+        if (ownershipOf(m_table)->parent) return false;
+        for (int i = 0; i < m_columns.size(); ++i)
+            if (m_columns[i] == QLatin1StringView("company_id"))
+                return m_values[i].kind == BorrowedValue::Text &&
+                       QByteArrayView(m_values[i].text, m_values[i].size) == businessId;
+        return false;
+    }
+    // Kept until the upsert has run; a QByteArray's bytes stay put when the list grows.
+    QByteArrayView own(QByteArray bytes) {
+        m_owned.append(std::move(bytes));
+        return QByteArrayView(m_owned.last());
+    }
+    // A text as it came. An escaped lone surrogate cannot be stored as UTF-8: such a text
+    // (rare) goes through the same repair as any other decoded text.
+    QByteArrayView utf8(const PulledValue& v) {
+        const QByteArrayView t = v.text;
+        const char* end = t.data() + t.size();
+        const char* at = t.data();
+        while (at < end && (at = static_cast<const char*>(std::memchr(at, 0xED, size_t(end - at))))) {
+            if (at + 1 < end && uchar(at[1]) >= 0xA0) return own(QString::fromUtf8(t).toUtf8());
+            ++at;
+        }
+        return t;
+    }
+    QByteArrayView localDate(QByteArrayView wire) {
+        if (!t_localDates) return own(wireDateToLocalDate(QString::fromUtf8(wire)).toUtf8());
+        const auto found = t_localDates->constFind(QByteArray::fromRawData(wire.data(), wire.size()));
+        if (found != t_localDates->constEnd()) return QByteArrayView(*found);
+        const QByteArray key(wire.data(), wire.size());
+        return QByteArrayView(*t_localDates->insert(key, wireDateToLocalDate(QString::fromUtf8(wire)).toUtf8()));
     }
 
     QString statement() const {
@@ -242,9 +299,13 @@ private:
             sql += updates.isEmpty() ? QStringLiteral("NOTHING") : QStringLiteral("UPDATE SET ") + updates;
             return sql;
         }
+        // An existing row with nothing to rewrite still reports a change, so a skip is always
+        // a zero.
+        if (updates.isEmpty()) updates = QStringLiteral("\"id\"=excluded.\"id\"");
+        if (m_check == Check::None)
+            return sql + QStringLiteral(") VALUES (") + marks + QStringLiteral(") ON CONFLICT(\"id\") DO UPDATE SET ") + updates;
         // The business id is bound after the columns. A row is written only when neither the
-        // stored row nor the new values belong to another business of this device; an existing
-        // row with nothing to rewrite still reports a change, so a skip is always a zero.
+        // stored row nor the new values belong to another business of this device.
         // Each test is a primary-key lookup: `x IN (SELECT ...)` would build a temporary
         // table of the companies on every row. A NULL company id counts as free only when
         // this device holds no other business, as `NOT IN` has it.
@@ -263,7 +324,11 @@ private:
         };
         const QString stored = table + QStringLiteral(".\"") + keyColumn + '"';
         const QString incoming = QStringLiteral("excluded.\"") + keyColumn + '"';
-        if (updates.isEmpty()) updates = QStringLiteral("\"id\"=excluded.\"id\"");
+        if (m_check == Check::Stored) {
+            sql += QStringLiteral(") VALUES (") + marks + QStringLiteral(") ON CONFLICT(\"id\") DO UPDATE SET ") + updates +
+                   QStringLiteral(" WHERE ") + free(stored);
+            return sql;
+        }
         sql += QStringLiteral(") SELECT ") + marks;
         sql += QStringLiteral(" WHERE ") + (keyAt > 0 ? free('?' + QString::number(keyAt)) : QStringLiteral("1"));
         sql += QStringLiteral(" ON CONFLICT(\"id\") DO UPDATE SET ") + updates + QStringLiteral(" WHERE ") + free(stored);
@@ -276,44 +341,55 @@ private:
     const PulledRow& m_row;
     // At most one entry per column of the widest table: no list grows while a row is built.
     QVarLengthArray<QLatin1StringView, 24> m_columns;
-    SqlParams m_values;
+    // The row's values and the business id after them.
+    QVarLengthArray<BorrowedValue, 25> m_values;
     QVarLengthArray<bool, 24> m_rewrite;
+    const SyncAnswer* m_answer;
+    QVarLengthArray<QByteArray, 2> m_owned;
+    Check m_check = Check::None;
 };
 
 struct Context {
     Connection& c;
+    const SyncAnswer& answer;
     QString businessId;
-    QString now;
-    QSet<QString> knownUsers;  // creators already made sure of in this pull
+    QByteArray businessUtf8;  // the same as UTF-8, bound with every row
+    QByteArray now;
+    QSet<QByteArray> knownUsers;  // creators already made sure of in this pull
     PreparedUpserts prepared;
+    // No other business on this device: set once the business record is applied (nothing
+    // after it adds or removes one).
+    bool sole = false;
+    void setBusiness(const QString& id) {
+        businessId = id;
+        businessUtf8 = id.toUtf8();
+    }
 };
 
 // Rows carry their business; without one they belong to the business being synced.
-QString companyRule(Upsert& u, const Context& ctx) {
-    const std::optional<QString> id = jsonText(u.value("companyId"));
-    const QString company = id && !id->isEmpty() ? *id : ctx.businessId;
-    u.put("company_id", SqlValue::text(company), true);
-    return company;
+QByteArrayView companyRule(Upsert& u, const Context& ctx) {
+    const std::optional<QByteArrayView> id = u.textFormOf("companyId");
+    return u.putText("company_id", id && !id->isEmpty() ? *id : QByteArrayView(ctx.businessUtf8), true);
 }
 
-void creatorRule(Upsert& u, Context& ctx, const QString& companyId) {
-    const std::optional<QString> creator = jsonText(u.value("createdBy"));
+void creatorRule(Upsert& u, Context& ctx, QByteArrayView companyId) {
+    const std::optional<QByteArrayView> creator = u.textFormOf("createdBy");
     if (creator && !creator->isEmpty()) {
-        if (!ctx.knownUsers.contains(*creator)) {
-            ensureUserExists(ctx.c, *creator, companyId);
-            ctx.knownUsers.insert(*creator);
+        const QByteArray known = QByteArray::fromRawData(creator->data(), creator->size());
+        if (!ctx.knownUsers.contains(known)) {
+            ensureUserExists(ctx.c, QString::fromUtf8(*creator), QString::fromUtf8(companyId));
+            ctx.knownUsers.insert(QByteArray(creator->data(), creator->size()));
         }
-        u.put("created_by", SqlValue::text(*creator), true);
+        u.putText("created_by", *creator, true);
     } else {
-        u.put("created_by", SqlValue::text(QStringLiteral("admin")), creator.has_value());
+        u.putText("created_by", QByteArrayView("admin"), creator.has_value());
     }
 }
 
 // The element's id; an empty one skips the element.
 bool idOf(Upsert& u, const char* list) {
-    const QString id = u.text("id", "id", QString());
     Q_UNUSED(list);
-    return !id.isEmpty();
+    return !u.text("id", "id", {}).isEmpty();
 }
 
 using RowFn = bool (*)(Upsert&, Context&);
@@ -323,7 +399,7 @@ bool accountRow(Upsert& u, Context& ctx) {
     companyRule(u, ctx);
     u.text("code", "code", {});
     u.text("name", "name", {});
-    u.text("type", "type", QStringLiteral("expense"));
+    u.text("type", "type", "expense");
     u.nullableText("parent_id", "parentId");
     u.nullableText("description", "description");
     u.boolean("is_system", "isSystem", false);
@@ -367,12 +443,12 @@ bool bankAccountRow(Upsert& u, Context& ctx) {
     companyRule(u, ctx);
     u.text("account_id", "accountId", {});
     u.nullableText("bank_id", "bankId");
-    u.text("account_name", "name", QStringLiteral("Bank"));
-    u.text("bank_name", "bankName", QStringLiteral("Bank"));
+    u.text("account_name", "name", "Bank");
+    u.text("bank_name", "bankName", "Bank");
     u.nullableText("manual_bank_name", "manualBankName");
     u.nullableText("account_number", "accountNumber");
-    u.text("account_type", "accountType", QStringLiteral("Savings"));
-    u.text("currency", "currency", QStringLiteral("PKR"));
+    u.text("account_type", "accountType", "Savings");
+    u.text("currency", "currency", "PKR");
     u.number("opening_balance", "openingBalance", 0);
     u.number("daily_receive_limit", "dailyReceiveLimit", 0);
     u.number("daily_send_limit", "dailySendLimit", 0);
@@ -386,7 +462,7 @@ bool taxRateRow(Upsert& u, Context& ctx) {
     companyRule(u, ctx);
     u.text("name", "name", {});
     u.number("rate", "rate", 0);
-    u.textForm("type", "type", QStringLiteral("percentage"));
+    u.textForm("type", "type", "percentage");
     u.nullableText("tax_account_id", "taxAccountId");
     u.boolean("is_active", "isActive", true);
     return true;
@@ -398,13 +474,13 @@ bool productRow(Upsert& u, Context& ctx) {
     u.text("code", "code", {});
     u.text("name", "name", {});
     u.nullableText("description", "description");
-    u.text("unit", "unit", QStringLiteral("unit"));
-    u.text("type", "type", QStringLiteral("product"));
+    u.text("unit", "unit", "unit");
+    u.text("type", "type", "product");
     u.number("sale_price", "salePrice", 0);
     u.number("cost_price", "costPrice", 0);
     u.number("quantity_on_hand", "quantityOnHand", 0);
     u.number("reorder_level", "reorderLevel", 0);
-    u.text("costing_method", "costingMethod", QStringLiteral("average"));
+    u.text("costing_method", "costingMethod", "average");
     u.boolean("is_inventory", "isInventory", true);
     u.boolean("is_active", "isActive", true);
     return true;
@@ -412,20 +488,20 @@ bool productRow(Upsert& u, Context& ctx) {
 
 bool invoiceRow(Upsert& u, Context& ctx) {
     if (!idOf(u, "invoices")) return false;
-    const QString company = companyRule(u, ctx);
+    const QByteArrayView company = companyRule(u, ctx);
     creatorRule(u, ctx, company);
     u.text("invoice_number", "invoiceNumber", {});
     u.text("customer_id", "customerId", {});
     u.text("invoice_date", "invoiceDate", {}, true);
     u.text("due_date", "dueDate", {}, true);
-    u.text("status", "status", QStringLiteral("draft"));
+    u.text("status", "status", "draft");
     u.number("subtotal", "subtotal", 0);
     u.number("discount_amount", "discountAmount", 0);
     u.number("delivery_charges", "deliveryCharges", 0);
     u.number("tax_amount", "taxAmount", 0);
     u.number("total", "total", 0);
     u.number("amount_paid", "amountPaid", 0);
-    u.text("currency", "currency", QStringLiteral("PKR"));
+    u.text("currency", "currency", "PKR");
     u.nullableText("notes", "notes");
     u.createdAt(ctx.now);
     return true;
@@ -447,18 +523,18 @@ bool invoiceLineRow(Upsert& u, Context&) {
 
 bool billRow(Upsert& u, Context& ctx) {
     if (!idOf(u, "bills")) return false;
-    const QString company = companyRule(u, ctx);
+    const QByteArrayView company = companyRule(u, ctx);
     creatorRule(u, ctx, company);
     u.text("bill_number", "billNumber", {});
     u.text("supplier_id", "supplierId", {});
     u.text("bill_date", "billDate", {}, true);
     u.text("due_date", "dueDate", {}, true);
-    u.text("status", "status", QStringLiteral("draft"));
+    u.text("status", "status", "draft");
     u.number("subtotal", "subtotal", 0);
     u.number("tax_amount", "taxAmount", 0);
     u.number("total", "total", 0);
     u.number("amount_paid", "amountPaid", 0);
-    u.text("currency", "currency", QStringLiteral("PKR"));
+    u.text("currency", "currency", "PKR");
     u.nullableText("notes", "notes");
     u.createdAt(ctx.now);
     return true;
@@ -476,23 +552,23 @@ bool billLineRow(Upsert& u, Context&) {
     const std::optional<double> amount = u.numberOf("amount");
     const std::optional<double> lineTotal = u.numberOf("lineTotal");
     const std::optional<double> total = amount ? amount : lineTotal;
-    u.put("line_total", SqlValue::real(total.value_or(0)), total.has_value());
+    u.putNumber("line_total", total.value_or(0), total.has_value());
     u.number("tax_amount", "taxAmount", 0);
     return true;
 }
 
 bool paymentRow(Upsert& u, Context& ctx) {
     if (!idOf(u, "payments")) return false;
-    const QString company = companyRule(u, ctx);
+    const QByteArrayView company = companyRule(u, ctx);
     creatorRule(u, ctx, company);
     u.text("payment_date", "paymentDate", {}, true);
-    u.text("type", "type", QStringLiteral("received"));
+    u.text("type", "type", "received");
     u.text("entity_id", "entityId", {});
-    u.text("entity_type", "entityType", QStringLiteral("customer"));
+    u.text("entity_type", "entityType", "customer");
     u.nullableText("invoice_id", "invoiceId");
     u.nullableText("bill_id", "billId");
     u.number("amount", "amount", 0);
-    u.text("method", "method", QStringLiteral("cash"));
+    u.text("method", "method", "cash");
     u.nullableText("reference", "reference");
     u.createdAt(ctx.now);
     return true;
@@ -500,31 +576,34 @@ bool paymentRow(Upsert& u, Context& ctx) {
 
 bool expenseRow(Upsert& u, Context& ctx) {
     if (!idOf(u, "expenses")) return false;
-    const QString company = companyRule(u, ctx);
+    const QByteArrayView company = companyRule(u, ctx);
     creatorRule(u, ctx, company);
     u.text("expense_date", "expenseDate", {}, true);
     u.text("account_id", "accountId", {});
-    u.text("paid_from", "paidFrom", QStringLiteral("cash"));
+    u.text("paid_from", "paidFrom", "cash");
     u.text("description", "description", {});
     u.number("amount", "amount", 0);
     u.number("tax_amount", "taxAmount", 0);
-    u.text("status", "status", QStringLiteral("pending"));
+    u.text("status", "status", "pending");
     u.createdAt(ctx.now);
     return true;
 }
 
 bool journalEntryRow(Upsert& u, Context& ctx) {
     if (!idOf(u, "journalEntries")) return false;
-    const QString company = companyRule(u, ctx);
+    const QByteArrayView company = companyRule(u, ctx);
     creatorRule(u, ctx, company);
-    u.textForm("entry_date", "entryDate", todayDateText(), true);
+    u.dateForm("entry_date", "entryDate");
     u.text("ref_number", "entryNumber", {});
     u.text("description", "description", {});
-    const std::optional<QString> status = jsonText(u.value("status"));
-    u.put("status", SqlValue::text(status ? status->toLower() : QStringLiteral("posted")), status.has_value());
-    u.text("source", "source", QStringLiteral("manual"));
+    const std::optional<QString> status = u.textOf(u.value("status"));
+    if (status)
+        u.putText("status", status->toLower(), true);
+    else
+        u.putText("status", QByteArrayView("posted"), false);
+    u.text("source", "source", "manual");
     u.nullableText("source_id", "sourceId");
-    u.text("currency", "currency", QStringLiteral("PKR"));
+    u.text("currency", "currency", "PKR");
     u.number("exchange_rate", "exchangeRate", 1);
     u.createdAt(ctx.now);
     u.nullableTextForm("posted_at", "updatedAt");
@@ -539,15 +618,15 @@ bool journalLineRow(Upsert& u, Context&) {
     u.nullableText("description", "description");
     const double debit = u.number("debit", "debit", 0);
     const double credit = u.number("credit", "credit", 0);
-    u.text("currency", "currency", QStringLiteral("PKR"));
-    u.put("base_amount", SqlValue::real(debit > 0 ? debit : credit), u.has("debit") || u.has("credit"));
+    u.text("currency", "currency", "PKR");
+    u.putNumber("base_amount", debit > 0 ? debit : credit, u.has("debit") || u.has("credit"));
     return true;
 }
 
 bool bankTransactionRow(Upsert& u, Context& ctx) {
     if (!idOf(u, "bankTransactions")) return false;
     u.text("bank_account_id", "bankAccountId", {});
-    u.textForm("transaction_date", "transactionDate", todayDateText(), true);
+    u.dateForm("transaction_date", "transactionDate");
     u.text("description", "description", {});
     u.number("debit", "debit", 0);
     u.number("credit", "credit", 0);
@@ -562,8 +641,8 @@ bool bankTransactionRow(Upsert& u, Context& ctx) {
 bool stockMovementRow(Upsert& u, Context& ctx) {
     if (!idOf(u, "stockMovements")) return false;
     u.text("product_id", "productId", {});
-    u.textForm("movement_date", "movementDate", todayDateText(), true);
-    u.text("type", "type", QStringLiteral("in"));
+    u.dateForm("movement_date", "movementDate");
+    u.text("type", "type", "in");
     u.number("quantity", "quantity", 0);
     u.number("unit_cost", "unitCost", 0);
     u.nullableText("reference_type", "sourceType");
@@ -589,7 +668,7 @@ bool exchangeRateRow(Upsert& u, Context& ctx) {
     u.text("from_currency", "fromCurrency", {});
     u.text("to_currency", "toCurrency", {});
     u.number("rate", "rate", 1);
-    u.textForm("effective_date", "rateDate", todayDateText(), true);
+    u.dateForm("effective_date", "rateDate");
     u.createdAt(ctx.now);
     return true;
 }
@@ -634,13 +713,15 @@ std::optional<QString> companyText(const QJsonObject& company, const char* key) 
 void upsertCompany(Connection& c, const QJsonObject& company, const QString& id, const QString& now) {
     const PulledRow none;  // every value is put explicitly
     Upsert u("company", "companies", none);
-    u.put("id", SqlValue::text(id), false);
+    u.putText("id", id, false);
     auto column = [&](const char* col, const char* key, std::optional<QString> fallback) {
         const std::optional<QString> t = companyText(company, key);
         if (t)
-            u.put(col, SqlValue::text(*t), true);
+            u.putText(col, *t, true);
+        else if (fallback)
+            u.putText(col, *fallback, false);
         else
-            u.put(col, fallback ? SqlValue::text(*fallback) : SqlValue::null(ValueType::Text), false);
+            u.putNull(col, false);
     };
     column("name", "name", QStringLiteral("My Business"));
     column("owner_name", "ownerName", std::nullopt);
@@ -652,8 +733,10 @@ void upsertCompany(Connection& c, const QJsonObject& company, const QString& id,
     column("base_currency", "baseCurrency", QStringLiteral("PKR"));
     column("tax_number", "taxNumber", std::nullopt);
     column("logo_path", "logoPath", std::nullopt);
-    u.put("created_at", SqlValue::text(now), false);
-    u.run(c, id);
+    u.putText("created_at", now, false);
+    const QByteArray business = id.toUtf8();
+    u.run(c, business, false);
+    c.noteWrite(QStringLiteral("companies"));
 }
 
 // A pulled row left alone because it belongs to another business: named, never shown.
@@ -664,29 +747,33 @@ void skipped(PullOutcome& out, const char* table, const QString& id) {
 }
 
 void applyNotification(Context& ctx, const PulledRow& row, PullOutcome& out) {
-    const QString id = jsonText(row.value(QLatin1String("id"))).value_or(QString());
+    Upsert u("notifications", "app_notifications", row, &ctx.answer);
+    const QString id = u.textOf(row.value(QLatin1String("id"))).value_or(QString());
     if (id.isEmpty()) return;
-    Upsert u("notifications", "app_notifications", row);
-    u.put("id", SqlValue::text(id), false);
+    u.putText("id", id, false);
     companyRule(u, ctx);
-    const QString title = u.textForm("title", "title", {});
-    const QString message = u.textForm("message", "message", {});
-    const QString type = u.textForm("type", "type", QStringLiteral("info"));
-    const std::optional<QString> relatedId = jsonText(row.value(QLatin1String("relatedId")));
-    u.put("related_id", relatedId ? SqlValue::text(*relatedId) : SqlValue::null(ValueType::Text),
-          !row.value(QLatin1String("relatedId")).isUndefined());
-    const QJsonValue read = row.value(QLatin1String("isRead"));
-    const bool isRead = read.isBool() && read.toBool();
-    u.put("is_read", SqlValue::boolean(isRead), !read.isUndefined());
+    const QString title = QString::fromUtf8(u.textForm("title", "title", {}));
+    const QString message = QString::fromUtf8(u.textForm("message", "message", {}));
+    const QString type = QString::fromUtf8(u.textForm("type", "type", "info"));
+    const PulledValue related = row.value(QLatin1String("relatedId"));
+    const std::optional<QString> relatedId = u.textOf(related);
+    if (relatedId)
+        u.putText("related_id", *relatedId, !related.isUndefined());
+    else
+        u.putNull("related_id", !related.isUndefined());
+    const PulledValue read = row.value(QLatin1String("isRead"));
+    const bool isRead = read.type == QJsonValue::Bool && read.boolean;
+    u.putBool("is_read", isRead, !read.isUndefined());
     u.createdAt(ctx.now);
 
     const bool existed =
         !ctx.c.select(QStringLiteral("SELECT 1 FROM app_notifications WHERE id = ? LIMIT 1"), {SqlValue::text(id)})
              .isEmpty();
-    if (!u.run(ctx.c, ctx.businessId)) {
+    if (!u.run(ctx.c, ctx.businessUtf8, ctx.sole)) {
         skipped(out, "app_notifications", id);
         return;
     }
+    ctx.c.noteWrite(QStringLiteral("app_notifications"));
     if (!existed && !isRead && !title.isEmpty())
         out.notifications.append({int(stableTextHash(id) % 80000u) + 10000, title, message,
                                   notificationPayload(type, relatedId)});
@@ -748,10 +835,11 @@ void rekeyCompany(Connection& c, const QString& from, const QString& to) {
 
 PullOutcome applyPull(Connection& c, const SyncAnswer& answer, const QString& localBusinessId) {
     PullOutcome out;
-    QHash<QString, QString> localDates;
+    QHash<QByteArray, QByteArray> localDates;
     t_localDates = &localDates;
     const auto forget = qScopeGuard([] { t_localDates = nullptr; });
-    Context ctx{c, localBusinessId, nowTimestampText(), {}, {}};
+    Context ctx{c, answer, {}, {}, nowTimestampText().toUtf8(), {}, {}};
+    ctx.setBusiness(localBusinessId);
 
     const QJsonValue companyValue = answer.pullValue("company");
     if (companyValue.isObject()) {
@@ -769,7 +857,7 @@ PullOutcome applyPull(Connection& c, const SyncAnswer& answer, const QString& lo
                                                  "another business on this device")
                                       .arg(newId);
         } else if (!newId.isEmpty()) {
-            upsertCompany(c, company, newId, ctx.now);
+            upsertCompany(c, company, newId, QString::fromUtf8(ctx.now));
             if (!localBusinessId.isEmpty() && localBusinessId != newId) {
                 rekeyCompany(c, localBusinessId, newId);
                 out.replacedCompanyId = localBusinessId;
@@ -777,22 +865,28 @@ PullOutcome applyPull(Connection& c, const SyncAnswer& answer, const QString& lo
             out.companyId = newId;
             if (!company.value(QLatin1String("name")).isUndefined())
                 out.companyName = jsonText(company.value(QLatin1String("name")));
-            ctx.businessId = newId;
+            ctx.setBusiness(newId);
         }
     }
+
+    ctx.sole = c.select(QStringLiteral("SELECT 1 FROM companies WHERE id <> ? LIMIT 1"), {SqlValue::text(ctx.businessId)})
+                   .isEmpty();
 
     // Lists are applied in their fixed order whatever order the answer has them in; each is
     // read element by element from the body.
     for (const ListSpec& spec : kLists) {
+        bool wrote = false;
         answer.forEachRow(answer.pullMember(spec.key), spec.key, [&](const PulledRow& row) {
-            Upsert u(spec.key, spec.table, row);
+            Upsert u(spec.key, spec.table, row, &answer);
             if (!spec.row(u, ctx)) return;
-            if (!u.run(c, ctx.businessId, &ctx.prepared)) {
-                skipped(out, spec.table, jsonText(row.value(QLatin1String("id"))).value_or(QString()));
+            if (!u.run(c, ctx.businessUtf8, ctx.sole, &ctx.prepared)) {
+                skipped(out, spec.table, u.textOf(row.value(QLatin1String("id"))).value_or(QString()));
                 return;
             }
+            wrote = true;
             if (spec.counted) ++out.pulledCount;
         });
+        if (wrote) c.noteWrite(QString::fromLatin1(spec.table));
     }
 
     JsonSpan notifications = answer.pullMember("notifications");

@@ -9,6 +9,7 @@
 
 #include <QKeyEvent>
 #include <algorithm>
+#include <utility>
 #include <cstdlib>
 #include <QMouseEvent>
 #include <QPainter>
@@ -139,58 +140,66 @@ void CardRow::focusOutEvent(QFocusEvent* event) {
 }
 
 // Stacks the cards top to bottom. Neighbouring shadow bands overlap (they are mostly
-// transparent), so cards sit closer than two full bands apart.
+// transparent), so cards sit closer than two full bands apart. A record whose card is not
+// built yet (nullptr) takes the height of the built cards, and is built once it comes near
+// the view.
 class CardColumn : public QWidget {
 public:
     static constexpr int overlap = 14;
 
-    QList<CardRow*> rows;
+    QList<CardRow*> rows;   // one per record; nullptr until built
+    QList<int> tops;        // where each record's card starts, from the last place()
     QList<QPair<int, QWidget*>> headings;
     int bottomPadding = 0;
+    int estimate = 0;       // height of a card not built yet
 
-    // The headings that stand before the card at `index`.
-    template <typename F>
-    void eachHeadingAt(int index, F f) const {
-        for (const auto& [at, widget] : headings)
-            if (at == index) f(widget);
+    int heightOf(int i) const { return rows[i] ? rows[i]->sizeHint().height() : estimate; }
+    bool skipped(int i) const { return rows[i] && rows[i]->isHidden(); }
+
+    // Calls f(index, heading) for the headings in index order, alongside the records.
+    QList<QPair<int, QWidget*>> sortedHeadings() const {
+        QList<QPair<int, QWidget*>> sorted = headings;
+        std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        return sorted;
     }
 
-    QSize sizeHint() const override { return {0, contentHeight()}; }
-    QSize minimumSizeHint() const override { return {0, contentHeight()}; }
-    int contentHeight() const {
-        int y = 0;
-        bool any = false;
-        for (int i = 0; i <= rows.size(); ++i) {
-            eachHeadingAt(i, [&](QWidget* h) { y += h->sizeHint().height() + (any ? overlap : 0); any = false; });
-            if (i == rows.size() || rows[i]->isHidden()) continue;
-            y += rows[i]->sizeHint().height() - overlap;
-            any = true;
-        }
-        return (any ? y + overlap : y) + bottomPadding;
-    }
+    QSize sizeHint() const override { return {0, m_height}; }
+    QSize minimumSizeHint() const override { return {0, m_height}; }
+
     void place() {
+        const auto sorted = sortedHeadings();
+        qsizetype next = 0;
         int y = 0;
         bool afterCard = false;
+        tops.resize(rows.size());
         for (int i = 0; i <= rows.size(); ++i) {
-            eachHeadingAt(i, [&](QWidget* h) {
+            for (; next < sorted.size() && sorted[next].first <= i; ++next) {
+                if (sorted[next].first < i) continue;  // past the end: never placed
                 // A heading takes its full height below the last card's shadow band.
+                QWidget* h = sorted[next].second;
                 if (afterCard) y += overlap;
                 const int hh = h->sizeHint().height();
                 h->setGeometry(0, y, width(), hh);
                 y += hh;
                 afterCard = false;
-            });
-            if (i == rows.size() || rows[i]->isHidden()) continue;
-            const int h = rows[i]->sizeHint().height();
-            rows[i]->setGeometry(0, y, width(), h);
+            }
+            if (i == rows.size()) break;
+            tops[i] = y;
+            if (skipped(i)) continue;
+            const int h = heightOf(i);
+            if (rows[i]) rows[i]->setGeometry(0, y, width(), h);
             y += h - overlap;
             afterCard = true;
         }
+        m_height = (afterCard ? y + overlap : y) + bottomPadding;
         updateGeometry();
     }
 
 protected:
     void resizeEvent(QResizeEvent*) override { place(); }
+
+private:
+    int m_height = 0;
 };
 
 CardList::CardList(QWidget* parent) : QScrollArea(parent) {
@@ -201,11 +210,31 @@ CardList::CardList(QWidget* parent) : QScrollArea(parent) {
     m_body = new CardColumn;
     setWidget(m_body);
     setFocusPolicy(Qt::NoFocus);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { buildNearView(); });
 }
 
 void CardList::setRows(const QList<CardRow*>& rows) { setRows(rows, {}); }
 
 void CardList::setRows(const QList<CardRow*>& rows, const QList<Heading>& headings) {
+    QStringList keys;
+    keys.reserve(rows.size());
+    for (CardRow* r : rows) keys << r->key();
+    replace(keys, [rows](int i) { return rows[i]; }, headings);
+    // Every card was given: all are placed now.
+    for (int i = 0; i < rows.size(); ++i) build(i);
+    m_body->place();
+}
+
+void CardList::setRows(const QStringList& keys, CardMaker make, const QList<Heading>& headings) {
+    replace(keys, std::move(make), headings);
+    for (int i = 0; i < std::min<int>(firstBuilt, int(keys.size())); ++i) build(i);
+    m_body->place();
+    buildNearView();
+}
+
+void CardList::replace(const QStringList& keys, CardMaker make, const QList<Heading>& headings) {
+    // Hiding the old cards must not re-place the column once per card.
+    const bool wasBuilding = std::exchange(m_building, true);
     for (const Heading& h : m_headings) {
         h.second->hide();
         h.second->deleteLater();
@@ -217,24 +246,72 @@ void CardList::setRows(const QList<CardRow*>& rows, const QList<Heading>& headin
         h.second->show();
     }
     QString focusedKey;
-    for (CardRow* r : m_rows)
-        if (r->hasFocus()) focusedKey = r->key();
-    for (CardRow* r : m_rows) {
+    for (CardRow* r : std::as_const(m_body->rows))
+        if (r && r->hasFocus()) focusedKey = r->key();
+    for (CardRow* r : std::as_const(m_body->rows)) {
+        if (!r) continue;
         r->hide();
         r->deleteLater();
     }
-    m_rows = rows;
-    m_body->rows = rows;
-    for (int i = 0; i < m_rows.size(); ++i) {
-        CardRow* r = m_rows[i];
-        r->setParent(m_body);
-        r->show();
-        r->installEventFilter(this);
-        connect(r, &CardRow::activated, this, &CardList::activated);
-        connect(r, &CardRow::deleteRequested, this, [this, r] { askToDelete(r); });
-        if (!focusedKey.isEmpty() && r->key() == focusedKey) r->setFocus();
+    m_keys = keys;
+    m_make = std::move(make);
+    m_body->rows = QList<CardRow*>(keys.size(), nullptr);
+    m_body->estimate = 0;
+    if (!focusedKey.isEmpty()) {
+        const int at = int(m_keys.indexOf(focusedKey));
+        if (at >= 0) build(at)->setFocus();
     }
-    m_body->place();
+    m_building = wasBuilding;
+}
+
+CardRow* CardList::build(int index) {
+    CardRow*& slot = m_body->rows[index];
+    if (slot) return slot;
+    CardRow* r = m_make(index);
+    slot = r;
+    r->setParent(m_body);
+    r->show();
+    r->installEventFilter(this);
+    connect(r, &CardRow::activated, this, &CardList::activated);
+    connect(r, &CardRow::deleteRequested, this, [this, r] { askToDelete(r); });
+    // The first card built gives the height the others stand in at.
+    if (m_body->estimate == 0) m_body->estimate = r->sizeHint().height();
+    return r;
+}
+
+void CardList::buildNearView() {
+    if (m_building || m_body->rows.isEmpty()) return;
+    m_building = true;
+    // A screen above and below the visible part, so that scrolling shows built cards.
+    const int span = std::max(viewport()->height(), 400);
+    const int top = verticalScrollBar()->value() - span;
+    const int bottom = verticalScrollBar()->value() + viewport()->height() + span;
+    // Built cards can turn out shorter than they stood in at, which brings more into view.
+    for (int pass = 0; pass < 4; ++pass) {
+        bool built = false;
+        for (int i = 0; i < m_body->rows.size(); ++i) {
+            if (m_body->tops.value(i) > bottom) break;
+            const int end = i + 1 < m_body->tops.size() ? m_body->tops[i + 1] : m_body->tops.value(i) + m_body->estimate;
+            if (end < top || m_body->rows[i]) continue;
+            build(i);
+            built = true;
+        }
+        if (!built) break;
+        m_body->place();
+    }
+    m_building = false;
+}
+
+void CardList::resizeEvent(QResizeEvent* event) {
+    QScrollArea::resizeEvent(event);
+    buildNearView();
+}
+
+QList<CardRow*> CardList::rows() const {
+    QList<CardRow*> built;
+    for (CardRow* r : std::as_const(m_body->rows))
+        if (r) built << r;
+    return built;
 }
 
 void CardList::setDeleteQuestion(const QString& title, const QString& message, const QString& confirmText) {
@@ -273,44 +350,46 @@ void CardList::setBottomPadding(int pixels) {
     m_body->place();
 }
 
-CardRow* CardList::row(const QString& key) const {
-    for (CardRow* r : m_rows)
-        if (r->key() == key) return r;
-    return nullptr;
+CardRow* CardList::row(const QString& key) {
+    const int at = int(m_keys.indexOf(key));
+    if (at < 0) return nullptr;
+    CardRow* r = build(at);
+    m_body->place();
+    return r;
 }
 
-void CardList::focusFirst() {
-    for (CardRow* r : m_rows)
-        if (!r->isHidden()) {
-            r->setFocus(Qt::TabFocusReason);
-            ensureWidgetVisible(r, 0, 0);
-            return;
-        }
-}
+void CardList::focusFirst() { moveFocus(-1, 0); }
 
 void CardList::moveFocus(int from, int to) {
+    const int count = int(m_body->rows.size());
+    if (count == 0) return;
     const int step = to > from ? 1 : -1;
-    to = std::clamp(to, 0, int(m_rows.size()) - 1);
-    while (to >= 0 && to < m_rows.size() && m_rows[to]->isHidden()) to += step;
-    if (to < 0 || to >= m_rows.size() || to == from) return;
-    m_rows[to]->setFocus(Qt::OtherFocusReason);
-    ensureWidgetVisible(m_rows[to], 0, 0);
+    to = std::clamp(to, 0, count - 1);
+    // A card that was swiped away is hidden: pass over it (only built cards can be).
+    while (to >= 0 && to < count && m_body->skipped(to)) to += step;
+    if (to < 0 || to >= count || to == from) return;
+    CardRow* target = build(to);
+    m_body->place();
+    target->setFocus(from < 0 ? Qt::TabFocusReason : Qt::OtherFocusReason);
+    ensureWidgetVisible(target, 0, 0);
 }
 
 bool CardList::eventFilter(QObject* watched, QEvent* event) {
     // A swiped card hides itself: close the gap it leaves.
-    if (event->type() == QEvent::HideToParent || event->type() == QEvent::ShowToParent) m_body->place();
+    if (event->type() == QEvent::HideToParent || event->type() == QEvent::ShowToParent) {
+        if (!m_building) m_body->place();
+    }
     if (event->type() == QEvent::KeyPress) {
-        const int index = m_rows.indexOf(static_cast<CardRow*>(watched));
+        const int index = int(m_body->rows.indexOf(static_cast<CardRow*>(watched)));
         if (index >= 0) {
-            const int page = std::max(1, viewport()->height() / std::max(1, m_rows[index]->height()));
+            const int page = std::max(1, viewport()->height() / std::max(1, m_body->rows[index]->height()));
             switch (static_cast<QKeyEvent*>(event)->key()) {
             case Qt::Key_Down: moveFocus(index, index + 1); return true;
             case Qt::Key_Up: moveFocus(index, index - 1); return true;
             case Qt::Key_PageDown: moveFocus(index, index + page); return true;
             case Qt::Key_PageUp: moveFocus(index, index - page); return true;
             case Qt::Key_Home: moveFocus(index, 0); return true;
-            case Qt::Key_End: moveFocus(index, int(m_rows.size()) - 1); return true;
+            case Qt::Key_End: moveFocus(index, int(m_body->rows.size()) - 1); return true;
             default: break;
             }
         }

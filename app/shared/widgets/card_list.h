@@ -6,7 +6,9 @@
 #pragma once
 
 #include <QScrollArea>
+#include <QStringList>
 #include <QWidget>
+#include <functional>
 
 class QVBoxLayout;
 
@@ -76,8 +78,26 @@ public:
     // passes over them.
     using Heading = QPair<int, QWidget*>;
     void setRows(const QList<CardRow*>& rows, const QList<Heading>& headings);
-    QList<CardRow*> rows() const { return m_rows; }
-    CardRow* row(const QString& key) const;
+    // For lists that can run to thousands of records: one key per record, and `make(i)` builds
+    // the card of record i when it is first needed (near the view, focused by the keyboard,
+    // asked for by key). The first cards are built at once; the rest stand in at the height
+    // of the cards built so far until they are scrolled to.
+    using CardMaker = std::function<CardRow*(int index)>;
+    void setRows(const QStringList& keys, CardMaker make, const QList<Heading>& headings = {});
+    // The same for a list of records: `keyOf(record)` gives each key, `make(record)` its card.
+    template <typename T, typename KeyOf, typename Make>
+    void setRecords(const QList<T>& records, KeyOf keyOf, Make make, const QList<Heading>& headings = {}) {
+        QStringList keys;
+        keys.reserve(records.size());
+        for (const T& r : records) keys << keyOf(r);
+        setRows(keys, [records, make](int i) -> CardRow* { return make(records[i]); }, headings);
+    }
+    // The cards built so far, in order (every card, for a list given its cards).
+    QList<CardRow*> rows() const;
+    // Every record's key, built or not.
+    QStringList keys() const { return m_keys; }
+    // The card of this record, built if it was not yet; nullptr for an unknown key.
+    CardRow* row(const QString& key);
     // Empty room under the last card (for a floating button over the list).
     void setBottomPadding(int pixels);
     // Gives focus to the first card (the list's way in from a search field, say).
@@ -88,6 +108,9 @@ public:
     // Asks about the card with this key, as a swipe or Delete on it does.
     void askToDelete(const QString& key);
 
+    // Cards built at once by a list given keys and a maker.
+    static constexpr int firstBuilt = 30;
+
 signals:
     void activated(const QString& key);
     // A card whose deletion the user confirmed.
@@ -95,16 +118,23 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void moveFocus(int from, int to);
     void askToDelete(CardRow* row);
+    void replace(const QStringList& keys, CardMaker make, const QList<Heading>& headings);
+    CardRow* build(int index);
+    // Builds the cards that lie in or near the visible part of the list.
+    void buildNearView();
     CardColumn* m_body;
     QString m_deleteTitle;
     QString m_deleteMessage;
     QString m_deleteConfirm;
-    QList<CardRow*> m_rows;
+    QStringList m_keys;
+    CardMaker m_make;
     QList<Heading> m_headings;
+    bool m_building = false;
 };
 
 }  // namespace kesto

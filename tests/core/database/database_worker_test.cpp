@@ -221,4 +221,68 @@ TEST_F(DatabaseWorkerTest, AppDatabaseLivesInTheDocumentsFolder) {
     await(db.close());
 }
 
+// SQLite keeps allocation statistics under one process-wide mutex unless told otherwise
+// before it starts, and setting the temporary folder is already an allocation through it.
+// Run in a fresh process, where the database is the first to use SQLite.
+TEST_F(DatabaseWorkerTest, SqliteKeepsNoAllocationStatistics) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            auto db = make(&createItems);
+            await(db->run([](Connection& c) { c.execute("INSERT INTO items VALUES ('a', 1)"); }));
+            const sqlite3_int64 counted = sqlite3_memory_used();
+            await(db->close());
+            std::exit(counted == 0 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 }  // namespace
+
+TEST_F(DatabaseWorkerTest, StepsThroughRowsWithoutCollectingThem) {
+    auto db = make(&createItems);
+    const auto seen = await(db->run([](Connection& c) {
+        for (const char* id : {"a", "b", "b2", "b3", "é"})
+            c.execute("INSERT INTO items VALUES (?, ?)", {SqlValue::text(QString::fromUtf8(id)), SqlValue::integer(int(strlen(id)))});
+        c.execute("INSERT INTO items VALUES ('n', NULL)");
+        QStringList out;
+        RepeatedText sameLength;
+        QString previous;
+        int reused = 0;
+        const qsizetype count = c.forEachRow("SELECT id, n, CAST(n AS TEXT) FROM items WHERE id <> ? ORDER BY id",
+                                             {SqlValue::text("b")}, [&](const QueryRow& r) {
+                                                 out << r.text(0) + ':' + (r.isNull(1) ? QString("null") : QString::number(r.integer(1)));
+                                                 // Rows in a row with the same bytes get the very same text.
+                                                 const QString& t = sameLength(r.bytes(2));
+                                                 if (previous.isSharedWith(t)) ++reused;
+                                                 previous = t;
+                                             });
+        out << QString::number(count) << QString::number(reused);
+        return out;
+    }));
+    // "é" is 2 bytes of UTF-8; only "b3" follows a row with the same length text.
+    EXPECT_EQ(seen, QStringList({"a:1", "b2:2", "b3:2", "n:null", "é:2", "5", "1"}));
+}
+
+TEST_F(DatabaseWorkerTest, RepeatedTextDecodesOnlyWhenTheBytesChange) {
+    RepeatedText text;
+    const QString first = text("2025-01-01");
+    const QString again = text(QByteArray("2025-01-01"));
+    EXPECT_TRUE(first.isSharedWith(again));
+    EXPECT_EQ(text("2025-01-02"), "2025-01-02");
+    EXPECT_EQ(text(""), "");
+    EXPECT_EQ(text("caf\xc3\xa9"), QString::fromUtf8("café"));
+}
+
+TEST_F(DatabaseWorkerTest, SteppingAFailingQueryThrowsAndLeavesTheStatementReusable) {
+    auto db = make(&createItems);
+    EXPECT_THROW(await(db->run([](Connection& c) {
+                     c.forEachRow("SELECT id FROM items WHERE id = ?", {}, [](const QueryRow&) {});
+                 })),
+                 SqliteError);
+    EXPECT_EQ(await(db->run([](Connection& c) {
+                  c.execute("INSERT INTO items VALUES ('x', 1)");
+                  return c.forEachRow("SELECT id FROM items WHERE id = ?", {SqlValue::text("x")}, [](const QueryRow&) {});
+              })),
+              1);
+}

@@ -315,5 +315,34 @@ TEST_F(CloudSyncPullTest, TheAnswerIsReadInItsOwnOrderAndAppliedInTheFixedOne) {
     EXPECT_EQ(one("SELECT count(*) FROM customers"), "0");
 }
 
+TEST_F(CloudSyncPullTest, TextsAreStoredAsTheyReadWhateverTheirEscapes) {
+    session();
+    addCompany("biz-1", "Noor Store");
+    // Escapes of every kind, raw multi-byte text, a lone escaped surrogate; a row with fewer
+    // keys after a row with more; text forms of a number; an empty company id.
+    const QByteArray body =
+        R"({"success":true,"data":{"pull":{"customers":[)"
+        R"({"id":"c-esc","name":"Line\n\"Q\" \\ \/ \u00e9 \ud83d\ude00 end","email":"raw é مرحبا","phone":"0300"},)"
+        R"({"id":"c-num","name":"N","createdAt":1700000000,"companyId":""},)"
+        R"({"id":"c-sur","name":"a\udc00b"}],)"
+        R"("invoices":[{"id":"inv-n","createdBy":42,"total":1.5,"notes":"\t"}]}}})";
+    server.script("/api/sync", ScriptedReply{200, body});
+    const SyncResult r = done(service->syncNow());
+    ASSERT_TRUE(r.success) << r.message.toStdString();
+
+    EXPECT_EQ(one("SELECT name FROM customers WHERE id = 'c-esc'"), QString::fromUtf8("Line\n\"Q\" \\ / é 😀 end"));
+    EXPECT_EQ(one("SELECT email || '|' || phone FROM customers WHERE id = 'c-esc'"), QString::fromUtf8("raw é مرحبا|0300"));
+    EXPECT_EQ(rows("SELECT company_id, created_at, coalesce(email, '∅'), coalesce(phone, '∅') FROM customers WHERE id = 'c-num'"),
+              QStringList{QString::fromUtf8("biz-1|1700000000|∅|∅")});
+    // Stored as valid UTF-8, each byte of the unreadable character replaced, never as the
+    // surrogate's own bytes.
+    const QString hex = one("SELECT hex(name) FROM customers WHERE id = 'c-sur'");
+    EXPECT_TRUE(hex.startsWith("61") && hex.endsWith("62")) << hex.toStdString();
+    EXPECT_FALSE(hex.contains("EDB080")) << hex.toStdString();
+    EXPECT_EQ(one("SELECT name FROM customers WHERE id = 'c-sur'"), "a" + QString(3, QChar(0xFFFD)) + "b");
+    EXPECT_EQ(one("SELECT created_by || '|' || notes || '|' || total FROM invoices"), "42|\t|1.5");
+    EXPECT_EQ(one("SELECT company_id || '|' || name FROM users WHERE id = '42'"), "biz-1|Admin");
+}
+
 }  // namespace
 }  // namespace kesto

@@ -147,15 +147,12 @@ void ContactsListScreen::render() {
     if (shown == m_shown && !list()->rows().isEmpty()) return;
     m_shown = std::move(shown);
     const QColor color = contactColor(m_kind);
-    QList<CardRow*> rows;
-    rows.reserve(m_shown.size());
-    for (const ContactSummary& c : m_shown) {
+    list()->setRecords(m_shown, [](const ContactSummary& c) { return c.id; }, [color](const ContactSummary& c) {
         auto* row = new CardRow(contactCard(c, color), c.id);
         row->setDeletable(true);
         row->setAccessibleName(c.name);
-        rows.append(row);
-    }
-    list()->setRows(rows);
+        return row;
+    });
 }
 
 StateStack* ContactsListScreen::body() const { return pageView(); }

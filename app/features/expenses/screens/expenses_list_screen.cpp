@@ -140,11 +140,9 @@ QList<QPair<QString, QString>> ExpensesListScreen::dayHeadings() const {
     return out;
 }
 
-CardRow* ExpensesListScreen::tile(const QString& expenseId) const {
-    for (CardRow* row : m_tiles)
-        if (row->key() == expenseId) return row;
-    return nullptr;
-}
+QList<CardRow*> ExpensesListScreen::tiles() const { return list()->rows(); }
+
+CardRow* ExpensesListScreen::tile(const QString& expenseId) const { return list()->row(expenseId); }
 
 QStringList ExpensesListScreen::tileTexts(const QString& expenseId) const {
     QStringList texts;
@@ -205,7 +203,6 @@ void ExpensesListScreen::onData() {
 
 void ExpensesListScreen::render(const QList<Expense>& expenses, const QHash<QString, Account>& accounts) {
     m_headings.clear();
-    m_tiles.clear();
     m_total = nullptr;
     m_empty->setVisible(expenses.isEmpty());
     listView()->setVisible(!expenses.isEmpty());
@@ -236,6 +233,12 @@ void ExpensesListScreen::render(const QList<Expense>& expenses, const QHash<QStr
     card->setInsets(QMargins(22, 18, 22, 18));
     headings.append({0, card});
 
+    // The tiles in day order, built as they come into view.
+    struct Tile {
+        Expense expense;
+        QString category;
+    };
+    QList<Tile> tiles;
     for (const ExpenseDay& day : groupExpensesByDay(expenses)) {
         auto* heading = new QWidget;
         auto* hr = new QHBoxLayout(heading);
@@ -246,16 +249,18 @@ void ExpensesListScreen::render(const QList<Expense>& expenses, const QHash<QStr
         sum->setColor(AccentColors::expenseSoft());
         hr->addWidget(sum);
         m_headings.append(qMakePair(date, sum));
-        headings.append({int(m_tiles.size()), heading});
+        headings.append({int(tiles.size()), heading});
         for (const Expense& e : day.expenses) {
             const auto found = accounts.constFind(e.accountId());
-            const QString category = found == accounts.constEnd() ? QStringLiteral("Expense") : found->name();
-            auto* row = new CardRow(expenseTile(e, category, m_currency), e.id());
-            row->setDeletable(true);
-            m_tiles.append(row);
+            tiles.append({e, found == accounts.constEnd() ? QStringLiteral("Expense") : found->name()});
         }
     }
-    list()->setRows(m_tiles, headings);
+    const QString currency = m_currency;
+    list()->setRecords(tiles, [](const Tile& t) { return t.expense.id(); }, [currency](const Tile& t) {
+        auto* row = new CardRow(expenseTile(t.expense, t.category, currency), t.expense.id());
+        row->setDeletable(true);
+        return row;
+    }, headings);
 }
 
 QCoro::Task<> ExpensesListScreen::askToDelete(QString expenseId) {

@@ -30,7 +30,8 @@ public:
     QString totalText() const;
     // Day headings with their totals, in order: "5 Mar 2026" / "PKR 1,250.00".
     QList<QPair<QString, QString>> dayHeadings() const;
-    QList<CardRow*> tiles() const { return m_tiles; }
+    // The tiles built so far (every one of a short list).
+    QList<CardRow*> tiles() const;
     CardRow* tile(const QString& expenseId) const;
     // The texts of one tile: category, description (when shown), way paid, amount.
     QStringList tileTexts(const QString& expenseId) const;
@@ -54,7 +55,6 @@ private:
     QWidget* m_empty;
     TextLabel* m_total = nullptr;
     QList<QPair<TextLabel*, TextLabel*>> m_headings;
-    QList<CardRow*> m_tiles;
 };
 
 }  // namespace kesto

@@ -304,9 +304,9 @@ void InventoryItemDetailScreen::movementsChanged() {
         m_movementsBody->showBusy();
         return;
     }
-    QList<CardRow*> rows;
-    for (const StockMovement& m : movements.value()) rows.append(new CardRow(movementCard(m), m.id()));
-    m_movements->setRows(rows);
+    const QList<StockMovement>& rows = movements.value();
+    m_movements->setRecords(rows, [](const StockMovement& m) { return m.id(); },
+                            [](const StockMovement& m) { return new CardRow(movementCard(m), m.id()); });
     // Stock that no movement explains is the opening stock the item was created with.
     if (rows.isEmpty() && m_product && m_product->quantityOnHand() != 0)
         m_movementsBody->showMessage(tx("opening_stock") + QStringLiteral(": ") + wholeNumberText(m_product->quantityOnHand()));

@@ -142,14 +142,13 @@ void InventoryListScreen::render() {
     // One search over all items, then split by type.
     for (int i = 0; i < tabCount; ++i) {
         m_shown[size_t(i)] = itemsOfType(m_items, tabType(i), search);
-        QList<CardRow*> rows;
-        for (const Product& p : m_shown[size_t(i)]) {
-            auto* row = new CardRow(itemCard(p, m_currency), p.id());
+        const QString currency = m_currency;
+        list(i)->setRecords(m_shown[size_t(i)], [](const Product& p) { return p.id(); }, [currency](const Product& p) {
+            auto* row = new CardRow(itemCard(p, currency), p.id());
             row->setAccessibleName(p.name());
-            rows.append(row);
-        }
-        list(i)->setRows(rows);
-        if (rows.isEmpty())
+            return row;
+        });
+        if (m_shown[size_t(i)].isEmpty())
             tabView(i)->showMessage(tx("no_items_in_category"));
         else
             tabView(i)->showContent();

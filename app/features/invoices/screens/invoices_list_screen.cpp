@@ -138,15 +138,14 @@ void InvoicesListScreen::render() {
     const QStringList filters = invoiceList::filters();
     for (int i = 0; i < tabCount; ++i) {
         m_shown[size_t(i)] = invoiceList::filter(m_invoices, filters[i], search, today);
-        QList<CardRow*> rows;
-        for (const Invoice& invoice : m_shown[size_t(i)]) {
+        const QList<Invoice>& shown = m_shown[size_t(i)];
+        list(i)->setRecords(shown, [](const Invoice& invoice) { return invoice.id(); }, [](const Invoice& invoice) {
             auto* row = new CardRow(invoiceRow(invoice), invoice.id());
             row->setAccessibleName(invoice.invoiceNumber());
             row->setDeletable(invoice.status() == QStringLiteral("draft"));
-            rows.append(row);
-        }
-        list(i)->setRows(rows);
-        if (rows.isEmpty())
+            return row;
+        });
+        if (shown.isEmpty())
             tabView(i)->showMessage(tx("no_invoices_found"));
         else
             tabView(i)->showContent();

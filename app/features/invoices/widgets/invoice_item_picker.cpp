@@ -102,17 +102,18 @@ void InvoiceItemPicker::render() {
     for (int i = 0; i < tabCount; ++i) {
         QList<Product>& shown = m_shown[size_t(i)];
         shown.clear();
-        QList<CardRow*> rows;
         for (const Product& p : m_products) {
             if (p.type() != QLatin1String(tabTypes[i])) continue;
             if (!query.isEmpty() && !p.name().toLower().contains(query)) continue;
             shown.append(p);
-            auto* row = new CardRow(productRow(p, m_currency), p.id());
-            row->setAccessibleName(p.name());
-            rows.append(row);
         }
-        m_lists[size_t(i)]->setRows(rows);
-        if (rows.isEmpty())
+        const QString currency = m_currency;
+        m_lists[size_t(i)]->setRecords(shown, [](const Product& p) { return p.id(); }, [currency](const Product& p) {
+            auto* row = new CardRow(productRow(p, currency), p.id());
+            row->setAccessibleName(p.name());
+            return row;
+        });
+        if (shown.isEmpty())
             m_pages[size_t(i)]->showMessage(tx("no_items_in_category"));
         else
             m_pages[size_t(i)]->showContent();

@@ -325,13 +325,11 @@ void NotificationsScreen::render() {
         m_body->showContent();
         return;
     }
-    QList<CardRow*> cards;
-    for (const AppNotification& n : m_rows) {
+    m_list->setRecords(m_rows, [](const AppNotification& n) { return n.id(); }, [](const AppNotification& n) {
         auto* card = new CardRow(notificationCard(n), n.id());
         card->setDeletable(true);
-        cards << card;
-    }
-    m_list->setRows(cards);
+        return card;
+    });
     pages->setCurrentWidget(m_list);
     m_body->showContent();
 }

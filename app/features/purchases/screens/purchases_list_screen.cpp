@@ -84,9 +84,8 @@ void PurchasesListScreen::onBills() {
         listView()->showMessage(tx("no_bills_found"));
         return;
     }
-    QList<CardRow*> rows;
-    for (const Bill& bill : bills.value()) rows.append(new CardRow(billCard(bill), bill.id()));
-    list()->setRows(rows);
+    list()->setRecords(bills.value(), [](const Bill& bill) { return bill.id(); },
+                       [](const Bill& bill) { return new CardRow(billCard(bill), bill.id()); });
     listView()->showContent();
 }
 

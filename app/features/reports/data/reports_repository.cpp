@@ -333,9 +333,15 @@ InventoryReport ReportsRepository::getInventoryReport(Connection& c, const QStri
 
     // One join instead of a list of invoice ids, so any number of invoices fits one statement.
     // Lines of products that are not (or no longer) the company's drop out with the join.
-    const ResultSet rows = c.select(
+    // The lines are stepped through, not collected: a range can hold tens of thousands. The
+    // product's columns are read at its first line only, and an invoice's date, number and
+    // customer, which repeat on each of its lines, are decoded once.
+    enum LineColumn { ProductId, InvoiceDate, InvoiceNumber, CustomerName, Quantity, UnitPrice, LineTotal, Code, Name, Unit, Type };
+    QHash<QByteArray, qsizetype> indexOf;
+    RepeatedText date, invoiceNumber, customer;
+    c.forEachRow(
         QStringLiteral("SELECT l.product_id, i.invoice_date, i.invoice_number, cu.name, l.quantity, l.unit_price, "
-                       "l.line_total "
+                       "l.line_total, p.code, p.name, p.unit, p.type "
                        "FROM invoice_lines l "
                        "JOIN invoices i ON i.id = l.invoice_id "
                        "JOIN products p ON p.id = l.product_id AND p.company_id = i.company_id "
@@ -343,37 +349,23 @@ InventoryReport ReportsRepository::getInventoryReport(Connection& c, const QStri
                        "WHERE i.company_id = ? AND i.invoice_date BETWEEN ? AND ? "
                        "AND i.status NOT IN ('draft', 'cancelled') AND l.product_id <> '' "
                        "ORDER BY l.rowid"),
-        {bound(companyId), bound(fromDate), bound(toDate)});
-    if (rows.isEmpty()) return report;
-
-    // The product columns once per product rather than once per line. Columns go by position:
-    // a lookup by name costs a string per value, and a range can hold tens of thousands of lines.
-    enum LineColumn { ProductId, InvoiceDate, InvoiceNumber, CustomerName, Quantity, UnitPrice, LineTotal };
-    QHash<QString, ResultRow> products;
-    for (ResultRow& r : c.select(QStringLiteral("SELECT id, code, name, unit, type FROM products WHERE company_id = ?"),
-                                 {bound(companyId)}))
-        products.insert(text(r.at(0)), std::move(r));
-
-    QHash<QString, qsizetype> indexOf;
-    for (const ResultRow& r : rows) {
-        const QString productId = text(r.at(ProductId));
-        auto it = indexOf.constFind(productId);
-        if (it == indexOf.constEnd()) {
-            const auto product = products.constFind(productId);
-            if (product == products.constEnd()) continue;  // the join keeps only the company's products
-            it = indexOf.insert(productId, report.products.size());
-            report.products.append({productId, text(product->at(1)), text(product->at(2)), text(product->at(3)),
-                                    text(product->at(4)), 0.0, 0.0, {}});
-        }
-        ProductSalesReport& p = report.products[*it];
-        const StoredValue& customer = r.at(CustomerName);
-        InventorySaleLine sale{text(r.at(InvoiceDate)), text(r.at(InvoiceNumber)),
-                               isNull(customer) ? QStringLiteral("Unknown") : text(customer), number(r.at(Quantity)),
-                               number(r.at(UnitPrice)), number(r.at(LineTotal))};
-        p.totalQuantity += sale.quantity;
-        p.totalAmount += sale.lineTotal;
-        p.sales.append(std::move(sale));
-    }
+        {bound(companyId), bound(fromDate), bound(toDate)}, [&](const QueryRow& r) {
+            const QByteArrayView productId = r.bytes(ProductId);
+            // Looked up without a copy of the bytes; copied once per product.
+            auto it = indexOf.constFind(QByteArray::fromRawData(productId.data(), productId.size()));
+            if (it == indexOf.constEnd()) {
+                it = indexOf.insert(productId.toByteArray(), report.products.size());
+                report.products.append({r.text(ProductId), r.text(Code), r.text(Name), r.text(Unit), r.text(Type), 0.0,
+                                        0.0, {}});
+            }
+            ProductSalesReport& p = report.products[*it];
+            InventorySaleLine sale{date(r.bytes(InvoiceDate)), invoiceNumber(r.bytes(InvoiceNumber)),
+                                   r.isNull(CustomerName) ? QStringLiteral("Unknown") : customer(r.bytes(CustomerName)),
+                                   r.number(Quantity), r.number(UnitPrice), r.number(LineTotal)};
+            p.totalQuantity += sale.quantity;
+            p.totalAmount += sale.lineTotal;
+            p.sales.append(std::move(sale));
+        });
     for (ProductSalesReport& p : report.products)
         std::stable_sort(p.sales.begin(), p.sales.end(), [](const InventorySaleLine& a, const InventorySaleLine& b) {
             return a.invoiceDate < b.invoiceDate;

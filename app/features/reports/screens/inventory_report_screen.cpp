@@ -22,8 +22,12 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace kesto {
 
@@ -173,8 +177,19 @@ QWidget* InventoryReportScreen::buildView(const InventoryReport& report) {
     sh->addWidget(total);
     rows->addWidget(reportParts::card(summary, ReportColors::accent(), 0.1));
 
-    for (const ProductSalesReport& product : report.products) rows->addWidget(buildProductTile(product));
     rows->addStretch(1);
+    const QList<ProductSalesReport> products = report.products;
+    auto shown = std::make_shared<int>(0);
+    const auto more = [this, rows, products, shown](int upTo) {
+        const int end = std::min<int>(int(products.size()), upTo);
+        for (; *shown < end; ++*shown) rows->insertWidget(rows->count() - 1, buildProductTile(products[*shown]));
+        m_productsShown = std::max(m_productsShown, *shown);
+    };
+    more(std::max(productBatch, m_productsShown));
+    auto* scroll = static_cast<QScrollArea*>(page);
+    connect(scroll->verticalScrollBar(), &QScrollBar::valueChanged, page, [scroll, more, shown](int value) {
+        if (value >= scroll->verticalScrollBar()->maximum() - 400) more(*shown + productBatch);
+    });
     return page;
 }
 

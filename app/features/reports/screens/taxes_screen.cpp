@@ -152,13 +152,11 @@ void TaxesScreen::renderInvoices() {
         m_list->showMessage(tx("no_data"));
         return;
     }
-    QList<CardRow*> rows;
-    for (const Invoice& invoice : invoices) {
+    m_tiles->setRecords(invoices, [](const Invoice& invoice) { return invoice.id(); }, [this, currency](const Invoice& invoice) {
         auto* row = new CardRow(buildTaxInvoiceTile(invoice, currency), invoice.id());
         row->card()->setRadius(20);
-        rows << row;
-    }
-    m_tiles->setRows(rows);
+        return row;
+    });
     m_list->showContent();
 }
 

@@ -150,14 +150,17 @@ void SearchResultList::show(const QList<SearchHit>& hits) {
         m_body->showMessage(tx("no_results"));
         return;
     }
-    QList<CardRow*> rows;
+    // A short word can match thousands of records: the cards are built as they come into view.
+    QStringList keys;
+    QList<SearchScreen::Card> cards;
     for (const SearchHit& hit : hits) {
         const SearchScreen::Card card = SearchScreen::describe(hit);
-        rows << new CardRow(resultCard(hit, card), QString::number(rows.size()));
+        keys << QString::number(keys.size());
+        cards << card;
         m_routes << card.route;
         m_titles << card.title;
     }
-    m_list->setRows(rows);
+    m_list->setRows(keys, [hits, cards, keys](int i) { return new CardRow(resultCard(hits[i], cards[i]), keys[i]); });
     m_body->showContent();
 }
 

@@ -1,0 +1,135 @@
+// A card list of thousands of records builds only the cards near the view, and the keyboard,
+// scrolling and lookups by key still reach every record.
+#include "screen_test.h"
+#include "screenshot.h"
+#include "shared/widgets/card_list.h"
+#include "shared/widgets/text_label.h"
+
+#include <QApplication>
+#include <QScrollBar>
+#include <QTest>
+#include <QVBoxLayout>
+
+namespace kesto {
+namespace {
+
+using testing::settle;
+
+class CardListLazyTest : public testing::ScreenTest {
+protected:
+    CardList* showList(int count) {
+        open<QWidget>(QStringLiteral("/dashboard"));
+        QWidget* window = router().view()->window();
+        window->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+        QWidget* page = router().currentPage();
+        auto* list = new CardList(page);
+        if (page->layout())
+            page->layout()->addWidget(list);
+        else
+            list->setGeometry(page->rect());
+        list->show();
+        list->resize(600, 600);
+        keys.clear();
+        for (int i = 0; i < count; ++i) keys << QStringLiteral("k%1").arg(i);
+        list->setRows(keys, [this](int i) {
+            built << i;
+            auto* row = new CardRow(new TextLabel(QStringLiteral("Card %1").arg(i)), keys[i]);
+            row->setAccessibleName(keys[i]);
+            return row;
+        });
+        settle(20);
+        return list;
+    }
+    // Built cards lie top to bottom in record order, none over another.
+    static void expectInOrder(CardList* list, const QStringList& keys) {
+        int lastIndex = -1, lastTop = -1;
+        for (CardRow* r : list->rows()) {
+            const int index = int(keys.indexOf(r->key()));
+            EXPECT_GT(index, lastIndex);
+            EXPECT_GT(r->y(), lastTop) << r->key().toStdString();
+            lastIndex = index;
+            lastTop = r->y();
+        }
+    }
+    QStringList keys;
+    QList<int> built;
+};
+
+TEST_F(CardListLazyTest, BuildsOnlyTheCardsNearTheView) {
+    CardList* list = showList(5000);
+    EXPECT_EQ(list->keys().size(), 5000);
+    EXPECT_GE(built.size(), CardList::firstBuilt);
+    EXPECT_LT(built.size(), 100) << "a screenful and a margin, not every record";
+    EXPECT_EQ(list->rows().size(), built.size());
+    // Room is kept for every record, so the scroll bar spans the whole list.
+    EXPECT_GT(list->verticalScrollBar()->maximum(), 5000 * 20);
+
+    // Scrolled to the end, the last cards are built and placed after the others.
+    list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+    settle(20);
+    ASSERT_TRUE(built.contains(4999));
+    EXPECT_LT(built.size(), 200);
+    CardRow* last = list->row("k4999");
+    ASSERT_NE(last, nullptr);
+    EXPECT_TRUE(last->visibleRegion().boundingRect().isValid()) << "the last card is in view";
+    expectInOrder(list, keys);
+
+    // Half way down, by the scroll bar as a user drags it: cards fill the view, evenly spaced.
+    list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum() / 2);
+    settle(20);
+    int inView = 0;
+    for (CardRow* r : list->rows())
+        if (!r->visibleRegion().isEmpty()) ++inView;
+    EXPECT_GE(inView, 600 / (list->row("k0")->height() + 1));
+    testing::saveScreenshot(*list, QStringLiteral("card_list_lazy_middle"));
+}
+
+TEST_F(CardListLazyTest, KeyboardAndLookupsReachRecordsNotBuiltYet) {
+    CardList* list = showList(3000);
+    // A lookup by key builds that card.
+    ASSERT_FALSE(built.contains(1500));
+    CardRow* middle = list->row("k1500");
+    ASSERT_NE(middle, nullptr);
+    EXPECT_EQ(middle->key(), "k1500");
+    EXPECT_TRUE(built.contains(1500));
+    EXPECT_EQ(list->row("nope"), nullptr);
+
+    // End from the first card goes to the last record, Up to the one before, Home back.
+    list->focusFirst();
+    ASSERT_EQ(QApplication::focusWidget(), list->row("k0"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    EXPECT_EQ(static_cast<CardRow*>(QApplication::focusWidget())->key(), "k2999");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    EXPECT_EQ(static_cast<CardRow*>(QApplication::focusWidget())->key(), "k2998");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home);
+    EXPECT_EQ(static_cast<CardRow*>(QApplication::focusWidget())->key(), "k0");
+    expectInOrder(list, keys);
+
+    // Enter on a card far down opens it.
+    QStringList opened;
+    QObject::connect(list, &CardList::activated, [&](const QString& key) { opened << key; });
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown);
+    const QString paged = static_cast<CardRow*>(QApplication::focusWidget())->key();
+    EXPECT_NE(paged, "k0");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(opened, QStringList{paged});
+}
+
+TEST_F(CardListLazyTest, FocusStaysOnItsRecordWhenTheListIsReplaced) {
+    CardList* list = showList(2000);
+    CardRow* far = list->row("k1200");
+    far->setFocus();
+    ASSERT_TRUE(far->hasFocus());
+    // The same records again (a refresh after a write): the focused record keeps focus.
+    list->setRows(keys, [this](int i) { return new CardRow(new TextLabel(QStringLiteral("Again %1").arg(i)), keys[i]); });
+    settle(20);
+    auto* focused = qobject_cast<CardRow*>(QApplication::focusWidget());
+    ASSERT_NE(focused, nullptr);
+    EXPECT_EQ(focused->key(), "k1200");
+    EXPECT_LT(list->rows().size(), 100);
+}
+
+}  // namespace
+}  // namespace kesto
