@@ -15,6 +15,9 @@
 # folder, so a .cpp that two targets of one folder both compile must not be batched.
 # -DKESTO_UNITY_BUILD=OFF compiles every file on its own.
 option(KESTO_UNITY_BUILD "Compile each target's sources in batches" ON)
+# 8, measured on shared/widgets (44 files): batches of 4 cost 88 s of CPU in all, of 8 67 s,
+# of 16 48 s, while the largest batch (what one edit rebuilds) grows 14 -> 17 -> 24 s, and
+# fewer, longer batches leave cores idle at the end of a build.
 set(KESTO_UNITY_BATCH_SIZE 8 CACHE STRING "Most .cpp files in one unity batch")
 
 function(kesto_unity_build target)
