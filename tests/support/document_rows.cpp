@@ -107,6 +107,8 @@ QString pdfRawText(const QString& pdfPath) {
     return run(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), pdfPath, QStringLiteral("-")});
 }
 
+QString squeeze(QString text) { return text.replace(QRegularExpression("\\s+"), " "); }
+
 QString pdfPageSize(const QString& pdfPath) {
     const QString info = run(QStringLiteral("pdfinfo"), {pdfPath});
     const auto m = QRegularExpression(QStringLiteral("Page size:\\s+([0-9.]+) x ([0-9.]+) pts")).match(info);

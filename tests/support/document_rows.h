@@ -44,6 +44,8 @@ DocumentRows seedDocument(AppDatabase& db, const DocumentSpec& spec = {});
 QString pdfText(const QString& pdfPath, bool layout = true);
 // Text in the order the page draws it (a turned word stays whole).
 QString pdfRawText(const QString& pdfPath);
+// Each run of white space as one space, so a text check ignores the layout's gaps.
+QString squeeze(QString text);
 // Page size "W x H" in points as pdfinfo prints it (rounded to whole points), and the page count.
 QString pdfPageSize(const QString& pdfPath);
 int pdfPageCount(const QString& pdfPath);

@@ -2,9 +2,11 @@
 
 namespace kesto {
 
-namespace {
+namespace query_detail {
 QString quoted(const QString& name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
-}  // namespace
+}  // namespace query_detail
+
+using query_detail::quoted;
 
 Expression Expression::sql(QString fixedSql, SqlParams params) {
     Expression e;

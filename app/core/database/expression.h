@@ -12,6 +12,11 @@
 
 namespace kesto {
 
+namespace query_detail {
+// A schema name as an SQL identifier: "name".
+QString quoted(const QString& name);
+}  // namespace query_detail
+
 class Expression {
 public:
     Expression() = default;

@@ -4,8 +4,6 @@ namespace kesto {
 
 namespace query_detail {
 
-QString quoted(const QString& name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
-
 QString fromName(const TableDescriptor& t) {
     return t.alias() ? quoted(t.entityName()) + QLatin1Char(' ') + quoted(*t.alias()) : quoted(t.entityName());
 }

@@ -21,7 +21,6 @@
 namespace kesto {
 
 namespace query_detail {
-QString quoted(const QString& name);
 QString fromName(const TableDescriptor& t);  // "table" or "table" "alias"
 QString orderClause(const QList<OrderingTerm>& terms, bool qualified, SqlParams& params);
 QString limitClause(std::optional<qint64> limit, std::optional<qint64> offset);

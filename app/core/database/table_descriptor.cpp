@@ -8,8 +8,9 @@
 
 namespace kesto {
 
+using query_detail::quoted;
+
 namespace {
-QString quoted(const QString& name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
 
 QString literal(const SqlValue& v) {
     struct L {

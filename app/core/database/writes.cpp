@@ -6,9 +6,9 @@
 
 namespace kesto {
 
-namespace {
+using query_detail::quoted;
 
-QString quoted(const QString& name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
+namespace {
 
 enum class Kind { Insert, InsertOrIgnore, Upsert };
 

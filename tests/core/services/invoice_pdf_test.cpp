@@ -39,8 +39,6 @@ protected:
     std::unique_ptr<AppDatabase> db;
 };
 
-QString squeeze(QString text) { return text.replace(QRegularExpression("\\s+"), " "); }
-
 // Arabic comes back in presentation forms between embedding marks; compare in the base letters.
 QString plainLetters(const QString& text) {
     return text.normalized(QString::NormalizationForm_KC).remove(QRegularExpression("[\\x{202A}-\\x{202E}]"));

@@ -46,8 +46,6 @@ protected:
     std::unique_ptr<AppDatabase> db;
 };
 
-QString squeeze(QString text) { return text.replace(QRegularExpression("\\s+"), " "); }
-
 // The page as a 300 dpi bitmap, as a scanner would see the printed slip.
 QImage rasterAt300(const QString& pdf) {
     const QString prefix = QFileInfo(pdf).absolutePath() + "/" + QFileInfo(pdf).completeBaseName() + "_300dpi";

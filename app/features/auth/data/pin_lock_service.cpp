@@ -14,7 +14,7 @@
 namespace kesto {
 namespace {
 
-qint64 nowMs() { return Platform::clock().now().toMSecsSinceEpoch(); }
+qint64 clockNowMs() { return Platform::clock().now().toMSecsSinceEpoch(); }
 qint64 monotonicMs() { return Platform::clock().monotonicMs(); }
 
 struct FailureRecord {
@@ -73,7 +73,7 @@ QCoro::Task<> clearRecord(SecureStore* store) {
 
 // Starts a wait of `waitMs` from now on both clocks.
 QCoro::Task<> startWait(SecureStore* store, qint64 waitMs) {
-    const QString until = QString::number(nowMs() + waitMs);
+    const QString until = QString::number(clockNowMs() + waitMs);
     const qint64 end = monotonicMs() + waitMs;
     QFuture<void> writing = store->write(PinLockService::lockedUntilKey, until);
     co_await writing;
@@ -87,7 +87,7 @@ QCoro::Task<> startWait(SecureStore* store, qint64 waitMs) {
 // one full wait from now instead of locking the user out for good.
 QCoro::Task<qint64> remaining(SecureStore* store, const FailureRecord& record) {
     if (record.lockedUntilText.isEmpty()) co_return 0;
-    const qint64 now = nowMs();
+    const qint64 now = clockNowMs();
     const qint64 longest = PinLockService::waitAfter(record.failedAttempts);
     if (const std::optional<qint64> end = knownEnd(store, record.lockedUntilText)) {
         const qint64 left = std::min(*end - monotonicMs(), longest);

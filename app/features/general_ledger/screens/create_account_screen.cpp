@@ -20,8 +20,8 @@
 namespace kesto {
 
 namespace {
-const QStringList kTypes{QStringLiteral("asset"), QStringLiteral("liability"), QStringLiteral("equity"),
-                         QStringLiteral("income"), QStringLiteral("expense")};
+const QStringList kAccountTypes{QStringLiteral("asset"), QStringLiteral("liability"), QStringLiteral("equity"),
+                                QStringLiteral("income"), QStringLiteral("expense")};
 }
 
 CreateAccountScreen::CreateAccountScreen(CellContainer& cells, QWidget* parent) : FormScreen(cells, parent) {
@@ -32,7 +32,7 @@ CreateAccountScreen::CreateAccountScreen(CellContainer& cells, QWidget* parent) 
     m_name->lineEdit()->setObjectName(QStringLiteral("accountNameField"));
     m_type = addField(new ComboField({}));
     m_type->comboBox()->setObjectName(QStringLiteral("accountTypeField"));
-    for (const QString& type : kTypes) m_type->addItem(QString(), type);
+    for (const QString& type : kAccountTypes) m_type->addItem(QString(), type);
     connect(m_type->comboBox(), &QComboBox::activated, this,
             [this](int index) { m_selectedType = m_type->comboBox()->itemData(index).toString(); });
 

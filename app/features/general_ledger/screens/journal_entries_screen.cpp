@@ -34,7 +34,7 @@ const QColor kRed(0xFFF44336);
 const QColor kBlue(0xFF2196F3);
 constexpr int kCardRadius = 16;
 constexpr int kBatch = 25;  // cards built per step as the list scrolls
-constexpr int kListMaxWidth = 980;
+constexpr int kJournalListMaxWidth = 980;
 
 // The card's inside: a strip tinted with the accent along the rounded top, then the body.
 class EntryCardBody : public QWidget {
@@ -163,7 +163,7 @@ void JournalEntriesScreen::render() {
             auto* centre = new QHBoxLayout(page);
             centre->setContentsMargins(0, 0, 0, 0);
             auto* list = new QWidget;
-            list->setMaximumWidth(kListMaxWidth);
+            list->setMaximumWidth(kJournalListMaxWidth);
             m_cards = new QVBoxLayout(list);
             m_cards->setContentsMargins(0, 0, 0, 18);
             m_cards->setSpacing(0);

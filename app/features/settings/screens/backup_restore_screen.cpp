@@ -9,6 +9,7 @@
 #include "core/state/current_company.h"
 #include "core/theme/neumorphic_theme.h"
 #include "core/utils/app_exception.h"
+#include "core/utils/started_future.h"
 #include "features/auth/data/account_providers.h"
 #include "features/settings/widgets/icon_card.h"
 #include "shared/widgets/badges.h"
@@ -38,15 +39,6 @@ QColor darkBlue() { return NeumorphicTheme::colors().brand.darker(160); }
 // The dark blue()'s icons are lost on the dark surface; there they take the brand blue().
 QColor darkBlueIcon() { return NeumorphicTheme::isDark() ? NeumorphicTheme::colors().brand : darkBlue(); }
 QColor teal() { return NeumorphicTheme::swatch(NeumorphicTheme::Swatch::Teal); }
-
-template <typename T>
-QFuture<T> started(const std::function<QFuture<T>()>& start) {
-    try {
-        return start();
-    } catch (...) {
-        return QtFuture::makeExceptionalFuture<T>(std::current_exception());
-    }
-}
 
 int percent(qint64 done, qint64 total) { return total > 0 ? int(done * 100 / total) : 100; }
 
@@ -141,7 +133,7 @@ void BackupRestoreScreen::handleExport() {
     const auto progress = [self](qint64 done, qint64 total) {
         if (self) self->showProgress(tx("backup_progress_writing").arg(percent(done, total)));
     };
-    started<std::optional<QString>>([db, progress] { return BackupService::exportBackup(*db, progress); })
+    startedFuture<std::optional<QString>>([db, progress] { return BackupService::exportBackup(*db, progress); })
         .then(QCoreApplication::instance(), [self](QFuture<std::optional<QString>> done) {
             if (!self) return;  // the file is written all the same
             self->setBusy(false);
@@ -173,7 +165,7 @@ void BackupRestoreScreen::importConfirmed() {
         if (!self) return;
         self->showProgress(done < total ? tx("backup_progress_reading").arg(percent(done, total)) : tx("backup_progress_checking"));
     };
-    started<bool>([db, progress] { return BackupService::importBackup(*db, progress); })
+    startedFuture<bool>([db, progress] { return BackupService::importBackup(*db, progress); })
         .then(QCoreApplication::instance(), [self](QFuture<bool> done) {
             bool restored = false;
             try {
@@ -199,7 +191,7 @@ void BackupRestoreScreen::handleCloudBackup() {
     setBusy(true);
     QPointer<BackupRestoreScreen> self(this);
     CellContainer* cells = &m_cells;
-    started<SyncResult>([cells] { return cells->read(cloudSyncServiceProvider)->syncNow(); })
+    startedFuture<SyncResult>([cells] { return cells->read(cloudSyncServiceProvider)->syncNow(); })
         .then(QCoreApplication::instance(), [self](QFuture<SyncResult> done) {
             if (!self) return;
             self->setBusy(false);
@@ -227,7 +219,7 @@ void BackupRestoreScreen::cloudRestoreConfirmed() {
     QPointer<BackupRestoreScreen> self(this);
     CellContainer* cells = &m_cells;
     QPointer<CellContainer> alive(cells);
-    started<SyncResult>([cells] { return cells->read(cloudSyncServiceProvider)->syncNow(true); })
+    startedFuture<SyncResult>([cells] { return cells->read(cloudSyncServiceProvider)->syncNow(true); })
         .then(QCoreApplication::instance(), [self, alive](QFuture<SyncResult> done) {
             // The pulled books replace what the screens show, whether or not this page is still up.
             if (alive) {

@@ -9,6 +9,7 @@
 #include "core/theme/neumorphic_box.h"
 #include "core/theme/neumorphic_theme.h"
 #include "core/utils/app_exception.h"
+#include "core/utils/started_future.h"
 #include "features/auth/data/account_providers.h"
 #include "features/settings/widgets/icon_card.h"
 #include "shared/widgets/badges.h"
@@ -36,7 +37,7 @@ namespace kesto {
 namespace {
 
 QColor green() { return NeumorphicTheme::swatch(NeumorphicTheme::Swatch::DeepGreen); }
-QColor blue() { return NeumorphicTheme::colors().brand; }
+QColor brandBlue() { return NeumorphicTheme::colors().brand; }
 QColor red() { return NeumorphicTheme::swatch(NeumorphicTheme::Swatch::DeepRed); }
 const QString bullets = QStringLiteral("\u2022\u2022\u2022\u2022\u2022\u2022\u2022\u2022");
 
@@ -73,15 +74,6 @@ QWidget* inset(AppIcon icon, QWidget* value, std::initializer_list<QWidget*> but
     return box;
 }
 
-template <typename T>
-QFuture<T> started(const std::function<QFuture<T>()>& start) {
-    try {
-        return start();
-    } catch (...) {
-        return QtFuture::makeExceptionalFuture<T>(std::current_exception());
-    }
-}
-
 }  // namespace
 
 QString CloudSyncScreen::lastSyncLabel(const std::optional<QString>& stored, bool signedIn) {
@@ -107,7 +99,7 @@ CloudSyncScreen::CloudSyncScreen(CellContainer& cells, QWidget* parent) : QWidge
     auto* noneText = new TextLabel(tx("sync_no_business"), 16, QFont::DemiBold, TextLabel::Tone::Primary, m_noCompany);
     noneText->setAlignment(Qt::AlignCenter);
     none->addWidget(noneText);
-    auto* reload = new ColorButton(tx("sync_reload_business"), blue(), m_noCompany);
+    auto* reload = new ColorButton(tx("sync_reload_business"), brandBlue(), m_noCompany);
     reload->setObjectName(QStringLiteral("reloadBusiness"));
     reload->setLeadingIcon(AppIcon::Sync);
     m_reload = reload;
@@ -139,7 +131,7 @@ CloudSyncScreen::CloudSyncScreen(CellContainer& cells, QWidget* parent) : QWidge
     banner->addWidget(m_bannerUrl);
     column->addWidget(m_banner);
 
-    auto* card = new IconCard(AppIcon::Briefcase, blue(), {}, {}, 36);
+    auto* card = new IconCard(AppIcon::Briefcase, brandBlue(), {}, {}, 36);
     m_credentials = card;
     QVBoxLayout* cardColumn = card->body();
     cardColumn->setSpacing(10);
@@ -183,7 +175,7 @@ CloudSyncScreen::CloudSyncScreen(CellContainer& cells, QWidget* parent) : QWidge
     cardColumn->addLayout(last);
     column->addWidget(card);
 
-    m_main = new ColorButton({}, blue(), page);
+    m_main = new ColorButton({}, brandBlue(), page);
     m_main->setObjectName(QStringLiteral("mainSyncButton"));
     m_main->setLeadingIcon(AppIcon::Sync);
     column->addWidget(m_main);
@@ -201,14 +193,14 @@ CloudSyncScreen::CloudSyncScreen(CellContainer& cells, QWidget* parent) : QWidge
     m_disconnect = disconnect;
     column->addWidget(disconnect, 0, Qt::AlignHCenter);
 
-    auto* help = new IconCard(AppIcon::Help, blue(), tx("sync_help_title"), {}, 32);
+    auto* help = new IconCard(AppIcon::Help, brandBlue(), tx("sync_help_title"), {}, 32);
     QVBoxLayout* helpColumn = help->body();
     helpColumn->setSpacing(10);
     const char* steps[] = {"sync_step1", "sync_step2", "sync_step3", "sync_step4"};
     for (int i = 0; i < 4; ++i) {
         auto* row = new QHBoxLayout;
         row->setSpacing(10);
-        auto* number = new Chip(QString::number(i + 1), blue(), help);
+        auto* number = new Chip(QString::number(i + 1), brandBlue(), help);
         number->setFilled(true);
         number->setFixedSize(24, 24);
         row->addWidget(number, 0, Qt::AlignTop);
@@ -353,7 +345,7 @@ void CloudSyncScreen::statusChanged() {
 
 void CloudSyncScreen::render() {
     m_bannerTitle->setText(m_signedIn ? tx("sync_active") : tx("sync_connect"));
-    m_banner->setStyleSheet(QStringLiteral("QWidget#statusBanner { background: %1; border-radius: 16px; }").arg((m_signedIn ? green() : blue()).name()));
+    m_banner->setStyleSheet(QStringLiteral("QWidget#statusBanner { background: %1; border-radius: 16px; }").arg((m_signedIn ? green() : brandBlue()).name()));
     m_credentials->setTitle(m_signedIn ? tx("sync_credentials_title") : tx("sync_setup_title"));
     m_emailEdit->setVisible(!m_signedIn);
     m_passwordEdit->setVisible(!m_signedIn);
@@ -404,7 +396,7 @@ void CloudSyncScreen::handleMobileConnect(const Company& company, const QString&
     }
     setBusy(true, tx("sync_connecting"));
     CellContainer* cells = &m_cells;
-    finish(started<SyncResult>([cells, company, email, password] {
+    finish(startedFuture<SyncResult>([cells, company, email, password] {
         return cells->read(cloudSyncServiceProvider)->connectProMobile(company, email, password);
     }));
 }
@@ -412,7 +404,7 @@ void CloudSyncScreen::handleMobileConnect(const Company& company, const QString&
 void CloudSyncScreen::handleSyncNow() {
     setBusy(true, tx("sync_syncing"));
     CellContainer* cells = &m_cells;
-    finish(started<SyncResult>([cells] { return cells->read(cloudSyncServiceProvider)->syncNow(); }));
+    finish(startedFuture<SyncResult>([cells] { return cells->read(cloudSyncServiceProvider)->syncNow(); }));
 }
 
 void CloudSyncScreen::invalidateAll() {
@@ -447,7 +439,7 @@ void CloudSyncScreen::handleDisconnect() {
                     if (!yes || !self) return;
                     self->setBusy(true);
                     CellContainer* cells = &self->m_cells;
-                    started<void>([cells] { return cells->read(cloudSyncServiceProvider)->logout(); })
+                    startedFuture<void>([cells] { return cells->read(cloudSyncServiceProvider)->logout(); })
                         .then(QCoreApplication::instance(), [self](QFuture<void> done) {
                             if (!self) return;
                             self->setBusy(false);
