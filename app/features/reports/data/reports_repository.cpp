@@ -343,11 +343,14 @@ InventoryReport ReportsRepository::getInventoryReport(Connection& c, const QStri
     enum LineColumn {
         ProductId, InvoiceDate, InvoiceNumber, CustomerName, Quantity, UnitPrice, LineTotal, Code, Name, Unit, Type, LineRow
     };
+    // One flat list rather than one per product: a list per product grows in many small steps.
     struct Read {
+        qsizetype product;  // index in report.products
         qint64 row;
         InventorySaleLine sale;
     };
-    QList<QList<Read>> lines;  // per product, as report.products
+    QList<Read> lines;
+    lines.reserve(1024);
     QHash<QByteArray, qsizetype> indexOf;
     RepeatedText date, invoiceNumber, customer;
     c.forEachRow(
@@ -367,29 +370,30 @@ InventoryReport ReportsRepository::getInventoryReport(Connection& c, const QStri
                 it = indexOf.insert(productId.toByteArray(), report.products.size());
                 report.products.append({r.text(ProductId), r.text(Code), r.text(Name), r.text(Unit), r.text(Type), 0.0,
                                         0.0, {}});
-                lines.append(QList<Read>());
             }
-            lines[*it].append({r.integer(LineRow),
+            lines.append({*it, r.integer(LineRow),
                                {date(r.bytes(InvoiceDate)), invoiceNumber(r.bytes(InvoiceNumber)),
                                 r.isNull(CustomerName) ? QStringLiteral("Unknown") : customer(r.bytes(CustomerName)),
                                 r.number(Quantity), r.number(UnitPrice), r.number(LineTotal)}});
         });
     // Per product: the lines in the table's order (summed in it), then by date, a date's
     // lines in that order. Products are first met at their earliest line.
+    std::sort(lines.begin(), lines.end(),
+              [](const Read& a, const Read& b) { return a.product != b.product ? a.product < b.product : a.row < b.row; });
     QList<qint64> firstLine(report.products.size());
-    for (qsizetype i = 0; i < report.products.size(); ++i) {
-        QList<Read>& read = lines[i];
-        std::sort(read.begin(), read.end(), [](const Read& a, const Read& b) { return a.row < b.row; });
-        firstLine[i] = read.first().row;
+    for (auto from = lines.begin(); from != lines.end();) {
+        const qsizetype i = from->product;
+        const auto to = std::find_if(from, lines.end(), [i](const Read& r) { return r.product != i; });
+        firstLine[i] = from->row;
         ProductSalesReport& p = report.products[i];
-        for (const Read& r : read) {
-            p.totalQuantity += r.sale.quantity;
-            p.totalAmount += r.sale.lineTotal;
+        for (auto r = from; r != to; ++r) {
+            p.totalQuantity += r->sale.quantity;
+            p.totalAmount += r->sale.lineTotal;
         }
-        std::stable_sort(read.begin(), read.end(),
-                         [](const Read& a, const Read& b) { return a.sale.invoiceDate < b.sale.invoiceDate; });
-        p.sales.reserve(read.size());
-        for (Read& r : read) p.sales.append(std::move(r.sale));
+        std::stable_sort(from, to, [](const Read& a, const Read& b) { return a.sale.invoiceDate < b.sale.invoiceDate; });
+        p.sales.reserve(to - from);
+        for (auto r = from; r != to; ++r) p.sales.append(std::move(r->sale));
+        from = to;
     }
     sortByNameBytes(report.products, firstLine);
     for (const ProductSalesReport& p : report.products) report.totalSales += p.totalAmount;
