@@ -337,11 +337,12 @@ InventoryReport ReportsRepository::getInventoryReport(Connection& c, const QStri
     // Lines of products that are not (or no longer) the company's drop out with the join.
     // The lines are stepped through, not collected: a range can hold tens of thousands. The
     // product's columns are read at its first line only, and an invoice's date, number and
-    // customer, which repeat on each of its lines, are decoded once. The lines come in the
+    // customer at its first line. The lines come in the
     // join's order; their own order (the table's, by row id) is restored per product below,
     // which costs less than having SQLite sort every joined row.
     enum LineColumn {
-        ProductId, InvoiceDate, InvoiceNumber, CustomerName, Quantity, UnitPrice, LineTotal, Code, Name, Unit, Type, LineRow
+        ProductId, InvoiceDate, InvoiceNumber, CustomerName, Quantity, UnitPrice, LineTotal, Code, Name, Unit, Type, LineRow,
+        ProductRow, InvoiceRow
     };
     // One flat list rather than one per product: a list per product grows in many small steps.
     struct Read {
@@ -351,11 +352,15 @@ InventoryReport ReportsRepository::getInventoryReport(Connection& c, const QStri
     };
     QList<Read> lines;
     lines.reserve(1024);
-    QHash<QByteArray, qsizetype> indexOf;
-    RepeatedText date, invoiceNumber, customer;
+    QHash<qint64, qsizetype> indexOf;  // by the product's row id: a number hashes faster than its text id
+    // The invoice of the previous line: its lines come together, so its texts are read once.
+    qint64 invoiceRow = -1;
+    QString invoiceNumber, customerName;
+    QString invoiceDate;
+    RepeatedText date, customer;  // many invoices share a day, and a customer
     c.forEachRow(
         QStringLiteral("SELECT l.product_id, i.invoice_date, i.invoice_number, cu.name, l.quantity, l.unit_price, "
-                       "l.line_total, p.code, p.name, p.unit, p.type, l.rowid "
+                       "l.line_total, p.code, p.name, p.unit, p.type, l.rowid, p.rowid, i.rowid "
                        "FROM invoice_lines l "
                        "JOIN invoices i ON i.id = l.invoice_id "
                        "JOIN products p ON p.id = l.product_id AND p.company_id = i.company_id "
@@ -363,18 +368,22 @@ InventoryReport ReportsRepository::getInventoryReport(Connection& c, const QStri
                        "WHERE i.company_id = ? AND i.invoice_date BETWEEN ? AND ? "
                        "AND i.status NOT IN ('draft', 'cancelled') AND l.product_id <> ''"),
         {bound(companyId), bound(fromDate), bound(toDate)}, [&](const QueryRow& r) {
-            const QByteArrayView productId = r.bytes(ProductId);
-            // Looked up without a copy of the bytes; copied once per product.
-            auto it = indexOf.constFind(QByteArray::fromRawData(productId.data(), productId.size()));
+            const qint64 productRow = r.integer(ProductRow);
+            auto it = indexOf.constFind(productRow);
             if (it == indexOf.constEnd()) {
-                it = indexOf.insert(productId.toByteArray(), report.products.size());
+                it = indexOf.insert(productRow, report.products.size());
                 report.products.append({r.text(ProductId), r.text(Code), r.text(Name), r.text(Unit), r.text(Type), 0.0,
                                         0.0, {}});
             }
+            if (const qint64 row = r.integer(InvoiceRow); row != invoiceRow) {
+                invoiceRow = row;
+                invoiceDate = date(r.bytes(InvoiceDate));
+                invoiceNumber = r.text(InvoiceNumber);
+                customerName = r.isNull(CustomerName) ? QStringLiteral("Unknown") : customer(r.bytes(CustomerName));
+            }
             lines.append({*it, r.integer(LineRow),
-                               {date(r.bytes(InvoiceDate)), invoiceNumber(r.bytes(InvoiceNumber)),
-                                r.isNull(CustomerName) ? QStringLiteral("Unknown") : customer(r.bytes(CustomerName)),
-                                r.number(Quantity), r.number(UnitPrice), r.number(LineTotal)}});
+                          {invoiceDate, invoiceNumber, customerName, r.number(Quantity), r.number(UnitPrice),
+                           r.number(LineTotal)}});
         });
     // Per product: the lines in the table's order (summed in it), then by date, a date's
     // lines in that order. Products are first met at their earliest line.
