@@ -1,4 +1,5 @@
 #include "shared/widgets/desktop_sidebar.h"
+#include "shared/widgets/divider.h"
 
 #include "core/localization/app_localization.h"
 #include "core/platform/platform.h"
@@ -336,20 +337,6 @@ private:
     QColor m_color;
 };
 
-class Divider : public QWidget {
-public:
-    explicit Divider(QWidget* parent, int inset = 0) : QWidget(parent), m_inset(inset) { setFixedHeight(1); }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.fillRect(rect().adjusted(m_inset, 0, -m_inset, 0), withAlpha(NeumorphicTheme::colors().textSecondary, 0.18));
-    }
-
-private:
-    int m_inset;
-};
-
 // The company chip: storefront and name on a faint brand tint.
 class CompanyChip : public QWidget {
 public:
@@ -499,7 +486,8 @@ void DesktopSidebar::buildGroups(QVBoxLayout* column) {
 
         m_groupTitles << title;
         groups->addWidget(title);
-        auto* divider = new Divider(list, 18);
+        auto* divider = new Divider(list);
+        divider->setInset(18);
         m_groupDividers << divider;
         auto* dividerRow = new QWidget(list);
         auto* dl = new QVBoxLayout(dividerRow);

@@ -14,7 +14,7 @@ Divider::Divider(QWidget* parent) : QWidget(parent) {
 void Divider::paintEvent(QPaintEvent*) {
     QColor line = NeumorphicTheme::colors().textSecondary;
     line.setAlphaF(0.25);
-    QPainter(this).fillRect(rect(), line);
+    QPainter(this).fillRect(rect().adjusted(m_inset, 0, -m_inset, 0), line);
 }
 
 }  // namespace kesto

@@ -9,9 +9,17 @@ class Divider : public QWidget {
     Q_OBJECT
 public:
     explicit Divider(QWidget* parent = nullptr);
+    // Space left free at both ends of the line.
+    void setInset(int pixels) {
+        m_inset = pixels;
+        update();
+    }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    int m_inset = 0;
 };
 
 }  // namespace kesto

@@ -171,7 +171,6 @@ QWidget* AccountsListScreen::buildChart() {
     auto* rows = new QVBoxLayout(list);
     rows->setContentsMargins(0, 0, 0, 18);
     rows->setSpacing(0);  // the boxes' shadow bands already keep them apart
-    const auto& c = NeumorphicTheme::colors();
     for (int i = 0; i < 5; ++i) {
         if (groups[i].isEmpty()) continue;
         auto* heading = new TextLabel(typeLabel(kTypes[i]), 13, QFont::Bold, TextLabel::Tone::Secondary);
@@ -189,7 +188,6 @@ QWidget* AccountsListScreen::buildChart() {
 
 QWidget* AccountsListScreen::buildAccountTile(const AccountWithBalance& row) {
     const Account& account = row.account;
-    const auto& c = NeumorphicTheme::colors();
     const QString currency = (*m_company.valueOrNull())->baseCurrency();
     auto* inner = new QWidget;
     auto* line = new QHBoxLayout(inner);

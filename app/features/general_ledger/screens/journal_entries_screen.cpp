@@ -10,6 +10,7 @@
 #include "core/theme/neumorphic_theme.h"
 #include "features/general_ledger/data/accounts_repository.h"
 #include "shared/widgets/account_picker.h"
+#include "shared/widgets/divider.h"
 #include "core/utils/currency_utils.h"
 #include "features/general_ledger/data/general_ledger_providers.h"
 #include "features/general_ledger/widgets/ledger_widgets.h"
@@ -60,17 +61,6 @@ protected:
 private:
     QColor m_accent;
     QWidget* m_strip;
-};
-
-class Divider : public QWidget {
-public:
-    Divider() { setFixedHeight(1); }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.fillRect(rect(), withAlpha(NeumorphicTheme::colors().textSecondary, 0.2));
-    }
 };
 
 }  // namespace
@@ -188,7 +178,6 @@ void JournalEntriesScreen::showMore() {
 }
 
 QWidget* JournalEntriesScreen::buildEntryCard(const JournalEntry& entry) {
-    const auto& c = NeumorphicTheme::colors();
     const QColor accent = accentOf(entry);
     const bool dark = NeumorphicTheme::isDark();
     const QColor accentInk = dark ? accent.lighter(120) : accent.darker(108);
