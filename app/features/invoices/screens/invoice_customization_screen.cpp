@@ -1,5 +1,7 @@
 #include "features/invoices/screens/invoice_customization_screen.h"
 
+#include "shared/widgets/color_button.h"
+
 #include "core/database/app_database.h"
 #include "core/localization/app_localization.h"
 #include "core/routing/app_routes.h"
@@ -20,7 +22,6 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QScrollArea>
 #include <QTextDocument>
 #include <QTimer>
@@ -63,62 +64,6 @@ protected:
         p.drawLine(QPointF(c.x() - s * 7, c.y()), QPointF(c.x() - s * 1, c.y() - 6));
         p.drawLine(QPointF(c.x() - s * 7, c.y()), QPointF(c.x() - s * 1, c.y() + 6));
     }
-};
-
-// Full-width filled button that shows a turning white arc instead of its text while busy.
-class SaveButton : public QPushButton {
-public:
-    explicit SaveButton(QWidget* parent) : QPushButton(parent) {
-        setObjectName(QStringLiteral("saveButton"));
-        setMinimumHeight(52);
-        setCursor(Qt::PointingHandCursor);
-        m_timer.setInterval(16);
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            m_angle = (m_angle + 8) % 360;
-            update();
-        });
-    }
-    void setBusy(bool busy) {
-        m_busy = busy;
-        busy ? m_timer.start() : m_timer.stop();
-        update();
-    }
-    bool busy() const { return m_busy; }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QColor fill = brand();
-        if (!isEnabled() && !m_busy) fill.setAlpha(110);
-        else if (isDown()) fill = fill.darker(115);
-        else if (underMouse()) fill = fill.lighter(108);
-        p.setPen(Qt::NoPen);
-        p.setBrush(fill);
-        p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 16, 16);
-        if (m_busy) {
-            const QRectF arc(rect().center().x() - 11, rect().center().y() - 11, 22, 22);
-            p.setPen(QPen(Qt::white, 2.6, Qt::SolidLine, Qt::RoundCap));
-            p.drawArc(arc, -m_angle * 16, 270 * 16);
-            return;
-        }
-        QFont f = font();
-        f.setBold(true);
-        f.setPixelSize(16);
-        p.setFont(f);
-        p.setPen(Qt::white);
-        p.drawText(rect(), Qt::AlignCenter, text());
-        if (hasFocus()) {
-            p.setPen(QPen(QColor(255, 255, 255, 160), 1, Qt::DashLine));
-            p.setBrush(Qt::NoBrush);
-            p.drawRoundedRect(QRectF(rect()).adjusted(4, 4, -4, -4), 13, 13);
-        }
-    }
-
-private:
-    QTimer m_timer;
-    int m_angle = 0;
-    bool m_busy = false;
 };
 
 }  // namespace
@@ -166,10 +111,11 @@ InvoiceCustomizationScreen::InvoiceCustomizationScreen(CellContainer& cells, QWi
     list->addWidget(buildField(m_footer, m_footerLabel));
     list->addSpacing(28);
 
-    m_save = new SaveButton(content);
+    m_save = new ColorButton(tx("save"), brand(), content);
+    m_save->setObjectName(QStringLiteral("saveButton"));
     // Until the company has loaded, a save would write the still empty fields over it.
     m_save->setEnabled(false);
-    connect(m_save, &QPushButton::clicked, this, [this] {
+    connect(m_save, &ColorButton::clicked, this, [this] {
         if (!m_saving && m_companyLoaded) save();
     });
     list->addWidget(m_save);
@@ -294,7 +240,7 @@ void InvoiceCustomizationScreen::goBack() {
 
 void InvoiceCustomizationScreen::setSaving(bool saving) {
     m_saving = saving;
-    static_cast<SaveButton*>(m_save)->setBusy(saving);
+    m_save->setBusy(saving);
     m_save->setEnabled(!saving && m_companyLoaded);
 }
 

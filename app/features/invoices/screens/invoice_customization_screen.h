@@ -9,11 +9,11 @@
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
-class QPushButton;
 
 namespace kesto {
 
 class CellContainer;
+class ColorButton;
 class CellSubscription;
 class TemplateGrid;
 
@@ -27,7 +27,7 @@ public:
     QLineEdit* invoicePrefixField() const { return m_invoicePrefix; }
     QLineEdit* billPrefixField() const { return m_billPrefix; }
     QPlainTextEdit* footerField() const { return m_footer; }
-    QPushButton* saveButton() const { return m_save; }
+    ColorButton* saveButton() const { return m_save; }
     bool isSaving() const { return m_saving; }
 
 protected:
@@ -56,7 +56,7 @@ private:
     QLineEdit* m_invoicePrefix = nullptr;
     QLineEdit* m_billPrefix = nullptr;
     QPlainTextEdit* m_footer = nullptr;
-    QPushButton* m_save = nullptr;
+    ColorButton* m_save = nullptr;
 };
 
 }  // namespace kesto
