@@ -149,34 +149,26 @@ public:
 
     QList<CardRow*> rows;   // one per record; nullptr until built
     QList<int> tops;        // where each record's card starts, from the last place()
-    QList<QPair<int, QWidget*>> headings;
+    QList<QPair<int, QWidget*>> headings;  // by the index they stand before, in order
     int bottomPadding = 0;
     int estimate = 0;       // height of a card not built yet
 
     int heightOf(int i) const { return rows[i] ? rows[i]->sizeHint().height() : estimate; }
     bool skipped(int i) const { return rows[i] && rows[i]->isHidden(); }
 
-    // Calls f(index, heading) for the headings in index order, alongside the records.
-    QList<QPair<int, QWidget*>> sortedHeadings() const {
-        QList<QPair<int, QWidget*>> sorted = headings;
-        std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-        return sorted;
-    }
-
     QSize sizeHint() const override { return {0, m_height}; }
     QSize minimumSizeHint() const override { return {0, m_height}; }
 
     void place() {
-        const auto sorted = sortedHeadings();
         qsizetype next = 0;
         int y = 0;
         bool afterCard = false;
         tops.resize(rows.size());
         for (int i = 0; i <= rows.size(); ++i) {
-            for (; next < sorted.size() && sorted[next].first <= i; ++next) {
-                if (sorted[next].first < i) continue;  // past the end: never placed
+            for (; next < headings.size() && headings[next].first <= i; ++next) {
+                if (headings[next].first < i) continue;  // a negative index: not placed
                 // A heading takes its full height below the last card's shadow band.
-                QWidget* h = sorted[next].second;
+                QWidget* h = headings[next].second;
                 if (afterCard) y += overlap;
                 const int hh = h->sizeHint().height();
                 h->setGeometry(0, y, width(), hh);
@@ -235,13 +227,14 @@ void CardList::setRows(const QStringList& keys, CardMaker make, const QList<Head
 void CardList::replace(const QStringList& keys, CardMaker make, const QList<Heading>& headings) {
     // Hiding the old cards must not re-place the column once per card.
     const bool wasBuilding = std::exchange(m_building, true);
-    for (const Heading& h : m_headings) {
+    for (const Heading& h : std::as_const(m_body->headings)) {
         h.second->hide();
         h.second->deleteLater();
     }
-    m_headings = headings;
     m_body->headings = headings;
-    for (const Heading& h : m_headings) {
+    std::stable_sort(m_body->headings.begin(), m_body->headings.end(),
+                     [](const Heading& a, const Heading& b) { return a.first < b.first; });
+    for (const Heading& h : std::as_const(m_body->headings)) {
         h.second->setParent(m_body);
         h.second->show();
     }
@@ -289,10 +282,11 @@ void CardList::buildNearView() {
     // Built cards can turn out shorter than they stood in at, which brings more into view.
     for (int pass = 0; pass < 4; ++pass) {
         bool built = false;
-        for (int i = 0; i < m_body->rows.size(); ++i) {
-            if (m_body->tops.value(i) > bottom) break;
-            const int end = i + 1 < m_body->tops.size() ? m_body->tops[i + 1] : m_body->tops.value(i) + m_body->estimate;
-            if (end < top || m_body->rows[i]) continue;
+        const QList<int>& tops = m_body->tops;
+        // The first record whose card ends below `top` (the tops only grow down the list).
+        const int first = std::max(0, int(std::upper_bound(tops.begin(), tops.end(), top) - tops.begin()) - 1);
+        for (int i = first; i < m_body->rows.size() && tops.value(i) <= bottom; ++i) {
+            if (m_body->rows[i]) continue;
             build(i);
             built = true;
         }
@@ -352,8 +346,12 @@ void CardList::setBottomPadding(int pixels) {
 
 CardRow* CardList::row(const QString& key) {
     const int at = int(m_keys.indexOf(key));
-    if (at < 0) return nullptr;
-    CardRow* r = build(at);
+    return at < 0 ? nullptr : placed(at);
+}
+
+CardRow* CardList::placed(int index) {
+    if (CardRow* r = m_body->rows[index]) return r;
+    CardRow* r = build(index);
     m_body->place();
     return r;
 }
@@ -368,8 +366,7 @@ void CardList::moveFocus(int from, int to) {
     // A card that was swiped away is hidden: pass over it (only built cards can be).
     while (to >= 0 && to < count && m_body->skipped(to)) to += step;
     if (to < 0 || to >= count || to == from) return;
-    CardRow* target = build(to);
-    m_body->place();
+    CardRow* target = placed(to);
     target->setFocus(from < 0 ? Qt::TabFocusReason : Qt::OtherFocusReason);
     ensureWidgetVisible(target, 0, 0);
 }

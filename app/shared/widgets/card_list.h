@@ -125,6 +125,8 @@ private:
     void askToDelete(CardRow* row);
     void replace(const QStringList& keys, CardMaker make, const QList<Heading>& headings);
     CardRow* build(int index);
+    // The card of record `index`, built and the column placed again if it was not yet.
+    CardRow* placed(int index);
     // Builds the cards that lie in or near the visible part of the list.
     void buildNearView();
     CardColumn* m_body;
@@ -133,7 +135,6 @@ private:
     QString m_deleteConfirm;
     QStringList m_keys;
     CardMaker m_make;
-    QList<Heading> m_headings;
     bool m_building = false;
 };
 
