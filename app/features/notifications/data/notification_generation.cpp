@@ -229,12 +229,10 @@ QString plainNumberText(double value) { return formatReal(value); }
 namespace {
 // "yyyy-MM-ddTHH:mm:ss.zzz", the form this program stores local stamps in.
 bool storedLocalForm(const QString& s) {
-    if (s.size() != 23) return false;
-    for (int i = 0; i < 23; ++i) {
-        const QChar c = s[i];
-        const bool ok = i == 4 || i == 7 ? c == u'-' : i == 10 ? c == u'T' : i == 13 || i == 16 ? c == u':' : i == 19 ? c == u'.' : c.isDigit();
-        if (!ok) return false;
-    }
+    static constexpr char shape[] = "0000-00-00T00:00:00.000";  // '0' stands for any digit
+    if (s.size() != qsizetype(sizeof shape) - 1) return false;
+    for (qsizetype i = 0; i < s.size(); ++i)
+        if (shape[i] == '0' ? !s[i].isDigit() : s[i] != QLatin1Char(shape[i])) return false;
     return true;
 }
 }  // namespace

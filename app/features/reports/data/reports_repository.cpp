@@ -335,11 +335,11 @@ InventoryReport ReportsRepository::getInventoryReport(Connection& c, const QStri
 
     // One join instead of a list of invoice ids, so any number of invoices fits one statement.
     // Lines of products that are not (or no longer) the company's drop out with the join.
-    // The lines are stepped through, not collected: a range can hold tens of thousands. The
+    // The lines are stepped through, not collected: a range can hold tens of thousands. A
     // product's columns are read at its first line only, and an invoice's date, number and
-    // customer at its first line. The lines come in the
-    // join's order; their own order (the table's, by row id) is restored per product below,
-    // which costs less than having SQLite sort every joined row.
+    // customer at its first line. The lines come in the join's order; their own order (the
+    // table's, by row id) is restored per product below, which costs less than having SQLite
+    // sort every joined row.
     enum LineColumn {
         ProductId, InvoiceDate, InvoiceNumber, CustomerName, Quantity, UnitPrice, LineTotal, Code, Name, Unit, Type, LineRow,
         ProductRow, InvoiceRow
