@@ -11,6 +11,7 @@
 #include "core/platform/platform.h"
 #include "core/services/sync_pull.h"
 #include "core/services/sync_push.h"
+#include "bench_support.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -21,7 +22,6 @@
 #include <benchmark/benchmark.h>
 #include <fstream>
 #include <sqlite3.h>
-#include <time.h>
 
 using namespace kesto;
 
@@ -82,14 +82,8 @@ void exec(sqlite3* db, const char* sql) {
 
 // CPU time of the calling thread, summed over the timed jobs of one case.
 double jobCpuMs = 0;
-struct JobCpu {
-    timespec start{};
-    JobCpu() { clock_gettime(CLOCK_THREAD_CPUTIME_ID, &start); }
-    ~JobCpu() {
-        timespec end{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &end);
-        jobCpuMs += double(end.tv_sec - start.tv_sec) * 1e3 + double(end.tv_nsec - start.tv_nsec) / 1e6;
-    }
+struct JobCpu : bench::ThreadCpu {
+    JobCpu() : ThreadCpu(jobCpuMs) {}
 };
 void reportJobCpu(benchmark::State& state) { state.counters["job_cpu_ms"] = jobCpuMs / double(state.iterations()); }
 
