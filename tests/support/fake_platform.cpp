@@ -1,5 +1,7 @@
 #include "fake_platform.h"
 
+#include "core/utils/app_exception.h"
+
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -117,6 +119,7 @@ void FakeLocalNotifications::close(int id) {
 bool FakePrinting::print(const QString& jobName, const QPageSize& pageSize, const PaintFn& paint) {
     jobs.append(jobName);
     if (!accept) return false;
+    if (failure) throw AppException(*failure);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);

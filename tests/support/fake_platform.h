@@ -11,6 +11,7 @@
 #include <QUrl>
 #include <deque>
 #include <memory>
+#include <optional>
 
 namespace kesto::testing {
 
@@ -116,6 +117,8 @@ public:
     // Paints into a PDF in memory so a test can check the document really rendered.
     bool print(const QString& jobName, const QPageSize& pageSize, const PaintFn& paint) override;
     bool accept = true;
+    // A printer that fails after the dialog was accepted, with this message.
+    std::optional<QString> failure;
     QStringList jobs;
     QList<QByteArray> documents;
 };

@@ -13,7 +13,8 @@ class Printing {
 public:
     virtual ~Printing() = default;
     using PaintFn = std::function<void(QPagedPaintDevice& device)>;
-    // Shows the print dialog; returns false when the user cancels or printing fails.
+    // Shows the print dialog; returns false when the user cancels, true once printed. A printer
+    // that fails throws AppException with what went wrong, so it is never taken for a cancel.
     virtual bool print(const QString& jobName, const QPageSize& pageSize, const PaintFn& paint) = 0;
 };
 

@@ -4,6 +4,7 @@
 #include "core/services/document_paint.h"
 #include "core/utils/app_exception.h"
 #include "core/utils/currency_utils.h"
+#include "shared/utils/document_amounts.h"
 
 #include <algorithm>
 #include <QDir>
@@ -236,11 +237,12 @@ class Totals : public PdfBlock {
 public:
     Totals(const Palette& pal, const Invoice& invoice) : m_pal(pal) {
         const QString cur = invoice.currency();
-        m_rows.append({"Subtotal:", CurrencyUtils::format(cur, invoice.subtotal())});
-        if (invoice.deliveryCharges() > 0)
-            m_rows.append({"Delivery:", CurrencyUtils::format(cur, invoice.deliveryCharges())});
-        m_rows.append({"Tax:", CurrencyUtils::format(cur, invoice.taxAmount())});
-        m_total = CurrencyUtils::format(cur, invoice.total());
+        // The item rows carry their totals after discount, and so does the subtotal under them.
+        const DocumentAmounts amounts = DocumentAmounts::of(invoice);
+        m_rows.append({"Subtotal:", CurrencyUtils::format(cur, amounts.subtotal)});
+        if (amounts.delivery > 0) m_rows.append({"Delivery:", CurrencyUtils::format(cur, amounts.delivery)});
+        m_rows.append({"Tax:", CurrencyUtils::format(cur, amounts.tax)});
+        m_total = CurrencyUtils::format(cur, amounts.total);
     }
     double height(double) const override {
         const double rowH = docpaint::lineHeight({9});

@@ -5,6 +5,7 @@
 #include "core/services/document_paint.h"
 #include "core/utils/app_exception.h"
 #include "core/utils/currency_utils.h"
+#include "shared/utils/document_amounts.h"
 
 #include <algorithm>
 #include <QBuffer>
@@ -319,13 +320,13 @@ std::shared_ptr<ThermalReceipt> ThermalReceiptService::build(const std::optional
         if (wide) {
             add(std::make_unique<ItemTableRow>(
                 QList<Col>{{line.description(), Qt::AlignLeft}, {plainNumber(line.quantity(), 0), Qt::AlignHCenter},
-                           {plainNumber(line.unitPrice(), 2), Qt::AlignRight},
-                           {plainNumber(line.lineTotal(), 2), Qt::AlignRight}},
+                           {CurrencyUtils::formatPlainAmount(line.unitPrice()), Qt::AlignRight},
+                           {CurrencyUtils::formatPlainAmount(line.lineTotal()), Qt::AlignRight}},
                 item, true, 1.5, false));
         } else {
             add(std::make_unique<ItemTableRow>(
                 QList<Col>{{line.description(), Qt::AlignLeft}, {"x" + plainNumber(line.quantity(), 0), Qt::AlignRight},
-                           {plainNumber(line.lineTotal(), 2), Qt::AlignRight}},
+                           {CurrencyUtils::formatPlainAmount(line.lineTotal()), Qt::AlignRight}},
                 item, false, 1.5, false));
         }
     }
@@ -333,20 +334,17 @@ std::shared_ptr<ThermalReceipt> ThermalReceiptService::build(const std::optional
 
     // The stored subtotal is already net of the line discounts: show the amount before them,
     // the discount against it and the delivery charges, so the rows add up to the total.
-    const bool discounted = invoice.discountAmount() > 0;
-    summary(QStringLiteral("Subtotal:"),
-            CurrencyUtils::formatPlain(cur, invoice.subtotal() + (discounted ? invoice.discountAmount() : 0)), item);
-    if (discounted)
-        summary(QStringLiteral("Discount:"), "-" + CurrencyUtils::formatPlain(cur, invoice.discountAmount()), item);
-    if (invoice.deliveryCharges() > 0)
-        summary(QStringLiteral("Delivery:"), CurrencyUtils::formatPlain(cur, invoice.deliveryCharges()), item);
-    if (invoice.taxAmount() > 0)
-        summary(QStringLiteral("Tax/VAT:"), CurrencyUtils::formatPlain(cur, invoice.taxAmount()), item);
+    const DocumentAmounts amounts = DocumentAmounts::of(invoice, lines);
+    const bool discounted = amounts.discount > 0;
+    summary(QStringLiteral("Subtotal:"), CurrencyUtils::formatPlain(cur, discounted ? amounts.gross : amounts.subtotal), item);
+    if (discounted) summary(QStringLiteral("Discount:"), "-" + CurrencyUtils::formatPlain(cur, amounts.discount), item);
+    if (amounts.delivery > 0) summary(QStringLiteral("Delivery:"), CurrencyUtils::formatPlain(cur, amounts.delivery), item);
+    if (amounts.tax > 0) summary(QStringLiteral("Tax/VAT:"), CurrencyUtils::formatPlain(cur, amounts.tax), item);
     gap(2);
     add(std::make_unique<DashedRule>());
     gap(2);
     const TextStyle totalStyle{m.totalSize, true};
-    add(std::make_unique<EndsRow>(QStringLiteral("TOTAL DUE:"), totalStyle, CurrencyUtils::formatPlain(cur, invoice.total()),
+    add(std::make_unique<EndsRow>(QStringLiteral("TOTAL DUE:"), totalStyle, CurrencyUtils::formatPlain(cur, amounts.total),
                                   totalStyle));
     gap(2);
     summary(QStringLiteral("Payment Status:"), paid ? QStringLiteral("PAID") : QStringLiteral("PENDING DUE"), itemBold);

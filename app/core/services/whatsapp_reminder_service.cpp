@@ -2,6 +2,7 @@
 
 #include "core/platform/platform.h"
 #include "core/utils/currency_utils.h"
+#include "shared/utils/document_amounts.h"
 
 #include <cstring>
 #include <exception>
@@ -30,7 +31,7 @@ QString WhatsAppReminderService::buildReminderMessage(const std::optional<BankAc
     line({});
     line(QStringLiteral("Invoice Date: ") + invoice.invoiceDate());
     line(QStringLiteral("Due Date: ") + invoice.dueDate());
-    line(QStringLiteral("Total Amount Due: ") + CurrencyUtils::formatPlain(invoice.currency(), invoice.total()));
+    line(QStringLiteral("Total Amount Due: ") + CurrencyUtils::formatPlain(invoice.currency(), DocumentAmounts::of(invoice).total));
     line({});
     if (bankAccount) {
         line(QStringLiteral("Payment Details:"));

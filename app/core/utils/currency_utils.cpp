@@ -47,8 +47,10 @@ QString CurrencyUtils::format(const QString& currencyCode, double amount) {
 }
 
 QString CurrencyUtils::formatPlain(const QString& currencyCode, double amount) {
-    return currencyCode + QLatin1Char(' ') + fixed(usLocaleUngrouped(), amount, 2);
+    return currencyCode + QLatin1Char(' ') + formatPlainAmount(amount);
 }
+
+QString CurrencyUtils::formatPlainAmount(double amount) { return fixed(usLocaleUngrouped(), amount, 2); }
 
 QString CurrencyUtils::getSymbol(const QString& currencyCode) {
     static const QHash<QString, QString> symbols{

@@ -26,6 +26,8 @@ public:
     // The other money form of invoices, PDFs, receipts and messages: "USD 1234.50", the code, a
     // space and exactly two decimals without grouping, rounded as format() rounds.
     static QString formatPlain(const QString& currencyCode, double amount);
+    // formatPlain's amount alone ("1234.50"), for tables whose heading names the currency.
+    static QString formatPlainAmount(double amount);
 };
 
 }  // namespace kesto

@@ -21,6 +21,11 @@ public:
     // (1.005 is 1.00499999...) still counts as a half.
     static double roundToCents(double value);
 
+    // The largest amount the books keep to the cent with room to add many of them: a double
+    // holds whole cents exactly up to about 90 trillion, and reports sum thousands of figures.
+    static constexpr double largestAmount = 999'999'999'999.99;
+    static bool withinBooks(double value) { return value >= -largestAmount && value <= largestAmount; }
+
     // Each throws AppException with a message that names the field.
     static void requireFinite(double value, const QString& field);
     static void requireValidDate(const QString& text, const QString& field);  // "yyyy-MM-dd"

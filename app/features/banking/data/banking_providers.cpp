@@ -85,13 +85,14 @@ QFuture<QList<SupportedBank>> supportedBanks(CellRef ref, const QString& country
     return ref.read(bankingRepositoryProvider)->getSupportedBanks(country);
 }
 
-QFuture<QList<Account>> withdrawAccounts(CellRef ref, const QString& companyId) {
-    return ref.read(accountsRepositoryProvider)->getAll(companyId).then([](const QList<Account>& all) {
-        QList<Account> targets;
-        for (const Account& a : all)
-            if (a.type() == QLatin1String("equity") || a.type() == QLatin1String("expense")) targets.append(a);
-        return targets;
-    });
+void withdrawAccounts(CellRef ref, const QString& companyId, StreamSink<QList<Account>> sink) {
+    const auto database = ref.watch(databaseProvider);
+    const auto& ac = database->accounts();
+    keep(ref, database->watch(Select(ac)
+                                  .where(ac.companyId().equals(companyId) &&
+                                         (ac.type().equals(QStringLiteral("equity")) || ac.type().equals(QStringLiteral("expense"))))
+                                  .orderBy({ac.code().asc()}),
+                              ref.context(), [sink](const QList<Account>& rows) { sink.add(rows); }, errorsTo(sink)));
 }
 
 }  // namespace kesto::cellBuilds

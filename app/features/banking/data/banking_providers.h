@@ -16,7 +16,7 @@ void bankAccountsWithBalance(CellRef ref, const QString& companyId, StreamSink<Q
 void bankTransactions(CellRef ref, const QString& bankAccountId, StreamSink<QList<BankTransaction>> sink);
 void bankAccountDetail(CellRef ref, const QString& bankAccountId, StreamSink<BankAccountWithBalance> sink);
 QFuture<QList<SupportedBank>> supportedBanks(CellRef ref, const QString& country);
-QFuture<QList<Account>> withdrawAccounts(CellRef ref, const QString& companyId);
+void withdrawAccounts(CellRef ref, const QString& companyId, StreamSink<QList<Account>> sink);
 }  // namespace cellBuilds
 
 // Always built with the ledger, so withdrawals post.
@@ -46,8 +46,8 @@ inline const CellFamily<FutureCell<QList<SupportedBank>>, QString> supportedBank
     "supportedBanksProvider", &cellBuilds::supportedBanks};
 
 // The accounts a withdrawal may go to: the company's equity and expense accounts in code
-// order. Read once per company and kept.
-inline const CellFamily<FutureCell<QList<Account>>, QString> withdrawAccountsProvider{
+// order, again whenever the chart changes.
+inline const CellFamily<StreamCell<QList<Account>>, QString> withdrawAccountsProvider{
     "withdrawAccountsProvider", &cellBuilds::withdrawAccounts};
 
 }  // namespace kesto

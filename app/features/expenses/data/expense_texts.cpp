@@ -1,6 +1,7 @@
 #include "features/expenses/data/expense_texts.h"
 
 #include "core/utils/amount_parser.h"
+#include "shared/utils/document_amounts.h"
 
 #include <QMap>
 #include <algorithm>
@@ -11,8 +12,11 @@ namespace kesto {
 std::optional<double> parseExpenseAmount(const QString& text) {
     QString digits = text;
     digits.remove(QLatin1Char(','));
-    const std::optional<double> amount = parseAmount(digits);
-    if (!amount || !std::isfinite(*amount) || !(*amount > 0)) return std::nullopt;
+    const std::optional<double> typed = parseAmount(digits);
+    if (!typed || !std::isfinite(*typed)) return std::nullopt;
+    // What is stored is the amount to the cent; one that rounds to nothing is no expense.
+    const double amount = expenseAmount(*typed);
+    if (!(amount > 0)) return std::nullopt;
     return amount;
 }
 

@@ -12,7 +12,8 @@
 namespace kesto {
 
 // The amount typed in the form: thousands commas are dropped, and only a finite number above
-// zero is taken ("1,250.50" -> 1250.5; "0", "-5", "abc" and "NaN" give nothing).
+// zero is taken, to the cent as it is stored ("1,250.50" -> 1250.5; "0", "0.004", "-5", "abc"
+// and "NaN" give nothing).
 std::optional<double> parseExpenseAmount(const QString& text);
 
 // "05 / 03 / 2026".

@@ -3,6 +3,7 @@
 #include "core/database/no_element_error.h"
 #include "core/utils/app_exception.h"
 #include "core/utils/date_time_text.h"
+#include "shared/utils/document_amounts.h"
 #include "shared/utils/posting_rules.h"
 
 namespace kesto {
@@ -17,8 +18,11 @@ QFuture<void> ExpensesRepository::create(NewExpense expense) {
     });
 }
 
-QString ExpensesRepository::create(Connection& c, const NewExpense& in, const QString& today) const {
-    PostingRules::requireFinite(in.amount, QStringLiteral("Amount"));
+QString ExpensesRepository::create(Connection& c, const NewExpense& typed, const QString& today) const {
+    PostingRules::requireFinite(typed.amount, QStringLiteral("Amount"));
+    // Stored and posted to the cent, as the lists show it.
+    NewExpense in = typed;
+    in.amount = expenseAmount(typed.amount);
     PostingRules::requireValidDate(in.expenseDate, QStringLiteral("Expense date"));
     const QString expenseId = PostingRules::newId();
     const QString now = nowTimestampText();

@@ -2,8 +2,10 @@
 
 #include "core/utils/app_exception.h"
 #include "core/utils/date_time_text.h"
+#include "shared/utils/posting_rules.h"
 
 #include <QUuid>
+#include <algorithm>
 #include <cmath>
 
 namespace kesto {
@@ -43,6 +45,18 @@ QFuture<Product> InventoryRepository::getById(QString id) {
 QFuture<void> InventoryRepository::create(QString code, QString companyId, QString name, QString type, double salePrice,
                                           double costPrice, double openingQuantity, bool isInventory) {
     return m_db.run([=, db = &m_db](Connection& c) {
+        // Prices and the stock's value are amounts the books must keep to the cent; a negative or
+        // unbounded one would turn the inventory line of every report.
+        const std::pair<double, QString> prices[] = {{salePrice, QStringLiteral("Sale price")},
+                                                     {costPrice, QStringLiteral("Cost price")}};
+        for (const auto& [value, field] : prices) {
+            PostingRules::requireNotNegative(value, field);
+            if (!PostingRules::withinBooks(value)) throw AppException(field + QStringLiteral(" is too large."));
+        }
+        const double stock = isInventory ? openingQuantity : 0.0;
+        PostingRules::requireFinite(stock, QStringLiteral("Opening stock"));
+        if (!PostingRules::withinBooks(stock) || !PostingRules::withinBooks(stock * std::max(salePrice, costPrice)))
+            throw AppException(QStringLiteral("Opening stock is too large."));
         c.insert(db->products(), ProductsCompanion::insert({.id = newId(),
                                                              .companyId = companyId,
                                                              .code = code,
@@ -52,7 +66,7 @@ QFuture<void> InventoryRepository::create(QString code, QString companyId, QStri
                                                              .type = type,
                                                              .salePrice = salePrice,
                                                              .costPrice = costPrice,
-                                                             .quantityOnHand = isInventory ? openingQuantity : 0.0,
+                                                             .quantityOnHand = stock,
                                                              .isInventory = isInventory}));
     });
 }
@@ -93,7 +107,7 @@ QFuture<void> InventoryRepository::updateProduct(QString id, std::optional<doubl
 void InventoryRepository::recordMovement(Connection& c, const StockMove& move) const {
     const Product product = getById(c, move.productId);
     // Services and other untracked items keep no stock.
-    if (!product.isInventory()) return;
+    if (!keepsStock(product)) return;
     const double change = move.type == QStringLiteral("in") ? move.quantity : -move.quantity;
     c.insert(m_db.stockMovements(), StockMovementsCompanion::insert({.id = newId(),
                                                                      .productId = move.productId,

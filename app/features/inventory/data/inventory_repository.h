@@ -57,6 +57,10 @@ public:
     // quantity (a sale posted meanwhile keeps its movement) and logs no adjustment.
     QFuture<void> updateProduct(QString id, std::optional<double> newQuantityOnHand, std::optional<double> newSalePrice);
 
+    // Whether the item keeps stock: its tracking flag. Only such items move stock, so only
+    // their stock is checked before a sale.
+    static bool keepsStock(const Product& product) { return product.isInventory(); }
+
     // Inside the caller's transaction: logs the movement and adds ("in") or takes ("out") its
     // quantity from the stock read in the same transaction; stock may go below zero. An item
     // that is not tracked as inventory is left alone, with no movement. Fails with

@@ -1,7 +1,9 @@
 #include "features/inventory/data/inventory_rules.h"
 
 #include "core/utils/amount_parser.h"
+#include "shared/utils/posting_rules.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kesto {
@@ -22,6 +24,36 @@ QList<Product> itemsOfType(const QList<Product>& items, const QString& type, con
 QString wholeNumberText(double value) {
     // + 0.0 turns a rounded -0 into 0, so -0.4 shows as "0".
     return QString::number(std::round(value) + 0.0, 'f', 0);
+}
+
+NewItemNumbers readNewItemNumbers(const QString& salePrice, const QString& costPrice, const QString& openingStock,
+                                  bool costShown, bool stockShown) {
+    NewItemNumbers n;
+    // A price: a number, not negative, within what the books keep to the cent.
+    auto price = [](const QString& text, double& value, QString& error) {
+        if (text.trimmed().isEmpty()) return;
+        const std::optional<double> read = parseAmount(text);
+        if (!read) error = QStringLiteral("field_not_a_number");
+        else if (*read < 0) error = QStringLiteral("field_not_negative");
+        else if (!PostingRules::withinBooks(*read)) error = QStringLiteral("field_beyond_books");
+        else value = *read;
+    };
+    price(salePrice, n.salePrice, n.salePriceError);
+    if (costShown) price(costPrice, n.costPrice, n.costPriceError);
+    if (stockShown && !openingStock.trimmed().isEmpty()) {
+        const std::optional<double> read = parseAmount(openingStock);
+        if (!read) {
+            n.openingStockError = QStringLiteral("field_not_a_number");
+        } else {
+            // The stock's value at either price must be an amount the books can hold.
+            const double biggest = std::max(n.salePrice, n.costPrice);
+            if (!PostingRules::withinBooks(*read) || !PostingRules::withinBooks(*read * biggest))
+                n.openingStockError = QStringLiteral("field_beyond_books");
+            else
+                n.openingQuantity = *read;
+        }
+    }
+    return n;
 }
 
 QString priceFieldText(const Product& product) { return QString::number(product.salePrice(), 'f', 2); }

@@ -25,6 +25,21 @@ QString wholeNumberText(double value);
 QString priceFieldText(const Product& product);
 QString quantityFieldText(const Product& product);
 
+// The numbers of a new item as typed, each checked before anything is written. A refused field
+// carries the key of its message: "field_not_a_number", "field_not_negative" or
+// "field_beyond_books" (a quantity whose value at the item's prices the books cannot keep to
+// the cent). An empty purchase price counts as 0 and an empty opening stock as 1; a field the
+// form does not show is not checked and counts as empty.
+struct NewItemNumbers {
+    double salePrice = 0.0;
+    double costPrice = 0.0;
+    double openingQuantity = 1.0;
+    QString salePriceError, costPriceError, openingStockError;
+    bool ok() const { return salePriceError.isEmpty() && costPriceError.isEmpty() && openingStockError.isEmpty(); }
+};
+NewItemNumbers readNewItemNumbers(const QString& salePrice, const QString& costPrice, const QString& openingStock,
+                                  bool costShown, bool stockShown);
+
 struct ItemEditValues {
     double quantityOnHand = 0.0;
     double salePrice = 0.0;

@@ -97,6 +97,8 @@ CreateItemScreen::CreateItemScreen(CellContainer& cells, QWidget* parent)
     m_scan->setObjectName(QStringLiteral("scanButton"));
     m_scan->setToolTip(QStringLiteral("Scan Barcode"));
     m_scan->setAccessibleName(QStringLiteral("Scan Barcode"));
+    // A camera button is for the mouse: Tab goes on from the code to the name.
+    m_scan->setFocusPolicy(Qt::NoFocus);
     m_code->addTrailing(m_scan);
     m_name = new TextInputField({}, std::nullopt, form);
     m_name->setObjectName(QStringLiteral("nameField"));
@@ -210,17 +212,31 @@ bool CreateItemScreen::validate() {
         SnackBar::show(this, tx("please_enter_sale_price"), SnackBar::Kind::Error);
         return false;
     }
-    return true;
+    // Each number is refused on its own field, with why.
+    const NewItemNumbers numbers = typedNumbers();
+    auto mark = [](TextInputField* field, const QString& key) { field->setError(key.isEmpty() ? QString() : tx(key)); };
+    mark(m_salePrice, numbers.salePriceError);
+    mark(m_purchasePrice, numbers.costPriceError);
+    mark(m_openingStock, numbers.openingStockError);
+    if (!numbers.ok()) SnackBar::show(this, tx("invoice_fix_fields"), SnackBar::Kind::Error);
+    return numbers.ok();
+}
+
+NewItemNumbers CreateItemScreen::typedNumbers() const {
+    // A price field that is hidden (a service's purchase price) counts as typed but is not judged.
+    return readNewItemNumbers(m_salePrice->text(), m_purchasePrice->text(), m_openingStock->text(), m_type == productType,
+                              m_track);
 }
 
 QCoro::Task<> CreateItemScreen::save() {
     // Everything the job needs is copied before the first await: the form may be gone after it.
     CellContainer* cells = &m_cells;
-    // Texts as typed; the purchase price counts even while its field is hidden.
+    // Texts as typed; the purchase price counts even while its field is hidden, when it reads.
     const QString code = m_code->text(), name = m_name->text(), type = m_type;
-    const double salePrice = parsedOr(m_salePrice->text(), 0.0);
-    const double costPrice = parsedOr(m_purchasePrice->text(), 0.0);
-    const double opening = parsedOr(m_openingStock->text(), 1.0);
+    const NewItemNumbers numbers = typedNumbers();
+    const double salePrice = numbers.salePrice;
+    const double costPrice = m_type == productType ? numbers.costPrice : parsedOr(m_purchasePrice->text(), 0.0);
+    const double opening = numbers.openingQuantity;
     const bool track = m_track;
     const QFuture<std::optional<Company>> companyFuture = cellFuture(*cells, currentCompanyProvider);
     const std::optional<Company> company = co_await companyFuture;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/state/cell.h"
+#include "features/inventory/data/inventory_rules.h"
 #include "shared/widgets/save_button.h"
 
 #include <QCoro/QCoroTask>
@@ -46,6 +47,7 @@ protected:
 
 private:
     bool validate();
+    NewItemNumbers typedNumbers() const;
     QCoro::Task<> save();
     void refresh();
     void retranslate();

@@ -1,6 +1,7 @@
 #include "features/invoices/data/invoice_form_logic.h"
 
 #include "core/utils/amount_parser.h"
+#include "features/inventory/data/inventory_repository.h"
 
 #include <QLocale>
 #include <cmath>
@@ -20,13 +21,16 @@ QString plainDecimalText(double value) {
 double deliveryOf(const QString& text) { return parseAmount(text).value_or(0.0); }
 
 InvoiceTotals totals(const QList<InvoiceFormItem>& items, double delivery, std::optional<double> ratePercent) {
-    InvoiceTotals t;
-    for (const InvoiceFormItem& item : items) t.subtotal += item.quantity * item.unitPrice;
-    t.delivery = delivery;
-    if (ratePercent) t.tax = (t.subtotal + t.delivery) * *ratePercent / 100.0;
-    t.total = t.subtotal + t.delivery + t.tax;
-    return t;
+    // The form offers no discount: every line goes in at its full amount.
+    QList<DocumentLine> lines;
+    lines.reserve(items.size());
+    for (const InvoiceFormItem& item : items) lines.append({item.quantity, item.unitPrice});
+    return documentAmounts(lines, delivery, ratePercent);
 }
+
+double lineTotal(const InvoiceFormItem& item) { return totals({item}, 0.0, std::nullopt).lines.first().total; }
+
+double itemsTotal(const QList<InvoiceFormItem>& items) { return totals(items, 0.0, std::nullopt).subtotal; }
 
 QString taxRateLabel(const TaxRate& rate) {
     return rate.name() + QStringLiteral(" (") + plainDecimalText(rate.rate()) + QStringLiteral("%)");
@@ -47,7 +51,7 @@ std::optional<StockShortage> firstShortage(const QList<InvoiceFormItem>& items) 
     QHash<QString, double> required;
     QHash<QString, const InvoiceFormItem*> first;
     for (const InvoiceFormItem& item : items) {
-        if (item.product.type() != QStringLiteral("product")) continue;
+        if (!InventoryRepository::keepsStock(item.product)) continue;
         const QString id = item.product.id();
         if (!first.contains(id)) {
             order.append(id);
@@ -60,6 +64,14 @@ std::optional<StockShortage> firstShortage(const QList<InvoiceFormItem>& items) 
         if (p.quantityOnHand() < required.value(id)) return StockShortage{p.name(), p.quantityOnHand(), required.value(id)};
     }
     return std::nullopt;
+}
+
+QString shortageText(const QString& templateText, const StockShortage& shortage) {
+    auto whole = [](double v) { return QString::number(std::round(v), 'f', 0); };
+    return QString(templateText)
+        .replace(QStringLiteral("{product}"), shortage.productName)
+        .replace(QStringLiteral("{available}"), whole(shortage.available))
+        .replace(QStringLiteral("{required}"), whole(shortage.required));
 }
 
 std::optional<Product> matchScannedCode(const QList<Product>& products, const QString& code) {
@@ -91,7 +103,7 @@ BarcodeScanFeedback handleScannedCode(QList<InvoiceFormItem>& items, const QList
         feedback.message = QStringLiteral("Item not found (") + code + QStringLiteral(")");
     }
     feedback.itemCount = itemCount(items);
-    feedback.total = totals(items, 0.0, std::nullopt).subtotal;
+    feedback.total = itemsTotal(items);
     return feedback;
 }
 

@@ -5,6 +5,7 @@
 
 #include "core/database/app_database.h"
 #include "features/scanner/data/barcode_scan_session.h"
+#include "shared/utils/document_amounts.h"
 
 #include <QList>
 #include <QString>
@@ -20,12 +21,8 @@ struct InvoiceFormItem {
     double unitPrice = 0.0;
 };
 
-struct InvoiceTotals {
-    double subtotal = 0.0;
-    double delivery = 0.0;
-    double tax = 0.0;
-    double total = 0.0;
-};
+// The form's figures are the document's: what the repository stores, to the cent.
+using InvoiceTotals = DocumentAmounts;
 
 namespace invoiceForm {
 
@@ -35,8 +32,13 @@ QString plainDecimalText(double value);
 // Delivery text as a number; text that does not read as one counts as 0.
 double deliveryOf(const QString& text);
 
-// Tax on items plus delivery at the rate (percent), none without a rate.
+// The basket's line amounts, subtotal, delivery, tax on items plus delivery at the rate
+// (percent; none without a rate) and total, as the invoice will store them.
 InvoiceTotals totals(const QList<InvoiceFormItem>& items, double delivery, std::optional<double> ratePercent);
+// One card's line total, as its invoice line will store it.
+double lineTotal(const InvoiceFormItem& item);
+// The items alone: what the basket is worth before delivery and tax.
+double itemsTotal(const QList<InvoiceFormItem>& items);
 
 // "Name (17.0%)".
 QString taxRateLabel(const TaxRate& rate);
@@ -51,9 +53,12 @@ struct StockShortage {
     double available = 0.0;
     double required = 0.0;
 };
-// Quantities of "product" items summed per product, in order of first appearance; the first
-// product whose stock (as on its first card) is below what the basket needs.
+// Quantities of the items that keep stock (their tracking flag) summed per product, in order
+// of first appearance; the first product whose stock (as on its first card) is below what the
+// basket needs. Untracked items keep no stock and pass whatever their quantity.
 std::optional<StockShortage> firstShortage(const QList<InvoiceFormItem>& items);
+// The "insufficient_stock" text with the product and both quantities as whole numbers.
+QString shortageText(const QString& templateText, const StockShortage& shortage);
 
 // The first product, in list order, whose code or name (trimmed, any case) equals the code.
 std::optional<Product> matchScannedCode(const QList<Product>& products, const QString& code);

@@ -5,6 +5,7 @@
 #include "core/utils/app_exception.h"
 #include "core/utils/date_time_text.h"
 #include "core/utils/number_generator.h"
+#include "shared/utils/document_amounts.h"
 #include "shared/utils/posting_rules.h"
 
 #include <cmath>
@@ -67,29 +68,19 @@ QString InvoiceRepository::create(Connection& c, const NewInvoice& in) const {
         const auto& co = m_db.companies();
         const Company company = singleRow(Select(co).where(co.id().equals(in.companyId)), c);
 
-        // Every computed amount is whole cents, so the entry, the payments and "paid" agree
-        // to the cent. Sums are rounded again only to drop binary noise.
-        const auto cents = PostingRules::roundToCents;
-        double subtotal = 0.0, discountAmount = 0.0;
-        QList<double> lineTotals;
-        for (const InvoiceLineInput& line : in.lines) {
-            const double gross = cents(line.quantity * line.unitPrice);
-            const double discount = cents(line.discountPct / 100.0 * gross);
-            lineTotals.append(cents(gross - discount));
-            discountAmount += discount;
-            subtotal += lineTotals.last();
-        }
-        subtotal = cents(subtotal);
-        discountAmount = cents(discountAmount);
-        double taxAmount = 0.0;
+        // Every computed amount is whole cents, as the form showed them, so the entry, the
+        // payments and "paid" agree to the cent.
+        std::optional<double> ratePercent;
         if (in.taxRateId) {
             const auto& tr = m_db.taxRates();
             const std::optional<TaxRate> rate = Select(tr).where(tr.id().equals(*in.taxRateId)).first(c);
             if (!rate) throw AppException(missingTaxRateMessage);
-            // Delivery is part of the tax base.
-            taxAmount = cents((subtotal + in.deliveryCharges) * (rate->rate() / 100.0));
+            ratePercent = rate->rate();
         }
-        const double total = cents(subtotal + in.deliveryCharges + taxAmount);
+        QList<DocumentLine> amountLines;
+        for (const InvoiceLineInput& line : in.lines) amountLines.append({line.quantity, line.unitPrice, line.discountPct});
+        const DocumentAmounts amounts = documentAmounts(amountLines, in.deliveryCharges, ratePercent);
+        const double total = amounts.total;
         PostingRules::requireFinite(total, QStringLiteral("Invoice total"));
 
         // Drawn inside the transaction, so two invoices never share a number.
@@ -104,10 +95,10 @@ QString InvoiceRepository::create(Connection& c, const NewInvoice& in) const {
                                                              .taxRateId = in.taxRateId,
                                                              .invoiceDate = in.invoiceDate,
                                                              .dueDate = in.dueDate,
-                                                             .subtotal = subtotal,
-                                                             .discountAmount = discountAmount,
-                                                             .deliveryCharges = in.deliveryCharges,
-                                                             .taxAmount = taxAmount,
+                                                             .subtotal = amounts.subtotal,
+                                                             .discountAmount = amounts.discount,
+                                                             .deliveryCharges = amounts.delivery,
+                                                             .taxAmount = amounts.tax,
                                                              .total = total,
                                                              .currency = in.currency,
                                                              .createdBy = in.createdBy,
@@ -139,7 +130,7 @@ QString InvoiceRepository::create(Connection& c, const NewInvoice& in) const {
                                                                          .unitPrice = line.unitPrice,
                                                                          .discountPct = line.discountPct,
                                                                          .taxRateId = line.taxRateId,
-                                                                         .lineTotal = lineTotals.at(i),
+                                                                         .lineTotal = amounts.lines.at(i).total,
                                                                          .taxAmount = 0.0}));
         }
         return invoiceId;

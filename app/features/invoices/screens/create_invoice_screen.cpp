@@ -32,6 +32,7 @@
 #include "shared/widgets/save_button.h"
 #include "shared/widgets/desktop_shell.h"
 #include "shared/widgets/divider.h"
+#include "shared/widgets/icon_button.h"
 #include "shared/widgets/page_overlay.h"
 #include "shared/widgets/screen_header.h"
 #include "shared/widgets/showcase_host.h"
@@ -58,7 +59,6 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <cmath>
 
 namespace kesto {
 
@@ -133,8 +133,6 @@ bool isTextInput(const QWidget* w) {
     return qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QTextEdit*>(w) ||
            qobject_cast<const QAbstractSpinBox*>(w);
 }
-
-QString wholeText(double v) { return QString::number(std::round(v), 'f', 0); }
 
 }  // namespace
 
@@ -236,7 +234,7 @@ CreateInvoiceScreen::CreateInvoiceScreen(CellContainer& cells, QWidget* parent) 
     adders->setSpacing(0);
     m_addProduct = new ColorButton({}, invoiceStyle::accentBlue(), page);
     m_addProduct->setObjectName(QStringLiteral("addProductButton"));
-    m_scan = new ColorButton({}, QColor(NeumorphicTheme::colors().textPrimary), page);
+    m_scan = new ColorButton({}, invoiceStyle::scanSlate(), page);
     m_scan->setObjectName(QStringLiteral("scanButton"));
     adders->addWidget(m_addProduct, 3);
     adders->addWidget(m_scan, 2);
@@ -331,6 +329,7 @@ CreateInvoiceScreen::CreateInvoiceScreen(CellContainer& cells, QWidget* parent) 
     connect(m_scan, &QAbstractButton::clicked, this, [this] { scanWithCamera(); });
     m_save->setTask([this]() -> QCoro::Task<> { return save(); });
 
+    refreshTabOrder();
     m_keyFilter = new GunKeyFilter(this);
     connect(&AppLocalization::instance(), &AppLocalization::languageChanged, this, &CreateInvoiceScreen::retranslate);
     retranslate();
@@ -470,6 +469,11 @@ void CreateInvoiceScreen::renderTaxRates() {
         if (m_taxRate && r.id() == m_taxRate->id()) selected = m_taxBox->count() - 1;
     }
     m_taxBox->setCurrentIndex(selected);
+    // A rate deleted meanwhile is no longer charged: the totals follow what the box shows.
+    if (m_taxRate && selected == 0) {
+        m_taxRate.reset();
+        refreshTotals();
+    }
 }
 
 void CreateInvoiceScreen::setMethod(const QString& method) {
@@ -523,6 +527,7 @@ void CreateInvoiceScreen::rebuildCards() {
             card->hide();
             card->deleteLater();
             refreshTotals();
+            refreshTabOrder();
         });
         if (i < m_cards.size()) {
             InvoiceItemCard* old = m_cards[i];
@@ -535,6 +540,19 @@ void CreateInvoiceScreen::rebuildCards() {
         m_cardsColumn->insertWidget(int(i), card);
     }
     refreshTotals();
+    refreshTabOrder();
+}
+
+void CreateInvoiceScreen::refreshTabOrder() {
+    // Tab walks the form top to bottom as it reads; the save button, made before the form's
+    // content, would otherwise come straight after the first field.
+    QList<QWidget*> chain;
+    chain << m_customerBox << m_walkIn << m_quickAdd << m_cash << m_bank << m_bankBox << m_invoiceDate->lineEdit()
+          << m_invoiceDate->calendarButton() << m_dueDate->lineEdit() << m_dueDate->calendarButton();
+    for (InvoiceItemCard* card : m_cards)
+        chain << card->quantityField()->lineEdit() << card->priceField()->lineEdit() << card->removeButton();
+    chain << m_addProduct << m_scan << m_delivery->lineEdit() << m_taxBox << m_save;
+    for (qsizetype i = 1; i < chain.size(); ++i) QWidget::setTabOrder(chain[i - 1], chain[i]);
 }
 
 bool CreateInvoiceScreen::isSaving() const { return m_save->isBusy(); }
@@ -689,7 +707,7 @@ QCoro::Task<> CreateInvoiceScreen::scanWithCamera() {
     options.continuous = true;
     options.currency = company ? company->baseCurrency() : QStringLiteral("Rs");
     options.itemCount = invoiceForm::itemCount(m_items);
-    options.total = invoiceForm::totals(m_items, 0.0, std::nullopt).subtotal;
+    options.total = invoiceForm::itemsTotal(m_items);
     QPointer<CreateInvoiceScreen> self(this);
     options.onScan = [self](const QString& code) -> QFuture<std::optional<BarcodeScanFeedback>> {
         if (!self) return QtFuture::makeReadyFuture(std::optional<BarcodeScanFeedback>());
@@ -769,10 +787,7 @@ QCoro::Task<> CreateInvoiceScreen::save() {
     if (m_items.isEmpty()) throw FormAlert(tx("please_add_at_least_one_item"));
     if (!validateFields()) throw FormAlert(tx("invoice_fix_fields"));
     if (const auto shortage = invoiceForm::firstShortage(m_items))
-        throw FormAlert(tx("insufficient_stock")
-                            .replace(QStringLiteral("{product}"), shortage->productName)
-                            .replace(QStringLiteral("{available}"), wholeText(shortage->available))
-                            .replace(QStringLiteral("{required}"), wholeText(shortage->required)));
+        throw FormAlert(invoiceForm::shortageText(tx("insufficient_stock"), *shortage));
     const InvoiceTotals totals = currentTotals();
     if (byBank) {
         bool allowed = false;

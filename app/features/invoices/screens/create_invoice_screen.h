@@ -84,6 +84,7 @@ private:
     void setMethod(const QString& method);
     void rebuildCards();
     void refreshTotals();
+    void refreshTabOrder();
     void retranslate();
     void addItem(const InvoiceFormItem& item);
     bool validateFields();

@@ -14,6 +14,7 @@
 #include "features/banking/data/banking_providers.h"
 #include "features/general_ledger/data/general_ledger_providers.h"
 #include "features/invoices/data/invoice_providers.h"
+#include "shared/utils/document_amounts.h"
 #include "features/invoices/widgets/invoice_documents_menu.h"
 #include "features/invoices/widgets/invoice_status_style.h"
 #include "shared/widgets/confirm_dialog.h"
@@ -258,8 +259,8 @@ void InvoiceDetailScreen::render(const InvoiceDetail& detail) {
         description->setElided(true);
         description->setMaximumWidth(260);
         grid->addWidget(description, r, 0);
-        const QString cells[] = {QString::number(line.quantity(), 'f', 0), QString::number(line.unitPrice(), 'f', 2),
-                                 QString::number(line.lineTotal(), 'f', 2)};
+        const QString cells[] = {QString::number(line.quantity(), 'f', 0), CurrencyUtils::formatPlainAmount(line.unitPrice()),
+                                 CurrencyUtils::formatPlainAmount(line.lineTotal())};
         for (int c = 0; c < 3; ++c) {
             auto* value = new TextLabel(cells[c], 14, c == 2 ? QFont::Bold : QFont::Normal, TextLabel::Tone::Primary, table);
             value->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
@@ -272,19 +273,24 @@ void InvoiceDetailScreen::render(const InvoiceDetail& detail) {
     tableBox->setInsets(QMargins(20, 14, 20, 14));
     column->addWidget(tableBox);
 
-    // Totals.
-    auto totalLine = [&](const char* key, double amount, bool strong, const char* name) {
-        auto* label = new TextLabel(tx(key) + QStringLiteral(": ") + money(currency, amount), strong ? 19 : 14,
-                                    strong ? QFont::Bold : QFont::Normal, TextLabel::Tone::Primary);
-        label->setObjectName(QString::fromLatin1(name));
-        label->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
-        label->setContentsMargins(0, 0, NeumorphicBox::shadowMargin + 4, 0);
-        if (strong) label->setColor(invoiceStyle::accentBlue());
-        column->addWidget(label);
+    // Totals. The stored subtotal is after the line discounts: with a discount the rows start
+    // from the items before it, so every row shown adds up to the total.
+    auto totalLine = [&](const QString& label, const QString& amount, bool strong, const char* name) {
+        auto* text = new TextLabel(label + QStringLiteral(": ") + amount, strong ? 19 : 14, strong ? QFont::Bold : QFont::Normal,
+                                   TextLabel::Tone::Primary);
+        text->setObjectName(QString::fromLatin1(name));
+        text->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
+        text->setContentsMargins(0, 0, NeumorphicBox::shadowMargin + 4, 0);
+        if (strong) text->setColor(invoiceStyle::accentBlue());
+        column->addWidget(text);
     };
-    totalLine("subtotal", invoice.subtotal(), false, "subtotalText");
-    totalLine("tax", invoice.taxAmount(), false, "taxText");
-    totalLine("total_amount", invoice.total(), true, "totalText");
+    const DocumentAmounts amounts = DocumentAmounts::of(invoice, detail.lines);
+    const bool discounted = amounts.discount > 0;
+    totalLine(tx("subtotal"), money(currency, discounted ? amounts.gross : amounts.subtotal), false, "subtotalText");
+    if (discounted) totalLine(tx("discount"), QStringLiteral("-") + money(currency, amounts.discount), false, "discountText");
+    if (amounts.delivery > 0) totalLine(tx("delivery"), money(currency, amounts.delivery), false, "deliveryText");
+    totalLine(tx("tax"), money(currency, amounts.tax), false, "taxText");
+    totalLine(tx("total_amount"), money(currency, amounts.total), true, "totalText");
     if (invoice.amountPaid() > 0.0 && invoice.status() != QStringLiteral("paid")) {
         auto* due = new TextLabel(tx("amount_due") + QStringLiteral(": ") +
                                       money(currency, InvoiceRepository::amountDue(invoice)),
@@ -311,7 +317,8 @@ void InvoiceDetailScreen::render(const InvoiceDetail& detail) {
         row->addWidget(cancelButton, 1);
         actions->addLayout(row);
     } else if (status == QStringLiteral("sent") || status == QStringLiteral("partial")) {
-        // A partly paid invoice still owes its rest: the same actions as an unpaid one.
+        // A partly paid invoice still owes its rest: it is reminded and paid as an unpaid one,
+        // but only a sent one, with nothing received, can be cancelled.
         auto* remindButton = makeActionButton(QStringLiteral("Send WhatsApp Reminder"), whatsAppGreen(), true, "whatsAppButton");
         remindButton->setIcon(glyphIcon(SheetGlyph::Chat, Qt::white));
         connect(remindButton, &QPushButton::clicked, this, [this] { remind(); });
@@ -319,11 +326,13 @@ void InvoiceDetailScreen::render(const InvoiceDetail& detail) {
         auto* row = new QHBoxLayout;
         row->setSpacing(12);
         auto* paidButton = makeActionButton(tx("mark_as_paid"), invoiceStyle::paidGreen(), true, "markPaidButton");
-        auto* cancelButton = makeActionButton(tx("cancel_invoice"), invoiceStyle::cancelRed(), false, "cancelInvoiceButton");
         connect(paidButton, &QPushButton::clicked, this, [this] { markAsPaid(); });
-        connect(cancelButton, &QPushButton::clicked, this, [this] { cancel(); });
         row->addWidget(paidButton, 1);
-        row->addWidget(cancelButton, 1);
+        if (status == QStringLiteral("sent")) {
+            auto* cancelButton = makeActionButton(tx("cancel_invoice"), invoiceStyle::cancelRed(), false, "cancelInvoiceButton");
+            connect(cancelButton, &QPushButton::clicked, this, [this] { cancel(); });
+            row->addWidget(cancelButton, 1);
+        }
         actions->addLayout(row);
     }
     column->addLayout(actions);
@@ -389,6 +398,15 @@ QCoro::Task<> InvoiceDetailScreen::cancel() {
     const QString id = m_detail->invoice.id();
     CellContainer* cells = &m_cells;
     setBusy(true);
+    const QFuture<bool> answered = confirmAction(this, tx("cancel_invoice"),
+                                                 tx("cancel_invoice_confirm").arg(m_detail->invoice.invoiceNumber()),
+                                                 tx("cancel_invoice"), true);
+    const bool yes = co_await answered;
+    if (!*alive) co_return;
+    if (!yes) {
+        setBusy(false);
+        co_return;
+    }
     try {
         const QFuture<std::optional<User>> readUser = cells->read(bankingRepositoryProvider)->actingUser();
         const std::optional<User> user = co_await readUser;

@@ -95,7 +95,7 @@ void InvoiceItemCard::setCurrency(const QString& currency) {
 }
 
 QString InvoiceItemCard::lineTotalText() const {
-    return CurrencyUtils::formatPlain(m_currency, m_item.quantity * m_item.unitPrice);
+    return CurrencyUtils::formatPlain(m_currency, invoiceForm::lineTotal(m_item));
 }
 
 void InvoiceItemCard::retranslate() {

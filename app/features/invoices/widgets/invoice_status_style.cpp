@@ -23,6 +23,8 @@ QColor accentBlue() { return QColor::fromRgba(NeumorphicTheme::brandColor); }
 QColor paidGreen() { return QColor::fromRgba(green); }
 QColor cancelRed() { return QColor::fromRgba(red); }
 QColor warningAmber() { return QColor::fromRgba(amber); }
+// The light theme's ink is dark in both themes; the dark theme's own ink is too light for white text.
+QColor scanSlate() { return NeumorphicPalette::light().textPrimary; }
 
 QString localizedStatus(const QString& status) {
     static const QStringList known = {"draft", "sent", "paid", "overdue", "cancelled"};

@@ -14,6 +14,8 @@ QColor accentBlue();
 QColor paidGreen();
 QColor cancelRed();
 QColor warningAmber();
+// The camera "Scan" button: a dark slate under its white label in either theme.
+QColor scanSlate();
 
 // The translated status in upper case for the five known statuses, else the stored one.
 QString localizedStatus(const QString& status);

@@ -5,9 +5,17 @@
 #include "core/utils/app_exception.h"
 #include "core/utils/date_time_text.h"
 #include "core/utils/number_generator.h"
+#include "shared/utils/document_amounts.h"
 #include "shared/utils/posting_rules.h"
 
 namespace kesto {
+
+DocumentAmounts billAmounts(const QList<BillLineInput>& lines) {
+    QList<DocumentLine> amountLines;
+    amountLines.reserve(lines.size());
+    for (const BillLineInput& line : lines) amountLines.append({line.quantity, line.unitPrice});
+    return documentAmounts(amountLines);
+}
 
 namespace {
 
@@ -38,10 +46,10 @@ QString PurchasesRepository::create(Connection& c, const NewBill& in) const {
     return c.transaction([&](Connection& c) {
         const auto& co = m_db.companies();
         const Company company = singleRow(Select(co).where(co.id().equals(in.companyId)), c);
-        // Line totals and the total are whole cents, so the entry and the payments agree to the cent.
-        double total = 0.0;
-        for (const BillLineInput& line : in.lines) total += PostingRules::roundToCents(line.quantity * line.unitPrice);
-        total = PostingRules::roundToCents(total);
+        // Line totals and the total are whole cents, as the form showed them, so the entry and
+        // the payments agree to the cent.
+        const DocumentAmounts amounts = billAmounts(in.lines);
+        const double total = amounts.total;
         PostingRules::requireFinite(total, QStringLiteral("Bill total"));
 
         const int sequence =
@@ -61,8 +69,9 @@ QString PurchasesRepository::create(Connection& c, const NewBill& in) const {
                                                        .createdBy = in.createdBy,
                                                        .createdAt = now}));
         QList<JournalLineInput> journal;
-        for (const BillLineInput& line : in.lines) {
-            const double lineTotal = PostingRules::roundToCents(line.quantity * line.unitPrice);
+        for (qsizetype i = 0; i < in.lines.size(); ++i) {
+            const BillLineInput& line = in.lines.at(i);
+            const double lineTotal = amounts.lines.at(i).total;
             c.insert(m_db.billLines(), BillLinesCompanion::insert({.id = PostingRules::newId(),
                                                                    .billId = billId,
                                                                    .productId = line.productId,

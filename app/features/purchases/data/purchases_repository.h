@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/database/app_database.h"
+#include "shared/utils/document_amounts.h"
 #include "features/banking/data/banking_repository.h"
 #include "features/general_ledger/data/gl_repository.h"
 #include "features/inventory/data/inventory_repository.h"
@@ -25,6 +26,9 @@ struct BillLineInput {
     double quantity = 1.0;
     double unitPrice = 0.0;  // the unit cost
 };
+
+// A bill's figures as the form shows and the repository stores them (bills carry no tax).
+DocumentAmounts billAmounts(const QList<BillLineInput>& lines);
 
 struct NewBill {
     QString companyId = {};

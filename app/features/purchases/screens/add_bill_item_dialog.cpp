@@ -3,6 +3,7 @@
 #include "core/localization/app_localization.h"
 #include "core/theme/neumorphic_theme.h"
 #include "core/utils/amount_parser.h"
+#include "features/purchases/data/bill_line_account.h"
 #include "features/purchases/data/bill_texts.h"
 #include "shared/widgets/combo_field.h"
 #include "shared/widgets/color_button.h"
@@ -50,8 +51,7 @@ AddBillItemDialog::AddBillItemDialog(const QList<Product>& products, const QList
     m_accountBox = accountField->comboBox();
     m_accountBox->setObjectName(QStringLiteral("accountBox"));
     for (const Account& a : m_accounts) m_accountBox->addItem(a.code() + QStringLiteral(" - ") + a.name(), a.id());
-    // The first asset account, else the first expense account.
-    m_accountBox->setCurrentIndex(m_accounts.isEmpty() ? -1 : 0);
+    selectAccount(defaultBillLineAccount(m_accounts, std::nullopt));
     addWidget(accountField);
 
     auto* amounts = new QWidget(this);
@@ -75,6 +75,7 @@ AddBillItemDialog::AddBillItemDialog(const QList<Product>& products, const QList
     for (TextInputField* f : {m_description, m_quantity, m_unitCost})
         connect(f->lineEdit(), &QLineEdit::returnPressed, this, &AddBillItemDialog::tryAdd);
     connect(m_productBox, &QComboBox::activated, this, &AddBillItemDialog::chooseProduct);
+    connect(m_accountBox, &QComboBox::activated, this, [this] { m_accountChosen = true; });
     connect(m_newProduct, &QAbstractButton::clicked, this, &AddBillItemDialog::newProductRequested);
 }
 
@@ -83,6 +84,26 @@ void AddBillItemDialog::chooseProduct(int index) {
     m_product = m_products.at(index);
     m_description->setText(m_product->name());
     m_unitCost->setText(plainNumber(m_product->costPrice()));
+    if (!m_accountChosen) selectAccount(defaultBillLineAccount(m_accounts, m_product));
+}
+
+void AddBillItemDialog::selectAccount(const std::optional<Account>& account) {
+    int index = -1;
+    for (int i = 0; account && i < m_accounts.size(); ++i)
+        if (m_accounts.at(i).id() == account->id()) index = i;
+    m_accountBox->setCurrentIndex(index);
+}
+
+void AddBillItemDialog::setProducts(const QList<Product>& products) {
+    m_products = products;
+    m_productBox->clear();
+    int selected = -1;
+    for (const Product& p : m_products) {
+        m_productBox->addItem(p.name(), p.id());
+        if (m_product && p.id() == m_product->id()) selected = m_productBox->count() - 1;
+    }
+    if (selected < 0) m_product.reset();
+    m_productBox->setCurrentIndex(selected);
 }
 
 bool AddBillItemDialog::tryAdd() {

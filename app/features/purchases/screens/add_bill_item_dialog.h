@@ -1,6 +1,7 @@
 // The dialog that adds one item to a bill: an optional product (which fills the description
 // and the unit cost), the description, the ledger account (assets, then expenses), quantity
-// and unit cost.
+// and unit cost. The account starts where the line belongs (bill_line_account.h) until the user
+// picks one.
 #pragma once
 
 #include "core/database/app_database.h"
@@ -33,6 +34,8 @@ public:
 
     // Checks and hands the item over; false (and a notice) when account or description is missing.
     bool tryAdd();
+    // The items again (one was just created): what was entered stays, the chosen product too.
+    void setProducts(const QList<Product>& products);
 
 signals:
     void itemAdded(const BillLineInput& item);
@@ -40,10 +43,12 @@ signals:
 
 private:
     void chooseProduct(int index);
+    void selectAccount(const std::optional<Account>& account);
 
     QList<Product> m_products;
     QList<Account> m_accounts;  // assets, then expenses
     std::optional<Product> m_product;
+    bool m_accountChosen = false;  // by the user; a product then leaves it alone
     QComboBox* m_productBox;
     IconButton* m_newProduct;
     TextInputField* m_description;

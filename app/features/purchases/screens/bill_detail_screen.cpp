@@ -9,6 +9,7 @@
 #include "core/theme/neumorphic_theme.h"
 #include "core/utils/app_exception.h"
 #include "core/utils/currency_utils.h"
+#include "shared/utils/document_amounts.h"
 #include "features/banking/data/banking_providers.h"
 #include "features/purchases/data/bill_texts.h"
 #include "features/purchases/screens/bill_payment_dialog.h"
@@ -197,8 +198,9 @@ void BillDetailScreen::render(const BillDetail& d) {
     column->addWidget(tableCard);
 
     // Totals, right-aligned.
+    const DocumentAmounts amounts = DocumentAmounts::of(bill);
     const std::tuple<const char*, double, bool> sums[] = {
-        {"subtotal", bill.subtotal(), false}, {"tax", bill.taxAmount(), false}, {"total", bill.total(), true}};
+        {"subtotal", amounts.subtotal, false}, {"tax", amounts.tax, false}, {"total", amounts.total, true}};
     for (const auto& [key, amount, strong] : sums) {
         auto* line = new TextLabel(tx(key) + QStringLiteral(": ") + money(bill.currency(), amount), strong ? 18 : 14,
                                    strong ? QFont::Bold : QFont::Normal, TextLabel::Tone::Primary, m_content);

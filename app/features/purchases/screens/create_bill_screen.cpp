@@ -1,6 +1,7 @@
 #include "features/purchases/screens/create_bill_screen.h"
 
 #include "core/localization/app_localization.h"
+#include "core/platform/platform.h"
 #include "core/routing/app_routes.h"
 #include "core/state/cell_future.h"
 #include "core/state/current_company.h"
@@ -17,6 +18,7 @@
 #include "features/purchases/data/purchases_providers.h"
 #include "features/purchases/screens/add_bill_item_dialog.h"
 #include "shared/widgets/combo_field.h"
+#include "shared/widgets/date_field.h"
 #include "shared/utils/acting_user.h"
 #include "shared/widgets/app_icons.h"
 #include "shared/widgets/color_button.h"
@@ -46,8 +48,6 @@
 namespace kesto {
 
 namespace {
-
-QString localDate(const QDateTime& t) { return t.toString(Qt::ISODate).left(10); }
 
 QPushButton* textButton(AppIcon icon, QWidget* parent) {
     auto* button = new QPushButton(parent);
@@ -81,8 +81,6 @@ QFuture<QList<Product>> firstProducts(CellContainer& cells, const QString& compa
     QObject::connect(context, &QObject::destroyed, [subscription] { subscription->reset(); });
     return promise->future();
 }
-
-double lineAmount(const BillLineInput& item) { return item.quantity * item.unitPrice; }
 
 }  // namespace
 
@@ -120,16 +118,16 @@ CreateBillScreen::CreateBillScreen(CellContainer& cells, QWidget* parent) : Form
     m_suppliers->setObjectName(QStringLiteral("supplierBox"));
     column->addWidget(m_supplierField);
 
-    // Dates: typed as text, saved as typed.
+    // Dates: typed or picked, and refused on the field when they are not dates.
     auto* dates = new QHBoxLayout;
-    dates->setSpacing(12);
-    const QDateTime now = QDateTime::currentDateTime();
-    m_billDate = new TextInputField({}, std::nullopt, page);
+    dates->setSpacing(0);
+    const QDateTime now = Platform::clock().now();
+    m_billDate = new DateField({}, page);
     m_billDate->setObjectName(QStringLiteral("billDateField"));
-    m_billDate->setText(localDate(now));
-    m_dueDate = new TextInputField({}, std::nullopt, page);
+    m_billDate->setDate(now.date());
+    m_dueDate = new DateField({}, page);
     m_dueDate->setObjectName(QStringLiteral("dueDateField"));
-    m_dueDate->setText(localDate(now.addSecs(2592000)));
+    m_dueDate->setDate(now.addSecs(2592000).date());
     dates->addWidget(m_billDate, 1);
     dates->addWidget(m_dueDate, 1);
     column->addLayout(dates);
@@ -246,21 +244,20 @@ void CreateBillScreen::renderItems() {
     }
     m_noItems->setVisible(m_items.isEmpty());
     m_itemCards->setVisible(!m_items.isEmpty());
-    double total = 0.0;
+    const DocumentAmounts amounts = billAmounts(m_items);
     for (int i = 0; i < m_items.size(); ++i) {
         const BillLineInput& item = m_items.at(i);
-        total += lineAmount(item);
         auto* line = new LineItemCard(AppIcon::Trash, AccentColors::expense());
         line->name()->setText(item.description);
         line->name()->setObjectName(QStringLiteral("itemDescription"));
         line->detail()->setText(plainNumber(item.quantity) + QStringLiteral(" x ") + CurrencyUtils::formatAmount(item.unitPrice));
-        line->figure()->setText(CurrencyUtils::formatAmount(lineAmount(item)));
+        line->figure()->setText(CurrencyUtils::formatAmount(amounts.lines.at(i).total));
         line->removeButton()->setToolTip(tx("delete"));
         connect(line->removeButton(), &QAbstractButton::clicked, this, [this, i] { removeItem(i); });
         m_itemColumn->addWidget(line);
     }
     const QString currency = m_company ? m_company->baseCurrency() : QString();
-    m_total->setText(CurrencyUtils::format(currency, total));
+    m_total->setText(CurrencyUtils::format(currency, amounts.total));
 }
 
 QStringList CreateBillScreen::itemTexts(int index) const {
@@ -304,21 +301,44 @@ QCoro::Task<> CreateBillScreen::openItemDialog() {
         m_items.append(item);
         renderItems();
     });
-    // The new product shows up the next time the dialog opens, which reads the items again.
-    connect(m_dialog, &AddBillItemDialog::newProductRequested, this, [this] {
-        if (m_dialog) m_dialog->reject();
-        m_cells.read(routerProvider)->push(QStringLiteral("/inventory/create"));
-    });
+    // The dialog waits, with what was entered, while the new product is made; it comes back
+    // with the items read again, the new one among them.
+    connect(m_dialog, &AddBillItemDialog::newProductRequested, this, [this] { makeProduct(); });
     m_dialog->open();
 }
 
+QCoro::Task<> CreateBillScreen::makeProduct() {
+    QPointer<CreateBillScreen> self(this);
+    QPointer<AddBillItemDialog> dialog = m_dialog;
+    if (!dialog || !m_company) co_return;
+    const QString companyId = m_company->id();
+    CellContainer* cells = &m_cells;
+    dialog->hide();
+    co_await cells->read(routerProvider)->push(QStringLiteral("/inventory/create"));
+    if (!self || !dialog) co_return;
+    try {
+        const QList<Product> products = co_await firstProducts(*cells, companyId);
+        if (!self || !dialog) co_return;
+        dialog->setProducts(products);
+    } catch (...) {
+        if (self) SnackBar::show(this, tx("error") + QStringLiteral(": ") + failureText(std::current_exception()),
+                                 SnackBar::Kind::Error);
+    }
+    if (self && dialog && m_cells.read(routerProvider)->isShowing(this)) dialog->open();
+}
+
 bool CreateBillScreen::check() {
+    const bool datesRead = m_billDate->validate() & m_dueDate->validate();
     if (!m_supplier) {
         SnackBar::show(this, tx("please_select_supplier"), SnackBar::Kind::Error);
         return false;
     }
     if (m_items.isEmpty()) {
         SnackBar::show(this, tx("please_add_at_least_one_item"), SnackBar::Kind::Error);
+        return false;
+    }
+    if (!datesRead) {
+        SnackBar::show(this, tx("invoice_fix_fields"), SnackBar::Kind::Error);
         return false;
     }
     return true;
@@ -328,7 +348,10 @@ QCoro::Task<> CreateBillScreen::save() {
     // Runs inside the save button, which ignores presses while it runs (one bill per save)
     // and shows a failure in red; nothing of a failed bill is kept and the entries stay.
     CellContainer* cells = &m_cells;
-    NewBill bill{.supplierId = m_supplier->id(), .billDate = m_billDate->text(), .dueDate = m_dueDate->text(), .lines = m_items};
+    NewBill bill{.supplierId = m_supplier->id(),
+                 .billDate = businessDateText(m_billDate->date()),
+                 .dueDate = businessDateText(m_dueDate->date()),
+                 .lines = m_items};
     std::optional<User> user;
     try {
         const Company company = co_await currentCompanyFuture(*cells);

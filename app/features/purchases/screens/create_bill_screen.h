@@ -23,6 +23,7 @@ namespace kesto {
 
 class ColorButton;
 class ComboField;
+class DateField;
 class SaveButton;
 class ScreenHeader;
 class StateStack;
@@ -35,8 +36,8 @@ public:
     explicit CreateBillScreen(CellContainer& cells, QWidget* parent = nullptr);
 
     QComboBox* supplierBox() const { return m_suppliers; }
-    TextInputField* billDateField() const { return m_billDate; }
-    TextInputField* dueDateField() const { return m_dueDate; }
+    DateField* billDateField() const { return m_billDate; }
+    DateField* dueDateField() const { return m_dueDate; }
     QPushButton* newSupplierButton() const { return m_newSupplier; }
     QPushButton* addItemButton() const { return m_addItem; }
     SaveButton* saveButton() const { return m_save; }
@@ -57,6 +58,7 @@ private:
     void onSuppliers();
     void renderItems();
     QCoro::Task<> openItemDialog();
+    QCoro::Task<> makeProduct();
     bool check();
     QCoro::Task<> save();
 
@@ -75,8 +77,8 @@ private:
     TextLabel* m_suppliersError;
     ComboField* m_supplierField;
     QComboBox* m_suppliers;
-    TextInputField* m_billDate;
-    TextInputField* m_dueDate;
+    DateField* m_billDate;
+    DateField* m_dueDate;
     TextLabel* m_itemsTitle;
     QPushButton* m_addItem;
     TextLabel* m_noItems;

@@ -2,6 +2,7 @@
 
 #include "core/database/app_database.h"
 #include "core/platform/platform.h"
+#include "shared/utils/posting_rules.h"
 
 #include <algorithm>
 
@@ -62,11 +63,15 @@ QList<BankBalance> bankBalances(Connection& c, const QString& companyId, const Q
     return out;
 }
 
+// The stock on hand at cost. Each product counts for what it holds: an oversold product (stock
+// below zero) or a negative cost holds nothing, and no product counts for more than the books
+// keep to the cent. Otherwise one product's row could cancel every other product's value and
+// take the whole line off the balance sheet and the trial balance.
 double inventoryValue(Connection& c, const QString& companyId) {
     return number(sums(c,
-                       QStringLiteral("SELECT TOTAL(quantity_on_hand * cost_price) AS value FROM products "
-                                      "WHERE company_id = ? AND is_inventory = 1"),
-                       {bound(companyId)})
+                       QStringLiteral("SELECT TOTAL(MIN(MAX(quantity_on_hand, 0.0) * MAX(cost_price, 0.0), ?2)) AS value "
+                                      "FROM products WHERE company_id = ?1 AND is_inventory = 1"),
+                       {bound(companyId), SqlValue::real(PostingRules::largestAmount)})
                       .value(u"value"));
 }
 

@@ -34,11 +34,7 @@ QFuture<void> TaxRepository::deleteTaxRate(QString id) {
     TaxRepository self = *this;
     return m_db.transaction([self, id = std::move(id)](Connection& c) {
         const ResultSet users = c.select(
-            QStringLiteral("SELECT EXISTS (SELECT 1 FROM invoices WHERE tax_rate_id = ?1 AND status <> 'cancelled') "
-                           "OR EXISTS (SELECT 1 FROM invoice_lines l JOIN invoices i ON i.id = l.invoice_id "
-                           "WHERE l.tax_rate_id = ?1 AND i.status <> 'cancelled') "
-                           "OR EXISTS (SELECT 1 FROM bill_lines WHERE tax_rate_id = ?1) "
-                           "OR EXISTS (SELECT 1 FROM expenses WHERE tax_rate_id = ?1)"),
+            QStringLiteral("SELECT EXISTS (SELECT 1 FROM invoices WHERE tax_rate_id = ?1 AND status = 'draft')"),
             {SqlValue::text(id)});
         if (std::get<qint64>(users.first().at(0)) != 0) throw AppException(rateInUseMessage);
         const auto& t = self.m_db.taxRates();

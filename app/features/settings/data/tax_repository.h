@@ -1,4 +1,5 @@
-// A company's sales-tax rates. Rates are added and deleted, never edited.
+// A company's sales-tax rates. Rates are added and deleted, never edited: a rate that changes
+// is deleted and added anew, and documents keep the tax they were saved with.
 #pragma once
 
 #include "core/database/app_database.h"
@@ -23,12 +24,13 @@ public:
                           std::function<void(std::exception_ptr)> onError = {});
     Select<TaxRatesTable> allRatesQuery(const QString& companyId) const;
 
-    static inline const QString rateInUseMessage =
-        QStringLiteral("This tax rate is used by an invoice, bill or expense and cannot be deleted.");
+    static inline const QString rateInUseMessage = QStringLiteral(
+        "This tax rate cannot be deleted while a draft invoice uses it: posting the draft reads the rate. "
+        "Post or delete the draft first.");
 
-    // Deletes this one row. Refused with rateInUseMessage while an invoice that is not
-    // cancelled, one of its lines, a bill line or an expense names the rate: posting that
-    // document would need it.
+    // Deletes this one row and nothing else; documents that name the rate keep its id and the
+    // tax they were saved with. Refused with rateInUseMessage only while a draft invoice names
+    // the rate, since posting a draft is the one step that reads it.
     QFuture<void> deleteTaxRate(QString id);
 
 private:

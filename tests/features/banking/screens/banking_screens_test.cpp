@@ -304,6 +304,29 @@ TEST_F(BankingScreensTest, StatementRoundsSignsAndColoursItsLinesNewestFirst) {
         << unknown->messageShown().toStdString();
 }
 
+// The targets follow the chart: an account added while the screen is open, or since it was
+// last open, is offered at once, and the one chosen stays chosen.
+TEST_F(BankingScreensTest, WithdrawalTargetsFollowTheChartAsItChanges) {
+    addUser();
+    addLedgerAccount("5000", "expense", "Office Expenses");
+    const BankAccount a = createBank(QStringLiteral("Main"), 1000.0);
+    auto* detail = open<BankAccountDetailScreen>(QStringLiteral("/banking/detail/") + a.id());
+    ASSERT_TRUE(detail);
+    auto* screen = open<WithdrawScreen>(QStringLiteral("/banking/withdraw/") + a.id(), true);
+    ASSERT_TRUE(waitUntil([&] { return screen->accountBox()->count() == 1; }));
+    addLedgerAccount("3100", "equity", "Owner Drawings");
+    addLedgerAccount("4000", "income", "Sales");
+    ASSERT_TRUE(waitUntil([&] { return screen->accountBox()->count() == 2; }));
+    EXPECT_EQ(screen->accountBox()->itemText(0), QStringLiteral("3100 - Owner Drawings"));
+    EXPECT_EQ(screen->accountBox()->currentText(), QStringLiteral("5000 - Office Expenses"));
+    router().pop();
+    ASSERT_TRUE(waitUntil([&] { return router().currentPage() == detail; }));
+    addLedgerAccount("6200", "expense", "Fuel");
+    screen = open<WithdrawScreen>(QStringLiteral("/banking/withdraw/") + a.id(), true);
+    ASSERT_TRUE(waitUntil([&] { return screen->accountBox()->count() == 3; }));
+    EXPECT_EQ(screen->accountBox()->itemText(2), QStringLiteral("6200 - Fuel"));
+}
+
 TEST_F(BankingScreensTest, WithdrawalPostsOnceAndUpdatesTheStatementAndItsHeader) {
     addUser();
     addLedgerAccount("5000", "expense", "Office Expenses");

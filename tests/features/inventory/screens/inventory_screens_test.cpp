@@ -1,6 +1,7 @@
 #include "core/state/guided_tour.h"
 #include "features/inventory/data/inventory_providers.h"
 #include "features/inventory/screens/create_item_screen.h"
+#include "features/reports/data/reports_providers.h"
 #include "features/inventory/screens/inventory_item_detail_screen.h"
 #include "features/inventory/screens/inventory_list_screen.h"
 #include "features/scanner/screens/barcode_scanner_screen.h"
@@ -17,6 +18,7 @@
 #include "shared/widgets/text_label.h"
 #include "shared/widgets/toggle_switch.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
@@ -30,6 +32,7 @@ namespace {
 
 using testing::await;
 using testing::waitUntil;
+using testing::settle;
 
 const QColor lightGreen(0xFF057A55), lightRed(0xFFE02424);
 
@@ -292,8 +295,8 @@ TEST_F(InventoryScreensTest, CreateItemChecksNameThenPriceAndStoresWhatTheFormSa
         bool isInventory;
     };
     const Case cases[] = {
-        {" Tea ", "product", false, "abc", "40", "xyz", 0, 40, 1, true},
-        {"Coffee", "product", false, "nan", "inf", "12.5", 0, 0, 12.5, true},
+        {" Tea ", "product", false, "4", "40", "", 4, 40, 1, true},
+        {"Coffee", "product", false, "0", "0", "12.5", 0, 0, 12.5, true},
         {"Cups", "product", true, "3", "", "9", 3, 0, 0, false},
         {"Delivery", "service", false, "150", "40", "7", 150, 40, 0, false},
         {"Gift", "other_income", false, "20", "", "", 20, 0, 0, false},
@@ -336,6 +339,78 @@ TEST_F(InventoryScreensTest, CreateItemChecksNameThenPriceAndStoresWhatTheFormSa
     form->setType("product");
     EXPECT_TRUE(form->tracksInventory());
     EXPECT_EQ(form->saveButton()->color(), QColor(0xFF009688));
+}
+
+// What is not a number, a negative price or cost, and a stock whose value the books cannot keep
+// to the cent are refused on their own field, and nothing is written. The balance sheet keeps
+// its whole inventory line whatever one product row holds.
+TEST_F(InventoryScreensTest, CreateItemRefusesBadNumbersOnTheirFieldAndTheReportsStayWhole) {
+    addCompany();
+    const struct {
+        const char* sale;
+        const char* cost;
+        const char* opening;
+        const char* field;  // the field refused
+        const char* message;
+    } refused[] = {
+        {"abc", "", "1", "salePriceField", "Enter a number"},
+        {"inf", "", "1", "salePriceField", "Enter a number"},
+        {"-1", "", "1", "salePriceField", "Cannot be negative"},
+        {"5", "-0.5", "1", "purchasePriceField", "Cannot be negative"},
+        {"5", "2", "xyz", "openingStockField", "Enter a number"},
+        {"5", "2", "1e12", "openingStockField", "Too large for the books to keep to the cent"},
+        {"5", "40", "1e11", "openingStockField", "Too large for the books to keep to the cent"},
+    };
+    auto* list = open<InventoryListScreen>("/inventory");
+    ASSERT_TRUE(list);
+    for (const auto& r : refused) {
+        SCOPED_TRACE(std::string(r.sale) + "/" + r.cost + "/" + r.opening);
+        auto* form = open<CreateItemScreen>("/inventory/create", true);
+        QTest::keyClicks(form->nameField()->lineEdit(), "Tea");
+        QTest::keyClicks(form->salePriceField()->lineEdit(), r.sale);
+        QTest::keyClicks(form->purchasePriceField()->lineEdit(), r.cost);
+        form->openingStockField()->lineEdit()->selectAll();
+        QTest::keyClicks(form->openingStockField()->lineEdit(), r.opening);
+        form->saveButton()->click();
+        settle(50);
+        auto* field = form->findChild<TextInputField*>(QString::fromLatin1(r.field));
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(field->error(), QString::fromUtf8(r.message));
+        EXPECT_EQ(router().currentPage(), form);
+        router().pop();
+        ASSERT_TRUE(waitUntil([&] { return router().currentPage() == list; }));
+    }
+    auto d = db();
+    EXPECT_TRUE(await(d->run([d](Connection& c) { return Select(d->products()).get(c); })).isEmpty());
+
+    // Rows the form can no longer make (synced or older ones): an oversold product and a
+    // negative cost hold nothing, and the line keeps what the others hold.
+    addItem("OK", "Rice", "product", 10, 100);  // 100 at cost 5: 500
+    addItem("OVER", "Oil", "product", 10, 0);
+    addItem("NEG", "Sugar", "product", 10, 0);
+    await(d->run([d](Connection& c) {
+        const auto& t = d->products();
+        c.update(t, ProductsCompanion{.quantityOnHand = -1e12}, t.code().equals(QStringLiteral("OVER")));
+        c.update(t, ProductsCompanion{.costPrice = -0.01, .quantityOnHand = 1e12}, t.code().equals(QStringLiteral("NEG")));
+    }));
+    const BalanceSheetReport sheet = await(cells->read(reportsRepositoryProvider)->getBalanceSheet(companyId, "2026-12-31"));
+    std::optional<double> inventory;
+    for (const AccountBalance& a : sheet.assets)
+        if (a.code == QStringLiteral("1400")) inventory = a.amount;
+    ASSERT_TRUE(inventory);
+    EXPECT_DOUBLE_EQ(*inventory, 500.0);
+    EXPECT_DOUBLE_EQ(sheet.totalAssets, 500.0);
+}
+
+// Tab from the product code goes on to the name: the camera button beside it is for the mouse.
+TEST_F(InventoryScreensTest, TabFromTheProductCodeGoesToTheName) {
+    addCompany();
+    auto* form = open<CreateItemScreen>("/inventory/create", true);
+    form->codeField()->lineEdit()->setFocus();
+    ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == form->codeField()->lineEdit(); }));
+    QTest::keyClick(form->codeField()->lineEdit(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), form->nameField()->lineEdit());
+    EXPECT_EQ(form->scanButton()->focusPolicy(), Qt::NoFocus);
 }
 
 TEST_F(InventoryScreensTest, ScanFillsTheCodeAndBackingOutChangesNothing) {

@@ -1,4 +1,5 @@
 #include "features/invoices/data/invoice_form_logic.h"
+#include "shared/utils/document_amounts.h"
 
 #include "posting_books.h"
 
@@ -16,7 +17,7 @@ protected:
         await(db->run([&](Connection& c) {
             c.insert(db->products(), ProductsCompanion::insert({.id = id, .companyId = shop, .code = code, .name = name,
                                                                 .type = type, .salePrice = price, .costPrice = 1.0,
-                                                                .quantityOnHand = onHand}));
+                                                                .quantityOnHand = onHand, .isInventory = type == "product"}));
         }));
         return product(id);
     }
@@ -35,6 +36,36 @@ TEST_F(InvoiceFormLogicTest, TotalsTaxItemsPlusDeliveryAndDeliveryTextFallsBackT
     const InvoiceTotals none = invoiceForm::totals(items, 12.5, std::nullopt);
     EXPECT_EQ(none.tax, 0.0);
     EXPECT_DOUBLE_EQ(none.total, 112.5);
+}
+
+// The one computation of a document's figures, to the cent where each figure arises: the cases
+// where adding up first and rounding on display showed a cent less than the repository stored.
+TEST_F(InvoiceFormLogicTest, DocumentFiguresAreWholeCentsWhereTheyArise) {
+    const struct {
+        QList<DocumentLine> lines;
+        double delivery;
+        std::optional<double> rate;
+        double gross, discount, subtotal, tax, total;
+    } cases[] = {
+        {{{1, 2.50}}, 0, 17, 2.50, 0, 2.50, 0.43, 2.93},
+        {{{1, 4.50}}, 0, 5, 4.50, 0, 4.50, 0.23, 4.73},
+        {{{1, 5.55}}, 0, 10, 5.55, 0, 5.55, 0.56, 6.11},
+        {{{1, 2.05}}, 0, 10, 2.05, 0, 2.05, 0.21, 2.26},
+        {{{3, 0.335}, {7, 0.125}}, 0, std::nullopt, 1.89, 0, 1.89, 0, 1.89},
+        {{{2, 50, 10}}, 10, 17, 100, 10, 90, 17, 117},
+        {{{3, 19.99, 12.5}}, 2.505, 17, 59.97, 7.50, 52.47, 9.35, 64.33},
+    };
+    for (const auto& k : cases) {
+        const DocumentAmounts a = documentAmounts(k.lines, k.delivery, k.rate);
+        SCOPED_TRACE(k.total);
+        EXPECT_DOUBLE_EQ(a.gross, k.gross);
+        EXPECT_DOUBLE_EQ(a.discount, k.discount);
+        EXPECT_DOUBLE_EQ(a.subtotal, k.subtotal);
+        EXPECT_DOUBLE_EQ(a.tax, k.tax);
+        EXPECT_DOUBLE_EQ(a.total, k.total);
+        EXPECT_NEAR(a.subtotal + a.delivery + a.tax, a.total, 1e-9);
+    }
+    EXPECT_DOUBLE_EQ(expenseAmount(10.005), 10.01);
 }
 
 TEST_F(InvoiceFormLogicTest, PlainDecimalsWriteWholeNumbersWithPointZero) {

@@ -1,5 +1,12 @@
 #include "features/invoices/screens/create_invoice_screen.h"
 
+#include "core/services/invoice_pdf_service.h"
+#include "core/services/thermal_receipt_service.h"
+#include "core/utils/currency_utils.h"
+#include "document_rows.h"
+#include "features/invoices/screens/invoice_detail_screen.h"
+#include "shared/widgets/text_label.h"
+
 #include "features/contacts/data/contacts_providers.h"
 #include "features/invoices/screens/invoices_list_screen.h"
 #include "features/invoices/widgets/invoice_item_card.h"
@@ -20,6 +27,10 @@
 #include "shared/widgets/text_input_field.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QSet>
+#include <cmath>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -383,6 +394,179 @@ TEST_F(CreateInvoiceScreenTest, CameraBasketScannerAddsEachCodeToTheForm) {
     ASSERT_EQ(form->items().size(), 1);
     EXPECT_EQ(form->items()[0].product.id(), milk);
     EXPECT_EQ(form->itemCards()[0]->quantityField()->text(), "2.0");
+}
+
+// The figures the form shows are the invoice's: stored, posted, on its detail, in its A4 PDF and
+// on its receipt, to the cent. The cases fall on half cents, where adding up without rounding
+// showed a cent less than was saved.
+TEST_F(CreateInvoiceScreenTest, WhatTheFormShowsIsWhatIsStoredPrintedAndShownToTheCent) {
+    openShop();
+    const struct {
+        const char* price;
+        const char* quantity;
+        std::optional<double> rate;
+        const char* delivery;
+        QStringList shown;  // subtotal, delivery, tax, total
+    } table[] = {
+        {"2.50", "1", 17, "0", {"USD 2.50", "USD 0.00", "USD 0.43", "USD 2.93"}},
+        {"4.50", "1", 5, "0", {"USD 4.50", "USD 0.00", "USD 0.23", "USD 4.73"}},
+        {"5.55", "1", 10, "0", {"USD 5.55", "USD 0.00", "USD 0.56", "USD 6.11"}},
+        {"2.05", "1", 10, "0", {"USD 2.05", "USD 0.00", "USD 0.21", "USD 2.26"}},
+        {"0.335", "3", std::nullopt, "0", {"USD 1.01", "USD 0.00", "USD 0.00", "USD 1.01"}},
+        {"19.99", "3", 17, "2.505", {"USD 59.97", "USD 2.51", "USD 10.62", "USD 73.10"}},
+        {"1234.5678", "12", 7.5, "10", {"USD 14814.81", "USD 10.00", "USD 1111.86", "USD 15936.67"}},
+    };
+    const Company company = *await(db()->run([d = db()](Connection& c) {
+        return Select(d->companies()).where(d->companies().id().equals(companyId)).first(c);
+    }));
+    QSet<QString> seen;
+    int n = 0;
+    for (const auto& row : table) {
+        SCOPED_TRACE(std::string(row.price) + " x " + row.quantity);
+        const QString item = addProduct(QString("P%1").arg(n), QString("Item %1").arg(n), "product",
+                                        QString(row.price).toDouble(), 1000);
+        const QString rateName = QString("Rate %1").arg(n++);
+        if (row.rate) addTaxRate(rateName, *row.rate);
+        CreateInvoiceScreen* form = openForm();
+        ASSERT_NE(form, nullptr);
+        pick(form, item);
+        retype(form->itemCards()[0]->quantityField()->lineEdit(), row.quantity);
+        retype(form->deliveryField()->lineEdit(), row.delivery);
+        if (row.rate) {
+            ASSERT_TRUE(waitUntil([&] { return form->taxBox()->findText(rateName, Qt::MatchStartsWith) > 0; }));
+            choose(form->taxBox(), form->taxBox()->findText(rateName, Qt::MatchStartsWith));
+        }
+        const QStringList panel = form->totalsTexts();
+        const QStringList shown{panel[0], panel[1], panel[3], panel[4]};
+        EXPECT_EQ(shown, row.shown);
+        EXPECT_EQ(form->itemCards()[0]->lineTotalText(), shown[0]);
+
+        save(form);
+        ASSERT_TRUE(waitUntil([&] { return router().currentLocation() == "/invoices"; }));
+        std::optional<Invoice> saved;
+        for (const Invoice& i : invoices())
+            if (!seen.contains(i.id())) saved = i;
+        ASSERT_TRUE(saved);
+        seen.insert(saved->id());
+        const QString cur = saved->currency();
+        EXPECT_EQ(saved->status(), "sent");
+        EXPECT_EQ((QStringList{CurrencyUtils::formatPlain(cur, saved->subtotal()), CurrencyUtils::formatPlain(cur, saved->deliveryCharges()),
+                               CurrencyUtils::formatPlain(cur, saved->taxAmount()), CurrencyUtils::formatPlain(cur, saved->total())}),
+                  shown);
+        const QList<InvoiceLine> lines = await(cells->read(invoiceRepositoryProvider)->getLinesForInvoice(saved->id()));
+        ASSERT_EQ(lines.size(), 1);
+        EXPECT_EQ(CurrencyUtils::formatPlain(cur, lines[0].lineTotal()), shown[0]);
+
+        // The detail screen.
+        auto* detail = open<InvoiceDetailScreen>("/invoices/detail/" + saved->id(), true);
+        ASSERT_NE(detail, nullptr);
+        ASSERT_TRUE(waitUntil([&] { return detail->body()->isShowingContent(); }));
+        auto label = [&](const char* name) {
+            auto* l = detail->findChild<TextLabel*>(QString::fromLatin1(name));
+            return l ? l->fullText() : QString();
+        };
+        EXPECT_EQ(label("subtotalText"), "Subtotal: " + shown[0]);
+        EXPECT_EQ(label("deliveryText"), saved->deliveryCharges() > 0 ? "Delivery: " + shown[1] : QString());
+        EXPECT_EQ(label("taxText"), "Tax: " + shown[2]);
+        EXPECT_EQ(label("totalText"), "Total Amount: " + shown[3]);
+
+        // The A4 PDF (amounts grouped by thousands there) and the 80 mm receipt, read back.
+        const Customer customer = await(cells->read(contactsRepositoryProvider)->getCustomerById(saved->customerId()));
+        const QString pdfPath = QDir(root()).filePath(saved->id() + ".pdf");
+        QFile pdf(pdfPath);
+        ASSERT_TRUE(pdf.open(QIODevice::WriteOnly));
+        pdf.write(InvoicePdfService::renderPdf(company, customer, *saved, lines, std::nullopt, InvoiceTemplate::classicBlue));
+        pdf.close();
+        const QString a4 = testing::squeeze(testing::pdfText(pdfPath));
+        EXPECT_TRUE(a4.contains("Subtotal: " + CurrencyUtils::format(cur, saved->subtotal()))) << a4.toStdString();
+        EXPECT_TRUE(a4.contains("Tax: " + CurrencyUtils::format(cur, saved->taxAmount()))) << a4.toStdString();
+        EXPECT_TRUE(a4.contains("TOTAL DUE: " + CurrencyUtils::format(cur, saved->total()))) << a4.toStdString();
+        EXPECT_EQ(a4.contains("Delivery: " + CurrencyUtils::format(cur, saved->deliveryCharges())), saved->deliveryCharges() > 0);
+
+        await(ThermalReceiptService::printReceipt(std::nullopt, company, customer, *saved, lines, ThermalRollSize::mm80));
+        ASSERT_FALSE(fakes.printing->documents.isEmpty());
+        const QString receiptPath = QDir(root()).filePath(saved->id() + "_receipt.pdf");
+        QFile receipt(receiptPath);
+        ASSERT_TRUE(receipt.open(QIODevice::WriteOnly));
+        receipt.write(fakes.printing->documents.last());
+        receipt.close();
+        const QString slip = testing::squeeze(testing::pdfText(receiptPath));
+        EXPECT_TRUE(slip.contains("Subtotal: " + shown[0])) << slip.toStdString();
+        EXPECT_TRUE(slip.contains("TOTAL DUE: " + shown[3])) << slip.toStdString();
+        EXPECT_EQ(slip.contains("Tax/VAT: " + shown[2]), saved->taxAmount() > 0) << slip.toStdString();
+        EXPECT_EQ(slip.contains("Delivery: " + shown[1]), saved->deliveryCharges() > 0) << slip.toStdString();
+        EXPECT_TRUE(slip.contains(shown[0].mid(4))) << "the item row's total";
+    }
+}
+
+// An item kept without stock tracking is sold whatever its stock says; a tracked one is held
+// to its stock.
+TEST_F(CreateInvoiceScreenTest, TheStockCheckFollowsTheItemsTrackingFlag) {
+    openShop();
+    const QString untracked = addProduct("BAG", "Paper Bag", "product", 0.5, 0, false);
+    const QString tracked = addProduct("TEA", "Tea 1kg", "product", 9, 1);
+    CreateInvoiceScreen* form = openForm();
+    pick(form, untracked);
+    pick(form, tracked);
+    retype(form->itemCards()[0]->quantityField()->lineEdit(), "30");
+    retype(form->itemCards()[1]->quantityField()->lineEdit(), "2");
+    save(form);
+    waitForSnack("Insufficient stock for Tea 1kg. Available: 1, required: 2");
+    EXPECT_TRUE(invoices().isEmpty());
+    retype(form->itemCards()[1]->quantityField()->lineEdit(), "1");
+    save(form);
+    ASSERT_TRUE(waitUntil([&] { return router().currentLocation() == "/invoices"; }));
+    ASSERT_EQ(invoices().size(), 1);
+    EXPECT_EQ(invoices()[0].status(), "sent");
+    EXPECT_EQ(product(untracked).quantityOnHand(), 0.0);  // it keeps no stock
+    EXPECT_EQ(product(tracked).quantityOnHand(), 0.0);
+}
+
+// Tab walks the form from top to bottom, through the item cards, to "Save Invoice" last; the
+// camera "Scan" button carries its white label on a dark fill in the dark theme too.
+TEST_F(CreateInvoiceScreenTest, TabWalksTheFormInReadingOrderAndScanReadsInTheDarkTheme) {
+    openShop();
+    const QString rice = addProduct("RICE", "Rice", "product", 10, 5);
+    CreateInvoiceScreen* form = openForm();
+    ASSERT_NE(form, nullptr);
+    pick(form, rice);
+    ASSERT_TRUE(waitUntil([&] { return form->customerBox()->isVisible() && form->taxBox()->isVisible(); }));
+    form->customerBox()->setFocus();
+    ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == form->customerBox(); }));
+    QList<QWidget*> visited;
+    for (int i = 0; i < 30 && QApplication::focusWidget() != form->saveButton(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        visited << QApplication::focusWidget();
+    }
+    ASSERT_EQ(visited.isEmpty() ? nullptr : visited.last(), form->saveButton());
+    auto at = [&](QWidget* w) { return visited.indexOf(w); };
+    InvoiceItemCard* card = form->itemCards()[0];
+    const QList<QWidget*> order{form->walkInButton(), form->cashButton(), form->invoiceDateField()->lineEdit(),
+                                form->dueDateField()->lineEdit(), card->quantityField()->lineEdit(),
+                                card->priceField()->lineEdit(), form->addProductButton(), form->deliveryField()->lineEdit(),
+                                form->taxBox(), form->saveButton()};
+    for (qsizetype i = 0; i < order.size(); ++i) {
+        EXPECT_GE(at(order[i]), 0) << "not reached by Tab: " << i;
+        if (i > 0) EXPECT_LT(at(order[i - 1]), at(order[i])) << "out of order at " << i;
+    }
+
+    auto contrast = [](const QColor& a, const QColor& b) {
+        auto lum = [](const QColor& c) {
+            auto ch = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+            return 0.2126 * ch(c.redF()) + 0.7152 * ch(c.greenF()) + 0.0722 * ch(c.blueF());
+        };
+        const double x = lum(a), y = lum(b);
+        return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
+    };
+    setLook(true, "en");
+    form = openForm();
+    ASSERT_NE(form, nullptr);
+    settle(100);
+    const QImage shot = form->scanButton()->grab().toImage();
+    // The fill under the label, sampled left of the centred text, against the white label.
+    const QColor fill = shot.pixelColor(shot.width() / 8, shot.height() / 2);
+    EXPECT_GE(contrast(fill, Qt::white), 4.5) << fill.name().toStdString();
+    setLook(false, "en");
 }
 
 TEST_F(CreateInvoiceScreenTest, Screenshots) {

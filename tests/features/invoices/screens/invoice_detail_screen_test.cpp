@@ -132,24 +132,86 @@ TEST_F(InvoiceDetailScreenTest, APartlyPaidInvoiceIsPaidWhatIsStillOwedIntoItsBa
     EXPECT_DOUBLE_EQ(paid[1].amount(), 52.5);
 }
 
-TEST_F(InvoiceDetailScreenTest, CancelReversesASentInvoiceAndAFailedCancelIsShown) {
+// Cancel is offered on a draft and on a sent invoice only, and asks first: a no keeps the
+// invoice as it was, a yes reverses it. A partly paid invoice, whose payment stays posted, is
+// not offered it.
+TEST_F(InvoiceDetailScreenTest, CancelIsOfferedOnDraftsAndSentInvoicesAndAsksFirst) {
     const QString id = draft(std::nullopt, true);
     InvoiceDetailScreen* screen = openDetail(id);
     ASSERT_NE(screen, nullptr);
     QTest::mouseClick(screen->actionButton("cancelInvoiceButton"), Qt::LeftButton);
+    ConfirmDialog* question = paymentDialog(screen);
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(question->title(), "Cancel Invoice");
+    EXPECT_TRUE(question->message().contains(invoice(id).invoiceNumber())) << question->message().toStdString();
+    QTest::mouseClick(question->cancelButton(), Qt::LeftButton);
+    settle(100);
+    EXPECT_EQ(invoice(id).status(), "sent");
+    EXPECT_EQ(screen->statusText(), "SENT");
+    QTest::mouseClick(screen->actionButton("cancelInvoiceButton"), Qt::LeftButton);
+    question = paymentDialog(screen);
+    ASSERT_NE(question, nullptr);
+    QTest::mouseClick(question->confirmButton(), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return screen->statusText() == "CANCELLED"; }));
     EXPECT_TRUE(buttons(screen).isEmpty());
     EXPECT_EQ(invoice(id).status(), "cancelled");
+    EXPECT_EQ(product(chair).quantityOnHand(), 10.0);  // the stock it took came back
 
-    // Paid elsewhere (another device) while this screen still shows it unpaid.
+    // Partly paid: reminded and paid for the rest, never cancelled.
+    const QString partial = draft(std::nullopt, true);
+    await(cells->read(invoiceRepositoryProvider)->recordPayment(partial, std::nullopt, companyId + "-1000",
+                                                                 companyId + "-1200", "cash", 20, userId));
+    screen = openDetail(partial);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->statusText(), "PARTIAL");
+    EXPECT_EQ(buttons(screen), (QStringList{"whatsAppButton", "markPaidButton"}));
+
+    // Paid elsewhere (another device) while this screen still shows it unpaid: the refusal shows.
     const QString other = draft(std::nullopt, true);
     screen = openDetail(other);
     ASSERT_NE(screen, nullptr);
     await(cells->read(invoiceRepositoryProvider)->recordPayment(other, std::nullopt, companyId + "-1000", companyId + "-1200",
                                                                  "cash", 82.5, userId));
     QTest::mouseClick(screen->actionButton("cancelInvoiceButton"), Qt::LeftButton);
+    question = paymentDialog(screen);
+    ASSERT_NE(question, nullptr);
+    QTest::mouseClick(question->confirmButton(), Qt::LeftButton);
     waitForSnack("Error: Exception: Cannot cancel an invoice that is already paid or cancelled.");
     EXPECT_EQ(invoice(other).status(), "paid");
+}
+
+// The totals show every figure that makes the total: delivery and, with a line discount, the
+// items before it and the discount, so the rows shown add up to the total.
+TEST_F(InvoiceDetailScreenTest, DeliveryAndDiscountRowsShowWhenNotZeroAndAddUpToTheTotal) {
+    auto totals = [](InvoiceDetailScreen* s) {
+        QStringList texts;
+        for (const char* name : {"subtotalText", "discountText", "deliveryText", "taxText", "totalText"})
+            if (auto* l = s->findChild<TextLabel*>(QString::fromLatin1(name))) texts << l->fullText();
+        return texts;
+    };
+    const QString plain = draft();  // 2 x 40 and 2.50 delivery, no tax
+    InvoiceDetailScreen* screen = openDetail(plain);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(totals(screen), (QStringList{"Subtotal: USD 80.00", "Delivery: USD 2.50", "Tax: USD 0.00",
+                                           "Total Amount: USD 82.50"}));
+
+    const QString rate = addTaxRate("GST", 17);
+    auto repo = cells->read(invoiceRepositoryProvider);
+    const QString discounted = await(repo->create({.companyId = companyId, .createdBy = userId, .currency = "USD",
+                                                   .customerId = customer, .deliveryCharges = 0.0,
+                                                   .dueDate = "2026-07-15", .invoiceDate = "2026-06-15",
+                                                   .lines = {{.description = "Office Chair", .productId = chair,
+                                                              .quantity = 3, .unitPrice = 19.99, .discountPct = 12.5}},
+                                                   .taxRateId = rate}));
+    // 59.97 less 7.50 is 52.47; 17 % of it is 8.92.
+    screen = openDetail(discounted);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(totals(screen), (QStringList{"Subtotal: USD 59.97", "Discount: -USD 7.50", "Tax: USD 8.92",
+                                           "Total Amount: USD 61.39"}));
+    const Invoice stored = invoice(discounted);
+    EXPECT_DOUBLE_EQ(stored.subtotal(), 52.47);
+    EXPECT_DOUBLE_EQ(stored.discountAmount(), 7.5);
+    EXPECT_DOUBLE_EQ(stored.total(), 61.39);
 }
 
 TEST_F(InvoiceDetailScreenTest, APostThatFailsSaysWhyAndAnUnknownIdShowsTheError) {

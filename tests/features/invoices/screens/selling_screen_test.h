@@ -56,13 +56,17 @@ protected:
             }
         }));
     }
-    QString addProduct(const QString& code, const QString& name, const QString& type, double price, double onHand) {
+    // Tracked as inventory as the item form makes it: products by default, services and other
+    // income never.
+    QString addProduct(const QString& code, const QString& name, const QString& type, double price, double onHand,
+                       std::optional<bool> tracked = std::nullopt) {
         const QString id = uuid();
         auto d = db();
         await(d->run([&](Connection& c) {
             c.insert(d->products(), ProductsCompanion::insert({.id = id, .companyId = companyId, .code = code, .name = name,
                                                                .type = type, .salePrice = price, .costPrice = 1.0,
-                                                               .quantityOnHand = onHand}));
+                                                               .quantityOnHand = onHand,
+                                                               .isInventory = tracked.value_or(type == "product")}));
         }));
         return id;
     }

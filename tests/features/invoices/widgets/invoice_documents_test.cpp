@@ -167,6 +167,36 @@ TEST_F(InvoiceDocumentsTest, FailuresAreReportedAndTheButtonComesBack) {
     EXPECT_EQ(text(bar), "Could not generate receipt: Bad state: No element");
 }
 
+// From the print sheet, as a user prints: a printer that fails says so; closing the print
+// dialog is no failure and says nothing.
+TEST_F(InvoiceDocumentsTest, APrinterFailureIsReportedAndACancelIsNot) {
+    seed();
+    ASSERT_TRUE(waitUntil([&] {
+        const auto v = cells->read(currentCompanyProvider);
+        return v.valueOrNull() && v.valueOrNull()->has_value();
+    }));
+    auto* menu = new InvoiceDocumentsMenu(*cells, page.get(), "in1");
+    auto printFromSheet = [&] {
+        menu->showPrintOptionsSheet();
+        ASSERT_TRUE(waitUntil([&] { return tile("80mm Thermal Receipt") != nullptr; }));
+        QTest::mouseClick(tile("80mm Thermal Receipt"), Qt::LeftButton);
+    };
+    fakes.printing->failure = QStringLiteral("The printer Receipt-80 reported an error.");
+    printFromSheet();
+    SnackBar* bar = snack();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(text(bar), "Could not generate receipt: Exception: The printer Receipt-80 reported an error.");
+    EXPECT_EQ(bar->kind(), SnackBar::Kind::Error);
+
+    clearSnacks();
+    fakes.printing->failure.reset();
+    fakes.printing->accept = false;  // the user closes the print dialog
+    printFromSheet();
+    ASSERT_TRUE(waitUntil([&] { return fakes.printing->jobs.size() == 2; }));
+    testing::settle(200);
+    EXPECT_TRUE(page->findChildren<SnackBar*>().isEmpty());
+}
+
 TEST_F(InvoiceDocumentsTest, ABankAccountOfAnotherCompanyIsLeftOut) {
     seed({.bank = {.companyId = QString("someone-else")}});
     auto* menu = new InvoiceDocumentsMenu(*cells, page.get(), "in1");

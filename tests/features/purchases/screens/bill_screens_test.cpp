@@ -1,14 +1,18 @@
+#include "features/inventory/screens/create_item_screen.h"
 #include "features/purchases/screens/add_bill_item_dialog.h"
 #include "features/purchases/screens/bill_detail_screen.h"
 #include "features/purchases/screens/bill_payment_dialog.h"
 #include "features/purchases/screens/create_bill_screen.h"
 #include "features/purchases/screens/purchases_list_screen.h"
 
+#include "core/platform/platform.h"
+#include "core/utils/currency_utils.h"
 #include "features/banking/data/banking_providers.h"
 #include "features/purchases/data/purchases_providers.h"
 #include "posting_screen_test.h"
 #include "shared/widgets/card_list.h"
 #include "shared/widgets/color_button.h"
+#include "shared/widgets/date_field.h"
 #include "shared/widgets/icon_button.h"
 #include "shared/widgets/save_button.h"
 #include "shared/widgets/text_input_field.h"
@@ -99,21 +103,22 @@ TEST_F(BillScreensTest, ABillWithAStockLineRaisesStockAndPayablesAndShowsInTheLi
     auto* form = qobject_cast<CreateBillScreen*>(router().currentPage());
     ASSERT_TRUE(form);
     ASSERT_TRUE(waitUntil([&] { return form->supplierBox()->count() == 1; }));
-    // The form opens on today and thirty days ahead.
-    const QDateTime now = QDateTime::currentDateTime();
-    EXPECT_EQ(form->billDateField()->text(), now.toString(Qt::ISODate).left(10));
-    EXPECT_EQ(form->dueDateField()->text(), now.addSecs(2592000).toString(Qt::ISODate).left(10));
+    // The form opens on today and thirty days ahead, in the kit's date fields.
+    const QDateTime now = Platform::clock().now();
+    EXPECT_EQ(form->billDateField()->date(), now.date());
+    EXPECT_EQ(form->dueDateField()->date(), now.addSecs(2592000).date());
     choose(form->supplierBox(), 0);
 
     AddBillItemDialog* dialog = openItemDialog(form);
     ASSERT_TRUE(dialog);
-    // Assets then expenses, as "code - name", the first asset chosen.
-    EXPECT_EQ(dialog->accountBox()->currentText(), QStringLiteral("1000 - Cash"));
+    // Assets then expenses, as "code - name"; a line with no product starts on the first
+    // expense account, never on cash, and a stocked product moves it to the stock account.
     EXPECT_EQ(dialog->accountBox()->itemText(3), QStringLiteral("5000 - Cost of Goods Sold"));
+    EXPECT_EQ(dialog->accountBox()->currentText(), QStringLiteral("5000 - Cost of Goods Sold"));
     choose(dialog->productBox(), indexOf(dialog->productBox(), QStringLiteral("Flour 10kg")));
     EXPECT_EQ(dialog->descriptionField()->text(), QStringLiteral("Flour 10kg"));
     EXPECT_EQ(dialog->unitCostField()->text(), QStringLiteral("4.25"));
-    choose(dialog->accountBox(), indexOf(dialog->accountBox(), QStringLiteral("1400 - Inventory Asset")));
+    EXPECT_EQ(dialog->accountBox()->currentText(), QStringLiteral("1400 - Inventory Asset"));
     dialog->quantityField()->setText(QStringLiteral("2.6"));
     QTest::mouseClick(dialog->addButton(), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return form->items().size() == 1; }));
@@ -185,6 +190,95 @@ TEST_F(BillScreensTest, TheFormRefusesIncompleteInputAndShowsASaveThatFailed) {
     EXPECT_EQ(form->items().size(), 2);
     EXPECT_TRUE(bills().isEmpty());
     EXPECT_EQ(router().currentLocation(), QStringLiteral("/purchases/create"));
+}
+
+// The bill form's figures over quantities and costs whose products fall between cents: the card
+// and the footer show what is stored, posted and shown on the bill's detail, to the cent.
+TEST_F(BillScreensTest, WhatTheFormShowsIsWhatIsStoredAndShownOnTheDetail) {
+    addSupplier(QStringLiteral("Mills"));
+    const struct {
+        const char* quantity;
+        const char* cost;
+        const char* line;  // the card's and the stored line total
+    } table[] = {{"3", "0.335", "1.01"}, {"1", "1.005", "1.01"}, {"2.6", "4.25", "11.05"}, {"7", "0.125", "0.88"},
+                 {"1234", "1234.5678", "1,523,456.67"}};
+    auto* list = open<PurchasesListScreen>(QStringLiteral("/purchases"));
+    ASSERT_TRUE(list);
+    auto* form = open<CreateBillScreen>(QStringLiteral("/purchases/create"), true);
+    ASSERT_TRUE(waitUntil([&] { return form->supplierBox()->count() == 1; }));
+    choose(form->supplierBox(), 0);
+    for (const auto& row : table) addItem(form, QStringLiteral("Line ") + row.cost, row.quantity, row.cost);
+    ASSERT_EQ(form->items().size(), int(std::size(table)));
+    for (int i = 0; i < int(std::size(table)); ++i) EXPECT_EQ(form->itemTexts(i).value(2), table[i].line) << i;
+    const QString shownTotal = form->totalText();
+    EXPECT_EQ(shownTotal, QStringLiteral("PKR 1,523,470.62"));
+
+    QTest::mouseClick(form->saveButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return router().currentLocation() == QStringLiteral("/purchases"); }));
+    const Bill bill = onlyBill();
+    EXPECT_EQ(CurrencyUtils::format(bill.currency(), bill.total()), shownTotal);
+    ASSERT_TRUE(bill.entryId());
+    EXPECT_EQ(legs(*bill.entryId()).last(), (testing::Leg{"2000", 'C', bill.total()}));
+    const QList<BillLine> lines = await(purchases->getLinesForBill(bill.id()));
+    BillDetailScreen* detail = openDetail(bill);
+    const QList<QStringList> shownRows = detail->tableRows();
+    ASSERT_EQ(shownRows.size(), lines.size());
+    for (int i = 0; i < lines.size(); ++i) {
+        EXPECT_EQ(CurrencyUtils::formatAmount(lines[i].lineTotal()), table[i].line) << i;
+        EXPECT_EQ(shownRows[i].value(3), table[i].line) << i;
+    }
+    QStringList sums;
+    for (TextLabel* l : detail->findChildren<TextLabel*>(QStringLiteral("billSum"))) sums << l->fullText();
+    EXPECT_TRUE(sums.contains(tx("total") + QStringLiteral(": ") + shownTotal)) << sums.join(" | ").toStdString();
+}
+
+// The dates are the kit's date fields: a date that is not one is refused on its field, and the
+// new-product page keeps what the add-item dialog held and brings the dialog back with it.
+TEST_F(BillScreensTest, DatesAreRefusedOnTheFieldAndTheDialogOutlivesTheNewProductPage) {
+    addSupplier(QStringLiteral("Mills"));
+    auto* list = open<PurchasesListScreen>(QStringLiteral("/purchases"));
+    ASSERT_TRUE(list);
+    auto* form = open<CreateBillScreen>(QStringLiteral("/purchases/create"), true);
+    ASSERT_TRUE(waitUntil([&] { return form->supplierBox()->count() == 1; }));
+    choose(form->supplierBox(), 0);
+
+    AddBillItemDialog* dialog = openItemDialog(form);
+    ASSERT_TRUE(dialog);
+    dialog->descriptionField()->setText(QStringLiteral("Sugar 50kg"));
+    dialog->quantityField()->setText(QStringLiteral("4"));
+    dialog->unitCostField()->setText(QStringLiteral("61.5"));
+    choose(dialog->accountBox(), indexOf(dialog->accountBox(), QStringLiteral("6110 - Office Supplies")));
+    QTest::mouseClick(dialog->newProductButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return router().currentLocation() == QStringLiteral("/inventory/create"); }));
+    EXPECT_FALSE(dialog->isVisible());
+    auto* item = qobject_cast<CreateItemScreen*>(router().currentPage());
+    ASSERT_TRUE(item);
+    item->nameField()->setText(QStringLiteral("Sugar 50kg"));
+    item->salePriceField()->setText(QStringLiteral("80"));
+    QTest::mouseClick(item->saveButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return router().currentLocation() == QStringLiteral("/purchases/create"); }));
+    ASSERT_TRUE(waitUntil([&] { return form->itemDialog() == dialog && dialog->isVisible(); }));
+    EXPECT_EQ(dialog->descriptionField()->text(), QStringLiteral("Sugar 50kg"));
+    EXPECT_EQ(dialog->quantityField()->text(), QStringLiteral("4"));
+    EXPECT_EQ(dialog->unitCostField()->text(), QStringLiteral("61.5"));
+    EXPECT_EQ(dialog->accountBox()->currentText(), QStringLiteral("6110 - Office Supplies"));
+    EXPECT_NE(indexOf(dialog->productBox(), QStringLiteral("Sugar 50kg")), -1);
+    QTest::mouseClick(dialog->addButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return form->items().size() == 1; }));
+
+    // A typed date that is no date stops the save on its field; nothing is stored.
+    QLineEdit* due = form->dueDateField()->lineEdit();
+    due->setFocus();
+    due->selectAll();
+    QTest::keyClicks(due, QStringLiteral("31/02/2026"));
+    clearSnacks();
+    QTest::mouseClick(form->saveButton(), Qt::LeftButton);
+    EXPECT_EQ(form->dueDateField()->error(), DateField::invalidDateText());
+    EXPECT_TRUE(bills().isEmpty());
+    form->dueDateField()->setDate(QDate(2026, 7, 31));
+    QTest::mouseClick(form->saveButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return router().currentLocation() == QStringLiteral("/purchases"); }));
+    EXPECT_EQ(onlyBill().dueDate(), QStringLiteral("2026-07-31"));
 }
 
 TEST_F(BillScreensTest, ASecondPressWhileSavingStoresOneBill) {

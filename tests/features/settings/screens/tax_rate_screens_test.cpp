@@ -7,6 +7,7 @@
 #include "features/auth/data/account_service.h"
 #include "features/general_ledger/widgets/ledger_widgets.h"
 #include "features/settings/data/tax_providers.h"
+#include "features/settings/data/tax_repository.h"
 #include "features/settings/screens/create_tax_rate_screen.h"
 #include "shared/widgets/color_button.h"
 #include "shared/widgets/confirm_dialog.h"
@@ -132,6 +133,63 @@ TEST_F(TaxRateScreensTest, RatesAreListedByNameAddedThroughTheFormAndDeletedAfte
     dialog->confirmButton()->click();
     ASSERT_TRUE(waitUntil([&] { return texts("taxRateName") == QStringList({"Exempt", "VAT"}); }));
     EXPECT_EQ(stored().size(), 2);
+}
+
+// A rate goes when deleted, whoever names it, except while a draft invoice does: posting the
+// draft reads the rate, and the refusal says so. Documents already saved keep their tax.
+TEST_F(TaxRateScreensTest, ARateIsDeletedUnlessADraftInvoiceNamesItAndTheRefusalSaysWhy) {
+    auto db = cells->read(databaseProvider);
+    await(cells->read(taxRepositoryProvider)->create("c1", "GST", 17));
+    const QString gst = stored().first().id();
+    auto invoiceNaming = [&](const QString& id, const QString& status) {
+        await(db->run([&](Connection& c) {
+            c.insert(db->invoices(), InvoicesCompanion::insert({.id = id, .companyId = "c1", .invoiceNumber = "INV-" + id,
+                                                                .customerId = "cu1", .taxRateId = gst, .invoiceDate = "2026-06-01",
+                                                                .dueDate = "2026-07-01", .status = status, .subtotal = 100,
+                                                                .taxAmount = 17, .total = 117, .currency = "USD",
+                                                                .createdBy = "u1", .createdAt = "2026-06-01T09:00:00"}));
+        }));
+    };
+    invoiceNaming("sent1", "sent");
+    invoiceNaming("paid1", "paid");
+    invoiceNaming("draft1", "draft");
+    show("/settings/tax-rates");
+    auto deleteFirst = [&] {
+        DeleteIconButton* button = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            for (auto* b : page()->findChildren<DeleteIconButton*>())
+                if (b->isVisibleTo(page())) button = b;
+            return button != nullptr;
+        }));
+        click(button);
+        ConfirmDialog* dialog = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (dialog = ConfirmDialog::of(router().view())) != nullptr; }));
+        dialog->confirmButton()->click();
+    };
+    deleteFirst();
+    QLabel* snack = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        snack = router().view()->window()->findChild<QLabel*>("snackBar");
+        return snack && snack->isVisible();
+    }));
+    EXPECT_EQ(snack->text(), TaxRepository::rateInUseMessage);
+    EXPECT_TRUE(snack->text().contains("draft invoice"));
+    EXPECT_EQ(stored().size(), 1);
+
+    // Once the draft is gone (posted, here), the rate goes; the sent and paid invoices keep
+    // the rate's id and their tax.
+    await(db->run([&](Connection& c) {
+        c.update(db->invoices(), InvoicesCompanion{.status = QStringLiteral("sent")}, db->invoices().id().equals("draft1"));
+    }));
+    delete snack;
+    deleteFirst();
+    ASSERT_TRUE(waitUntil([&] { return stored().isEmpty(); }));
+    const QList<Invoice> kept = await(db->run([db](Connection& c) { return Select(db->invoices()).get(c); }));
+    ASSERT_EQ(kept.size(), 3);
+    for (const Invoice& i : kept) {
+        EXPECT_EQ(i.taxRateId(), std::optional<QString>(gst));
+        EXPECT_EQ(i.taxAmount(), 17.0);
+    }
 }
 
 TEST_F(TaxRateScreensTest, Screenshots) {
