@@ -594,7 +594,9 @@ TEST_F(InvoiceRepositoryTest, WatchByCustomerListsNewestFirstAndFollowsEveryWrit
     EXPECT_TRUE(testing::waitUntil([&] { return statusOfA() == QStringLiteral("paid"); }));
 }
 
-TEST_F(InvoiceRepositoryTest, ATaxRateInUseIsNotDeletedAndPostingNamesAMissingRate) {
+// Only a draft holds on to its rate: posting it reads the rate. Posted and cancelled invoices
+// keep the tax they were saved with.
+TEST_F(InvoiceRepositoryTest, ATaxRateADraftNamesIsNotDeletedAndPostingNamesAMissingRate) {
     TaxRepository taxes(*db);
     const QString onDraft = addTaxRate(17);
     const QString onPosted = addTaxRate(10);
@@ -606,7 +608,7 @@ TEST_F(InvoiceRepositoryTest, ATaxRateInUseIsNotDeletedAndPostingNamesAMissingRa
     struct Case {
         QString rate;
         bool refused;
-    } cases[] = {{onDraft, true}, {onPosted, true}, {onCancelled, false}, {unused, false}};
+    } cases[] = {{onDraft, true}, {onPosted, false}, {onCancelled, false}, {unused, false}};
     for (const Case& k : cases) {
         const qint64 before = count(db->taxRates());
         const std::string failure = failureOf(taxes.deleteTaxRate(k.rate));

@@ -419,14 +419,18 @@ TEST_F(CreateInvoiceScreenTest, WhatTheFormShowsIsWhatIsStoredPrintedAndShownToT
     const Company company = *await(db()->run([d = db()](Connection& c) {
         return Select(d->companies()).where(d->companies().id().equals(companyId)).first(c);
     }));
+    // The catalogue and the rates first, so each form opens with all of them listed.
+    QStringList items;
+    for (int i = 0; i < int(std::size(table)); ++i) {
+        items << addProduct(QString("P%1").arg(i), QString("Item %1").arg(i), "product", QString(table[i].price).toDouble(), 1000);
+        if (table[i].rate) addTaxRate(QString("Rate %1").arg(i), *table[i].rate);
+    }
     QSet<QString> seen;
     int n = 0;
     for (const auto& row : table) {
         SCOPED_TRACE(std::string(row.price) + " x " + row.quantity);
-        const QString item = addProduct(QString("P%1").arg(n), QString("Item %1").arg(n), "product",
-                                        QString(row.price).toDouble(), 1000);
+        const QString item = items[n];
         const QString rateName = QString("Rate %1").arg(n++);
-        if (row.rate) addTaxRate(rateName, *row.rate);
         CreateInvoiceScreen* form = openForm();
         ASSERT_NE(form, nullptr);
         pick(form, item);
@@ -530,7 +534,10 @@ TEST_F(CreateInvoiceScreenTest, TabWalksTheFormInReadingOrderAndScanReadsInTheDa
     CreateInvoiceScreen* form = openForm();
     ASSERT_NE(form, nullptr);
     pick(form, rice);
-    ASSERT_TRUE(waitUntil([&] { return form->customerBox()->isVisible() && form->taxBox()->isVisible(); }));
+    ASSERT_TRUE(waitUntil([&] {
+        return form->customerBox()->isVisible() && form->taxBox()->isVisible() &&
+               form->itemCards()[0]->quantityField()->lineEdit()->isVisible();
+    }));
     form->customerBox()->setFocus();
     ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == form->customerBox(); }));
     QList<QWidget*> visited;
@@ -538,7 +545,9 @@ TEST_F(CreateInvoiceScreenTest, TabWalksTheFormInReadingOrderAndScanReadsInTheDa
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         visited << QApplication::focusWidget();
     }
-    ASSERT_EQ(visited.isEmpty() ? nullptr : visited.last(), form->saveButton());
+    QStringList names;
+    for (QWidget* w : visited) names << (w ? QString::fromLatin1(w->metaObject()->className()) : QStringLiteral("none"));
+    ASSERT_EQ(visited.isEmpty() ? nullptr : visited.last(), form->saveButton()) << names.join(", ").toStdString();
     auto at = [&](QWidget* w) { return visited.indexOf(w); };
     InvoiceItemCard* card = form->itemCards()[0];
     const QList<QWidget*> order{form->walkInButton(), form->cashButton(), form->invoiceDateField()->lineEdit(),

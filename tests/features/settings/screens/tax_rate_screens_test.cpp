@@ -172,7 +172,7 @@ TEST_F(TaxRateScreensTest, ARateIsDeletedUnlessADraftInvoiceNamesItAndTheRefusal
         snack = router().view()->window()->findChild<QLabel*>("snackBar");
         return snack && snack->isVisible();
     }));
-    EXPECT_EQ(snack->text(), TaxRepository::rateInUseMessage);
+    EXPECT_EQ(snack->text(), QStringLiteral("Exception: ") + TaxRepository::rateInUseMessage);
     EXPECT_TRUE(snack->text().contains("draft invoice"));
     EXPECT_EQ(stored().size(), 1);
 
