@@ -392,21 +392,24 @@ QCoro::Task<> InvoiceDetailScreen::post() {
     }
 }
 
+QCoro::Task<bool> InvoiceDetailScreen::askFirst(QString title, QString message, QString confirm, bool destructive) {
+    // The actions stay off while the question is open; a no turns them back on.
+    const auto alive = m_alive;
+    setBusy(true);
+    const QFuture<bool> answered = confirmAction(this, title, message, confirm, destructive);
+    const bool yes = co_await answered;
+    if (*alive && !yes) setBusy(false);
+    co_return *alive && yes;
+}
+
 QCoro::Task<> InvoiceDetailScreen::cancel() {
     if (m_busy || !m_detail) co_return;
     const auto alive = m_alive;
     const QString id = m_detail->invoice.id();
     CellContainer* cells = &m_cells;
-    setBusy(true);
-    const QFuture<bool> answered = confirmAction(this, tx("cancel_invoice"),
-                                                 tx("cancel_invoice_confirm").arg(m_detail->invoice.invoiceNumber()),
-                                                 tx("cancel_invoice"), true);
-    const bool yes = co_await answered;
-    if (!*alive) co_return;
-    if (!yes) {
-        setBusy(false);
-        co_return;
-    }
+    const bool yes = co_await askFirst(tx("cancel_invoice"), tx("cancel_invoice_confirm").arg(m_detail->invoice.invoiceNumber()),
+                                       tx("cancel_invoice"), true);
+    if (!yes) co_return;
     try {
         const QFuture<std::optional<User>> readUser = cells->read(bankingRepositoryProvider)->actingUser();
         const std::optional<User> user = co_await readUser;
@@ -446,18 +449,11 @@ QCoro::Task<> InvoiceDetailScreen::markAsPaid() {
     const Invoice invoice = m_detail->invoice;
     // What is still owed: a partly paid invoice is not paid a second time in full.
     const double amount = InvoiceRepository::amountDue(invoice);
-    setBusy(true);
-    const QFuture<bool> answered =
-        confirmAction(this, tx("mark_as_paid"),
-                      invoice.invoiceNumber() + QStringLiteral("\n") + money(invoice.currency(), amount) +
-                          QStringLiteral("\n\nMark this invoice as paid?"),
-                      tx("mark_as_paid"), false);
-    const bool yes = co_await answered;
-    if (!*alive) co_return;
-    if (!yes) {
-        setBusy(false);
-        co_return;
-    }
+    const bool yes = co_await askFirst(tx("mark_as_paid"),
+                                       invoice.invoiceNumber() + QStringLiteral("\n") + money(invoice.currency(), amount) +
+                                           QStringLiteral("\n\nMark this invoice as paid?"),
+                                       tx("mark_as_paid"), false);
+    if (!yes) co_return;
     CellContainer* cells = &m_cells;
     try {
         const QFuture<std::optional<Company>> readCompany = cellFuture(*cells, currentCompanyProvider);

@@ -51,6 +51,8 @@ private:
     void reload();
     void setBusy(bool busy);
     QCoro::Task<> post();
+    // True when the user confirmed and the screen is still shown.
+    QCoro::Task<bool> askFirst(QString title, QString message, QString confirm, bool destructive);
     QCoro::Task<> cancel();
     QCoro::Task<> markAsPaid();
     QCoro::Task<> remind();

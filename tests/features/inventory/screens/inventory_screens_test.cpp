@@ -502,6 +502,16 @@ TEST_F(InventoryScreensTest, Screenshots) {
         QTest::keyClicks(s->codeField()->lineEdit(), "8964000123456");
         return s;
     });
+    shootLooks("inventory_create_item_refused", [&] {
+        auto* s = open<CreateItemScreen>("/inventory/create", true);
+        QTest::keyClicks(s->nameField()->lineEdit(), "Tea 1kg");
+        QTest::keyClicks(s->salePriceField()->lineEdit(), "abc");
+        QTest::keyClicks(s->purchasePriceField()->lineEdit(), "-4");
+        s->openingStockField()->lineEdit()->selectAll();
+        QTest::keyClicks(s->openingStockField()->lineEdit(), "1e12");
+        s->saveButton()->click();
+        return s;
+    });
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "shared/widgets/state_stack.h"
 #include "shared/widgets/text_label.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
@@ -264,15 +265,34 @@ TEST_F(InvoiceDetailScreenTest, Screenshots) {
     await(repo->recordPayment(paid, std::nullopt, companyId + "-1000", companyId + "-1200", "cash", 82.5, userId));
     const QString cancelled = draft(std::nullopt, true);
     await(repo->cancelInvoice(cancelled, userId));
+    const QString discounted = await(repo->create({.companyId = companyId, .createdBy = userId, .currency = "USD",
+                                                   .customerId = customer, .deliveryCharges = 5, .dueDate = "2026-07-15",
+                                                   .invoiceDate = "2026-06-15",
+                                                   .lines = {{.description = "Office Chair", .productId = chair,
+                                                              .quantity = 3, .unitPrice = 19.99, .discountPct = 12.5}},
+                                                   .taxRateId = addTaxRate("GST", 17)}));
     const std::pair<const char*, QString> shots[] = {
         {"invoice_detail_draft", drafted}, {"invoice_detail_sent", sent}, {"invoice_detail_partial", partial},
-        {"invoice_detail_paid", paid},     {"invoice_detail_cancelled", cancelled}};
+        {"invoice_detail_paid", paid},     {"invoice_detail_cancelled", cancelled}, {"invoice_detail_discounted", discounted}};
     for (const auto& [name, id] : shots) {
         shootLooks(QString::fromLatin1(name), [&]() -> QWidget* {
             cells->invalidate(invoiceDetailProvider(id));
             return openDetail(id);
         });
     }
+    auto closeQuestions = [] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            for (ConfirmDialog* d : top->findChildren<ConfirmDialog*>()) d->finish(false);
+    };
+    shootLooks("invoice_detail_cancel_question", [&]() -> QWidget* {
+        closeQuestions();
+        cells->invalidate(invoiceDetailProvider(sent));
+        InvoiceDetailScreen* screen = openDetail(sent);
+        QTest::mouseClick(screen->actionButton("cancelInvoiceButton"), Qt::LeftButton);
+        ConfirmDialog* question = paymentDialog(screen);
+        return question ? static_cast<QWidget*>(router().view()->window()) : nullptr;
+    });
+    closeQuestions();
 }
 
 }  // namespace

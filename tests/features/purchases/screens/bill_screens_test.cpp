@@ -66,6 +66,15 @@ protected:
                                  .createdBy = user}));
         return bills().last();
     }
+    // The form pushed over the list, with a supplier "Mills" chosen.
+    CreateBillScreen* openFormForOneSupplier() {
+        addSupplier(QStringLiteral("Mills"));
+        if (!open<PurchasesListScreen>(QStringLiteral("/purchases"))) return nullptr;
+        auto* form = open<CreateBillScreen>(QStringLiteral("/purchases/create"), true);
+        if (!waitUntil([&] { return form->supplierBox()->count() == 1; })) return nullptr;
+        choose(form->supplierBox(), 0);
+        return form;
+    }
     AddBillItemDialog* openItemDialog(CreateBillScreen* form) {
         QTest::mouseClick(form->addItemButton(), Qt::LeftButton);
         waitUntil([&] { return form->itemDialog() && form->itemDialog()->isVisible(); });
@@ -195,18 +204,14 @@ TEST_F(BillScreensTest, TheFormRefusesIncompleteInputAndShowsASaveThatFailed) {
 // The bill form's figures over quantities and costs whose products fall between cents: the card
 // and the footer show what is stored, posted and shown on the bill's detail, to the cent.
 TEST_F(BillScreensTest, WhatTheFormShowsIsWhatIsStoredAndShownOnTheDetail) {
-    addSupplier(QStringLiteral("Mills"));
     const struct {
         const char* quantity;
         const char* cost;
         const char* line;  // the card's and the stored line total
     } table[] = {{"3", "0.335", "1.01"}, {"1", "1.005", "1.01"}, {"2.6", "4.25", "11.05"}, {"7", "0.125", "0.88"},
                  {"1234", "1234.5678", "1,523,456.67"}};
-    auto* list = open<PurchasesListScreen>(QStringLiteral("/purchases"));
-    ASSERT_TRUE(list);
-    auto* form = open<CreateBillScreen>(QStringLiteral("/purchases/create"), true);
-    ASSERT_TRUE(waitUntil([&] { return form->supplierBox()->count() == 1; }));
-    choose(form->supplierBox(), 0);
+    CreateBillScreen* form = openFormForOneSupplier();
+    ASSERT_TRUE(form);
     for (const auto& row : table) addItem(form, QStringLiteral("Line ") + row.cost, row.quantity, row.cost);
     ASSERT_EQ(form->items().size(), int(std::size(table)));
     for (int i = 0; i < int(std::size(table)); ++i) EXPECT_EQ(form->itemTexts(i).value(2), table[i].line) << i;
@@ -235,12 +240,8 @@ TEST_F(BillScreensTest, WhatTheFormShowsIsWhatIsStoredAndShownOnTheDetail) {
 // The dates are the kit's date fields: a date that is not one is refused on its field, and the
 // new-product page keeps what the add-item dialog held and brings the dialog back with it.
 TEST_F(BillScreensTest, DatesAreRefusedOnTheFieldAndTheDialogOutlivesTheNewProductPage) {
-    addSupplier(QStringLiteral("Mills"));
-    auto* list = open<PurchasesListScreen>(QStringLiteral("/purchases"));
-    ASSERT_TRUE(list);
-    auto* form = open<CreateBillScreen>(QStringLiteral("/purchases/create"), true);
-    ASSERT_TRUE(waitUntil([&] { return form->supplierBox()->count() == 1; }));
-    choose(form->supplierBox(), 0);
+    CreateBillScreen* form = openFormForOneSupplier();
+    ASSERT_TRUE(form);
 
     AddBillItemDialog* dialog = openItemDialog(form);
     ASSERT_TRUE(dialog);
@@ -282,12 +283,8 @@ TEST_F(BillScreensTest, DatesAreRefusedOnTheFieldAndTheDialogOutlivesTheNewProdu
 }
 
 TEST_F(BillScreensTest, ASecondPressWhileSavingStoresOneBill) {
-    addSupplier(QStringLiteral("Mills"));
-    auto* list = open<PurchasesListScreen>(QStringLiteral("/purchases"));
-    ASSERT_TRUE(list);
-    auto* form = open<CreateBillScreen>(QStringLiteral("/purchases/create"), true);
-    ASSERT_TRUE(waitUntil([&] { return form->supplierBox()->count() == 1; }));
-    choose(form->supplierBox(), 0);
+    CreateBillScreen* form = openFormForOneSupplier();
+    ASSERT_TRUE(form);
     addItem(form, QStringLiteral("Paper"), QStringLiteral("4"), QStringLiteral("2.5"));
     // The database is held by a job of the test, so the save cannot end before the second press.
     std::promise<void> gate;
