@@ -5,7 +5,7 @@
 #include "core/services/document_paint.h"
 #include "core/utils/app_exception.h"
 #include "core/utils/currency_utils.h"
-#include "shared/utils/document_amounts.h"
+#include "core/utils/document_amounts.h"
 
 #include <algorithm>
 #include <QBuffer>

@@ -2,7 +2,7 @@
 
 #include "core/platform/platform.h"
 #include "core/utils/currency_utils.h"
-#include "shared/utils/document_amounts.h"
+#include "core/utils/document_amounts.h"
 
 #include <cstring>
 #include <exception>

@@ -11,7 +11,7 @@ struct Row {
     bool mainOfCode;
 };
 
-constexpr Row rows[] = {
+constexpr Row countryRows[] = {
 #include "core/utils/phone_countries_data.inc"
 };
 
@@ -29,7 +29,7 @@ QString PhoneCountry::flag() const {
 const QList<PhoneCountry>& PhoneCountries::all() {
     static const QList<PhoneCountry> countries = [] {
         QList<PhoneCountry> list;
-        for (const Row& r : rows)
+        for (const Row& r : countryRows)
             list.append({QString::fromUtf16(r.iso), QString::fromUtf16(r.name), r.dial, r.min, r.max, r.mainOfCode});
         return list;
     }();

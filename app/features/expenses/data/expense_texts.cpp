@@ -1,7 +1,7 @@
 #include "features/expenses/data/expense_texts.h"
 
 #include "core/utils/amount_parser.h"
-#include "shared/utils/document_amounts.h"
+#include "core/utils/document_amounts.h"
 
 #include <QMap>
 #include <algorithm>

@@ -3,7 +3,7 @@
 #include "core/database/no_element_error.h"
 #include "core/utils/app_exception.h"
 #include "core/utils/date_time_text.h"
-#include "shared/utils/document_amounts.h"
+#include "core/utils/document_amounts.h"
 #include "shared/utils/posting_rules.h"
 
 namespace kesto {

@@ -5,7 +5,7 @@
 
 #include "core/database/app_database.h"
 #include "features/scanner/data/barcode_scan_session.h"
-#include "shared/utils/document_amounts.h"
+#include "core/utils/document_amounts.h"
 
 #include <QList>
 #include <QString>

@@ -14,7 +14,7 @@
 #include "features/banking/data/banking_providers.h"
 #include "features/general_ledger/data/general_ledger_providers.h"
 #include "features/invoices/data/invoice_providers.h"
-#include "shared/utils/document_amounts.h"
+#include "core/utils/document_amounts.h"
 #include "features/invoices/widgets/invoice_documents_menu.h"
 #include "features/invoices/widgets/invoice_status_style.h"
 #include "shared/widgets/confirm_dialog.h"

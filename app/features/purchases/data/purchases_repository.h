@@ -4,7 +4,7 @@
 #pragma once
 
 #include "core/database/app_database.h"
-#include "shared/utils/document_amounts.h"
+#include "core/utils/document_amounts.h"
 #include "features/banking/data/banking_repository.h"
 #include "features/general_ledger/data/gl_repository.h"
 #include "features/inventory/data/inventory_repository.h"

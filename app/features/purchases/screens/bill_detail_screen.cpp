@@ -9,7 +9,7 @@
 #include "core/theme/neumorphic_theme.h"
 #include "core/utils/app_exception.h"
 #include "core/utils/currency_utils.h"
-#include "shared/utils/document_amounts.h"
+#include "core/utils/document_amounts.h"
 #include "features/banking/data/banking_providers.h"
 #include "features/purchases/data/bill_texts.h"
 #include "features/purchases/screens/bill_payment_dialog.h"

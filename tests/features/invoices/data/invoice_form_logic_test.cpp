@@ -1,5 +1,5 @@
 #include "features/invoices/data/invoice_form_logic.h"
-#include "shared/utils/document_amounts.h"
+#include "core/utils/document_amounts.h"
 
 #include "posting_books.h"
 

@@ -1,4 +1,4 @@
-#include "shared/utils/document_amounts.h"
+#include "core/utils/document_amounts.h"
 
 #include "shared/utils/posting_rules.h"
 
