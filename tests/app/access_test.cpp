@@ -52,8 +52,10 @@ using testing::waitUntil;
 
 const QString kPin = QStringLiteral("2468");
 
+// Public: the cases below drive it from their own functions.
 class AccessTest : public testing::KestoTest {
-protected:
+public:
+    using KestoTest::fakes;
     void SetUp() override {
         KestoTest::SetUp();
         fakes.secureStore->deferred = true;  // the keychain answers later, as the real one does
@@ -210,7 +212,6 @@ TEST_F(AccessTest, EveryWayInShowsTheBooksOnlyAfterTheRightPin) {
          [](AccessTest& t) {
              t.saveAccounts({"a"});
              ASSERT_TRUE(t.server.listen());
-             t.server.addAccount(QStringLiteral("owner@shop.test"), QStringLiteral("first-pass"), QJsonObject{{"name", "Shop a"}});
              t.fakes.secureStore->values[CloudSyncService::customBaseUrlKey] = t.server.baseUrl();
              t.fakes.secureStore->values[CloudSyncService::userEmailKey] = "owner@shop.test";
              HttpOverrides::install(std::make_shared<KestoHttpOverrides>(HttpClientSettings{3000, 3000}));

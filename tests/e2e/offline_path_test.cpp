@@ -63,12 +63,12 @@ protected:
         auto* app = window->findChild<MainApp*>();
         ASSERT_NE(app, nullptr);
         router = &app->router();
-        ui->emplace(*window, router, QStringLiteral("e2e_offline"), steps);
+        ui.emplace(*window, router, QStringLiteral("e2e_offline"), steps);
     }
     // The window closes as it does when the user quits.
     void stopProgram() {
         if (ui) steps = ui->stepsTaken();
-        ui->reset();
+        ui.reset();
         router = nullptr;
         window.reset();
         testing::settle(100);

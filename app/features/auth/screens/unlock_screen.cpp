@@ -120,7 +120,8 @@ UnlockScreen::UnlockScreen(CellContainer& cells, QVariant extra, PendingPayload 
     connect(&AppLocalization::instance(), &AppLocalization::languageChanged, this, &UnlockScreen::retranslate);
 
     retranslate();
-    loadPinState();
+    // Once the router shows this page: with no PIN stored it goes on at once.
+    QTimer::singleShot(0, this, [this] { loadPinState(); });
 }
 
 QAbstractButton* UnlockScreen::retryButton() const { return m_retry; }
