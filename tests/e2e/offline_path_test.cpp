@@ -26,6 +26,7 @@ namespace {
 using testing::await;
 using testing::waitUntil;
 using testing::WindowDriver;
+using testing::wipeMachine;
 
 class OfflinePathTest : public ::testing::Test {
 protected:
@@ -72,17 +73,6 @@ protected:
         router = nullptr;
         window.reset();
         testing::settle(100);
-    }
-    void wipeMachine() {
-        try {
-            await(Platform::secureStore().removeAll());
-        } catch (const std::exception& e) {
-            ADD_FAILURE() << "emptying the keychain failed: " << e.what();
-        }
-        Platform::preferences().clear();
-        const QString db = databaseFilePath();
-        for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")})
-            QFile::remove(db + suffix);
     }
     // From the login's offline link: a business made on this computer, up to its dashboard.
     void createBusiness(const QString& name) {

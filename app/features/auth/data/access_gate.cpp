@@ -1,6 +1,7 @@
 #include "features/auth/data/access_gate.h"
 
 #include "core/platform/secret_keys.h"
+#include "core/utils/app_exception.h"
 #include "core/utils/task_future.h"
 
 #include <QCoro/QCoroFuture>
@@ -10,25 +11,13 @@
 namespace kesto {
 namespace {
 
-QString reasonOf(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const SecureStoreError& e) {
-        return e.message();
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
-}
-
 QCoro::Task<PinState> readPin(SecureStore* store) {
     try {
         QFuture<std::optional<QString>> reading = store->read(secretKeys::pin);
         const std::optional<QString> stored = co_await reading;
         co_return PinState{stored ? PinState::Kind::Set : PinState::Kind::None, {}};
     } catch (...) {
-        const QString reason = reasonOf(std::current_exception());
+        const QString reason = failureText(std::current_exception());
         qWarning().noquote() << "[AccessGate] The PIN cannot be read:" << reason;
         co_return PinState{PinState::Kind::Unreadable, reason};
     }
@@ -40,7 +29,7 @@ QFuture<PinState> AccessGate::pinState() const {
     try {
         return toFuture(readPin(m_store));
     } catch (...) {
-        return QtFuture::makeReadyFuture(PinState{PinState::Kind::Unreadable, reasonOf(std::current_exception())});
+        return QtFuture::makeReadyFuture(PinState{PinState::Kind::Unreadable, failureText(std::current_exception())});
     }
 }
 

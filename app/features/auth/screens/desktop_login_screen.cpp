@@ -337,6 +337,8 @@ void DesktopLoginScreen::showSaved(const QList<AccountProfile>& accounts) {
         auto* open = new ColorButton(tx("login_open_business"), moneyColors::brand(), row);
         open->setObjectName(QStringLiteral("openBusiness_") + profile.companyId);
         open->setMinimumWidth(96);
+        open->setMinimumHeight(open->sizeHint().height());
+        row->setMinimumHeight(open->sizeHint().height());
         const QString id = profile.companyId;
         connect(open, &QAbstractButton::clicked, this, [this, id] { openSaved(id); });
         line->addWidget(open);

@@ -24,6 +24,7 @@ namespace kesto {
 namespace {
 
 constexpr int keyDiameter = 68;
+constexpr int textWidth = 420;  // of the lines that say why the store cannot be read
 
 // The app's mark: a "K" tile on a raised circle.
 class LogoMark : public QWidget {
@@ -98,7 +99,6 @@ UnlockScreen::UnlockScreen(CellContainer& cells, QVariant extra, PendingPayload 
     m_detail->setObjectName(QStringLiteral("unlockDetail"));
     m_detail->setAlignment(Qt::AlignCenter);
     m_detail->setWordWrap(true);
-    m_detail->setMaximumWidth(420);
     m_detail->hide();
     column->addWidget(m_detail, 0, Qt::AlignHCenter);
     m_retry = new ColorButton(QString(), pinColors::accent(), this);
@@ -149,15 +149,28 @@ void UnlockScreen::refresh() {
     m_title->setStyleSheet(title);
     m_message->setStyleSheet(QStringLiteral("QLabel#unlockMessage { color: %1; font-size: 14px; font-weight: 600; }")
                                  .arg(color.name()));
-    m_message->setWordWrap(m_unreadable.has_value());
-    m_message->setMaximumWidth(m_unreadable ? 420 : QWIDGETSIZE_MAX);
-    m_detail->setVisible(m_unreadable.has_value());
     m_detail->setText(m_unreadable.value_or(QString()));
     m_detail->setStyleSheet(QStringLiteral("QLabel#unlockDetail { color: %1; font-size: 13px; }")
                                 .arg(NeumorphicTheme::colors().textSecondary.name()));
-    m_retry->setVisible(m_unreadable.has_value());
+    // Without a store to check against there is no PIN to type: the pad gives way to the
+    // reason and the way to ask the store again.
+    const bool unreadable = m_unreadable.has_value();
+    m_message->setWordWrap(unreadable);
+    for (QLabel* text : {m_message, m_detail}) {
+        if (unreadable) {
+            text->setFixedWidth(textWidth);
+            text->setFixedHeight(text->heightForWidth(textWidth));
+        } else {
+            text->setMinimumSize(0, 24);
+            text->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        }
+    }
+    m_detail->setVisible(unreadable);
+    m_retry->setVisible(unreadable);
     m_retry->setText(tx("retry"));
-    m_pad->setKeysEnabled(m_waitMs <= 0 && !m_unreadable);
+    m_dots->setVisible(!unreadable);
+    m_pad->setVisible(!unreadable);
+    m_pad->setKeysEnabled(m_waitMs <= 0 && !unreadable);
     update();
 }
 

@@ -4,6 +4,7 @@
 #include "core/platform/preferences_store.h"
 #include "core/platform/secret_keys.h"
 #include "core/platform/secure_store.h"
+#include "core/utils/app_exception.h"
 
 #include <QCoro/QCoroFuture>
 #include <QDebug>
@@ -16,18 +17,6 @@
 namespace kesto {
 
 namespace {
-
-QString describe(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const SecureStoreError& e) {
-        return e.message();
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
-}
 
 // Written and flushed to the disk before anything is deleted, so a kill after this point is
 // always found by the next start.
@@ -53,7 +42,7 @@ QCoro::Task<QStringList> runErase(EraseSteps steps, QString path) {
             QFuture<void> stopping = steps.stopSync();
             co_await stopping;
         } catch (...) {
-            fail(QStringLiteral("Stopping the sync"), describe(std::current_exception()));
+            fail(QStringLiteral("Stopping the sync"), failureText(std::current_exception()));
         }
     }
 
@@ -64,7 +53,7 @@ QCoro::Task<QStringList> runErase(EraseSteps steps, QString path) {
             co_await closing;
             closed = true;
         } catch (...) {
-            fail(QStringLiteral("Closing the database"), describe(std::current_exception()));
+            fail(QStringLiteral("Closing the database"), failureText(std::current_exception()));
         }
     }
 
@@ -75,7 +64,7 @@ QCoro::Task<QStringList> runErase(EraseSteps steps, QString path) {
                 QFuture<void> removing = steps.secrets->remove(key);
                 co_await removing;
             } catch (...) {
-                fail(QStringLiteral("Removing the secret ") + key, describe(std::current_exception()));
+                fail(QStringLiteral("Removing the secret ") + key, failureText(std::current_exception()));
             }
         }
         // Anything else the store remembers having written.
@@ -83,7 +72,7 @@ QCoro::Task<QStringList> runErase(EraseSteps steps, QString path) {
             QFuture<void> removingAll = steps.secrets->removeAll();
             co_await removingAll;
         } catch (...) {
-            fail(QStringLiteral("Removing the remaining secrets"), describe(std::current_exception()));
+            fail(QStringLiteral("Removing the remaining secrets"), failureText(std::current_exception()));
         }
     }
 
@@ -104,7 +93,7 @@ QCoro::Task<QStringList> runErase(EraseSteps steps, QString path) {
         try {
             steps.preferences->clear();
         } catch (...) {
-            fail(QStringLiteral("Clearing the preferences"), describe(std::current_exception()));
+            fail(QStringLiteral("Clearing the preferences"), failureText(std::current_exception()));
         }
     }
     co_return failures;
@@ -130,7 +119,7 @@ QCoro::Task<QStringList> eraseAllData(EraseSteps steps) {
         QCoro::Task<QString> naming = databasePath(steps);
         path = co_await std::move(naming);
     } catch (...) {
-        failures << QStringLiteral("Finding the database file: ") + describe(std::current_exception());
+        failures << QStringLiteral("Finding the database file: ") + failureText(std::current_exception());
     }
     const QString marker = eraseMarkerFor(path);
     if (!marker.isEmpty() && !writeMarker(marker)) {
