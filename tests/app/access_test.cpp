@@ -229,6 +229,25 @@ TEST_F(AccessTest, EveryWayInShowsTheBooksOnlyAfterTheRightPin) {
              sheet->submit();
          },
          "/dashboard", true},
+        {"a login with the e-mail and desktop password",
+         [](AccessTest& t) {
+             ASSERT_TRUE(t.server.listen());
+             t.server.addAccount(QStringLiteral("owner@shop.test"), QStringLiteral("first-pass"), QJsonObject{{"name", "Shop a"}});
+             t.fakes.secureStore->values[CloudSyncService::customBaseUrlKey] = t.server.baseUrl();
+             HttpOverrides::install(std::make_shared<KestoHttpOverrides>(HttpClientSettings{3000, 3000}));
+         },
+         [](AccessTest& t, bool) {
+             onLogin(t);
+             t.login()->emailField()->lineEdit()->setText(QStringLiteral("owner@shop.test"));
+             t.login()->passwordField()->lineEdit()->setText(QStringLiteral("first-pass"));
+             const qsizetype before = t.server.requests.size();
+             t.login()->handleLogin();
+             // Nothing of this computer's books went to the server before the PIN.
+             ASSERT_TRUE(t.arrive(QStringLiteral("/unlock")));
+             settle(100);
+             EXPECT_EQ(t.server.requests.size(), before);
+         },
+         "/desktop-login"},
         {"a notification tap", {},
          [](AccessTest& t, bool) {
              onLogin(t);

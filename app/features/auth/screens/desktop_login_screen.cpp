@@ -439,12 +439,29 @@ QCoro::Task<> DesktopLoginScreen::loginTask() {
         refresh();
         co_return;
     }
+    CellContainer* cells = &m_cells;
+    // A login pulls into this computer's books and pushes all of them to the account signed
+    // into: on a locked computer the PIN comes first. Back here after it, the form is as typed.
+    const std::shared_ptr<AccessGate> gate = cells->read(accessGateProvider);
+    if (!gate->isOpen()) {
+        m_loading = true;
+        refresh();
+        QFuture<AccessRoute> asking = gate->routeTo(QStringLiteral("/desktop-login"));
+        const AccessRoute to = co_await asking;
+        if (!self) co_return;
+        m_loading = false;
+        refresh();
+        if (to.location == AccessGate::lockLocation) {
+            const std::shared_ptr<AppRouter> router = cells->read(routerProvider);
+            if (router->isShowing(this)) router->push(AccessGate::lockLocation);
+            co_return;
+        }
+    }
     m_loading = true;
     m_error.reset();
     m_status = signingIn;
     refresh();
 
-    CellContainer* cells = &m_cells;
     try {
         const std::shared_ptr<CloudSyncService> sync = cells->read(cloudSyncServiceProvider);
         const std::shared_ptr<AccountService> accounts = cells->read(accountServiceProvider);
