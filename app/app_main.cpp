@@ -7,8 +7,9 @@
 #include "core/services/notification_service.h"
 #include "core/state/app_providers.h"
 #include "core/theme/neumorphic_theme.h"
-#include "features/auth/data/pin_lock_service.h"
+#include "features/auth/data/access_gate.h"
 #include "shared/widgets/showcase_host.h"
+#include "shared/widgets/window_panels.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -89,6 +90,14 @@ MainApp::MainApp(QMainWindow& window, PreferencesStore* preferences, Notificatio
     m_window.setCentralWidget(content);
     new ShowcaseHost(content);
 
+    // Every page that shows a business waits behind the gate until the PIN is through.
+    CellContainer* container = m_cells.get();
+    router().setGate([container](const RouteDef& route, const RouterState& state) -> std::optional<AppRouter::Diversion> {
+        const std::optional<AccessRoute> to =
+            container->read(accessGateProvider)->divert(route.pattern, route.inShell, state.uri);
+        if (!to) return std::nullopt;
+        return AppRouter::Diversion{to->location, to->extra};
+    });
     connect(&Platform::lifecycle(), &AppLifecycle::paused, this, &MainApp::onPaused);
     if (m_notifications)
         connect(m_notifications, &NotificationService::onNotificationTap, this, &MainApp::onNotificationTap);
@@ -137,35 +146,38 @@ void MainApp::applyTheme(bool animate) {
 
 void MainApp::onPaused() {
     QPointer<MainApp> self(this);
-    QFuture<std::optional<QString>> read;
-    try {
-        read = m_cells->read(secureStorageProvider)->read(PinLockService::pinKey);
-    } catch (const std::exception& e) {
-        qWarning().noquote() << "[MainApp] Reading the PIN failed:" << e.what();
-        return;
-    }
     // Where the pause found the user counts as well as where the answer finds them: "/" and the
-    // splash hand on by themselves (and ask for the PIN on their way), so a pause there never locks.
+    // splash hand on by themselves, through the gate, so a pause there pushes nothing.
     const QString pausedAt = router().currentLocation();
-    read.then(this, [self, pausedAt](QFuture<std::optional<QString>> done) {
-        std::optional<QString> pin;
-        try {
-            pin = done.result();
-        } catch (const std::exception& e) {
-            qWarning().noquote() << "[MainApp] Reading the PIN failed:" << e.what();
-            return;  // nothing is pushed
-        }
-        if (!pin || !self) return;
+    QFuture<bool> shutting = m_cells->read(accessGateProvider)->shutIfLocked();
+    shutting.then(this, [self, pausedAt](bool locked) {
+        if (!locked || !self) return;
+        // The lock covers the whole window: nothing that was open over the books stays.
+        closeEveryPanel(&self->m_window);
         AppRouter& router = self->router();
         if (lockExempt(pausedAt) || lockExempt(router.currentLocation())) return;
-        router.push(QStringLiteral("/unlock"));
+        router.push(AccessGate::lockLocation);
     });
 }
 
 void MainApp::onNotificationTap(const QString& payload) {
     bringWindowForward();
-    m_taps.push_back(payload.isEmpty() || payload == QStringLiteral("/") ? QStringLiteral("/notifications") : payload);
-    if (!m_routingTap) routeNextTap();
+    const QString target = payload.isEmpty() || payload == QStringLiteral("/") ? QStringLiteral("/notifications") : payload;
+    AppRouter& router = this->router();
+    if (!m_cells->read(accessGateProvider)->isOpen() && behindLock(router.currentLocation())) {
+        // The unlock (or splash) screen takes it once the PIN is through.
+        m_notifications->setPendingPayload(target);
+        return;
+    }
+    try {
+        // Past a shut gate this lands on the lock, which goes on to the target after the PIN.
+        router.go(target);
+        // Navigated: a later unlock must not jump back to it.
+        m_notifications->consumePendingPayload();
+    } catch (const std::exception& e) {
+        qWarning().noquote() << "[MainApp] Error navigating on notification tap: " + QString::fromUtf8(e.what());
+        m_notifications->setPendingPayload(target);
+    }
 }
 
 // A clicked notification is the user asking for the program: a minimised or buried window
@@ -176,48 +188,6 @@ void MainApp::bringWindowForward() {
     if (!m_window.isVisible()) m_window.show();
     m_window.raise();
     m_window.activateWindow();
-}
-
-// Taps are handled one at a time, in order: each waits for the PIN check of the one before.
-void MainApp::routeNextTap() {
-    if (m_taps.empty()) {
-        m_routingTap = false;
-        return;
-    }
-    m_routingTap = true;
-    const QString target = m_taps.front();
-    m_taps.pop_front();
-    QPointer<MainApp> self(this);
-    QFuture<std::optional<QString>> read;
-    try {
-        read = m_cells->read(secureStorageProvider)->read(PinLockService::pinKey);
-    } catch (...) {
-        read = QtFuture::makeExceptionalFuture<std::optional<QString>>(std::current_exception());
-    }
-    read.then(this, [self, target](QFuture<std::optional<QString>> done) {
-        if (!self) return;
-        bool pinSet = false;
-        try {
-            pinSet = done.result().has_value();
-        } catch (const std::exception&) {
-            pinSet = true;  // unknown: never open a screen past a lock that may be set
-        }
-        AppRouter& router = self->router();
-        if (pinSet && behindLock(router.currentLocation())) {
-            // The unlock (or splash) screen takes it once the PIN is through.
-            self->m_notifications->setPendingPayload(target);
-        } else {
-            try {
-                router.go(target);
-                // Navigated: a later unlock must not jump back to it.
-                self->m_notifications->consumePendingPayload();
-            } catch (const std::exception& e) {
-                qWarning().noquote() << "[MainApp] Error navigating on notification tap: " + QString::fromUtf8(e.what());
-                self->m_notifications->setPendingPayload(target);
-            }
-        }
-        self->routeNextTap();
-    });
 }
 
 }  // namespace kesto

@@ -6,7 +6,6 @@
 
 #include <QObject>
 #include <QString>
-#include <deque>
 #include <memory>
 #include <vector>
 
@@ -49,14 +48,11 @@ private:
     void onPaused();
     void onNotificationTap(const QString& payload);
     void bringWindowForward();
-    void routeNextTap();
 
     QMainWindow& m_window;
     std::unique_ptr<CellContainer> m_cells;
     NotificationService* m_notifications;
     QString m_localeCode = QStringLiteral("en");
-    std::deque<QString> m_taps;
-    bool m_routingTap = false;
 };
 
 }  // namespace kesto

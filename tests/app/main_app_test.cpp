@@ -5,6 +5,7 @@
 #include "core/routing/app_routes.h"
 #include "core/services/notification_service.h"
 #include "core/state/app_providers.h"
+#include "features/auth/data/access_gate.h"
 #include "features/auth/data/account_providers.h"
 #include "features/auth/data/pin_lock_service.h"
 #include "features/auth/screens/unlock_screen.h"
@@ -38,6 +39,9 @@ protected:
                               return std::make_shared<PinLockService>(*fakes.secureStore, 1000);
                           })});
     }
+    // As after a start that found no PIN, or after the right one: the books may show.
+    void openGate() { gate().open(); }
+    AccessGate& gate() { return *app->cells().read(accessGateProvider); }
     void TearDown() override {
         std::shared_ptr<AppDatabase> db =
             app && app->cells().exists(databaseProvider) ? app->cells().read(databaseProvider) : nullptr;
@@ -104,32 +108,49 @@ TEST_F(MainAppTest, APauseLocksEverythingButTheLockTheStartAndTheFirstBusiness) 
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.location) + (c.pin ? " with a PIN" : " without a PIN"));
         setPin(c.pin ? std::optional<QString>("2468") : std::nullopt);
+        openGate();
         router().go(c.location);
         ASSERT_TRUE(waitUntil([&] { return router().currentLocation() == c.location; }));
         fakes.lifecycle->pause();
         if (c.locks) {
             ASSERT_TRUE(waitUntil([&] { return router().currentLocation() == "/unlock"; }));
             EXPECT_EQ(router().depth(), 2);  // pushed: the locked screen stays below
-            router().pop();
+            EXPECT_FALSE(gate().isOpen());
+            if (std::string(c.location) != "/desktop-login") {
+                router().pop();  // no way back to the books but the PIN
+                EXPECT_EQ(router().currentLocation(), "/unlock");
+            }
+            enterPin("2468");
+            ASSERT_TRUE(waitUntil([&] { return router().depth() == 1; }));
         } else {
             settle(40);
             EXPECT_EQ(router().depth(), 1);
         }
         // "/" hands a newcomer on at once (replacing itself), so only the lock rule is seen there.
-        if (std::string(c.location) != "/") EXPECT_EQ(router().currentLocation(), c.location);
+        if (std::string(c.location) != "/") {
+            EXPECT_EQ(router().currentLocation(), c.location);
+        }
         fakes.lifecycle->resume();
     }
-    // A failing keychain pushes nothing.
+    // A keychain that cannot be read locks as a PIN does, and says why on the lock.
     setPin("2468");
+    openGate();
     router().go("/dashboard");
+    ASSERT_TRUE(waitUntil([&] { return router().currentLocation() == "/dashboard"; }));
     fakes.secureStore->failWith = SecureStoreError(7, "Cannot autolaunch D-Bus without X11 $DISPLAY");
     fakes.lifecycle->pause();
+    ASSERT_TRUE(waitUntil([&] { return router().currentLocation() == "/unlock"; }));
+    auto* lock = qobject_cast<UnlockScreen*>(router().currentPage());
+    ASSERT_TRUE(waitUntil([&] { return lock->storeUnreadable(); }));
+    EXPECT_FALSE(gate().isOpen());
+    enterPin("2468");
     settle(40);
-    EXPECT_EQ(router().currentLocation(), "/dashboard");
+    EXPECT_EQ(router().currentLocation(), "/unlock");
 }
 
 TEST_F(MainAppTest, TappedNotificationsRouteAndAreConsumed) {
     start();
+    openGate();
     router().go("/dashboard");
     fakes.notifications->tap("/invoices/detail/9");
     ASSERT_TRUE(waitUntil([&] { return router().currentLocation() == "/invoices/detail/9"; }));
@@ -161,6 +182,7 @@ TEST_F(MainAppTest, TappedNotificationsRouteAndAreConsumed) {
 
 TEST_F(MainAppTest, ATapRestoresAndRaisesTheWindow) {
     start();
+    openGate();
     router().go("/dashboard");
     window->show();
     window->setWindowState(Qt::WindowMinimized | Qt::WindowMaximized);
@@ -182,12 +204,14 @@ TEST_F(MainAppTest, ATapWhileLockedWaitsForThePin) {
     setPin("1357");
     for (const char* lockScreen : {"/unlock", "/splash"}) {
         SCOPED_TRACE(lockScreen);
+        gate().shut();  // as whenever the lock shows
         router().go(lockScreen);
         fakes.notifications->tap("/purchases/detail/5");
         settle(60);
         EXPECT_EQ(router().currentLocation(), lockScreen);
     }
     // The unlock screen takes the waiting route once the right PIN is in.
+    gate().shut();
     router().go("/unlock");
     fakes.notifications->tap("/purchases/detail/5");
     settle(60);

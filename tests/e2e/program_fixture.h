@@ -102,18 +102,7 @@ protected:
         window.reset();
         testing::settle(100);
     }
-    void wipeMachine() {
-        // The plugins stay registered after the window went; these three need no window.
-        try {
-            await(Platform::secureStore().removeAll());
-        } catch (const std::exception& e) {
-            ADD_FAILURE() << "emptying the keychain failed: " << e.what();
-        }
-        Platform::preferences().clear();
-        const QString db = databaseFilePath();
-        for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")})
-            QFile::remove(db + suffix);
-    }
+    static void wipeMachine() { testing::wipeMachine(); }
 
     AppRouter& router() { return *m_router; }
     bool waitFor(const QString& location, int timeoutMs = kLongWait) { return ui->waitFor(location, timeoutMs); }

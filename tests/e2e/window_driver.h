@@ -2,11 +2,14 @@
 // waits on the router's location, and numbered screenshots after each step.
 #pragma once
 
+#include "core/database/database_path.h"
+#include "core/platform/platform.h"
 #include "core/routing/app_router.h"
 #include "screenshot.h"
 #include "shared/widgets/card_list.h"
 #include "wait.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -16,6 +19,20 @@
 #include <gtest/gtest.h>
 
 namespace kesto::testing {
+
+// Empties the machine as a new device has it: the keychain, the preferences, the data file.
+// The plugins stay registered after a window went; these three need no window.
+inline void wipeMachine() {
+    try {
+        await(Platform::secureStore().removeAll());
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << "emptying the keychain failed: " << e.what();
+    }
+    Platform::preferences().clear();
+    const QString db = databaseFilePath();
+    for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")})
+        QFile::remove(db + suffix);
+}
 
 class WindowDriver {
 public:

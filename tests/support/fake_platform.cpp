@@ -63,6 +63,7 @@ QFuture<std::optional<QString>> FakeSecureStore::read(const QString& key) {
 QFuture<void> FakeSecureStore::write(const QString& key, const QString& value) {
     if (failWith) return answer(failed<void>(*failWith));
     values.insert(key, value);
+    written.insert(key);
     return answer(readyVoid());
 }
 
@@ -74,7 +75,7 @@ QFuture<void> FakeSecureStore::remove(const QString& key) {
 
 QFuture<void> FakeSecureStore::removeAll() {
     if (failWith) return answer(failed<void>(*failWith));
-    values.clear();
+    if (!indexLost) values.clear();
     return answer(readyVoid());
 }
 

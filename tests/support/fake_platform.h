@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QList>
 #include <QMap>
+#include <QSet>
 #include <QStringList>
 #include <QUrl>
 #include <deque>
@@ -23,6 +24,10 @@ public:
     QFuture<void> removeAll() override;
 
     QMap<QString, QString> values;
+    // Every key ever written, removed or not.
+    QSet<QString> written;
+    // As when the real store's index of written keys is gone: removeAll() finds nothing.
+    bool indexLost = false;
     // When set, every operation fails with this error (code, message).
     std::optional<SecureStoreError> failWith;
     // When true, answers arrive on a later turn of the event loop, as the keychain's do, so

@@ -131,6 +131,10 @@ void AppRouter::navigate(const QString& location, const QVariant& extra, bool pu
                     navigate(*target, extra, push, result, redirects + 1, serial);
                     return;
                 }
+                if (const std::optional<Diversion> to = diversion(page)) {
+                    navigate(to->location, to->extra, push, result, redirects + 1, serial);
+                    return;
+                }
                 place(std::move(page), push);
             };
             if (decision.isFinished())
@@ -140,7 +144,21 @@ void AppRouter::navigate(const QString& location, const QVariant& extra, bool pu
             return;
         }
     }
+    if (redirects < redirectLimit) {
+        if (const std::optional<Diversion> to = diversion(page)) {
+            navigate(to->location, to->extra, push, result, redirects + 1, serial);
+            return;
+        }
+    } else if (diversion(page)) {
+        qWarning().noquote() << "[Router] Too many redirects at" << location;
+        page.route = nullptr;
+    }
     place(std::move(page), push);
+}
+
+std::optional<AppRouter::Diversion> AppRouter::diversion(const Page& page) const {
+    if (!m_gate || !page.route) return std::nullopt;
+    return m_gate(*page.route, page.state);
 }
 
 void AppRouter::place(Page page, bool push) {
@@ -211,6 +229,11 @@ void AppRouter::discard(Page& page) {
 
 void AppRouter::pop(const QVariant& result) {
     if (!canPop()) return;
+    // A page the gate holds back stays covered (by the lock) until the gate lets it through.
+    if (diversion(m_pages[m_pages.size() - 2])) {
+        qDebug().noquote() << "[Router] Pop refused: the page below is held back";
+        return;
+    }
     Page top = std::move(m_pages.back());
     m_pages.pop_back();
     if (top.result) {

@@ -28,11 +28,22 @@ class AppRouter : public QObject {
 public:
     static constexpr int redirectLimit = 5;
 
+    // Where a navigation must go instead of a page: nullopt lets it through. Asked without
+    // waiting before every page is placed (after the route's own redirect) and before a pop
+    // uncovers one, so nothing the gate holds back is ever shown.
+    struct Diversion {
+        QString location;
+        QVariant extra;
+    };
+    using Gate = std::function<std::optional<Diversion>(const RouteDef& route, const RouterState& state)>;
+
     AppRouter(std::vector<RouteDef> routes, ShellBuilder shell, const QString& initialLocation, QObject* parent = nullptr);
     ~AppRouter() override;
 
     // The root navigator: shows the top page, inside the shell for shell routes.
     QWidget* view() const;
+
+    void setGate(Gate gate) { m_gate = std::move(gate); }
 
     void go(const QString& location, const QVariant& extra = {});
     // Resolves with what pop() is given (an empty QVariant when the page goes otherwise).
@@ -69,12 +80,15 @@ private:
     void navigate(const QString& location, const QVariant& extra, bool push,
                   std::shared_ptr<QPromise<QVariant>> result, int redirects, quint64 serial);
     void place(Page page, bool push);
+    // The gate's answer for a page; nullopt when it may show.
+    std::optional<Diversion> diversion(const Page& page) const;
     QWidget* buildPage(const Page& page);
     void discard(Page& page);
     void show();
 
     std::vector<RouteDef> m_routes;
     ShellBuilder m_shellBuilder;
+    Gate m_gate;
     std::vector<Page> m_pages;
     quint64 m_serial = 0;
 

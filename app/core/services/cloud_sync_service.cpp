@@ -19,6 +19,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
+#include <QPromise>
 #include <QSet>
 #include <QUrl>
 
@@ -30,6 +31,14 @@ struct CloudSyncService::State {
     NotificationService* notifications;
     QFuture<SyncResult> running;  // the sync in progress, if any
     bool stopped = false;         // set by stop(): no further sync starts
+    // Finished by stop(): a request still waiting for the server ends at once.
+    std::shared_ptr<QPromise<void>> stopping = started();
+
+    static std::shared_ptr<QPromise<void>> started() {
+        auto promise = std::make_shared<QPromise<void>>();
+        promise->start();
+        return promise;
+    }
 };
 
 namespace {
@@ -77,11 +86,20 @@ QCoro::Task<QString> deviceId(SecureStore* store) {
     co_return id;
 }
 
-QCoro::Task<HttpResponse> post(QString url, HttpHeaders headers, QByteArray body) {
+const QString kStopped = QStringLiteral("The sync was stopped.");
+
+// A stop() while the server has not answered ends the request: the client goes (and takes the
+// request with it) as the NetworkError leaves.
+QCoro::Task<HttpResponse> post(StatePtr st, QString url, HttpHeaders headers, QByteArray body) {
+    if (st->stopped) throw NetworkError(kStopped);
     headers.prepend({QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json")});
     std::unique_ptr<HttpClient> client = HttpOverrides::current().createHttpClient();
     QFuture<HttpResponse> reply = client->post(QUrl(url), headers, body);
-    co_return co_await reply;
+    QFuture<void> stopping = st->stopping->future();
+    auto racing = QtFuture::whenAny(reply, stopping);
+    const auto first = co_await racing;
+    if (first.index() != 0) throw NetworkError(kStopped);
+    co_return reply.result();
 }
 
 // The answer as a JSON document; nullopt when it is not JSON at all.
@@ -253,7 +271,7 @@ QCoro::Task<SyncResult> loginTask(StatePtr st, QString email, QString password, 
                                              {"password", password},
                                              {"deviceId", device},
                                              {"deviceName", CloudSyncService::deviceName}});
-        const HttpResponse response = co_await post(base + QStringLiteral("/auth/login"), {}, body);
+        const HttpResponse response = co_await post(st, base + QStringLiteral("/auth/login"), {}, body);
         const QJsonObject answer = answerObject(response.body);
         const QString failed = QStringLiteral("Login failed (%1)").arg(response.status);
         if (succeeded(response, answer)) {
@@ -280,7 +298,7 @@ QCoro::Task<SyncResult> registerTask(StatePtr st, RegisterRequest r, std::option
                                              {"baseCurrency", r.baseCurrency},
                                              {"email", r.email},
                                              {"password", r.password}});
-        const HttpResponse response = co_await post(base + QStringLiteral("/auth/register"), {}, body);
+        const HttpResponse response = co_await post(st, base + QStringLiteral("/auth/register"), {}, body);
         log(QStringLiteral("Register response: %1").arg(response.status));
         // Whatever the body says (a proxy page, say), 409 means the address is taken.
         if (response.status == 409) co_return SyncResult::failure(kAlreadyRegistered);
@@ -371,7 +389,7 @@ QCoro::Task<SyncResult> syncTask(StatePtr st, bool forceFullSync) {
         const PushBody push = co_await building;
 
         const QString url = base + QStringLiteral("/sync");
-        HttpResponse response = co_await post(url, syncHeaders(*token, device), push.json);
+        HttpResponse response = co_await post(st, url, syncHeaders(*token, device), push.json);
         log(QStringLiteral("Sync response status: %1").arg(response.status));
         if (response.status == 401) {
             log(QStringLiteral("401 Unauthorized received. Silently re-authenticating in background..."));
@@ -381,7 +399,7 @@ QCoro::Task<SyncResult> syncTask(StatePtr st, bool forceFullSync) {
                 const SyncResult login = co_await loginTask(st, *email, *password, std::nullopt);
                 if (login.success) {
                     const std::optional<QString> fresh = co_await st->store->read(CloudSyncService::accessTokenKey);
-                    response = co_await post(url, syncHeaders(fresh.value_or(QString()), device), push.json);
+                    response = co_await post(st, url, syncHeaders(fresh.value_or(QString()), device), push.json);
                     log(QStringLiteral("Retried sync status: %1").arg(response.status));
                 }
             }
@@ -427,6 +445,7 @@ QCoro::Task<SyncResult> syncAfter(StatePtr st, QFuture<SyncResult> previous, boo
 
 QCoro::Task<> stopTask(StatePtr st) {
     st->stopped = true;
+    if (!st->stopping->future().isFinished()) st->stopping->finish();
     QFuture<SyncResult> running = st->running;
     if (running.isValid() && !running.isFinished()) {
         try {
@@ -468,7 +487,11 @@ QString orDefault(const std::optional<QString>& v, const QString& fallback, bool
 
 CloudSyncService::CloudSyncService(std::shared_ptr<AppDatabase> database, SecureStore& store,
                                    NotificationService* notifications)
-    : m_state(std::make_shared<State>(State{std::move(database), &store, notifications, {}, false})) {}
+    : m_state(std::make_shared<State>()) {
+    m_state->database = std::move(database);
+    m_state->store = &store;
+    m_state->notifications = notifications;
+}
 
 CloudSyncService::~CloudSyncService() = default;
 

@@ -9,6 +9,7 @@
 // Syncs of one service never overlap: a second syncNow starts once the running one ended.
 #pragma once
 
+#include "core/platform/secret_keys.h"
 #include "core/platform/secure_store.h"
 
 #include <QCoro/QCoroTask>
@@ -45,14 +46,14 @@ struct RegisterRequest {
 
 class CloudSyncService {
 public:
-    static inline const QString accessTokenKey = QStringLiteral("kesto_cloud_access_token");
-    static inline const QString refreshTokenKey = QStringLiteral("kesto_cloud_refresh_token");
-    static inline const QString userEmailKey = QStringLiteral("kesto_cloud_user_email");
-    static inline const QString desktopPasswordKey = QStringLiteral("kesto_desktop_sync_pass");
-    static inline const QString companyIdKey = QStringLiteral("kesto_cloud_company_id");
-    static inline const QString lastSyncAtKey = QStringLiteral("kesto_cloud_last_sync_at");
-    static inline const QString customBaseUrlKey = QStringLiteral("kesto_cloud_custom_base_url");
-    static inline const QString deviceIdKey = QStringLiteral("kesto_device_id");
+    static inline const QString accessTokenKey = secretKeys::accessToken;
+    static inline const QString refreshTokenKey = secretKeys::refreshToken;
+    static inline const QString userEmailKey = secretKeys::userEmail;
+    static inline const QString desktopPasswordKey = secretKeys::desktopPassword;
+    static inline const QString companyIdKey = secretKeys::companyId;
+    static inline const QString lastSyncAtKey = secretKeys::lastSyncAt;
+    static inline const QString customBaseUrlKey = secretKeys::customBaseUrl;
+    static inline const QString deviceIdKey = secretKeys::deviceId;
     static inline const QString deviceName = QStringLiteral("macOS Computer");
 
     CloudSyncService(std::shared_ptr<AppDatabase> database, SecureStore& store, NotificationService* notifications);
@@ -74,8 +75,9 @@ public:
     QFuture<SyncResult> connectProMobile(const Company& company, const QString& email, const QString& password);
     QFuture<void> logout();
     QFuture<SyncResult> syncNow(bool forceFullSync = false);
-    // Lets a running sync finish, and no later one start (before the data is erased): resolves
-    // once nothing of this service writes any more.
+    // Before the data is erased: no later sync starts, a request still waiting for the server
+    // ends at once (its sync fails with "The sync was stopped."), and a write to the database
+    // in progress is let finish. Resolves once nothing of this service writes any more.
     QFuture<void> stop();
 
     // The default server's base address (from the deployment settings).

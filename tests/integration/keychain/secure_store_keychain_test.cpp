@@ -41,6 +41,7 @@ TEST_F(RealKeychain, RemoveAllClearsEveryWrittenKey) {
 
 }  // namespace
 
+#include "core/platform/secret_keys.h"
 #include "features/settings/data/erase_all_data.h"
 
 #include <QCoreApplication>
@@ -52,7 +53,7 @@ namespace {
 // The index of written keys can be lost (a deleted config folder): erasing must still remove
 // every secret the program writes, by name.
 TEST_F(RealKeychain, EraseAllDataRemovesTheProgramsSecretsEvenWithoutTheIndex) {
-    for (const QString& key : kesto::programSecretKeys()) await(store.write(key, "secret " + key));
+    for (const QString& key : kesto::secretKeys::all()) await(store.write(key, "secret " + key));
     QSettings(QSettings::IniFormat, QSettings::UserScope, QCoreApplication::organizationName(),
               QStringLiteral("secure_store_index"))
         .clear();
@@ -60,7 +61,7 @@ TEST_F(RealKeychain, EraseAllDataRemovesTheProgramsSecretsEvenWithoutTheIndex) {
     steps.secrets = &store;
     const QStringList failures = QCoro::waitFor(kesto::eraseAllData(steps));
     EXPECT_TRUE(failures.isEmpty()) << failures.join('\n').toStdString();
-    for (const QString& key : kesto::programSecretKeys()) EXPECT_EQ(await(store.read(key)), std::nullopt) << key.toStdString();
+    for (const QString& key : kesto::secretKeys::all()) EXPECT_EQ(await(store.read(key)), std::nullopt) << key.toStdString();
 }
 
 }  // namespace

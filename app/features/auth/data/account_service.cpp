@@ -63,8 +63,19 @@ QCoro::Task<StoredList> readList(SecureStore* store, bool forChange) {
         }
         qDebug().noquote() << "[AccountService] Error loading saved accounts: " + errorText(e);
     }
-    const QString aside = AccountService::unreadableAccountsKeyPrefix + QString::number(nowMs());
-    co_await store->write(aside, *text);
+    // One key holds every set-aside text, so an erase knows where to find them all.
+    const QString aside = AccountService::unreadableAccountsKey;
+    const std::optional<QString> earlier = co_await store->read(aside);
+    QJsonArray kept;
+    if (earlier) {
+        const QJsonDocument doc = QJsonDocument::fromJson(earlier->toUtf8());
+        if (doc.isArray())
+            kept = doc.array();
+        else
+            kept.append(*earlier);
+    }
+    kept.append(*text);
+    co_await store->write(aside, QString::fromUtf8(QJsonDocument(kept).toJson(QJsonDocument::Compact)));
     co_await store->remove(AccountService::savedAccountsKey);
     qDebug().noquote() << "[AccountService] The unreadable saved accounts were kept under " + aside +
                               "; starting a fresh list";

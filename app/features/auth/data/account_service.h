@@ -2,6 +2,7 @@
 // as a JSON list and a plain id. Every operation reads and rewrites the whole list.
 #pragma once
 
+#include "core/platform/secret_keys.h"
 #include "core/platform/secure_store.h"
 #include "features/auth/data/account_profile.h"
 
@@ -25,10 +26,11 @@ struct AccountCompany {
 
 class AccountService {
 public:
-    static inline const QString savedAccountsKey = QStringLiteral("kesto_saved_accounts");
-    static inline const QString activeAccountIdKey = QStringLiteral("kesto_active_account_id");
-    // An unreadable list is kept under this prefix and the time in ms, and a fresh one starts.
-    static inline const QString unreadableAccountsKeyPrefix = QStringLiteral("kesto_saved_accounts_unreadable_");
+    static inline const QString savedAccountsKey = secretKeys::savedAccounts;
+    static inline const QString activeAccountIdKey = secretKeys::activeAccountId;
+    // An unreadable list is kept aside under this key (a JSON list of such texts, the newest
+    // last), and a fresh one starts.
+    static inline const QString unreadableAccountsKey = secretKeys::unreadableAccounts;
     static constexpr int accountLimit = 3;
 
     explicit AccountService(SecureStore& store) : m_store(&store) {}

@@ -3,6 +3,7 @@
 // wait live in the secure store, so a restart does not reset them; a right PIN does.
 #pragma once
 
+#include "core/platform/secret_keys.h"
 #include "core/platform/secure_store.h"
 #include "features/auth/data/pin_verifier.h"
 
@@ -23,9 +24,9 @@ struct PinCheckResult {
 
 class PinLockService {
 public:
-    static inline const QString pinKey = QStringLiteral("app_pin");
-    static inline const QString failedAttemptsKey = QStringLiteral("app_pin_failed_attempts");
-    static inline const QString lockedUntilKey = QStringLiteral("app_pin_locked_until");
+    static inline const QString pinKey = secretKeys::pin;
+    static inline const QString failedAttemptsKey = secretKeys::pinFailedAttempts;
+    static inline const QString lockedUntilKey = secretKeys::pinLockedUntil;
     static constexpr int freeAttempts = 5;
     static constexpr qint64 firstWaitMs = 30 * 1000;
     static constexpr qint64 maxWaitMs = 15 * 60 * 1000;

@@ -8,7 +8,9 @@
 #include "core/theme/money_colors.h"
 #include "core/theme/neumorphic_box.h"
 #include "core/utils/app_exception.h"
+#include "features/auth/data/access_gate.h"
 #include "features/auth/data/account_providers.h"
+#include "features/auth/widgets/account_avatar.h"
 #include "shared/widgets/app_icons.h"
 #include "shared/widgets/app_logo.h"
 #include "shared/widgets/color_button.h"
@@ -220,10 +222,31 @@ DesktopLoginScreen::DesktopLoginScreen(CellContainer& cells, QWidget* parent) : 
     m_offline = new LinkButton(tx("login_create_offline"), form);
     m_offline->setObjectName(QStringLiteral("createOfflineLink"));
     connect(m_offline, &QAbstractButton::clicked, this, &DesktopLoginScreen::createOffline);
-    connect(&AppLocalization::instance(), &AppLocalization::languageChanged, this,
-            [this] { m_offline->setText(tx("login_create_offline")); });
+    connect(&AppLocalization::instance(), &AppLocalization::languageChanged, this, [this] {
+        m_offline->setText(tx("login_create_offline"));
+        m_savedTitle->setText(tx("login_saved_title"));
+        for (ColorButton* open : std::as_const(m_openButtons)) open->setText(tx("login_open_business"));
+        restyle();
+    });
     column->addWidget(m_offline);
     column->addSpacing(18);
+
+    // This computer's businesses, each opened straight from here (shown once there is one).
+    m_savedBox = new NeumorphicBox(nullptr, form);
+    m_savedBox->setObjectName(QStringLiteral("savedBusinesses"));
+    auto* savedBody = new QWidget;
+    m_savedRows = new QVBoxLayout(savedBody);
+    m_savedRows->setContentsMargins(0, 0, 0, 0);
+    m_savedRows->setSpacing(10);
+    m_savedTitle = new TextLabel(tx("login_saved_title"), 14, QFont::Bold, TextLabel::Tone::Primary, savedBody);
+    m_savedRows->addWidget(m_savedTitle);
+    auto* savedSurface = static_cast<NeumorphicBox*>(m_savedBox);
+    savedSurface->setChild(savedBody);
+    savedSurface->setRadius(16);
+    savedSurface->setInsets({16, 14, 16, 14});
+    m_savedBox->hide();
+    column->addWidget(m_savedBox);
+    column->addSpacing(12);
 
     auto* help = new NeumorphicBox(nullptr, form);
     auto* helpBody = new QWidget;
@@ -258,6 +281,110 @@ DesktopLoginScreen::DesktopLoginScreen(CellContainer& cells, QWidget* parent) : 
     setTabOrder(m_button, m_offline);
     restyle();
     refresh();
+    loadSaved();
+}
+
+QCoro::Task<> DesktopLoginScreen::loadSaved() {
+    QPointer<DesktopLoginScreen> self(this);
+    CellContainer* cells = &m_cells;
+    QList<AccountProfile> shown;
+    try {
+        const std::shared_ptr<AccountService> accounts = cells->read(accountServiceProvider);
+        const std::shared_ptr<AppDatabase> db = cells->read(databaseProvider);
+        QFuture<QList<AccountProfile>> reading = accounts->getSavedAccounts();
+        const QList<AccountProfile> saved = co_await reading;
+        // Only those whose books are here: an entry whose business left the file opens nothing.
+        QFuture<QStringList> listing = db->run([db](Connection& c) {
+            QStringList ids;
+            for (const Company& company : Select(db->companies()).get(c)) ids << company.id();
+            return ids;
+        });
+        const QStringList present = co_await listing;
+        for (const AccountProfile& profile : saved)
+            if (present.contains(profile.companyId)) shown << profile;
+    } catch (const std::exception& e) {
+        qDebug().noquote() << "[DesktopLogin] The saved businesses cannot be listed: " + QString::fromUtf8(e.what());
+    }
+    if (self) showSaved(shown);
+}
+
+void DesktopLoginScreen::showSaved(const QList<AccountProfile>& accounts) {
+    while (m_savedRows->count() > 1) {
+        QLayoutItem* item = m_savedRows->takeAt(1);
+        delete item->widget();
+        delete item;
+    }
+    m_savedIds.clear();
+    m_openButtons.clear();
+    for (const AccountProfile& profile : accounts) {
+        auto* row = new QWidget;
+        row->setObjectName(QStringLiteral("savedBusiness_") + profile.companyId);
+        auto* line = new QHBoxLayout(row);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->setSpacing(12);
+        line->addWidget(new AccountAvatar(profile, row, 36));
+        auto* texts = new QVBoxLayout;
+        texts->setSpacing(0);
+        auto* name = new TextLabel(profile.displayName, 14, QFont::DemiBold, TextLabel::Tone::Primary, row);
+        name->setElided(true);
+        texts->addWidget(name);
+        // The business's kind, not its owner's e-mail: the list shows before any PIN.
+        auto* kind = new TextLabel(profile.businessType.value_or(QStringLiteral("Business Account")), 12, QFont::Normal,
+                                   TextLabel::Tone::Secondary, row);
+        kind->setElided(true);
+        texts->addWidget(kind);
+        line->addLayout(texts, 1);
+        auto* open = new ColorButton(tx("login_open_business"), moneyColors::brand(), row);
+        open->setObjectName(QStringLiteral("openBusiness_") + profile.companyId);
+        open->setMinimumWidth(96);
+        open->setMinimumHeight(open->sizeHint().height());
+        row->setMinimumHeight(open->sizeHint().height());
+        const QString id = profile.companyId;
+        connect(open, &QAbstractButton::clicked, this, [this, id] { openSaved(id); });
+        line->addWidget(open);
+        m_savedRows->addWidget(row);
+        m_savedIds << id;
+        m_openButtons << open;
+    }
+    m_savedBox->setVisible(!accounts.isEmpty());
+    refresh();
+}
+
+QCoro::Task<> DesktopLoginScreen::openSaved(QString companyId) {
+    if (m_loading) co_return;
+    QPointer<DesktopLoginScreen> self(this);
+    CellContainer* cells = &m_cells;
+    m_loading = true;
+    m_error.reset();
+    refresh();
+    try {
+        QFuture<void> switching = cells->notifier(savedAccountsProvider).switchToAccount(companyId);
+        co_await switching;
+        cells->invalidate(currentCompanyProvider);
+    } catch (...) {
+        const QString text = failureText(std::current_exception());
+        qDebug().noquote() << "[DesktopLogin] Opening a saved business failed: " + text;
+        if (!self) co_return;
+        m_loading = false;
+        m_error = text;
+        refresh();
+        co_return;
+    }
+    if (!self) co_return;
+    m_loading = false;
+    refresh();
+    co_await enterBooks();
+}
+
+// Into the dashboard through the gate: with a PIN set (or unreadable) the lock comes first.
+QCoro::Task<> DesktopLoginScreen::enterBooks() {
+    QPointer<DesktopLoginScreen> self(this);
+    CellContainer* cells = &m_cells;
+    QFuture<AccessRoute> routing = cells->read(accessGateProvider)->routeTo(QStringLiteral("/dashboard"));
+    const AccessRoute to = co_await routing;
+    if (!self) co_return;
+    const std::shared_ptr<AppRouter> router = cells->read(routerProvider);
+    if (router->isShowing(this)) router->go(to.location, to.extra);
 }
 
 void DesktopLoginScreen::changeEvent(QEvent* event) {
@@ -287,6 +414,7 @@ void DesktopLoginScreen::refresh() {
     m_password->setEnabled(!m_loading);
     m_button->setEnabled(!m_loading);
     m_offline->setEnabled(!m_loading);
+    for (ColorButton* open : std::as_const(m_openButtons)) open->setEnabled(!m_loading);
     m_button->setText(m_loading ? m_status.value_or(QStringLiteral("Connecting...")) : QStringLiteral("Log In & Sync Business"));
 }
 
@@ -311,12 +439,29 @@ QCoro::Task<> DesktopLoginScreen::loginTask() {
         refresh();
         co_return;
     }
+    CellContainer* cells = &m_cells;
+    // A login pulls into this computer's books and pushes all of them to the account signed
+    // into: on a locked computer the PIN comes first. Back here after it, the form is as typed.
+    const std::shared_ptr<AccessGate> gate = cells->read(accessGateProvider);
+    if (!gate->isOpen()) {
+        m_loading = true;
+        refresh();
+        QFuture<AccessRoute> asking = gate->routeTo(QStringLiteral("/desktop-login"));
+        const AccessRoute to = co_await asking;
+        if (!self) co_return;
+        m_loading = false;
+        refresh();
+        if (to.location == AccessGate::lockLocation) {
+            const std::shared_ptr<AppRouter> router = cells->read(routerProvider);
+            if (router->isShowing(this)) router->push(AccessGate::lockLocation);
+            co_return;
+        }
+    }
     m_loading = true;
     m_error.reset();
     m_status = signingIn;
     refresh();
 
-    CellContainer* cells = &m_cells;
     try {
         const std::shared_ptr<CloudSyncService> sync = cells->read(cloudSyncServiceProvider);
         const std::shared_ptr<AccountService> accounts = cells->read(accountServiceProvider);
@@ -350,8 +495,7 @@ QCoro::Task<> DesktopLoginScreen::loginTask() {
         cells->invalidate(activeCompanyIdProvider);
         cells->invalidate(savedAccountsProvider);
         cells->invalidate(cloudSyncStatusProvider);
-        const std::shared_ptr<AppRouter> router = cells->read(routerProvider);
-        if (router->isShowing(this)) router->go(QStringLiteral("/dashboard"));
+        co_await enterBooks();
     } catch (...) {
         // A failing secure store (or anything else) must not leave the form locked.
         const QString text = failureText(std::current_exception());

@@ -1,14 +1,19 @@
 // The way into the desktop edition: the e-mail and desktop sync password made on the phone
 // sign in to the sync server, the whole business is pulled, registered as a saved account
-// and made active, and the dashboard opens. A gradient panel on the left says what the
-// program is; the form sits on the right.
+// and made active, and the dashboard opens. Below the form, the businesses already on this
+// computer each have an Open button, and a link makes a new one without the server. Every
+// way out into the books passes the access gate (the PIN). A gradient panel on the left says
+// what the program is; the form sits on the right.
 #pragma once
+
+#include "features/auth/data/account_profile.h"
 
 #include <QCoro/QCoroTask>
 #include <QWidget>
 #include <optional>
 
 class QLabel;
+class QVBoxLayout;
 
 namespace kesto {
 
@@ -34,6 +39,10 @@ public:
 
     void handleLogin();
     void createOffline();
+    // The saved businesses whose books are in the data file, most recently used first.
+    QStringList savedBusinessIds() const { return m_savedIds; }
+    // Makes the business active and goes to its dashboard, through the PIN when one is set.
+    QCoro::Task<> openSaved(QString companyId);
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -41,6 +50,9 @@ protected:
 
 private:
     QCoro::Task<> loginTask();
+    QCoro::Task<> loadSaved();
+    void showSaved(const QList<AccountProfile>& accounts);
+    QCoro::Task<> enterBooks();
     void refresh();
     void restyle();
 
@@ -55,6 +67,11 @@ private:
     LinkButton* m_offline = nullptr;
     QWidget* m_errorBox = nullptr;
     TextLabel* m_errorLabel = nullptr;
+    QWidget* m_savedBox = nullptr;
+    QVBoxLayout* m_savedRows = nullptr;
+    TextLabel* m_savedTitle = nullptr;
+    QStringList m_savedIds;
+    QList<ColorButton*> m_openButtons;
     QList<TextLabel*> m_secondary;
     QList<QWidget*> m_accentTexts;
 };

@@ -5,8 +5,10 @@
 #include "core/platform/platform.h"
 #include "core/routing/app_routes.h"
 #include "core/theme/neumorphic_box.h"
+#include "features/auth/data/access_gate.h"
 #include "features/auth/data/account_providers.h"
 #include "features/auth/widgets/pin_pad.h"
+#include "shared/widgets/color_button.h"
 #include "shared/widgets/snack_bar.h"
 
 #include <QDebug>
@@ -22,6 +24,7 @@ namespace kesto {
 namespace {
 
 constexpr int keyDiameter = 68;
+constexpr int textWidth = 420;  // of the lines that say why the store cannot be read
 
 // The app's mark: a "K" tile on a raised circle.
 class LogoMark : public QWidget {
@@ -91,6 +94,20 @@ UnlockScreen::UnlockScreen(CellContainer& cells, QVariant extra, PendingPayload 
     m_message->setAlignment(Qt::AlignCenter);
     m_message->setMinimumHeight(24);
     column->addWidget(m_message, 0, Qt::AlignHCenter);
+    // Only when the store cannot be read: what it answered, and a way to ask again.
+    m_detail = new QLabel(this);
+    m_detail->setObjectName(QStringLiteral("unlockDetail"));
+    m_detail->setAlignment(Qt::AlignCenter);
+    m_detail->setWordWrap(true);
+    m_detail->hide();
+    column->addWidget(m_detail, 0, Qt::AlignHCenter);
+    m_retry = new ColorButton(QString(), pinColors::accent(), this);
+    m_retry->setObjectName(QStringLiteral("unlockRetry"));
+    m_retry->setMinimumWidth(180);
+    m_retry->hide();
+    connect(m_retry, &QAbstractButton::clicked, this, [this] { loadPinState(); });
+    column->addSpacing(6);
+    column->addWidget(m_retry, 0, Qt::AlignHCenter);
     column->addSpacing(12);
     m_pad = new PinPad(keyDiameter, true, this);
     column->addWidget(m_pad, 0, Qt::AlignHCenter);
@@ -103,8 +120,11 @@ UnlockScreen::UnlockScreen(CellContainer& cells, QVariant extra, PendingPayload 
     connect(&AppLocalization::instance(), &AppLocalization::languageChanged, this, &UnlockScreen::retranslate);
 
     retranslate();
-    loadWait();
+    // Once the router shows this page: with no PIN stored it goes on at once.
+    QTimer::singleShot(0, this, [this] { loadPinState(); });
 }
+
+QAbstractButton* UnlockScreen::retryButton() const { return m_retry; }
 
 void UnlockScreen::retranslate() {
     setLayoutDirection(textDirection());
@@ -116,7 +136,9 @@ void UnlockScreen::refresh() {
     m_dots->setState(int(m_entered.size()), m_error);
     QString message;
     QColor color = pinColors::error();
-    if (m_waitMs > 0) {
+    if (m_unreadable) {
+        message = tx("pin_store_unreadable");
+    } else if (m_waitMs > 0) {
         message = tx("pin_locked_wait").replace(QLatin1String("{time}"), formatWait(m_waitMs));
     } else if (m_error) {
         message = tx("wrong_pin");
@@ -127,7 +149,28 @@ void UnlockScreen::refresh() {
     m_title->setStyleSheet(title);
     m_message->setStyleSheet(QStringLiteral("QLabel#unlockMessage { color: %1; font-size: 14px; font-weight: 600; }")
                                  .arg(color.name()));
-    m_pad->setKeysEnabled(m_waitMs <= 0);
+    m_detail->setText(m_unreadable.value_or(QString()));
+    m_detail->setStyleSheet(QStringLiteral("QLabel#unlockDetail { color: %1; font-size: 13px; }")
+                                .arg(NeumorphicTheme::colors().textSecondary.name()));
+    // Without a store to check against there is no PIN to type: the pad gives way to the
+    // reason and the way to ask the store again.
+    const bool unreadable = m_unreadable.has_value();
+    m_message->setWordWrap(unreadable);
+    for (QLabel* text : {m_message, m_detail}) {
+        if (unreadable) {
+            text->setFixedWidth(textWidth);
+            text->setFixedHeight(text->heightForWidth(textWidth));
+        } else {
+            text->setMinimumSize(0, 24);
+            text->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        }
+    }
+    m_detail->setVisible(unreadable);
+    m_retry->setVisible(unreadable);
+    m_retry->setText(tx("retry"));
+    m_dots->setVisible(!unreadable);
+    m_pad->setVisible(!unreadable);
+    m_pad->setKeysEnabled(m_waitMs <= 0 && !unreadable);
     update();
 }
 
@@ -155,7 +198,7 @@ void UnlockScreen::keyPressEvent(QKeyEvent* event) {
 }
 
 void UnlockScreen::onKeyPress(const QString& digit) {
-    if (m_checking || m_waitMs > 0 || m_entered.size() >= 4) return;
+    if (m_checking || m_unreadable || m_waitMs > 0 || m_entered.size() >= 4) return;
     m_entered += digit;
     m_error = false;
     refresh();
@@ -178,6 +221,13 @@ QCoro::Task<> UnlockScreen::validatePin() {
     try {
         QFuture<PinCheckResult> checking = pinLock->check(entered);
         result = co_await checking;
+    } catch (const SecureStoreError& e) {
+        // The PIN cannot be checked: the books stay shut, and the screen says why.
+        if (!self) co_return;
+        m_checking = false;
+        m_entered.clear();
+        setUnreadable(e.message());
+        co_return;
     } catch (const std::exception& e) {
         if (!self) co_return;
         m_checking = false;
@@ -189,6 +239,7 @@ QCoro::Task<> UnlockScreen::validatePin() {
     if (!self) co_return;
     m_checking = false;
     if (result.accepted()) {
+        m_cells.read(accessGateProvider)->open();
         leave();
         co_return;
     }
@@ -208,6 +259,36 @@ QCoro::Task<> UnlockScreen::loadWait() {
         qDebug().noquote() << "[UnlockScreen] Could not read the wait: " + QString::fromUtf8(e.what());
     }
     if (self) setWait(wait);
+}
+
+QCoro::Task<> UnlockScreen::loadPinState() {
+    QPointer<UnlockScreen> self(this);
+    const std::shared_ptr<AccessGate> gate = m_cells.read(accessGateProvider);
+    m_retry->setBusy(true);
+    QFuture<PinState> reading = gate->pinState();
+    const PinState pin = co_await reading;
+    if (!self) co_return;
+    m_retry->setBusy(false);
+    switch (pin.kind) {
+    case PinState::Kind::None:
+        // Nothing to ask: the gate opens, and the user goes where they were going.
+        gate->open();
+        if (m_cells.read(routerProvider)->isShowing(this)) leave();
+        break;
+    case PinState::Kind::Set:
+        setUnreadable(std::nullopt);
+        loadWait();
+        break;
+    case PinState::Kind::Unreadable:
+        setUnreadable(pin.reason);
+        break;
+    }
+}
+
+void UnlockScreen::setUnreadable(std::optional<QString> reason) {
+    m_unreadable = std::move(reason);
+    if (m_unreadable) m_error = false;
+    refresh();
 }
 
 void UnlockScreen::setWait(qint64 ms) {

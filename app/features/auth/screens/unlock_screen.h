@@ -1,7 +1,9 @@
-// Asks for the app PIN and then lets the user through: to the target handed over by the
-// splash screen, to the route of a notification that is waiting, or back to where the app
-// was locked. Wrong PINs count toward the back-off of PinLockService; while a wait runs the
-// key pad is off and the time left shows.
+// Asks for the app PIN and then lets the user through (opening the access gate): to the target
+// handed over by the splash screen or the gate, to the route of a notification that is
+// waiting, or back to where the app was locked. Wrong PINs count toward the back-off of
+// PinLockService; while a wait runs the key pad is off and the time left shows. When the PIN
+// cannot be read the screen says so, offers to try again and never lets anyone through; with
+// no PIN stored at all there is nothing to ask, and it goes on at once.
 #pragma once
 
 #include "features/auth/data/pin_lock_service.h"
@@ -15,6 +17,7 @@
 #include <memory>
 #include <optional>
 
+class QAbstractButton;
 class QLabel;
 class QTimer;
 
@@ -22,6 +25,7 @@ namespace kesto {
 
 class AppRouter;
 class CellContainer;
+class ColorButton;
 class PinDots;
 class PinPad;
 
@@ -34,6 +38,9 @@ public:
     QString enteredPin() const { return m_entered; }
     bool hasError() const { return m_error; }
     bool isWaiting() const { return m_waitMs > 0; }
+    // The store of the PIN could not be read: the pad is off and "Retry" shows.
+    bool storeUnreadable() const { return m_unreadable.has_value(); }
+    QAbstractButton* retryButton() const;
 
     void onKeyPress(const QString& digit);
     void onDelete();
@@ -46,6 +53,9 @@ protected:
 private:
     QCoro::Task<> validatePin();
     QCoro::Task<> loadWait();
+    // Reads whether a PIN is set: none goes on at once, an unreadable store shows why.
+    QCoro::Task<> loadPinState();
+    void setUnreadable(std::optional<QString> reason);
     void leave();
     void setWait(qint64 ms);
     void tick();
@@ -62,10 +72,13 @@ private:
     bool m_checking = false;
     qint64 m_waitMs = 0;
     qint64 m_waitEndsMs = 0;
+    std::optional<QString> m_unreadable;  // why the store could not be read
 
     QLabel* m_title = nullptr;
     PinDots* m_dots = nullptr;
     QLabel* m_message = nullptr;
+    QLabel* m_detail = nullptr;
+    ColorButton* m_retry = nullptr;
     PinPad* m_pad = nullptr;
     QTimer* m_countdown = nullptr;
 };

@@ -8,8 +8,10 @@
 #include "core/theme/neumorphic_theme.h"
 #include "core/utils/app_exception.h"
 #include "features/auth/data/account_providers.h"
+#include "features/auth/widgets/account_avatar.h"
 #include "features/auth/widgets/add_business_sheet.h"
 #include "shared/widgets/badges.h"
+#include "shared/widgets/blocking_dialog.h"
 #include "shared/widgets/bottom_sheet.h"
 #include "shared/widgets/chip.h"
 #include "shared/widgets/color_button.h"
@@ -36,43 +38,6 @@
 namespace kesto {
 
 namespace {
-
-// A saved business's picture: its image file while it exists, else its initial.
-class AccountAvatar : public QWidget {
-public:
-    AccountAvatar(const AccountProfile& profile, QWidget* parent) : QWidget(parent) {
-        setFixedSize(44, 44);
-        if (profile.avatarPath && !profile.avatarPath->isEmpty() && QFileInfo::exists(*profile.avatarPath))
-            m_image = QImage(*profile.avatarPath);
-        const QString name = profile.displayName.trimmed();
-        m_letter = name.isEmpty() ? QStringLiteral("B") : name.left(1).toUpper();
-    }
-    bool showsImage() const { return !m_image.isNull(); }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QPainterPath circle;
-        circle.addEllipse(QRectF(rect()));
-        const QColor brand = NeumorphicTheme::colors().brand;
-        if (!m_image.isNull()) {
-            paintImageInCircle(p, m_image, QRectF(rect()));
-            return;
-        }
-        p.fillPath(circle, NeumorphicTheme::withAlpha(brand, 0.15));
-        QFont f = NeumorphicTheme::font();
-        f.setPixelSize(18);
-        f.setBold(true);
-        p.setFont(f);
-        p.setPen(brand);
-        p.drawText(rect(), Qt::AlignCenter, m_letter);
-    }
-
-private:
-    QImage m_image;
-    QString m_letter;
-};
 
 // A whole tile that reacts to a click (the delete button inside keeps its own).
 class AccountTile : public QWidget {
@@ -119,52 +84,6 @@ QString secondLine(const AccountProfile& profile) {
 }
 
 }  // namespace
-
-// ----- BlockingDialog -----
-
-BlockingDialog::BlockingDialog(QWidget* window, const QString& text) : QWidget(window) {
-    setObjectName(QStringLiteral("blockingDialog"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    auto* panel = new QWidget(this);
-    panel->setObjectName(QStringLiteral("blockingPanel"));
-    auto* row = new QHBoxLayout(panel);
-    row->setContentsMargins(24, 20, 24, 20);
-    row->setSpacing(16);
-    auto* spinner = new LoadingSpinner(panel);
-    spinner->setFixedSize(36, 36);
-    row->addWidget(spinner);
-    m_text = new TextLabel(text, 15, QFont::DemiBold, TextLabel::Tone::Primary, panel);
-    row->addWidget(m_text);
-    auto* centre = new QVBoxLayout(this);
-    centre->addStretch(1);
-    centre->addWidget(panel, 0, Qt::AlignHCenter);
-    centre->addStretch(1);
-    panel->setAutoFillBackground(true);
-    QPalette pal = panel->palette();
-    pal.setColor(QPalette::Window, BottomSheet::panelColor());
-    panel->setPalette(pal);
-    window->installEventFilter(this);
-    setGeometry(window->rect());
-    raise();
-    show();
-    setFocus();
-}
-
-BlockingDialog* BlockingDialog::open(QWidget* anchor, const QString& text) {
-    return new BlockingDialog(anchor->window(), text);
-}
-
-QString BlockingDialog::text() const { return m_text->fullText(); }
-
-void BlockingDialog::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.fillRect(rect(), QColor(0, 0, 0, 110));
-}
-
-bool BlockingDialog::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == parent() && event->type() == QEvent::Resize) setGeometry(parentWidget()->rect());
-    return QWidget::eventFilter(watched, event);
-}
 
 // ----- AccountSwitcherSheet -----
 

@@ -52,21 +52,4 @@ private:
     CellSubscription m_activeSub;
 };
 
-// The modal wait shown over the window while a business is being switched: a spinner and a
-// line of text; clicks and keys do not reach the page, and nothing but close() ends it.
-class BlockingDialog : public QWidget {
-    Q_OBJECT
-public:
-    static BlockingDialog* open(QWidget* anchor, const QString& text);
-    QString text() const;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    BlockingDialog(QWidget* window, const QString& text);
-    TextLabel* m_text;
-};
-
 }  // namespace kesto

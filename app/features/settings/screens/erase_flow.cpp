@@ -6,6 +6,7 @@
 #include "core/services/cloud_sync_service.h"
 #include "core/state/app_providers.h"
 #include "features/settings/data/erase_all_data.h"
+#include "shared/widgets/blocking_dialog.h"
 #include "shared/widgets/confirm_dialog.h"
 
 #include <QCoro/QCoroFuture>
@@ -16,6 +17,9 @@ namespace kesto {
 
 QCoro::Task<> clearAndExit(QWidget* anchor, CellContainer& cells) {
     QPointer<QWidget> guard(anchor);
+    // It may wait for a sync to let go of the file: the user sees what is going on.
+    QPointer<BlockingDialog> wait;
+    if (anchor) wait = BlockingDialog::open(anchor, QStringLiteral("Erasing all data..."));
     EraseSteps steps;
     steps.database = cells.read(databaseProvider);
     steps.preferences = cells.read(sharedPreferencesProvider);
@@ -30,6 +34,7 @@ QCoro::Task<> clearAndExit(QWidget* anchor, CellContainer& cells) {
     steps.databaseFile = [] { return BackupService::getDbFile(); };
     QCoro::Task<QStringList> erasing = eraseAllData(std::move(steps));
     const QStringList failures = co_await erasing;
+    if (wait) wait->close();
     if (!failures.isEmpty() && guard) {
         QFuture<bool> acknowledged = confirmAction(guard, QStringLiteral("Some data could not be removed"),
                                failures.join(QLatin1Char('\n')) +

@@ -4,8 +4,10 @@
 #include "core/services/cloud_sync_provider.h"
 #include "core/services/notification_service.h"
 #include "core/state/app_providers.h"
-#include "core/state/cell_future.h"
+#include "core/database/database_path.h"
+#include "features/auth/data/access_gate.h"
 #include "features/auth/data/account_providers.h"
+#include "features/settings/data/erase_all_data.h"
 
 #include <QCoro/QCoroFuture>
 #include <QCoro/QCoroTimer>
@@ -16,7 +18,6 @@ namespace kesto {
 namespace {
 
 const QString loginRoute = QStringLiteral("/desktop-login");
-const QString unlockRoute = QStringLiteral("/unlock");
 const QString homeRoute = QStringLiteral("/dashboard");
 
 QString errorText(std::exception_ptr error) {
@@ -45,13 +46,25 @@ QString pendingTarget(CellContainer& cells) {
     return payload && !payload->isEmpty() ? *payload : homeRoute;
 }
 
-void goByPin(const StartupNavigation& nav, const std::optional<QString>& pin, const QString& target) {
-    if (!nav.mounted()) return;
-    // Only an absent PIN means no lock; an empty stored one still asks.
-    if (!pin)
-        nav.go(target, {});
-    else
-        nav.go(unlockRoute, QVariant(target));
+// Into the books only through the gate: the target without a PIN, else the lock with it.
+QCoro::Task<> goThroughGate(CellContainer& cells, const StartupNavigation& nav, QString target) {
+    QFuture<AccessRoute> routing = cells.read(accessGateProvider)->routeTo(target);
+    const AccessRoute to = co_await routing;
+    if (nav.mounted()) nav.go(to.location, to.extra);
+}
+
+// An erase that was cut short goes on before anything reads the data (the database is not
+// open yet); a language or theme of the erased preferences is dropped with them.
+QCoro::Task<> finishErase(CellContainer& cells) {
+    EraseSteps steps;
+    steps.preferences = cells.read(sharedPreferencesProvider);
+    steps.secrets = cells.read(secureStorageProvider);
+    steps.databaseFile = [] { return QtFuture::makeReadyFuture(databaseFilePath()); };
+    QCoro::Task<bool> finishing = finishInterruptedErase(std::move(steps));
+    if (co_await std::move(finishing)) {
+        cells.invalidate(languageProvider);
+        cells.invalidate(themeModeProvider);
+    }
 }
 
 // Runs alongside whatever comes next and only logs.
@@ -85,9 +98,8 @@ QCoro::Task<> fallback(CellContainer& cells, const StartupNavigation& nav) {
         const std::optional<Company> first = co_await reading;
         if (!nav.mounted()) co_return;
         if (first) {
-            const QString target = pendingTarget(cells);
-            const std::optional<QString> pin = co_await cellFuture(cells, appPinProvider);
-            goByPin(nav, pin, target);
+            QCoro::Task<> going = goThroughGate(cells, nav, pendingTarget(cells));
+            co_await std::move(going);
             co_return;
         }
     } catch (const std::exception& e) {
@@ -103,12 +115,23 @@ QCoro::Task<> checkRouting(CellContainer& cells, StartupNavigation nav) {
     if (!nav.mounted()) co_return;
     bool failed = false;
     try {
-        const std::shared_ptr<CloudSyncService> sync = cells.read(cloudSyncServiceProvider);
-        const std::optional<QString> token = co_await sync->getAccessToken();
+        QCoro::Task<> erasing = finishErase(cells);
+        co_await std::move(erasing);
         if (!nav.mounted()) co_return;
-        if (!token || token->isEmpty()) {
-            nav.go(loginRoute, {});
-            co_return;
+        // Whether a PIN is set decides every way in from here on; without one the gate opens.
+        const std::shared_ptr<AccessGate> gate = cells.read(accessGateProvider);
+        QFuture<PinState> readingPin = gate->pinState();
+        const PinState pin = co_await readingPin;
+        if (!pin.locks()) gate->open();
+
+        // A business of this computer opens whether or not a sync session is stored: one made
+        // here, or kept after a sign-out, is as much the user's as a signed-in one.
+        std::optional<QString> token;
+        const std::shared_ptr<CloudSyncService> sync = cells.read(cloudSyncServiceProvider);
+        try {
+            token = co_await sync->getAccessToken();
+        } catch (const std::exception& e) {
+            qDebug().noquote() << "[Splash] The sync session cannot be read: " + QString::fromUtf8(e.what());
         }
         const std::shared_ptr<AppDatabase> db = cells.read(databaseProvider);
         const std::optional<Company> first = co_await firstCompany(db);
@@ -127,11 +150,11 @@ QCoro::Task<> checkRouting(CellContainer& cells, StartupNavigation nav) {
         if (!nav.mounted()) co_return;
         cells.notifier(activeCompanyIdProvider).setActiveId(active ? *active : chosen.id());
 
-        startBackgroundSync(cells, nav);
+        // Only a session has anything to sync with.
+        if (token && !token->isEmpty()) startBackgroundSync(cells, nav);
 
-        const std::optional<QString> pin = co_await cellFuture(cells, appPinProvider);
-        if (!nav.mounted()) co_return;
-        goByPin(nav, pin, pendingTarget(cells));
+        QCoro::Task<> going = goThroughGate(cells, nav, pendingTarget(cells));
+        co_await std::move(going);
     } catch (const std::exception& e) {
         qDebug().noquote() << "[Splash] Error during routing check: " + QString::fromUtf8(e.what());
         failed = true;

@@ -1,7 +1,8 @@
-// Where a start goes: the login without a session or a business, else the PIN lock or the
-// target (a launching notification's route, else the dashboard). On the way it activates the
-// last used business, registers it as a saved account and starts one background sync that
-// nobody waits for.
+// Where a start goes. First it finishes an erase that was cut short. Then: the login without a
+// business in the data file, else through the access gate (the PIN lock while a PIN is set or
+// cannot be read) to the target: a launching notification's route, else the dashboard. On the
+// way it activates the last used business, registers it as a saved account and, with a sync
+// session, starts one background sync that nobody waits for.
 #pragma once
 
 #include "core/services/cloud_sync_service.h"

@@ -7,6 +7,8 @@
 #include "log_capture.h"
 #include "wait.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QSet>
 
 using namespace kesto;
@@ -181,7 +183,9 @@ qsizetype keptAsideLines(const QString& key) {
 // key and starts a fresh list, and says so once in the log.
 TEST_F(AccountServiceTest, AnUnreadableListIsKeptAsideAndAFreshOneStarts) {
     const QString bad = QStringLiteral(R"([{"companyId":"a","lastUsedTimestamp":1},{"companyId":"b","lastUsedTimestamp":"x"}])");
-    const QString asideKey = AccountService::unreadableAccountsKeyPrefix + QString::number(now());
+    const QString asideKey = AccountService::unreadableAccountsKey;
+    // What the key holds after one text, and after a second one was set aside (nothing lost).
+    const QString keptOnce = QJsonDocument(QJsonArray{bad}).toJson(QJsonDocument::Compact);
     struct Case {
         const char* name;
         std::function<void(AccountService&)> change;
@@ -203,13 +207,17 @@ TEST_F(AccountServiceTest, AnUnreadableListIsKeptAsideAndAFreshOneStarts) {
         EXPECT_EQ(stored().value(AccountService::savedAccountsKey), bad);  // a reader leaves it
         c.change(*service);
         EXPECT_EQ(idsOf(saved()), c.ids);
-        EXPECT_EQ(stored().value(asideKey), bad);
+        EXPECT_EQ(stored().value(asideKey), keptOnce);
         EXPECT_EQ(keptAsideLines(asideKey), 1);
         // Later changes work on the fresh list and move nothing aside again.
         EXPECT_TRUE(await(service->addAccount(profile("e"))));
         EXPECT_TRUE(idsOf(saved()).contains(QStringLiteral("e")));
         EXPECT_EQ(keptAsideLines({}), 1);
     }
+    // A second bad list joins the first under the same key.
+    stored()[AccountService::savedAccountsKey] = QStringLiteral("{not json");
+    await(service->removeAccount(QStringLiteral("e")));
+    EXPECT_EQ(stored().value(asideKey), QJsonDocument(QJsonArray{bad, QStringLiteral("{not json")}).toJson(QJsonDocument::Compact));
 }
 
 TEST_F(AccountServiceTest, StoreFailures) {

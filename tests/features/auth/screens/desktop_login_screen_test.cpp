@@ -12,6 +12,8 @@
 #include "sync_server.h"
 
 #include <QJsonDocument>
+#include <QLabel>
+#include <tuple>
 #include <QLineEdit>
 #include <QTest>
 
@@ -157,6 +159,52 @@ TEST_F(DesktopLoginScreenTest, Screenshots) {
     waitUntil([&] { return !screen->isLoading(); }, 20000);
     settle(150);
     saveScreenshot(*screen->window(), QStringLiteral("desktop_login_error"));
+}
+
+// The businesses of this computer, each with its Open button: most recently used first, only
+// those whose books are in the file; Open makes it active and goes to its dashboard.
+TEST_F(DesktopLoginScreenTest, ListsThisComputersBusinessesAndOpensOne) {
+    addCompany(QStringLiteral("c1"));
+    addCompany(QStringLiteral("c2"));
+    QList<AccountProfile> saved;
+    for (const auto& [id, name, stamp] : {std::tuple{"c1", "Green Valley Traders", 5}, {"c2", "Harbour Bakery", 9}, {"gone", "Old Shop", 7}}) {
+        AccountProfile p;
+        p.userId = p.companyId = QString::fromLatin1(id);
+        p.displayName = QString::fromLatin1(name);
+        p.email = QStringLiteral("owner@shop.test");
+        p.businessType = QStringLiteral("Retail Shop");
+        p.lastUsedTimestamp = stamp;
+        saved << p;
+    }
+    fakes.secureStore->values[AccountService::savedAccountsKey] = QString::fromUtf8(encodeAccountList(saved));
+    fakes.secureStore->values[AccountService::activeAccountIdKey] = QStringLiteral("c2");
+    auto* screen = openLogin();
+    ASSERT_TRUE(waitUntil([&] { return screen->savedBusinessIds().size() == 2; }));
+    EXPECT_EQ(screen->savedBusinessIds(), (QStringList{"c2", "c1"}));
+    // The owner's e-mail is not on this screen, which shows before any PIN.
+    for (QLabel* label : screen->findChildren<QLabel*>()) EXPECT_FALSE(label->text().contains("owner@shop.test"));
+    shootLooks(QStringLiteral("desktop_login_saved"), [&]() -> QWidget* {
+        auto* s = openLogin();
+        waitUntil([&] { return s->savedBusinessIds().size() == 2; });
+        return s;
+    });
+
+    screen = openLogin();
+    ASSERT_TRUE(waitUntil([&] { return screen->savedBusinessIds().size() == 2; }));
+    auto* open = screen->findChild<ColorButton*>(QStringLiteral("openBusiness_c1"));
+    ASSERT_NE(open, nullptr);
+    QTest::mouseClick(open, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return router().currentPath() == QStringLiteral("/dashboard"); }));
+    EXPECT_EQ(fakes.secureStore->values.value(AccountService::activeAccountIdKey), QStringLiteral("c1"));
+    EXPECT_EQ(cells->read(activeCompanyIdProvider).id, QStringLiteral("c1"));
+}
+
+// Nothing saved (a new computer): no list at all, only the form and the offline link.
+TEST_F(DesktopLoginScreenTest, NoSavedBusinessNoList) {
+    auto* screen = openLogin();
+    settle(100);
+    EXPECT_TRUE(screen->savedBusinessIds().isEmpty());
+    EXPECT_FALSE(screen->findChild<QWidget*>(QStringLiteral("savedBusinesses"))->isVisible());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "core/services/notification_service.h"
 #include "core/state/app_providers.h"
 #include "core/theme/neumorphic_theme.h"
+#include "features/auth/data/access_gate.h"
 #include "features/auth/data/account_providers.h"
 #include "features/auth/widgets/pin_pad.h"
 #include "kesto_test.h"
@@ -13,7 +14,9 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QAbstractButton>
 #include <QTest>
+#include <tuple>
 
 using namespace kesto;
 using namespace kesto::testing;
@@ -173,6 +176,57 @@ TEST_F(UnlockScreenTest, Screenshots) {
     NeumorphicTheme::setDark(false);
     NeumorphicTheme::apply(*qApp);
     AppLocalization::instance().setLanguage(QStringLiteral("en"));
+}
+
+// A store that cannot be read may hold a PIN: the lock stays, says why, offers to ask again,
+// and opens only once the store answers and the right PIN is in.
+TEST_F(UnlockScreenTest, AStoreThatCannotBeReadKeepsTheLockAndSaysWhy) {
+    fakes.secureStore->failWith = SecureStoreError(7, QStringLiteral("Cannot autolaunch D-Bus without X11 $DISPLAY"));
+    router().go(QStringLiteral("/unlock"), QString("/dashboard"));
+    UnlockScreen* screen = unlock();
+    ASSERT_TRUE(waitUntil([&] { return screen->storeUnreadable(); }));
+    EXPECT_EQ(screen->findChild<QLabel*>("unlockMessage")->text(), tx("pin_store_unreadable"));
+    EXPECT_TRUE(screen->findChild<QLabel*>("unlockDetail")->text().contains(QStringLiteral("Cannot autolaunch D-Bus")));
+    EXPECT_FALSE(screen->findChild<PinKey*>("pinKey1")->isEnabled());
+    type(screen, "1234");
+    settle(50);
+    EXPECT_EQ(router().currentPath(), QStringLiteral("/unlock"));
+    screen->retryButton()->click();
+    settle(50);
+    EXPECT_TRUE(screen->storeUnreadable());
+
+    for (const auto& [name, dark, language] : {std::tuple{"unlock_store_unreadable_light", false, "en"},
+                                               {"unlock_store_unreadable_dark", true, "en"},
+                                               {"unlock_store_unreadable_arabic", false, "ar"}}) {
+        NeumorphicTheme::setDark(dark);
+        NeumorphicTheme::apply(*qApp);
+        AppLocalization::instance().setLanguage(QString::fromLatin1(language));
+        UnlockScreen shot(*cells, QVariant(), {});
+        shot.resize(1100, 760);
+        shot.show();
+        ASSERT_TRUE(waitUntil([&] { return shot.storeUnreadable(); }));
+        settle(200);
+        EXPECT_FALSE(saveScreenshot(shot, QString::fromLatin1(name)).isEmpty());
+    }
+    NeumorphicTheme::setDark(false);
+    NeumorphicTheme::apply(*qApp);
+    AppLocalization::instance().setLanguage(QStringLiteral("en"));
+
+    fakes.secureStore->failWith.reset();
+    screen->retryButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return !screen->storeUnreadable(); }));
+    EXPECT_TRUE(screen->findChild<PinKey*>("pinKey1")->isEnabled());
+    type(screen, "1234");
+    arrive(QStringLiteral("/dashboard"));
+    EXPECT_TRUE(cells->read(accessGateProvider)->isOpen());
+}
+
+// With no PIN stored there is nothing to ask: the lock opens the gate and goes on at once.
+TEST_F(UnlockScreenTest, NoPinStoredGoesOnAtOnce) {
+    fakes.secureStore->values.remove(PinLockService::pinKey);
+    router().go(QStringLiteral("/unlock"), QString("/reports"));
+    arrive(QStringLiteral("/reports"));
+    EXPECT_TRUE(cells->read(accessGateProvider)->isOpen());
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "core/state/current_company.h"
 #include "features/auth/data/account_providers.h"
 #include "features/auth/widgets/account_switcher_sheet.h"
+#include "shared/widgets/blocking_dialog.h"
 #include "features/auth/widgets/add_business_sheet.h"
 #include "features/settings/screens/account_deletion_screen.h"
 #include "features/settings/screens/business_profile_screen.h"

@@ -2,6 +2,7 @@
 
 #include "cells_test.h"
 #include "core/services/notification_service.h"
+#include "features/auth/data/access_gate.h"
 #include "features/auth/data/account_providers.h"
 #include "features/auth/data/pin_lock_service.h"
 
@@ -77,8 +78,11 @@ TEST_F(StartupRoutingTest, RoutesByTokenCompanyActiveIdPinAndPayload) {
         QStringList saved;      // saved accounts afterwards
         int syncs;
     } cases[] = {
-        {"no token", std::nullopt, {"c1"}, std::nullopt, std::nullopt, std::nullopt, "/desktop-login", {}, "", {}, 0},
-        {"empty token", QString(), {"c1"}, std::nullopt, std::nullopt, std::nullopt, "/desktop-login", {}, "", {}, 0},
+        // A business of this computer opens without a session, and nothing syncs.
+        {"no token", std::nullopt, {"c1"}, std::nullopt, std::nullopt, std::nullopt, "/dashboard", {}, "c1", {"c1"}, 0},
+        {"empty token", QString(), {"c1"}, std::nullopt, std::nullopt, std::nullopt, "/dashboard", {}, "c1", {"c1"}, 0},
+        {"no token, PIN set", std::nullopt, {"c1"}, "c1", "1234", std::nullopt, "/unlock", QVariant(QStringLiteral("/dashboard")), "c1", {"c1"}, 0},
+        {"no companies, no token", std::nullopt, {}, std::nullopt, std::nullopt, std::nullopt, "/desktop-login", {}, "", {}, 0},
         {"no companies", "tok", {}, std::nullopt, std::nullopt, std::nullopt, "/desktop-login", {}, "", {}, 0},
         {"first company becomes active", "tok", {"c1", "c2"}, std::nullopt, std::nullopt, std::nullopt, "/dashboard", {}, "c1", {"c1"}, 1},
         {"stored active company", "tok", {"c1", "c2"}, "c2", std::nullopt, std::nullopt, "/dashboard", {}, "c2", {"c2"}, 1},
@@ -127,13 +131,28 @@ TEST_F(StartupRoutingTest, AScreenGoneBeforeTheWaitEndsDoesNothing) {
     EXPECT_FALSE(fakes.secureStore->values.contains(AccountService::activeAccountIdKey));
 }
 
-TEST_F(StartupRoutingTest, AFailingStoreFallsBackByTheFirstCompany) {
+// A store that cannot be read may hold a PIN: the start ends on the lock, never in the books.
+TEST_F(StartupRoutingTest, AFailingStoreLeadsToTheLockNotTheBooks) {
     addCompanies({"c1"});
     fakes.secureStore->failWith = SecureStoreError(7, QStringLiteral("Cannot autolaunch D-Bus"));
     const std::optional<Routed> routed = route();
-    // The PIN cannot be read either: the store fails, so the fallback ends on "/".
     ASSERT_TRUE(routed);
-    EXPECT_EQ(routed->location, QStringLiteral("/"));
+    EXPECT_EQ(routed->location, QStringLiteral("/unlock"));
+    EXPECT_EQ(routed->extra, QVariant(QStringLiteral("/dashboard")));
+    EXPECT_FALSE(cells->read(accessGateProvider)->isOpen());
+}
+
+// Without a PIN the start opens the gate, so the pages of the books may show from then on.
+TEST_F(StartupRoutingTest, NoPinOpensTheGateAPinKeepsItShut) {
+    addCompanies({"c1"});
+    ASSERT_TRUE(route());
+    EXPECT_TRUE(cells->read(accessGateProvider)->isOpen());
+    TearDown();
+    SetUp();
+    addCompanies({"c1"});
+    fakes.secureStore->values.insert(PinLockService::pinKey, QStringLiteral("x"));
+    ASSERT_TRUE(route());
+    EXPECT_FALSE(cells->read(accessGateProvider)->isOpen());
 }
 
 }  // namespace
