@@ -12,6 +12,7 @@
 #include <QGraphicsScene>
 #include <QTest>
 #include <cmath>
+#include <tuple>
 
 using namespace kesto;
 using namespace kesto::testing;
@@ -111,9 +112,9 @@ TEST_F(DashboardChartsTest, BarTooltipsScaleAndPeriod) {
     EXPECT_EQ(chart.tooltipFor(7, true), QString());
 
     // The tip of a hovered bar sits above it on the chart's surface colour, in the bar's colour.
-    for (const bool dark : {false, true}) {
-        SCOPED_TRACE(dark ? "dark" : "light");
-        setLook(dark, "en");
+    for (const auto& [look, dark, language] : {std::tuple{"light", false, "en"}, {"dark", true, "en"}, {"arabic", false, "ar"}}) {
+        SCOPED_TRACE(look);
+        setLook(dark, language);
         chart.showTooltip(6, false);
         ChartTooltip* tip = chart.tooltip();
         ASSERT_TRUE(tip->isVisible());
@@ -129,6 +130,9 @@ TEST_F(DashboardChartsTest, BarTooltipsScaleAndPeriod) {
                 inked = inked || (std::abs(px.red() - moneyColors::expense().red()) < 30 && px.green() < 120);
             }
         EXPECT_TRUE(inked);  // the figures in the expenses red
+        settle(250);  // the bars grow again after the theme change
+        chart.showTooltip(6, false);
+        EXPECT_FALSE(saveScreenshot(chart, QStringLiteral("bar_chart_tooltip_") + QString::fromLatin1(look)).isEmpty());
     }
     setLook(false, "en");
 

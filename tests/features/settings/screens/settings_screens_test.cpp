@@ -119,6 +119,14 @@ protected:
         notifications.reset();
     }
     std::unique_ptr<NotificationService> notifications;
+    // The add-business form of a saved business whose owner has a cloud e-mail.
+    AddBusinessSheet* openAddBusinessForm() {
+        save("c1", "Green Valley Traders", 2, "owner@shop.pk");
+        fakes.secureStore->values.insert("kesto_cloud_user_email", "owner@shop.pk");
+        openHub();
+        AddBusinessSheet::showFor(router().currentPage(), *cells);
+        return shown<AddBusinessSheet>();
+    }
     // What the window shows where the widget is, its parents' backgrounds included.
     static QImage onScreen(QWidget* w) {
         return w->window()->grab(QRect(w->mapTo(w->window(), QPoint(0, 0)), w->size())).toImage();
@@ -231,11 +239,7 @@ TEST_F(SettingsScreensTest, AFailedSwitchRevertsToThePreviousBusiness) {
 }
 
 TEST_F(SettingsScreensTest, TheAddBusinessFormChecksTrimmedInput) {
-    save("c1", "Green Valley Traders", 2, "owner@shop.pk");
-    fakes.secureStore->values.insert("kesto_cloud_user_email", "owner@shop.pk");
-    openHub();
-    AddBusinessSheet::showFor(router().currentPage(), *cells);
-    AddBusinessSheet* form = shown<AddBusinessSheet>();
+    AddBusinessSheet* form = openAddBusinessForm();
     ASSERT_NE(form, nullptr);
     const struct {
         const char* name;
@@ -388,11 +392,7 @@ TEST_F(SettingsScreensTest, BoxesOfTheLabelsShowInBothThemes) {
     }
     setLook(false, "en");
 
-    save("c1", "Green Valley Traders", 2, "owner@shop.pk");
-    fakes.secureStore->values.insert("kesto_cloud_user_email", "owner@shop.pk");
-    openHub();
-    AddBusinessSheet::showFor(router().currentPage(), *cells);
-    AddBusinessSheet* form = shown<AddBusinessSheet>();
+    AddBusinessSheet* form = openAddBusinessForm();
     ASSERT_NE(form, nullptr);
     form->nameField()->setText("   ");
     QTest::mouseClick(form->submitButton(), Qt::LeftButton);
