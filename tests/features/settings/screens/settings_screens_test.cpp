@@ -353,6 +353,13 @@ TEST_F(SettingsScreensTest, ProfileAndCurrencyShowLoadingErrorAndNoBusiness) {
                 break;
             }
             EXPECT_FALSE(page->pageView()->isShowingContent());
+            if (feed == Feed::Error)
+                shootLooks(QStringLiteral("settings_%1_unreadable").arg(QString::fromLatin1(location).section('/', -1)),
+                           [&]() -> QWidget* {
+                               QWidget* shown = open<FormScreen>(location);
+                               settle(100);
+                               return shown;
+                           });
         }
     }
 }
