@@ -93,16 +93,24 @@ class FakeBarcodeCamera : public BarcodeCamera {
     Q_OBJECT
 public:
     bool isAvailable() const override { return available; }
-    void start() override { running = available; }
+    // Like a real camera, it tells what it supports only once it runs.
+    void start() override {
+        running = available;
+        if (running) emit started();
+    }
     void stop() override { running = false; }
-    bool torchSupported() const override { return torch; }
+    bool torchSupported() const override { return running && torch; }
     void setTorch(bool on) override { torchOn = on; }
+    int cameraCount() const override { return available ? cameras : 0; }
+    void switchCamera() override { ++switches; }
     void pushFrame(const QImage& image) { emit frameReady(image); }
 
     bool available = false;
     bool running = false;
     bool torch = false;
     bool torchOn = false;
+    int cameras = 1;
+    int switches = 0;
 };
 
 class FakeUrlLauncher : public UrlLauncher {

@@ -3,6 +3,7 @@
 #include "core/database/app_database.h"
 #include "core/localization/app_localization.h"
 #include "core/platform/platform.h"
+#include "core/services/notification_service.h"
 #include "core/state/theme_flag.h"
 
 #include <QCoreApplication>
@@ -54,8 +55,12 @@ PreferencesStore* cellBuilds::sharedPreferences(CellRef) {
     throw std::logic_error("sharedPreferencesProvider must be overridden");
 }
 
-NotificationService* cellBuilds::notificationService(CellRef) {
-    throw std::logic_error("notificationServiceProvider must be overridden");
+NotificationService* cellBuilds::notificationService(CellRef ref) {
+    // Start-up overrides this with the service it initialised; without that, a service that
+    // was never initialised, whose operations do nothing.
+    auto* service = new NotificationService;
+    ref.onDispose([service] { delete service; });
+    return service;
 }
 
 SecureStore* cellBuilds::secureStorage(CellRef) { return &Platform::secureStore(); }

@@ -36,8 +36,8 @@ inline const Cell<std::shared_ptr<AppDatabase>> databaseProvider{"databaseProvid
 inline const Cell<PreferencesStore*> sharedPreferencesProvider{"sharedPreferencesProvider", &cellBuilds::sharedPreferences};
 
 // The one notification service, created and initialised by start-up, which overrides this
-// cell; reading it without that override fails with "notificationServiceProvider must be
-// overridden".
+// cell. Without that override it is a new service that was never initialised (its operations
+// do nothing).
 inline const Cell<NotificationService*> notificationServiceProvider{"notificationServiceProvider",
                                                                     &cellBuilds::notificationService};
 

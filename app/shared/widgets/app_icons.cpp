@@ -42,6 +42,19 @@ QPainterPath arc(qreal cx, qreal cy, qreal r, qreal startDeg, qreal sweepDeg) {
     return path;
 }
 
+QPainterPath cloud() {
+    QPainterPath p;
+    p.moveTo(7, 18.5);
+    p.cubicTo(4.2, 18.5, 2.5, 16.5, 2.5, 14.2);
+    p.cubicTo(2.5, 11.9, 4.3, 10.1, 6.5, 10);
+    p.cubicTo(7.3, 7, 9.8, 5, 12.7, 5);
+    p.cubicTo(16.2, 5, 19, 7.6, 19.3, 11);
+    p.cubicTo(21.1, 11.4, 22, 13, 22, 14.7);
+    p.cubicTo(22, 16.9, 20.3, 18.5, 18.1, 18.5);
+    p.closeSubpath();
+    return p;
+}
+
 // Stroked outlines of each icon on the 24 × 24 grid.
 QList<QPainterPath> strokes(AppIcon icon) {
     switch (icon) {
@@ -266,6 +279,37 @@ QList<QPainterPath> strokes(AppIcon icon) {
     case AppIcon::Help:
         return {circle(12, 12, 9), arc(12, 9.6, 2.6, 165, -215), polyline({{14.1, 11.1}, {12, 12.6}, {12, 14}}),
                 polyline({{12, 16.8}, {12, 17}})};
+    case AppIcon::Info:
+        return {circle(12, 12, 9), polyline({{12, 11}, {12, 16.5}}), polyline({{12, 7.8}, {12, 8}})};
+    case AppIcon::Laptop:
+        return {roundedRect(4.5, 5, 15, 10.5, 1.5), polyline({{2.5, 18.5}, {21.5, 18.5}})};
+    case AppIcon::CloudDone:
+        return {cloud(), polyline({{8.8, 13}, {11.2, 15.3}, {15.5, 10.8}})};
+    case AppIcon::CloudUpload:
+        return {cloud(), polyline({{12, 16}, {12, 10.5}}), polyline({{9.5, 13}, {12, 10.5}, {14.5, 13}})};
+    case AppIcon::Celebration:  // a party popper with its streamers
+        return {polyline({{3, 21}, {7.5, 8.5}, {15.5, 16.5}, {3, 21}}), polyline({{10.5, 6.5}, {12, 3}}),
+                polyline({{17.5, 13.5}, {21, 12}}), arc(17, 7, 3, 200, -160), circle(6.5, 4.5, 0.6), circle(20, 17.5, 0.6),
+                circle(15.5, 3.5, 0.6)};
+    case AppIcon::TrendingUp:
+        return {polyline({{3, 17}, {9, 11}, {13, 15}, {21, 7}}), polyline({{15.5, 7}, {21, 7}, {21, 12.5}})};
+    case AppIcon::ErrorOutline:
+        return {circle(12, 12, 9), polyline({{12, 7.5}, {12, 13}}), polyline({{12, 16.3}, {12, 16.5}})};
+    case AppIcon::Schedule:
+        return {circle(12, 12, 9), polyline({{12, 7}, {12, 12}, {15.5, 14}})};
+    case AppIcon::QueryStats:  // a line chart under a magnifier
+        return {polyline({{3, 14}, {7, 9.5}, {10.5, 12.5}, {15, 5.5}, {20.5, 8.5}}), circle(15, 16, 3.3),
+                polyline({{17.4, 18.4}, {20.5, 21.5}}), polyline({{3, 20}, {9.5, 20}})};
+    case AppIcon::Rocket: {
+        QPainterPath body;
+        body.moveTo(12, 2.5);
+        body.cubicTo(15.5, 5, 16.5, 9, 16, 14.5);
+        body.lineTo(8, 14.5);
+        body.cubicTo(7.5, 9, 8.5, 5, 12, 2.5);
+        body.closeSubpath();
+        return {body, circle(12, 8.5, 1.8), polyline({{8.2, 10.5}, {5, 14.5}, {5.5, 18}, {8.3, 16}}),
+                polyline({{15.8, 10.5}, {19, 14.5}, {18.5, 18}, {15.7, 16}}), polyline({{10.3, 17}, {12, 21.5}, {13.7, 17}})};
+    }
     }
     return {};
 }

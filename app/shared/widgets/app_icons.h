@@ -19,7 +19,9 @@ enum class AppIcon {
     // Settings and accounts
     ChevronRight, Globe, AddPhoto, Palette, Lock, Backup, Shield, Gavel, Warning, OpenInNew, Eye, EyeOff,
     // Backup and sync actions
-    Upload, Restore, Help,
+    Upload, Restore, Help, Info, Laptop, CloudDone, CloudUpload,
+    // Kinds of notification
+    Celebration, TrendingUp, ErrorOutline, Schedule, QueryStats, Rocket,
 };
 
 // Draws the icon into `box` (square or not: it is centred at the largest square that fits).

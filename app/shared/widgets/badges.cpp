@@ -45,6 +45,11 @@ IconTile::IconTile(AppIcon icon, const QColor& color, int size, QWidget* parent)
     setFixedSize(size, size);
 }
 
+void IconTile::setIcon(AppIcon icon) {
+    m_icon = icon;
+    update();
+}
+
 void IconTile::setColor(const QColor& color) {
     m_color = color;
     update();

@@ -37,6 +37,7 @@ class IconTile : public QWidget {
 public:
     IconTile(AppIcon icon, const QColor& color, int size, QWidget* parent = nullptr);
     AppIcon icon() const { return m_icon; }
+    void setIcon(AppIcon icon);
     QColor color() const { return m_color; }
     void setColor(const QColor& color);
     // A circle instead of the rounded square (the danger rows of the settings).

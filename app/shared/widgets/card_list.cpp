@@ -319,6 +319,12 @@ void CardList::askToDelete(const QString& key) {
 }
 
 void CardList::askToDelete(CardRow* row) {
+    if (m_deleteAtOnce) {
+        const QString key = row->key();
+        row->remove();
+        emit swiped(key);
+        return;
+    }
     if (ConfirmDialog::of(this)) return;  // one question at a time
     QString title = m_deleteTitle.isEmpty() ? tx("delete_card_title") : m_deleteTitle;
     const QString name = row->accessibleName();

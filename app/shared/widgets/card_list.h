@@ -2,7 +2,8 @@
 // mouse: Up/Down (and Home/End, Page Up/Down) move between cards, Enter opens the focused
 // one. A deletable card can be swiped from the end towards the start (or Delete pressed on
 // it), with a red band and a bin behind it meanwhile; past the threshold the list asks whether
-// to delete, and only a confirmed card goes (`swiped`), a cancelled one slides back.
+// to delete, and only a confirmed card goes (`swiped`), a cancelled one slides back. A list of
+// things that are no records of the books (notifications) may delete at once instead.
 #pragma once
 
 #include <QScrollArea>
@@ -107,13 +108,15 @@ public:
     void setDeleteQuestion(const QString& title, const QString& message, const QString& confirmText = {});
     // Asks about the card with this key, as a swipe or Delete on it does.
     void askToDelete(const QString& key);
+    // A swipe or Delete removes the card at once, with no question.
+    void setDeletesWithoutAsking(bool atOnce) { m_deleteAtOnce = atOnce; }
 
     // Cards built at once by a list given keys and a maker.
     static constexpr int firstBuilt = 30;
 
 signals:
     void activated(const QString& key);
-    // A card whose deletion the user confirmed.
+    // A card whose deletion the user confirmed (or swiped away, when no question is asked).
     void swiped(const QString& key);
 
 protected:
@@ -133,6 +136,7 @@ private:
     QString m_deleteTitle;
     QString m_deleteMessage;
     QString m_deleteConfirm;
+    bool m_deleteAtOnce = false;
     QStringList m_keys;
     CardMaker m_make;
     bool m_building = false;

@@ -59,11 +59,14 @@ ColorButton::ColorButton(const QString& text, const QColor& color, QWidget* pare
     refresh();
 }
 
-void ColorButton::setBusy(bool busy) {
-    if (busy == m_busy) return;
+void ColorButton::setBusy(bool busy, const QString& busyText) {
+    const QString text = busy ? busyText : QString();
+    if (busy == m_busy && text == m_busyText) return;
     m_busy = busy;
-    if (busy) {
-        setMinimumSize(size());
+    m_busyText = text;
+    const bool withText = busy && !text.isEmpty() && m_label;
+    if (withText && !m_rowSpinner) buildRow();
+    if (busy && !withText) {
         if (!m_spinner) {
             m_spinner = new LoadingSpinner(this);
             m_spinner->setObjectName(QStringLiteral("buttonSpinner"));
@@ -74,14 +77,17 @@ void ColorButton::setBusy(bool busy) {
         m_spinner->setGeometry(rect());
         m_spinner->show();
         m_spinner->raise();
-        if (m_label) m_label->setText(QString());
-        if (m_leading) m_leading->hide();
+    } else if (m_spinner) {
+        m_spinner->hide();
+    }
+    if (m_rowSpinner) m_rowSpinner->setVisible(withText);
+    if (m_leading) m_leading->setVisible(!busy && m_leadingIcon);
+    if (m_label) m_label->setText(!busy ? QAbstractButton::text() : text);
+    if (busy) {
+        setMinimumSize(size());
         setCursor(Qt::BusyCursor);
     } else {
         setMinimumSize(0, 0);
-        if (m_spinner) m_spinner->hide();
-        if (m_label) m_label->setText(QAbstractButton::text());
-        if (m_leading) m_leading->show();
         setCursor(Qt::PointingHandCursor);
     }
     setAccessibleDescription(busy ? QStringLiteral("busy") : QString());
@@ -112,6 +118,8 @@ void ColorButton::setText(const QString& text) {
 
 QString ColorButton::text() const { return QAbstractButton::text(); }
 
+QString ColorButton::shownText() const { return m_label ? m_label->text() : QString(); }
+
 void ColorButton::setColor(const QColor& color) {
     m_color = color;
     refresh();
@@ -131,23 +139,32 @@ void ColorButton::setRoundIcon(std::optional<AppIcon> icon) {
 
 void ColorButton::setLeadingIcon(AppIcon icon) {
     m_leadingIcon = icon;
-    if (m_leading) {
-        static_cast<IconGlyph*>(m_leading)->setIcon(icon);
-        return;
-    }
     if (!m_label) return;  // a round icon button has no label to lead
-    // The label and its icon centred together as one row on the surface.
+    if (!m_leading) buildRow();
+    static_cast<IconGlyph*>(m_leading)->setIcon(icon);
+    m_leading->setVisible(!m_busy);
+}
+
+void ColorButton::buildRow() {
+    // The label, its icon and the arc centred together as one row on the surface.
     auto* row = new QWidget;
     row->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(10);
     layout->addStretch(1);
-    m_leading = new IconGlyph(icon, row);
+    m_rowSpinner = new LoadingSpinner(row);
+    m_rowSpinner->setObjectName(QStringLiteral("buttonTextSpinner"));
+    m_rowSpinner->setColor(QColor(Qt::white));
+    m_rowSpinner->setDiameter(16);
+    m_rowSpinner->setFixedSize(20, 20);
+    m_rowSpinner->hide();
+    layout->addWidget(m_rowSpinner);
+    m_leading = new IconGlyph(m_leadingIcon.value_or(AppIcon::Check), row);
     m_leading->setFixedSize(20, 20);
-    m_leading->setVisible(!m_busy);
+    m_leading->setVisible(m_leadingIcon && !m_busy);
     layout->addWidget(m_leading);
-    auto* label = new QLabel(m_busy ? QString() : QAbstractButton::text(), row);
+    auto* label = new QLabel(m_label->text(), row);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     layout->addWidget(label);
     layout->addStretch(1);

@@ -21,6 +21,8 @@ public:
 
     void setText(const QString& text);
     QString text() const;
+    // What the button reads now: its text, or the busy text while busy.
+    QString shownText() const;
     void setColor(const QColor& color);
     QColor color() const { return m_color; }
     // A round button holding only an icon (a floating add button).
@@ -30,8 +32,8 @@ public:
     std::optional<AppIcon> leadingIcon() const { return m_leadingIcon; }
     NeumorphicBox* surface() const { return m_surface; }
     // While busy the label gives way to a small turning arc and presses do nothing; the button
-    // keeps its size.
-    void setBusy(bool busy);
+    // keeps its size. With a busy text the arc stands before that text instead ("Syncing...").
+    void setBusy(bool busy, const QString& busyText = {});
     bool isBusy() const { return m_busy; }
 
     QSize sizeHint() const override;
@@ -48,6 +50,8 @@ protected:
 
 private:
     void refresh();
+    // The label in a row with room for the leading icon and a small arc before it.
+    void buildRow();
     QColor m_color;
     std::optional<AppIcon> m_icon;
     std::optional<AppIcon> m_leadingIcon;
@@ -55,7 +59,9 @@ private:
     NeumorphicBox* m_surface;
     QLabel* m_label;
     LoadingSpinner* m_spinner = nullptr;
+    LoadingSpinner* m_rowSpinner = nullptr;
     bool m_busy = false;
+    QString m_busyText;
 };
 
 }  // namespace kesto

@@ -174,7 +174,7 @@ protected:
         if (m_active)
             background = withAlpha(accent, 0.11);
         else
-            background = withAlpha(c.darkShadow, 0.07 * m_hover.value() * (NeumorphicTheme::isDark() ? 3 : 1.6));
+            background = withAlpha(c.darkShadow, 0.07 * m_hover.value());
         QPainterPath shape;
         shape.addRoundedRect(row, 10, 10);
         p.fillPath(shape, background);

@@ -1,5 +1,6 @@
 #include "shared/widgets/screen_header.h"
 
+#include "core/localization/bidi_text.h"
 #include "core/routing/app_router.h"
 #include "core/theme/neumorphic_theme.h"
 #include "shared/widgets/icon_button.h"
@@ -40,8 +41,17 @@ ScreenHeader::ScreenHeader(QWidget* parent) : QWidget(parent) {
     restyle();
 }
 
-void ScreenHeader::setTitle(const QString& title) { m_title->setText(title); }
-QString ScreenHeader::title() const { return m_title->text(); }
+void ScreenHeader::setTitle(const QString& title) {
+    m_titleText = title;
+    showTitle();
+}
+
+QString ScreenHeader::title() const { return m_titleText; }
+
+void ScreenHeader::showTitle() {
+    // Right to left, a number in the title ("Invoice INV-2026-0001") still reads left to right.
+    m_title->setText(layoutDirection() == Qt::RightToLeft ? isolateLeftToRightRuns(m_titleText) : m_titleText);
+}
 void ScreenHeader::setBackVisible(bool visible) { m_back->setVisible(visible); }
 void ScreenHeader::addAction(QWidget* action) { m_actions->addWidget(action); }
 
@@ -68,6 +78,7 @@ void ScreenHeader::showEvent(QShowEvent* event) {
 
 void ScreenHeader::changeEvent(QEvent* event) {
     if (event->type() == QEvent::StyleChange || event->type() == QEvent::PaletteChange) restyle();
+    if (event->type() == QEvent::LayoutDirectionChange) showTitle();
     QWidget::changeEvent(event);
 }
 

@@ -40,8 +40,10 @@ protected:
 
 private:
     void restyle();
+    void showTitle();
     IconButton* m_back;
     QLabel* m_title;
+    QString m_titleText;
     QHBoxLayout* m_actions;
     QPointer<AppRouter> m_router;
 };

@@ -57,7 +57,7 @@ SearchField::SearchField(QWidget* parent) : QWidget(parent) {
     setFocusProxy(m_edit);
 
     connect(m_edit, &QLineEdit::textEdited, this, [this](const QString& t) {
-        m_clear->setVisible(!t.isEmpty());
+        showClear();
         emit textChanged(t);
     });
     connect(m_clear, &QToolButton::clicked, this, &SearchField::clear);
@@ -65,6 +65,16 @@ SearchField::SearchField(QWidget* parent) : QWidget(parent) {
 
 QString SearchField::text() const { return m_edit->text(); }
 void SearchField::setHint(const QString& hint) { m_edit->setPlaceholderText(hint); }
+
+void SearchField::setBlankCountsAsEmpty(bool blankIsEmpty) {
+    m_blankIsEmpty = blankIsEmpty;
+    showClear();
+}
+
+void SearchField::showClear() {
+    const QString t = m_edit->text();
+    m_clear->setVisible(m_blankIsEmpty ? !t.trimmed().isEmpty() : !t.isEmpty());
+}
 
 void SearchField::clear() {
     m_edit->clear();

@@ -22,6 +22,9 @@ public:
     IconButton* clearButton() const { return m_clear; }
     // Empties the field and reports the empty text.
     void clear();
+    // The clear cross shows only for a text that is more than blanks (a search that trims its
+    // query); by default any text shows it.
+    void setBlankCountsAsEmpty(bool blankIsEmpty);
 
 signals:
     // Every change by the user, the clear button included.
@@ -31,6 +34,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void showClear();
+    bool m_blankIsEmpty = false;
     NeumorphicBox* m_surface;
     QLineEdit* m_edit;
     IconButton* m_clear;

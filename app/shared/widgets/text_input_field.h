@@ -25,6 +25,7 @@ public:
     QString text() const;
     void setText(const QString& text);
     QLineEdit* lineEdit() const { return m_edit; }
+    std::optional<AppIcon> icon() const { return m_icon; }
     // Appended at the end of the field; the field takes ownership.
     void addTrailing(QWidget* widget);
     // Hints a numeric keyboard and aligns the digits to the start.

@@ -1,8 +1,10 @@
 #include "shared/widgets/text_label.h"
 
+#include "core/localization/bidi_text.h"
 #include "core/theme/neumorphic_theme.h"
 
 #include <QEvent>
+#include <QTextDocument>
 
 namespace kesto {
 
@@ -47,6 +49,15 @@ QColor TextLabel::color() const {
     return m_tone == Tone::Primary ? c.textPrimary : c.textSecondary;
 }
 
+void TextLabel::setBox(std::optional<QColor> fill, std::optional<QColor> border, int radius) {
+    m_fill = fill;
+    m_border = border;
+    m_radius = radius;
+    restyle();
+}
+
+QString TextLabel::fullText() const { return QLabel::text() == m_shown ? m_full : QLabel::text(); }
+
 void TextLabel::setPixelSize(int pixelSize) {
     m_pixelSize = pixelSize;
     restyle();
@@ -75,6 +86,7 @@ void TextLabel::setElided(bool elided) {
 
 void TextLabel::setText(const QString& text) {
     m_full = text;
+    m_shown = QLabel::text();
     refit();
 }
 
@@ -93,7 +105,10 @@ QSize TextLabel::minimumSizeHint() const {
 
 void TextLabel::changeEvent(QEvent* event) {
     if (event->type() == QEvent::StyleChange || event->type() == QEvent::PaletteChange) restyle();
-    if (event->type() == QEvent::LayoutDirectionChange) applyAlignment();
+    if (event->type() == QEvent::LayoutDirectionChange) {
+        applyAlignment();
+        refit();
+    }
     QLabel::changeEvent(event);
 }
 
@@ -111,19 +126,23 @@ void TextLabel::restyle() {
     if (font() != f) setFont(f);
     // A style sheet, not the palette: the application style sheet would win over a palette.
     const QColor ink = color();
-    const QString sheet = QStringLiteral("QLabel { color: %1; background: transparent; }").arg(ink.name(QColor::HexArgb));
+    QString sheet = QStringLiteral("QLabel { color: %1; background: %2;").arg(ink.name(QColor::HexArgb),
+                                                                         m_fill ? m_fill->name(QColor::HexArgb) : QStringLiteral("transparent"));
+    if (m_border) sheet += QStringLiteral(" border: 1px solid %1;").arg(m_border->name(QColor::HexArgb));
+    if (m_radius > 0) sheet += QStringLiteral(" border-radius: %1px;").arg(m_radius);
+    sheet += QStringLiteral(" }");
     if (styleSheet() != sheet) setStyleSheet(sheet);
     refit();
 }
 
 void TextLabel::refit() {
-    if (!m_elided) {
-        if (QLabel::text() != m_full) QLabel::setText(m_full);
-        return;
-    }
-    const QString shown = fontMetrics().elidedText(m_full, Qt::ElideRight, std::max(0, width()));
-    if (QLabel::text() != shown) QLabel::setText(shown);
-    setToolTip(shown == m_full ? QString() : m_full);
+    // A text put in through a plain QLabel handle is kept, not wiped.
+    if (QLabel::text() != m_shown) m_full = QLabel::text();
+    const bool rich = textFormat() == Qt::RichText || (textFormat() == Qt::AutoText && Qt::mightBeRichText(m_full));
+    const QString text = layoutDirection() == Qt::RightToLeft && !rich ? isolateLeftToRightRuns(m_full) : m_full;
+    m_shown = m_elided ? fontMetrics().elidedText(text, Qt::ElideRight, std::max(0, width())) : text;
+    if (QLabel::text() != m_shown) QLabel::setText(m_shown);
+    if (m_elided) setToolTip(m_shown == text ? QString() : m_full);
 }
 
 }  // namespace kesto

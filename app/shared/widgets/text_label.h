@@ -1,5 +1,7 @@
 // A label in one of the theme's text styles. Its colour follows the theme (primary or muted
-// text) unless it is given its own, and is looked up again when the theme changes.
+// text) unless it is given its own, and is looked up again when the theme changes. It may sit
+// in a box of its own (a highlight, an error box, a number square), which no restyle drops.
+// Laid out right to left, its codes, numbers, phones and e-mails keep reading left to right.
 #pragma once
 
 #include <QColor>
@@ -25,9 +27,13 @@ public:
     // Kept through theme and style changes, as the size and weight are.
     void setItalic(bool italic);
     void setLetterSpacing(qreal pixels);
+    // A box behind the text: filled, outlined when a border colour is given, rounded by
+    // `radius`. No fill and no border: none (the default).
+    void setBox(std::optional<QColor> fill, std::optional<QColor> border = std::nullopt, int radius = 0);
     // One line cut with an ellipsis at the end side when the label is too narrow.
     void setElided(bool elided);
-    QString fullText() const { return m_full; }
+    // The text as given (also when it was set through a plain QLabel handle).
+    QString fullText() const;
     void setText(const QString& text);
     // Logical alignment: leading and trailing follow the layout direction, whatever script
     // the text is in (a Latin name in an Arabic screen still starts on the right).
@@ -49,10 +55,15 @@ private:
     qreal m_letterSpacing = 0;
     Tone m_tone;
     std::optional<QColor> m_color;
+    std::optional<QColor> m_fill;
+    std::optional<QColor> m_border;
+    int m_radius = 0;
     bool m_elided = false;
     Qt::Alignment m_alignment = Qt::AlignLeading | Qt::AlignVCenter;
     void applyAlignment();
     QString m_full;
+    // What was last handed to QLabel: a different text there was set past setText.
+    QString m_shown;
 };
 
 }  // namespace kesto

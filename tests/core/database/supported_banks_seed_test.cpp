@@ -87,9 +87,11 @@ TEST(SupportedBankSeeds, ExactEntries) {
 }
 
 TEST(SupportedBankSeeds, AddressesAndCodesAreWellFormed) {
-    const QRegularExpression bic(QStringLiteral("^[A-Z]{6}[A-Z0-9]{2}([A-Z0-9]{3})?$"));
-    // Kept exactly as the bank list was handed to us, although they are not full codes.
+    // Every other bank has an eight-character code: no branch suffix, none left out.
+    const QRegularExpression bic(QStringLiteral("^[A-Z]{6}[A-Z0-9]{2}$"));
+    // Kept exactly as the bank list was handed to us, although they are not eight long.
     const QMap<QString, QString> shortCodes = {
+        {"National Australia Bank (NAB)", "NATAAU3303M"},
         {"AmBank", "ARBMYKL"},
         {"Standard Bank South Africa", "SBZAJJ"},
         {"United Bank for Africa (UBA)", "UBANLA"},
@@ -107,13 +109,13 @@ TEST(SupportedBankSeeds, AddressesAndCodesAreWellFormed) {
             EXPECT_TRUE(seed.swiftCode.isEmpty()) << name;
         } else if (shortCodes.contains(seed.name)) {
             EXPECT_EQ(seed.swiftCode, shortCodes[seed.name]) << name;
-        } else if (!seed.swiftCode.isEmpty()) {
-            EXPECT_TRUE(bic.match(seed.swiftCode).hasMatch()) << name << " " << seed.swiftCode.toStdString();
+        } else {
+            EXPECT_TRUE(bic.match(seed.swiftCode).hasMatch()) << name << " '" << seed.swiftCode.toStdString() << "'";
             EXPECT_FALSE(codes.contains(seed.swiftCode)) << name << " shares " << seed.swiftCode.toStdString();
             codes.insert(seed.swiftCode);
         }
 
-        EXPECT_TRUE(seed.website.isEmpty() || seed.website.startsWith("https://")) << name;
+        EXPECT_TRUE(seed.website.startsWith("https://") && seed.website.size() > 12) << name;
         // Only the Pakistani banks carry a logo, and it is always an https address.
         if (row < 24) {
             ASSERT_TRUE(seed.logoUrl.has_value()) << name;

@@ -2,8 +2,11 @@
 
 #include "core/database/app_database.h"
 #include "core/localization/app_localization.h"
+#include "core/services/notification_service.h"
 #include "core/state/theme_flag.h"
 #include "kesto_test.h"
+
+#include <QPointer>
 
 namespace kesto {
 namespace {
@@ -87,6 +90,25 @@ TEST_F(AppProvidersTest, PreferencesMustBeOverriddenAndTheDatabaseClosesWithTheC
         EXPECT_FALSE(database->isClosed());
     }
     EXPECT_TRUE(database->isClosed());
+}
+
+// Outside start-up's override the cell still gives a service, one never initialised: what it
+// is asked to show or schedule is dropped, and a pending route can still be handed over.
+TEST_F(AppProvidersTest, WithoutTheOverrideTheNotificationServiceIsThereButNotInitialised) {
+    QPointer<NotificationService> service;
+    {
+        CellContainer cells;
+        service = cells.read(notificationServiceProvider);
+        ASSERT_NE(service, nullptr);
+        EXPECT_EQ(cells.read(notificationServiceProvider), service.data());  // one instance
+        EXPECT_FALSE(service->isInitialized());
+        service->showNotification(1, "t", "b", "/dashboard");
+        service->scheduleDailyReminders();
+        EXPECT_TRUE(fakes.notifications->shown.isEmpty());
+        service->setPendingPayload("/notifications");
+        EXPECT_EQ(service->consumePendingPayload(), std::optional<QString>("/notifications"));
+    }
+    EXPECT_TRUE(service.isNull());  // gone with the container
 }
 
 }  // namespace

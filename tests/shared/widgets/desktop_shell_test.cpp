@@ -16,6 +16,7 @@
 #include "wait.h"
 
 #include <QApplication>
+#include <QEnterEvent>
 #include <QImage>
 #include <QLabel>
 #include <QScrollArea>
@@ -42,6 +43,7 @@ protected:
     }
     void TearDown() override {
         NeumorphicTheme::setDark(false);
+        NeumorphicTheme::apply(*qApp);
         AppLocalization::instance().setLanguage("en");
         CellsTest::TearDown();
         notifications.reset();
@@ -124,6 +126,43 @@ TEST_F(DesktopShellTest, TheActiveEntryFollowsTheCurrentPath) {
     int groupsShown = 0;
     for (const auto& g : sidebarGroups()) groupsShown += int(g.items.size());
     EXPECT_EQ(groupsShown, 12);
+}
+
+// A hovered entry is tinted with the theme's shadow colour at 7 %, in both themes.
+TEST_F(DesktopShellTest, AHoveredEntryIsTintedWithTheShadowColourAtSevenPercent) {
+    addCompany("c1", "Green Valley Traders");
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        cells->notifier(themeModeProvider).toggle(dark);
+        NeumorphicTheme::apply(*qApp);
+        show("/dashboard");
+        ASSERT_TRUE(waitUntil([&] { return sidebar().companyName() == "Green Valley Traders"; }));
+        testing::settle(100);
+        QWidget* tile = find("NavTile_customers");
+        ASSERT_NE(tile, nullptr);
+        const auto pixel = [&] {
+            const QPoint at = tile->mapTo(&sidebar(), QPoint(tile->width() * 3 / 4, tile->height() / 2));
+            return QColor(sidebar().grab(QRect(at, QSize(1, 1))).toImage().pixel(0, 0));
+        };
+        const QColor rest = pixel();
+        QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), tile->mapToGlobal(QPointF(5, 5)));
+        QApplication::sendEvent(tile, &enter);
+        ASSERT_TRUE(waitUntil([&] { return pixel() != rest; }));  // the fade has begun
+        testing::settle(250);                                    // and run its 140 ms
+        const QColor& shadow = NeumorphicTheme::colors().darkShadow;
+        const QColor expected = QColor::fromRgbF(rest.redF() + (shadow.redF() - rest.redF()) * 0.07,
+                                                 rest.greenF() + (shadow.greenF() - rest.greenF()) * 0.07,
+                                                 rest.blueF() + (shadow.blueF() - rest.blueF()) * 0.07);
+        const QColor hovered = pixel();
+        EXPECT_NE(hovered, rest);
+        EXPECT_LE(std::abs(hovered.red() - expected.red()), 2) << hovered.name().toStdString() << " " << expected.name().toStdString();
+        EXPECT_LE(std::abs(hovered.green() - expected.green()), 2);
+        EXPECT_LE(std::abs(hovered.blue() - expected.blue()), 2);
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(tile, &leave);
+        testing::settle(300);
+        EXPECT_EQ(pixel(), rest);
+    }
 }
 
 TEST_F(DesktopShellTest, TilesGoAndBottomButtonsPush) {
@@ -305,14 +344,22 @@ TEST_F(DesktopShellTest, Screenshots) {
                           Shot{"shell_dark_expanded", true, false, "en"}, Shot{"shell_dark_collapsed", true, true, "en"},
                           Shot{"shell_arabic_expanded", false, false, "ar"}, Shot{"shell_urdu_expanded", false, false, "ur"},
                           Shot{"shell_spanish_expanded", false, false, "es"}, Shot{"shell_french_dark", true, false, "fr"}}) {
+        // As the application object does on a theme change: the theme goes to the whole
+        // application before the page is shown, so the shot is what the program draws.
         cells->notifier(themeModeProvider).toggle(s.dark);
+        NeumorphicTheme::apply(*qApp);
         cells->notifier(languageProvider).setLanguage(AppLocalization::languageNameForCode(s.language));
         QWidget& view = show("/invoices/detail/42");
         cells->set(sidebarCollapsedProvider, s.collapsed);
-        view.setPalette(NeumorphicTheme::current());
-        view.setStyleSheet(NeumorphicTheme::styleSheet());
-        view.setFont(NeumorphicTheme::font());
         ASSERT_TRUE(waitUntil([&] { return sidebar().unreadCount() == unread && sidebar().width() == (s.collapsed ? 68 : 260); }));
+        // The page title is drawn in the theme's text colour: light letters in the dark theme.
+        if (s.dark) {
+            const QImage title = view.findChild<QLabel*>("headerTitle")->grab().toImage();
+            int lightest = 0;
+            for (int y = 0; y < title.height(); ++y)
+                for (int x = 0; x < title.width(); ++x) lightest = std::max(lightest, QColor(title.pixel(x, y)).lightness());
+            EXPECT_GT(lightest, 180) << s.name;
+        }
         EXPECT_FALSE(testing::saveScreenshot(view, s.name).isEmpty());
     }
 }

@@ -431,6 +431,46 @@ TEST_F(ScreenKitTest, ADragOrDeleteAsksBeforeACardIsDeleted) {
     ASSERT_TRUE(waitUntil([&] { return deleted == QStringList({"Alice", "Bob"}); }));
 }
 
+// A list of things that are no records (notifications) deletes on a swipe or Delete unasked.
+TEST_F(ScreenKitTest, AListMayDeleteAtOnceWithoutAsking) {
+    QWidget* page = hostPage();
+    auto* list = fill(page, new CardList);
+    list->setDeletesWithoutAsking(true);
+    QList<CardRow*> rows;
+    for (const char* name : {"Alice", "Bob"}) {
+        auto* row = new CardRow(new TextLabel(name), name);
+        row->setDeletable(true);
+        rows << row;
+    }
+    list->setRows(rows);
+    settle(20);
+    QStringList deleted;
+    QObject::connect(list, &CardList::swiped, [&](const QString& key) { deleted << key; });
+    dragAcross(list->row("Alice"));
+    EXPECT_EQ(ConfirmDialog::of(page), nullptr);
+    EXPECT_EQ(deleted, QStringList{"Alice"});
+    CardRow* bob = list->row("Bob");
+    bob->setFocus();
+    QTest::keyClick(bob, Qt::Key_Delete);
+    EXPECT_EQ(ConfirmDialog::of(page), nullptr);
+    EXPECT_EQ(deleted, QStringList({"Alice", "Bob"}));
+    EXPECT_FALSE(bob->isVisible());
+}
+
+// The search that trims its query offers the clear cross only for more than blanks; a list's
+// own box, which does not trim, offers it for any text.
+TEST_F(ScreenKitTest, TheClearCrossFollowsWhatTheSearchCountsAsText) {
+    QWidget* page = hostPage();
+    auto* plain = fill(page, new SearchField);
+    auto* trimming = fill(page, new SearchField);
+    trimming->setBlankCountsAsEmpty(true);
+    for (SearchField* f : {plain, trimming}) QTest::keyClicks(f->lineEdit(), "   ");
+    EXPECT_TRUE(plain->clearButton()->isVisible());
+    EXPECT_FALSE(trimming->clearButton()->isVisible());
+    QTest::keyClicks(trimming->lineEdit(), "a");
+    EXPECT_TRUE(trimming->clearButton()->isVisible());
+}
+
 TEST_F(ScreenKitTest, AListsFilterIsTheTextOfItsOwnBox) {
     QWidget* page = hostPage();
     auto* first = fill(page, new ListScreen(*cells));

@@ -25,6 +25,9 @@ void QtBarcodeCamera::ensureCamera() {
         if (frame.isValid()) emit frameReady(frame.toImage());
     });
     connect(m_camera, &QCamera::errorOccurred, this, [this](QCamera::Error, const QString& text) { emit failed(text); });
+    connect(m_camera, &QCamera::activeChanged, this, [this](bool active) {
+        if (active) emit started();
+    });
 }
 
 void QtBarcodeCamera::start() {
@@ -46,6 +49,18 @@ bool QtBarcodeCamera::torchSupported() const {
 
 void QtBarcodeCamera::setTorch(bool on) {
     if (torchSupported()) m_camera->setTorchMode(on ? QCamera::TorchOn : QCamera::TorchOff);
+}
+
+int QtBarcodeCamera::cameraCount() const { return int(QMediaDevices::videoInputs().size()); }
+
+void QtBarcodeCamera::switchCamera() {
+    const QList<QCameraDevice> cameras = QMediaDevices::videoInputs();
+    if (!m_camera || cameras.size() < 2) return;
+    const qsizetype at = cameras.indexOf(m_camera->cameraDevice());
+    const bool running = m_camera->isActive();
+    m_camera->stop();
+    m_camera->setCameraDevice(cameras.at((at + 1) % cameras.size()));
+    if (running) m_camera->start();
 }
 
 }  // namespace kesto

@@ -21,6 +21,8 @@ public:
     void stop() override;
     bool torchSupported() const override;
     void setTorch(bool on) override;
+    int cameraCount() const override;
+    void switchCamera() override;
 
 private:
     void ensureCamera();

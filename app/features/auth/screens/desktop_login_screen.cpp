@@ -119,7 +119,7 @@ public:
             {AppIcon::Sync, "Real-time sync with your Android phone"},
             {AppIcon::QrScan, "Fast POS Invoicing & Barcode Scanner"},
             {AppIcon::Receipt, "Thermal receipts & A4 PDF generation"},
-            {AppIcon::Check, "Enterprise-grade offline-first security"},
+            {AppIcon::Shield, "Enterprise-grade offline-first security"},
         };
         for (const auto& [icon, text] : features) {
             outer->addWidget(new FeatureLine(icon, QString::fromUtf8(text), this));
@@ -206,7 +206,7 @@ DesktopLoginScreen::DesktopLoginScreen(CellContainer& cells, QWidget* parent) : 
     m_email->lineEdit()->setInputMethodHints(Qt::ImhEmailCharactersOnly);
     column->addWidget(m_email);
     column->addSpacing(8);
-    m_password = new TextInputField(QStringLiteral("Desktop Sync Password"), std::nullopt, form);
+    m_password = new TextInputField(QStringLiteral("Desktop Sync Password"), AppIcon::Lock, form);
     m_password->lineEdit()->setEchoMode(QLineEdit::Password);
     column->addWidget(m_password);
     column->addSpacing(16);
@@ -255,7 +255,9 @@ DesktopLoginScreen::DesktopLoginScreen(CellContainer& cells, QWidget* parent) : 
     helpColumn->setSpacing(6);
     auto* helpTitleRow = new QHBoxLayout;
     helpTitleRow->setSpacing(8);
-    helpTitleRow->addWidget(new Glyph(AppIcon::Search, 18, [] { return moneyColors::brand(); }, helpBody));
+    auto* info = new Glyph(AppIcon::Info, 18, [] { return moneyColors::brand(); }, helpBody);
+    info->setObjectName(QStringLiteral("helpIcon"));
+    helpTitleRow->addWidget(info);
     auto* helpTitle = new TextLabel(QStringLiteral("Where do I find my credentials?"), 14, QFont::Bold, TextLabel::Tone::Primary, helpBody);
     helpTitle->setColor(moneyColors::brand());
     helpTitleRow->addWidget(helpTitle, 1);

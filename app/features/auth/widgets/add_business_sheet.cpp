@@ -98,9 +98,7 @@ AddBusinessSheet::AddBusinessSheet(CellContainer& cells, QPointer<QWidget> ancho
     m_error->setWordWrap(true);
     m_error->setColor(NeumorphicTheme::danger());
     m_error->setContentsMargins(12, 10, 12, 10);
-    m_error->setStyleSheet(QStringLiteral("background: %1; border: 1px solid %2; border-radius: 10px;")
-                               .arg(NeumorphicTheme::withAlpha(NeumorphicTheme::danger(), 0.08).name(QColor::HexArgb),
-                                    NeumorphicTheme::danger().name()));
+    m_error->setBox(NeumorphicTheme::withAlpha(NeumorphicTheme::danger(), 0.08), NeumorphicTheme::danger(), 10);
     m_error->hide();
     column->addWidget(m_error);
 

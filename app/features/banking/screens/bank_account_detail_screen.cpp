@@ -18,7 +18,9 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QToolButton>
@@ -96,6 +98,33 @@ protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
         QStyledItemDelegate::initStyleOption(option, index);
         option->direction = Qt::LeftToRight;
+    }
+};
+
+// The statement scrolls from the keyboard as a page does: arrows, Page Up/Down, Home and End.
+// Its rows are not selectable, so the keys move the view, not a current cell.
+class StatementTable : public QTableView {
+public:
+    using QTableView::QTableView;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        const bool rtl = layoutDirection() == Qt::RightToLeft;
+        QScrollBar* v = verticalScrollBar();
+        QScrollBar* h = horizontalScrollBar();
+        switch (event->key()) {
+        case Qt::Key_Down: v->triggerAction(QAbstractSlider::SliderSingleStepAdd); break;
+        case Qt::Key_Up: v->triggerAction(QAbstractSlider::SliderSingleStepSub); break;
+        case Qt::Key_PageDown: v->triggerAction(QAbstractSlider::SliderPageStepAdd); break;
+        case Qt::Key_PageUp: v->triggerAction(QAbstractSlider::SliderPageStepSub); break;
+        case Qt::Key_Home: v->triggerAction(QAbstractSlider::SliderToMinimum); break;
+        case Qt::Key_End: v->triggerAction(QAbstractSlider::SliderToMaximum); break;
+        // Right to left, the table's far left is the end of its scroll bar.
+        case Qt::Key_Left: h->triggerAction(rtl ? QAbstractSlider::SliderSingleStepAdd : QAbstractSlider::SliderSingleStepSub); break;
+        case Qt::Key_Right: h->triggerAction(rtl ? QAbstractSlider::SliderSingleStepSub : QAbstractSlider::SliderSingleStepAdd); break;
+        default: QTableView::keyPressEvent(event); return;
+        }
+        event->accept();
     }
 };
 
@@ -202,17 +231,18 @@ BankAccountDetailScreen::BankAccountDetailScreen(CellContainer& cells, QString b
     m_headerSlot = new QVBoxLayout;
     v->addLayout(m_headerSlot);
     m_heading = new TextLabel({}, 18, QFont::Bold, TextLabel::Tone::Primary, inner);
+    m_heading->setObjectName(QStringLiteral("transactionHistoryHeading"));
     m_heading->setContentsMargins(NeumorphicBox::shadowMargin, 6, NeumorphicBox::shadowMargin, 2);
     v->addWidget(m_heading);
 
     m_model = new BankStatementModel(this);
-    m_table = new QTableView;
+    m_table = new StatementTable;
     m_table->setObjectName(QStringLiteral("statementTable"));
     m_table->setModel(m_model);
     m_table->setFrameShape(QFrame::NoFrame);
     m_table->setShowGrid(false);
     m_table->setSelectionMode(QAbstractItemView::NoSelection);
-    m_table->setFocusPolicy(Qt::NoFocus);
+    m_table->setFocusPolicy(Qt::StrongFocus);
     m_table->setWordWrap(false);
     m_table->verticalHeader()->hide();
     m_table->verticalHeader()->setDefaultSectionSize(44);
@@ -262,14 +292,17 @@ void BankAccountDetailScreen::retranslate() {
     tint.setAlpha(NeumorphicTheme::isDark() ? 40 : 34);
     QColor line = c.textSecondary;
     line.setAlpha(40);
-    m_table->setStyleSheet(QStringLiteral("QTableView { background: transparent; border: none; color: %1; }"
+    m_table->setStyleSheet(QStringLiteral("QTableView { background: transparent; border: 2px solid transparent; border-radius: 12px;"
+                                          " color: %1; }"
+                                          "QTableView:focus { border-color: %4; }"
                                           "QTableView::item { padding: 0 14px; border-bottom: 1px solid %3; }"
                                           "QHeaderView { background: transparent; }"
                                           "QHeaderView::section { background: %2; color: %1; border: none; padding: 10px 14px;"
                                           " font-weight: 600; }"
                                           "QHeaderView::section:first { border-top-left-radius: 10px; }"
                                           "QHeaderView::section:last { border-top-right-radius: 10px; }")
-                               .arg(c.textPrimary.name(), tint.name(QColor::HexArgb), line.name(QColor::HexArgb)));
+                               .arg(c.textPrimary.name(), tint.name(QColor::HexArgb), line.name(QColor::HexArgb),
+                                    NeumorphicTheme::withAlpha(c.brand, 0.6).name(QColor::HexArgb)));
     QFont font = NeumorphicTheme::font();
     m_table->setFont(font);
     m_model->setFont(font);

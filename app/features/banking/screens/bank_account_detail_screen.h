@@ -8,13 +8,13 @@
 #include <QWidget>
 #include <optional>
 
-class QLabel;
 class QTableView;
 class QVBoxLayout;
 
 namespace kesto {
 
 class StateStack;
+class TextLabel;
 class BankStatementModel;
 class ScreenHeader;
 
@@ -45,7 +45,7 @@ private:
     StateStack* m_body;
     QVBoxLayout* m_headerSlot;
     QWidget* m_header = nullptr;
-    QLabel* m_heading;
+    TextLabel* m_heading;
     StateStack* m_statement;
     QTableView* m_table;
     BankStatementModel* m_model;

@@ -20,7 +20,6 @@
 #include <QGraphicsLayout>
 #include <QHBoxLayout>
 #include <QStackedLayout>
-#include <QToolTip>
 #include <QValueAxis>
 #include <QVariantAnimation>
 #include <algorithm>
@@ -193,6 +192,7 @@ DashboardBarChart::DashboardBarChart(CellContainer& cells, QString companyId, QS
     m_view->setFixedHeight(180 + 26);
     m_view->setFrameShape(QFrame::NoFrame);
     m_view->setStyleSheet(QStringLiteral("background: transparent;"));
+    m_tooltip = new ChartTooltip(m_view);
     column->addWidget(m_view);
 
     m_card = new NeumorphicBox(body, this);
@@ -336,19 +336,13 @@ void DashboardBarChart::render() {
     series->attachAxis(y);
 
     connect(series, &QBarSeries::hovered, this, [this, sales](bool status, int index, QBarSet* set) {
-        if (!status) {
-            QToolTip::hideText();
-            return;
-        }
-        const bool isSales = set == sales;
-        const QColor color = isSales ? moneyColors::income() : moneyColors::expense();
-        const QString text = tooltipFor(index, isSales).toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>"));
-        QToolTip::showText(QCursor::pos(),
-                           QStringLiteral("<div dir='ltr' style='color:%1; font-size:11pt; font-weight:700; text-align:center;'>%2</div>")
-                               .arg(color.name(), text),
-                           m_view);
+        if (status)
+            showTooltip(index, set == sales);
+        else
+            m_tooltip->hide();
     });
 
+    m_tooltip->hide();
     QChart* old = m_view->chart();
     m_view->setChart(chart);
     if (old && old != chart) delete old;
@@ -359,6 +353,15 @@ void DashboardBarChart::render() {
         view->fitSeries();
         view->viewport()->update();
     });
+}
+
+void DashboardBarChart::showTooltip(int bucket, bool sales) {
+    const QString text = tooltipFor(bucket, sales);
+    if (text.isEmpty()) {
+        m_tooltip->hide();
+        return;
+    }
+    m_tooltip->showAbove(text, sales ? moneyColors::income() : moneyColors::expense(), barRect(bucket, sales));
 }
 
 QChartView* DashboardBarChart::chartView() const { return m_view; }

@@ -16,6 +16,7 @@ class QChartView;
 namespace kesto {
 
 class BarChartView;
+class ChartTooltip;
 
 class CellContainer;
 class NeumorphicBox;
@@ -35,6 +36,9 @@ public:
     double scaleTop() const { return m_scaleTop; }
     // Where the bar of a bucket is painted, in the chart view's coordinates (empty when none).
     QRectF barRect(int bucket, bool sales) const;
+    // The hover tip over a bar (what hovering shows), on the chart's surface colour.
+    void showTooltip(int bucket, bool sales);
+    ChartTooltip* tooltip() const { return m_tooltip; }
 
     static QList<std::pair<ChartPeriod, QString>> periodLabels();
 
@@ -59,6 +63,7 @@ private:
     NeumorphicBox* m_card = nullptr;
     QComboBox* m_period = nullptr;
     BarChartView* m_view = nullptr;
+    ChartTooltip* m_tooltip = nullptr;
     QList<QWidget*> m_legend;
 };
 

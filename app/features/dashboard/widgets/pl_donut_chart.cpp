@@ -29,6 +29,20 @@ PlDonutRing::PlDonutRing(double income, double expenses, QString baseCurrency, Q
     const int side = int(2 * outerReach) + 4;
     setFixedSize(side, side);
     setMouseTracking(true);
+    for (int i = 0; i < 2; ++i) {
+        auto* growth = new QVariantAnimation(this);
+        growth->setDuration(150);
+        connect(growth, &QVariantAnimation::valueChanged, this, [this, i](const QVariant& v) {
+            m_grow[size_t(i)] = v.toReal();
+            update();
+        });
+        m_growth[size_t(i)] = growth;
+    }
+}
+
+qreal PlDonutRing::ringWidthOf(int section) const {
+    if (section < 0 || section > 1) return ringWidth;
+    return ringWidth + (touchedRingWidth - ringWidth) * m_grow[size_t(section)];
 }
 
 QList<PlDonutRing::Section> PlDonutRing::sections() const {
@@ -54,7 +68,7 @@ int PlDonutRing::sectionAt(const QPointF& point) const {
     qreal angle = qRadiansToDegrees(std::atan2(d.x(), -d.y()));
     if (angle < 0) angle += 360;
     for (const Section& s : sections()) {
-        const qreal width = s.index == m_touched ? touchedRingWidth : ringWidth;
+        const qreal width = ringWidthOf(s.index);
         if (r <= holeRadius + width && angle >= s.startDeg && angle < s.startDeg + s.spanDeg) return s.index;
     }
     return -1;
@@ -68,6 +82,15 @@ QString PlDonutRing::titleOf(int section) const {
 void PlDonutRing::setTouched(int index) {
     if (index == m_touched) return;
     m_touched = index;
+    for (int i = 0; i < 2; ++i) {
+        QVariantAnimation* growth = m_growth[size_t(i)];
+        const qreal target = i == index ? 1.0 : 0.0;
+        growth->stop();
+        if (m_grow[size_t(i)] == target) continue;
+        growth->setStartValue(m_grow[size_t(i)]);
+        growth->setEndValue(target);
+        growth->start();
+    }
     update();
 }
 
@@ -81,7 +104,7 @@ void PlDonutRing::paintEvent(QPaintEvent*) {
     const QPointF c = QRectF(rect()).center();
     const QList<Section> list = sections();
     for (const Section& s : list) {
-        const qreal width = s.index == m_touched ? touchedRingWidth : ringWidth;
+        const qreal width = ringWidthOf(s.index);
         const qreal outer = holeRadius + width;
         // The space between sections, as an angle at the middle of the ring.
         const qreal gapDeg = list.size() > 1 ? qRadiansToDegrees(sectionSpace / (holeRadius + width / 2)) : 0;

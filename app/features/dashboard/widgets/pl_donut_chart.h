@@ -1,11 +1,15 @@
 // Income against expenses for a profit and loss report: a painted donut (hole 48, rings 44
-// thick, 52 while hovered, 3 units between the two sections) beside the figures and the margin.
+// thick, growing to 52 over 150 ms while hovered, 3 units between the two sections) beside the
+// figures and the margin.
 // Draws nothing when both totals are 0.
 #pragma once
 
 #include "features/reports/data/report_models.h"
 
+#include <QVariantAnimation>
 #include <QWidget>
+
+#include <array>
 
 namespace kesto {
 
@@ -26,6 +30,8 @@ public:
     int sectionAt(const QPointF& point) const;
     // The title shown on a section: the compact amount while touched, else empty.
     QString titleOf(int section) const;
+    // How thick a section's ring is drawn now: 44 at rest, 52 touched, in between while it grows.
+    qreal ringWidthOf(int section) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -46,6 +52,9 @@ private:
     double m_expenses;
     QString m_currency;
     int m_touched = -1;
+    // Per section, 0 at rest to 1 touched; each eases towards its target.
+    std::array<qreal, 2> m_grow{0, 0};
+    std::array<QVariantAnimation*, 2> m_growth{};
 };
 
 class PlDonutChart : public QWidget {

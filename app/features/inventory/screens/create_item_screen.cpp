@@ -15,6 +15,7 @@
 #include "features/scanner/screens/barcode_scanner_screen.h"
 #include "shared/widgets/save_button.h"
 #include "shared/widgets/desktop_shell.h"
+#include "shared/widgets/combo_field.h"
 #include "shared/widgets/divider.h"
 #include "shared/widgets/icon_button.h"
 #include "shared/widgets/page_overlay.h"
@@ -59,20 +60,10 @@ CreateItemScreen::CreateItemScreen(CellContainer& cells, QWidget* parent)
     fields->setSpacing(2);
     // Captions line up with the fields' captions: the surfaces' shadow band plus an indent.
     const int captionIndent = NeumorphicBox::shadowMargin + 8;
-    m_categoryLabel = new TextLabel({}, 14, QFont::Bold, TextLabel::Tone::Primary, form);
-    auto* categoryRow = new QHBoxLayout;
-    categoryRow->setContentsMargins(captionIndent, 8, captionIndent, 4);
-    categoryRow->addWidget(m_categoryLabel);
-    fields->addLayout(categoryRow);
-    m_typeBox = new QComboBox(form);
-    m_typeBox->setObjectName(QStringLiteral("typeBox"));
-    for (const auto& entry : typeEntries) m_typeBox->addItem(QString(), QString::fromLatin1(entry.second));
-    m_typeBox->setMinimumHeight(42);
-    m_typeBox->setCursor(Qt::PointingHandCursor);
-    auto* typeRow = new QHBoxLayout;
-    typeRow->setContentsMargins(NeumorphicBox::shadowMargin, 0, NeumorphicBox::shadowMargin, 8);
-    typeRow->addWidget(m_typeBox);
-    fields->addLayout(typeRow);
+    m_typeField = new ComboField({}, form);
+    m_typeField->setObjectName(QStringLiteral("typeField"));
+    for (const auto& entry : typeEntries) m_typeField->addItem(QString(), QString::fromLatin1(entry.second));
+    fields->addWidget(m_typeField);
 
     m_trackRow = new QWidget(form);
     auto* track = new QHBoxLayout(m_trackRow);
@@ -146,7 +137,7 @@ CreateItemScreen::CreateItemScreen(CellContainer& cells, QWidget* parent)
     outer->addWidget(m_header);
     outer->addWidget(DesktopShell::formBody(scroll), 1);
 
-    connect(m_typeBox, &QComboBox::activated, this, [this](int index) { setType(m_typeBox->itemData(index).toString()); });
+    connect(m_typeField, &ComboField::activated, this, [this](int) { setType(m_typeField->currentData().toString()); });
     connect(m_trackSwitch, &ToggleSwitch::flipped, this, [this](bool on) {
         m_track = on;
         refresh();
@@ -174,8 +165,7 @@ void CreateItemScreen::setType(const QString& type) {
 
 void CreateItemScreen::refresh() {
     const bool product = m_type == productType;
-    const int index = m_typeBox->findData(m_type);
-    if (index >= 0 && m_typeBox->currentIndex() != index) m_typeBox->setCurrentIndex(index);
+    if (m_typeField->currentData().toString() != m_type) m_typeField->setCurrentData(m_type);
     m_trackRow->setVisible(product);
     m_trackSwitch->setOn(m_track);
     m_purchasePrice->setVisible(product);
@@ -186,8 +176,8 @@ void CreateItemScreen::refresh() {
 void CreateItemScreen::retranslate() {
     setLayoutDirection(textDirection());
     m_header->setTitle(tx("create_product"));
-    m_categoryLabel->setText(tx("category"));
-    for (int i = 0; i < m_typeBox->count(); ++i) m_typeBox->setItemText(i, tx(typeEntries[i].first));
+    m_typeField->setLabel(tx("category"));
+    for (int i = 0; i < m_typeField->count(); ++i) m_typeField->comboBox()->setItemText(i, tx(typeEntries[i].first));
     m_trackLabel->setText(tx("track_inventory"));
     m_code->setLabel(tx("product_code"));
     m_name->setLabel(tx("product_name"));
@@ -195,12 +185,6 @@ void CreateItemScreen::retranslate() {
     m_purchasePrice->setLabel(tx("purchase_price"));
     m_openingStock->setLabel(tx("opening_stock"));
     m_save->setText(tx("save"));
-    const auto& colors = NeumorphicTheme::colors();
-    const QColor field = NeumorphicTheme::isDark() ? colors.background.lighter(125) : colors.background.lighter(106);
-    m_typeBox->setStyleSheet(QStringLiteral("QComboBox { color: %1; background: %2; border: 1px solid %3; border-radius: 12px;"
-                                            "  padding: 8px 14px; }"
-                                            "QComboBox::drop-down { border: none; width: 30px; }")
-                                 .arg(colors.textPrimary.name(), field.name(), colors.textSecondary.name()));
 }
 
 bool CreateItemScreen::validate() {
@@ -295,5 +279,7 @@ void CreateItemScreen::tourStepKnown() {
     }
     flag.complete();
 }
+
+QComboBox* CreateItemScreen::typeBox() const { return m_typeField->comboBox(); }
 
 }  // namespace kesto

@@ -15,6 +15,7 @@ class QComboBox;
 namespace kesto {
 
 
+class ComboField;
 class IconButton;
 class ScreenHeader;
 class TextInputField;
@@ -29,7 +30,7 @@ public:
 
     const QString& type() const { return m_type; }
     bool tracksInventory() const { return m_track; }
-    QComboBox* typeBox() const { return m_typeBox; }
+    QComboBox* typeBox() const;
     ToggleSwitch* trackSwitch() const { return m_trackSwitch; }
     TextInputField* codeField() const { return m_code; }
     TextInputField* nameField() const { return m_name; }
@@ -62,8 +63,7 @@ private:
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 
     ScreenHeader* m_header;
-    TextLabel* m_categoryLabel;
-    QComboBox* m_typeBox;
+    ComboField* m_typeField;
     QWidget* m_trackRow;
     TextLabel* m_trackLabel;
     ToggleSwitch* m_trackSwitch;

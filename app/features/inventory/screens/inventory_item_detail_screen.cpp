@@ -273,7 +273,8 @@ void InventoryItemDetailScreen::showProduct() {
     m_name->setText(p.name());
     m_category->setText(tx("category") + QStringLiteral(": ") + QString(p.type()).replace(QLatin1Char('_'), QLatin1Char(' ')).toUpper());
     m_code->setText(tx("product_code") + QStringLiteral(": ") + p.code());
-    m_price->setText(CurrencyUtils::format(m_currency, p.salePrice()));
+    // Written plainly: two decimals, no grouping.
+    m_price->setText(CurrencyUtils::formatPlain(m_currency, p.salePrice()));
     m_stock->setText(wholeNumberText(p.quantityOnHand()));
     m_stock->setColor(stockColor(p.quantityOnHand()));
     const bool product = p.type() == productType;

@@ -35,12 +35,12 @@ struct TypeLook {
     AppIcon icon;
 };
 const TypeLook typeLooks[] = {
-    {"welcome", 0xFF10B981, AppIcon::HandHeart},       {"daily_morning", 0xFFF59E0B, AppIcon::Sun},
-    {"daily_midday", 0xFF3B82F6, AppIcon::Chart},      {"daily_evening", 0xFF8B5CF6, AppIcon::Moon},
-    {"monthly_reminder", 0xFF06B6D4, AppIcon::Receipt}, {"invoice_overdue", 0xFFEF4444, AppIcon::Document},
-    {"invoice_due_soon", 0xFFF97316, AppIcon::Document}, {"bill_due_soon", 0xFFE11D48, AppIcon::Receipt},
-    {"daily_summary", 0xFF0EA5E9, AppIcon::Chart},     {"stock_alert", 0xFFDC2626, AppIcon::Box},
-    {"bank_daily", 0xFF14B8A6, AppIcon::Wallet},       {"engagement", 0xFF6366F1, AppIcon::Storefront},
+    {"welcome", 0xFF10B981, AppIcon::Celebration},      {"daily_morning", 0xFFF59E0B, AppIcon::Sun},
+    {"daily_midday", 0xFF3B82F6, AppIcon::TrendingUp},  {"daily_evening", 0xFF8B5CF6, AppIcon::Moon},
+    {"monthly_reminder", 0xFF06B6D4, AppIcon::Calendar}, {"invoice_overdue", 0xFFEF4444, AppIcon::ErrorOutline},
+    {"invoice_due_soon", 0xFFF97316, AppIcon::Schedule}, {"bill_due_soon", 0xFFE11D48, AppIcon::Receipt},
+    {"daily_summary", 0xFF0EA5E9, AppIcon::QueryStats}, {"stock_alert", 0xFFDC2626, AppIcon::Box},
+    {"bank_daily", 0xFF14B8A6, AppIcon::Wallet},        {"engagement", 0xFF6366F1, AppIcon::Rocket},
 };
 
 const TypeLook* lookFor(const QString& type) {
@@ -158,7 +158,8 @@ NotificationsScreen::NotificationsScreen(CellContainer& cells, QWidget* parent) 
 
     m_list = new CardList;
     m_list->setObjectName(QStringLiteral("notificationList"));
-    m_list->setDeleteQuestion(tx("notifications_delete_title"), tx("notifications_delete_text"));
+    // A notification is no record of the books: a swipe deletes it at once.
+    m_list->setDeletesWithoutAsking(true);
 
     m_empty = new QWidget;
     m_empty->setObjectName(QStringLiteral("notificationsEmpty"));

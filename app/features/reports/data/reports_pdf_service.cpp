@@ -194,10 +194,10 @@ public:
         for (const TotalBox& b : m_boxes) {
             const QRectF box(x, rect.top() + 8, w, textHeight(pdfFont(14, true)) + 20);
             roundedFill(p, box, darker(b.color), 6);
-            // The colour itself on its own darker shade can hardly be read; white on it can.
+            // Label and value in the colour itself, on its darker shade.
             const QRectF inner = box.adjusted(12, 10, -12, -10);
-            drawLine(p, inner.adjusted(0, 2, 0, 0), b.label, pdfFont(12, true), Qt::white, Qt::AlignLeft);
-            drawLine(p, inner, b.value, pdfFont(14, true), Qt::white, Qt::AlignRight);
+            drawLine(p, inner.adjusted(0, 2, 0, 0), b.label, pdfFont(12, true), b.color, Qt::AlignLeft);
+            drawLine(p, inner, b.value, pdfFont(14, true), b.color, Qt::AlignRight);
             x += w + gap;
         }
     }

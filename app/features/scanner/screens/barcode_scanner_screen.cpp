@@ -135,9 +135,12 @@ public:
     }
 
 protected:
+    // A disabled button's icon is faded, so it does not look as if it could be pressed.
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
-        paint(p, m_kind, QRectF(rect()).adjusted(1, 1, -1, -1), m_color);
+        QColor color = m_color;
+        if (!isEnabled()) color.setAlphaF(0.3f);
+        paint(p, m_kind, QRectF(rect()).adjusted(1, 1, -1, -1), color);
     }
 
 private:
@@ -293,6 +296,9 @@ BarcodeScannerScreen::BarcodeScannerScreen(Options options, QWidget* parent)
     auto* keyboard = actionButton(LineIcon::Keyboard, QStringLiteral("Type Code Manually"), bar);
     m_torchButton = actionButton(LineIcon::Torch, QStringLiteral("Toggle Flash"), bar);
     auto* flip = actionButton(LineIcon::SwitchCamera, QStringLiteral("Switch Camera"), bar);
+    flip->setObjectName(QStringLiteral("switchCamera"));
+    m_torchButton->setObjectName(QStringLiteral("toggleFlash"));
+    m_flipButton = flip;
     barRow->addWidget(keyboard);
     barRow->addWidget(m_torchButton);
     barRow->addWidget(flip);
@@ -349,8 +355,10 @@ BarcodeScannerScreen::BarcodeScannerScreen(Options options, QWidget* parent)
     m_banner = new ScannerBanner(m_body);
 
     m_bottom = new QWidget(m_body);
+    m_bottom->setObjectName(QStringLiteral("scannerPanel"));
     m_bottom->setAttribute(Qt::WA_StyledBackground);
-    m_bottom->setStyleSheet(QStringLiteral("background: rgba(17,24,39,0.92); border-radius: 14px;"));
+    // The panel alone: an unnamed rule would paint every icon inside it (the Done check) dark.
+    m_bottom->setStyleSheet(QStringLiteral("QWidget#scannerPanel { background: rgba(17,24,39,0.92); border-radius: 14px; }"));
     {
         auto* row = new QHBoxLayout(m_bottom);
         row->setContentsMargins(18, 12, 12, 12);
@@ -388,13 +396,21 @@ BarcodeScannerScreen::BarcodeScannerScreen(Options options, QWidget* parent)
 
     connect(keyboard, &QToolButton::clicked, this, &BarcodeScannerScreen::openManualEntry);
     BarcodeCamera& camera = Platform::barcodeCamera();
-    m_torchButton->setEnabled(camera.isAvailable() && camera.torchSupported());
+    // The torch is known once the camera runs; until then, and without one, it is off.
+    m_torchButton->setEnabled(false);
     connect(m_torchButton, &QToolButton::clicked, this, [this] {
         m_torchOn = !m_torchOn;
         Platform::barcodeCamera().setTorch(m_torchOn);
     });
-    // One camera on a desktop: switching has nothing to switch to.
-    flip->setEnabled(false);
+    flip->setEnabled(camera.isAvailable() && camera.cameraCount() > 1);
+    connect(flip, &QToolButton::clicked, this, [this] {
+        BarcodeCamera& c = Platform::barcodeCamera();
+        if (m_torchOn) c.setTorch(false);
+        m_torchOn = false;
+        m_torchButton->setEnabled(false);
+        c.switchCamera();
+        if (m_camera->live) m_torchButton->setEnabled(c.torchSupported());
+    });
 
     connect(m_session, &BarcodeScanSession::changed, this, &BarcodeScannerScreen::refresh);
     connect(m_session, &BarcodeScanSession::finished, this, [this](const QString& code) {
@@ -409,6 +425,9 @@ BarcodeScannerScreen::BarcodeScannerScreen(Options options, QWidget* parent)
         m_decoder->attach(camera);
         connect(&camera, &BarcodeCamera::frameReady, m_camera, [this](const QImage& f) { m_camera->setFrame(f); });
         connect(&camera, &BarcodeCamera::failed, this, [this](const QString&) { showUnavailable(); });
+        connect(&camera, &BarcodeCamera::started, this, [this] {
+            if (m_camera->live) m_torchButton->setEnabled(Platform::barcodeCamera().torchSupported());
+        });
         camera.start();
     } else {
         showUnavailable();
@@ -431,8 +450,10 @@ void BarcodeScannerScreen::showUnavailable() {
     m_camera->live = false;
     m_camera->update();
     m_torchButton->setEnabled(false);
-    // No camera, nothing to point: the hint would contradict the notice.
-    if (auto* hint = findChild<QLabel*>(QStringLiteral("cameraHint"))) hint->hide();
+    m_flipButton->setEnabled(false);
+    // No camera, nothing to point: the hint panel would contradict the notice. The basket
+    // panel stays, with its Done.
+    if (!m_options.continuous) m_bottom->hide();
     m_unavailable->show();
     layoutOverlays();
 }

@@ -64,6 +64,7 @@ private:
     QLabel* m_countLabel = nullptr;
     QLabel* m_totalLabel = nullptr;
     QToolButton* m_torchButton;
+    QToolButton* m_flipButton;
 };
 
 }  // namespace kesto

@@ -29,22 +29,22 @@ struct Kind {
 
 const Kind kinds[] = {
     {"customer", "SELECT id, name, email, phone FROM customers",
-     "(LOWER(name) LIKE ? ESCAPE '\\' OR LOWER(email) LIKE ? ESCAPE '\\' OR phone LIKE ? ESCAPE '\\')", 3,
+     "(LOWER(name) LIKE ? OR LOWER(email) LIKE ? OR phone LIKE ?)", 3,
      [](const ResultRow& r) { return SearchHit{.kind = "customer", .id = text(r, 0), .text = text(r, 1), .email = text(r, 2), .phone = text(r, 3)}; }},
-    {"supplier", "SELECT id, name, email FROM suppliers", "(LOWER(name) LIKE ? ESCAPE '\\' OR LOWER(email) LIKE ? ESCAPE '\\')", 2,
+    {"supplier", "SELECT id, name, email FROM suppliers", "(LOWER(name) LIKE ? OR LOWER(email) LIKE ?)", 2,
      [](const ResultRow& r) { return SearchHit{.kind = "supplier", .id = text(r, 0), .text = text(r, 1), .email = text(r, 2)}; }},
     {"invoice", "SELECT id, invoice_number, currency, total, status FROM invoices",
-     "(LOWER(invoice_number) LIKE ? ESCAPE '\\' OR LOWER(notes) LIKE ? ESCAPE '\\')", 2,
+     "(LOWER(invoice_number) LIKE ? OR LOWER(notes) LIKE ?)", 2,
      [](const ResultRow& r) {
          return SearchHit{.kind = "invoice", .id = text(r, 0), .text = text(r, 1), .currency = text(r, 2), .amount = number(r, 3), .status = text(r, 4)};
      }},
-    {"purchase", "SELECT id, bill_number, currency, total, status FROM bills", "LOWER(bill_number) LIKE ? ESCAPE '\\'", 1,
+    {"purchase", "SELECT id, bill_number, currency, total, status FROM bills", "LOWER(bill_number) LIKE ?", 1,
      [](const ResultRow& r) {
          return SearchHit{.kind = "purchase", .id = text(r, 0), .text = text(r, 1), .currency = text(r, 2), .amount = number(r, 3), .status = text(r, 4)};
      }},
-    {"expense", "SELECT id, description, amount, status FROM expenses", "LOWER(description) LIKE ? ESCAPE '\\'", 1,
+    {"expense", "SELECT id, description, amount, status FROM expenses", "LOWER(description) LIKE ?", 1,
      [](const ResultRow& r) { return SearchHit{.kind = "expense", .id = text(r, 0), .text = text(r, 1), .amount = number(r, 2), .status = text(r, 3)}; }},
-    {"inventory", "SELECT id, name, type, code FROM products", "(LOWER(name) LIKE ? ESCAPE '\\' OR LOWER(code) LIKE ? ESCAPE '\\')", 2,
+    {"inventory", "SELECT id, name, type, code FROM products", "(LOWER(name) LIKE ? OR LOWER(code) LIKE ?)", 2,
      [](const ResultRow& r) { return SearchHit{.kind = "inventory", .id = text(r, 0), .text = text(r, 1), .type = text(r, 2), .code = text(r, 3)}; }},
 };
 
@@ -55,15 +55,7 @@ const QStringList& searchCategories() {
     return codes;
 }
 
-QString searchPattern(const QString& query) {
-    QString escaped;
-    escaped.reserve(query.size() + 4);
-    for (const QChar ch : query) {
-        if (ch == QLatin1Char('\\') || ch == QLatin1Char('%') || ch == QLatin1Char('_')) escaped += QLatin1Char('\\');
-        escaped += ch;
-    }
-    return QLatin1Char('%') + escaped + QLatin1Char('%');
-}
+QString searchPattern(const QString& query) { return QLatin1Char('%') + query + QLatin1Char('%'); }
 
 QList<SearchHit> searchRecords(Connection& c, const QString& companyId, const QString& query, const QString& category) {
     QList<SearchHit> hits;

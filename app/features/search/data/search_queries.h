@@ -1,6 +1,6 @@
 // The search over one business's records: customers, suppliers, invoices, bills, expenses and
-// products whose text columns contain the query. The query is bound, never part of the SQL,
-// and its "%" and "_" stand for themselves.
+// products whose text columns fit the query. The query is bound, never part of the SQL; a
+// "%" or "_" in it is a LIKE wildcard (any run of characters, any one character).
 #pragma once
 
 #include <QList>
@@ -27,7 +27,7 @@ struct SearchHit {
 // The category codes in tab order; "all" is every kind.
 const QStringList& searchCategories();
 
-// The LIKE pattern for a query: "%" + query + "%", with \ % and _ escaped by "\".
+// The LIKE pattern for a query: "%" + query + "%", the query not escaped.
 QString searchPattern(const QString& query);
 
 // Hits of the category for a query already lower-cased and trimmed; for "all" the kinds come

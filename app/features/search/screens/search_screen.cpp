@@ -170,6 +170,8 @@ SearchScreen::SearchScreen(CellContainer& cells, QWidget* parent) : QWidget(pare
     m_header->setBackVisible(false);
     m_search = new SearchField(this);
     m_search->setObjectName(QStringLiteral("searchField"));
+    // The query is trimmed: blanks alone are no search, and nothing to clear.
+    m_search->setBlankCountsAsEmpty(true);
     m_tabs = new QTabBar(this);
     m_tabs->setObjectName(QStringLiteral("searchTabs"));
     m_tabs->setDrawBase(false);

@@ -12,6 +12,7 @@
 #include "features/settings/data/company_profile.h"
 #include "shared/widgets/badges.h"
 #include "shared/widgets/combo_field.h"
+#include "shared/widgets/company_state.h"
 #include "shared/widgets/icon_button.h"
 #include "shared/widgets/logo_picker.h"
 #include "shared/widgets/phone_input_field.h"
@@ -94,7 +95,9 @@ BusinessProfileScreen::BusinessProfileScreen(CellContainer& cells, QWidget* pare
     m_companySub = m_cells.listen(
         currentCompanyProvider, this,
         [this](const AsyncValue<std::optional<Company>>& value) {
-            if (value.hasValue() && value.value()) initFields(*value.value());
+            // Once filled, the form stays in place: a re-read after the save keeps the edits.
+            if (m_loaded) return;
+            if (const auto company = showCompanyState(pageView(), value)) initFields(*company);
         },
         true);
     connect(&AppLocalization::instance(), &AppLocalization::languageChanged, this, &BusinessProfileScreen::retranslate);

@@ -120,8 +120,15 @@ CloudSyncScreen::CloudSyncScreen(CellContainer& cells, QWidget* parent) : QWidge
     m_banner = new QWidget;
     m_banner->setObjectName(QStringLiteral("statusBanner"));
     m_banner->setAttribute(Qt::WA_StyledBackground);
-    auto* banner = new QVBoxLayout(m_banner);
-    banner->setContentsMargins(18, 14, 18, 14);
+    auto* bannerRow = new QHBoxLayout(m_banner);
+    bannerRow->setContentsMargins(18, 14, 18, 14);
+    bannerRow->setSpacing(14);
+    m_bannerIcon = new IconTile(AppIcon::CloudUpload, QColor(Qt::white), 44, m_banner);
+    m_bannerIcon->setObjectName(QStringLiteral("bannerIcon"));
+    bannerRow->addWidget(m_bannerIcon);
+    auto* banner = new QVBoxLayout;
+    banner->setSpacing(2);
+    bannerRow->addLayout(banner, 1);
     m_bannerTitle = new TextLabel({}, 16, QFont::Bold, TextLabel::Tone::Primary, m_banner);
     m_bannerTitle->setColor(QColor(Qt::white));
     m_bannerUrl = new TextLabel(CloudSyncService::defaultBaseUrl(), 12, QFont::Normal, TextLabel::Tone::Primary, m_banner);
@@ -131,7 +138,7 @@ CloudSyncScreen::CloudSyncScreen(CellContainer& cells, QWidget* parent) : QWidge
     banner->addWidget(m_bannerUrl);
     column->addWidget(m_banner);
 
-    auto* card = new IconCard(AppIcon::Briefcase, brandBlue(), {}, {}, 36);
+    auto* card = new IconCard(AppIcon::Laptop, brandBlue(), {}, {}, 36);
     m_credentials = card;
     QVBoxLayout* cardColumn = card->body();
     cardColumn->setSpacing(10);
@@ -161,8 +168,8 @@ CloudSyncScreen::CloudSyncScreen(CellContainer& cells, QWidget* parent) : QWidge
     m_copyPassword = smallButton(QStringLiteral("copyPassword"), card);
     m_copyPassword->setText(tx("sync_copy"));
     m_copyPassword->setToolTip(tx("sync_copy_password"));
-    m_passwordEdit = inset(AppIcon::Person, m_passwordField, {m_fieldEye});
-    m_passwordBox = inset(AppIcon::Person, m_passwordShown, {m_eye, m_copyPassword});
+    m_passwordEdit = inset(AppIcon::Lock, m_passwordField, {m_fieldEye});
+    m_passwordBox = inset(AppIcon::Lock, m_passwordShown, {m_eye, m_copyPassword});
     cardColumn->addWidget(m_passwordEdit);
     cardColumn->addWidget(m_passwordBox);
 
@@ -345,6 +352,7 @@ void CloudSyncScreen::statusChanged() {
 
 void CloudSyncScreen::render() {
     m_bannerTitle->setText(m_signedIn ? tx("sync_active") : tx("sync_connect"));
+    m_bannerIcon->setIcon(m_signedIn ? AppIcon::CloudDone : AppIcon::CloudUpload);
     m_banner->setStyleSheet(QStringLiteral("QWidget#statusBanner { background: %1; border-radius: 16px; }").arg((m_signedIn ? green() : brandBlue()).name()));
     m_credentials->setTitle(m_signedIn ? tx("sync_credentials_title") : tx("sync_setup_title"));
     m_emailEdit->setVisible(!m_signedIn);
@@ -359,8 +367,8 @@ void CloudSyncScreen::render() {
     m_eye->setToolTip(m_masked ? tx("sync_show_password") : tx("sync_hide_password"));
     m_fieldEye->setText(m_masked ? tx("sync_show") : tx("sync_hide"));
     m_main->setEnabled(!m_busy);
-    m_main->setText(m_busy ? (m_progress.isEmpty() ? tx("sync_busy") : m_progress)
-                           : (m_signedIn ? tx("sync_now_button") : tx("sync_enable_button")));
+    m_main->setText(m_signedIn ? tx("sync_now_button") : tx("sync_enable_button"));
+    m_main->setBusy(m_busy, m_progress.isEmpty() ? tx("sync_busy") : m_progress);
     m_disconnect->setVisible(m_signedIn);
     m_disconnect->setEnabled(!m_busy);
 }

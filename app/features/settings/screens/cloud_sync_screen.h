@@ -19,6 +19,7 @@ class Company;
 class ScreenHeader;
 class StateStack;
 class IconCard;
+class IconTile;
 class TextLabel;
 
 class CloudSyncScreen : public QWidget {
@@ -70,6 +71,7 @@ private:
     QWidget* m_noCompany;
     QWidget* m_reload;
     QWidget* m_mainView;
+    IconTile* m_bannerIcon;
     TextLabel* m_bannerTitle;
     TextLabel* m_bannerUrl;
     QWidget* m_banner;

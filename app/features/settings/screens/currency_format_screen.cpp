@@ -7,6 +7,7 @@
 #include "core/utils/app_exception.h"
 #include "features/settings/data/company_profile.h"
 #include "shared/widgets/combo_field.h"
+#include "shared/widgets/company_state.h"
 #include "shared/widgets/save_button.h"
 #include "shared/widgets/text_label.h"
 
@@ -48,9 +49,11 @@ CurrencyFormatScreen::CurrencyFormatScreen(CellContainer& cells, QWidget* parent
     m_companySub = m_cells.listen(
         currentCompanyProvider, this,
         [this](const AsyncValue<std::optional<Company>>& value) {
-            if (!m_companyId.isEmpty() || !value.hasValue() || !value.value()) return;
-            m_companyId = value.value()->id();
-            m_currency->setChoices(CompanyProfileRepository::baseCurrencies(), value.value()->baseCurrency());
+            if (!m_companyId.isEmpty()) return;
+            const auto company = showCompanyState(pageView(), value);
+            if (!company) return;
+            m_companyId = company->id();
+            m_currency->setChoices(CompanyProfileRepository::baseCurrencies(), company->baseCurrency());
             saveButton()->setEnabled(true);
         },
         true);

@@ -21,15 +21,11 @@ TextLabel* tinted(const QString& text, bool bold, bool italic, int size) {
     label->setObjectName(QStringLiteral("policyHighlight"));
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignCenter);
-    QFont f = label->font();
-    f.setItalic(italic);
-    label->setFont(f);
+    label->setItalic(italic);
     const QColor brand = NeumorphicTheme::colors().brand;
     label->setColor(bold ? brand : NeumorphicTheme::colors().textPrimary);
     label->setContentsMargins(14, 12, 14, 12);
-    label->setStyleSheet(QStringLiteral("background: %1; border: 1px solid %2; border-radius: 12px;")
-                             .arg(NeumorphicTheme::withAlpha(brand, 0.08).name(QColor::HexArgb),
-                                  NeumorphicTheme::withAlpha(brand, 0.35).name(QColor::HexArgb)));
+    label->setBox(NeumorphicTheme::withAlpha(brand, 0.08), NeumorphicTheme::withAlpha(brand, 0.35), 12);
     return label;
 }
 
@@ -44,8 +40,7 @@ QWidget* policySectionCard(const PolicySection& section) {
     number->setColor(Qt::white);
     number->setAlignment(Qt::AlignCenter);
     number->setFixedSize(28, 28);
-    number->setStyleSheet(
-        QStringLiteral("background: %1; border-radius: 7px;").arg(NeumorphicTheme::colors().brand.name()));
+    number->setBox(NeumorphicTheme::colors().brand, std::nullopt, 7);
     head->addWidget(number);
     auto* title = new TextLabel(section.title, 16, QFont::Bold);
     title->setWordWrap(true);
@@ -58,9 +53,7 @@ QWidget* policySectionCard(const PolicySection& section) {
         note->setObjectName(QStringLiteral("policyNote"));
         note->setTone(TextLabel::Tone::Secondary);
         note->setPixelSize(12);
-        QFont f = note->font();
-        f.setItalic(true);
-        note->setFont(f);
+        note->setItalic(true);
     }
     if (section.highlighted && section.highlightText) card->addWidget(tinted(*section.highlightText, true, false, 14));
     return card;

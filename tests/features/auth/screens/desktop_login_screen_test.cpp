@@ -68,6 +68,26 @@ TEST_F(DesktopLoginScreenTest, EmptyFieldsAskForBothAndCallNothing) {
     EXPECT_EQ(loginRequests(), 0);
 }
 
+// The password field leads with a lock; the help box with an "i", not a magnifier.
+TEST_F(DesktopLoginScreenTest, ThePasswordHasALockAndTheHelpAnInfoMark) {
+    auto* screen = openLogin();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->passwordField()->icon(), std::optional<AppIcon>(AppIcon::Lock));
+    EXPECT_EQ(screen->emailField()->icon(), std::optional<AppIcon>(AppIcon::Mail));
+    auto* help = screen->findChild<QWidget*>(QStringLiteral("helpIcon"));
+    ASSERT_NE(help, nullptr);
+    settle(50);
+    const QImage image = help->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    // A point of the 24-unit grid the icon is drawn on, in the widget's pixels.
+    const auto inked = [&](qreal gx, qreal gy) {
+        const qreal side = image.width() - 2;
+        return qAlpha(image.pixel(int(1 + gx * side / 24), int(1 + gy * side / 24))) > 60;
+    };
+    // The bar of the "i" and its dot, both inside where a magnifier's lens would be empty.
+    EXPECT_TRUE(inked(12, 14));
+    EXPECT_TRUE(inked(12, 7.9));
+}
+
 TEST_F(DesktopLoginScreenTest, SendsThePasswordAsTypedAndLandsOnTheDashboard) {
     auto* screen = openLogin();
     ASSERT_NE(screen, nullptr);

@@ -15,6 +15,7 @@
 #include "logo_server.h"
 #include "screenshot.h"
 #include "shared/widgets/snack_bar.h"
+#include "shared/widgets/text_label.h"
 #include "wait.h"
 
 #include <QApplication>
@@ -22,6 +23,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
 #include <QUuid>
@@ -325,6 +327,43 @@ TEST_F(BankingScreensTest, WithdrawalTargetsFollowTheChartAsItChanges) {
     screen = open<WithdrawScreen>(QStringLiteral("/banking/withdraw/") + a.id(), true);
     ASSERT_TRUE(waitUntil([&] { return screen->accountBox()->count() == 3; }));
     EXPECT_EQ(screen->accountBox()->itemText(2), QStringLiteral("6200 - Fuel"));
+}
+
+// The heading over the statement says what it is, through a theme switch and a language
+// change; the statement scrolls from the keyboard like any page.
+TEST_F(BankingScreensTest, StatementHeadingIsShownAndTheTableScrollsFromTheKeyboard) {
+    const BankAccount a = createBank(QStringLiteral("Current"), 1000.0);
+    for (int i = 0; i < 60; ++i)
+        addLine(a.id(), QStringLiteral("2026-11-%1").arg(1 + i % 28, 2, 10, QLatin1Char('0')), 10, 0, 1000 + 10 * i,
+                QStringLiteral("Sale %1").arg(i), QStringLiteral("2026-11-01T09:%1:00.000").arg(i % 60, 2, 10, QLatin1Char('0')));
+    auto* screen = open<BankAccountDetailScreen>(QStringLiteral("/banking/detail/") + a.id());
+    ASSERT_TRUE(waitUntil([&] { return screen->statementTable()->model()->rowCount() == 60; }));
+    auto* heading = screen->findChild<TextLabel*>(QStringLiteral("transactionHistoryHeading"));
+    ASSERT_NE(heading, nullptr);
+    EXPECT_EQ(heading->text(), QStringLiteral("Transaction History"));
+    cells->notifier(themeModeProvider).toggle(true);
+    NeumorphicTheme::apply(*qApp);
+    settle(50);
+    EXPECT_EQ(heading->text(), QStringLiteral("Transaction History"));
+    AppLocalization::instance().setLanguage(QStringLiteral("ar"));
+    EXPECT_EQ(heading->fullText(), tx("transaction_history"));
+    EXPECT_NE(heading->fullText(), QStringLiteral("Transaction History"));
+    AppLocalization::instance().setLanguage(QStringLiteral("en"));
+    cells->notifier(themeModeProvider).toggle(false);
+    NeumorphicTheme::apply(*qApp);
+
+    QTableView* table = screen->statementTable();
+    QScrollBar* bar = table->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    EXPECT_TRUE(table->focusPolicy() & Qt::TabFocus);  // Tab reaches it
+    QTest::keyClick(table, Qt::Key_Down);
+    EXPECT_GT(bar->value(), 0);
+    QTest::keyClick(table, Qt::Key_End);
+    EXPECT_EQ(bar->value(), bar->maximum());
+    QTest::keyClick(table, Qt::Key_PageUp);
+    EXPECT_LT(bar->value(), bar->maximum());
+    QTest::keyClick(table, Qt::Key_Home);
+    EXPECT_EQ(bar->value(), 0);
 }
 
 TEST_F(BankingScreensTest, WithdrawalPostsOnceAndUpdatesTheStatementAndItsHeader) {

@@ -1,5 +1,6 @@
 #include "features/dashboard/widgets/dashboard_bar_chart.h"
 #include "features/dashboard/widgets/pl_donut_chart.h"
+#include "features/dashboard/widgets/chart_parts.h"
 
 #include "core/theme/money_colors.h"
 #include "core/utils/currency_utils.h"
@@ -11,6 +12,7 @@
 #include <QGraphicsScene>
 #include <QTest>
 #include <cmath>
+#include <tuple>
 
 using namespace kesto;
 using namespace kesto::testing;
@@ -72,6 +74,14 @@ TEST_F(DashboardChartsTest, DonutSectionsFollowThePointer) {
     EXPECT_EQ(ring->titleOf(1), QStringLiteral("$500.0K"));
     QTest::mouseMove(ring, inHole);
     EXPECT_EQ(ring->touchedIndex(), -1);
+
+    // The touched section grows from 44 to 52 over a short animation, and shrinks back.
+    QTest::mouseMove(ring, onIncome);
+    EXPECT_LT(ring->ringWidthOf(0), PlDonutRing::touchedRingWidth);
+    EXPECT_TRUE(waitUntil([&] { return ring->ringWidthOf(0) == PlDonutRing::touchedRingWidth; }));
+    QTest::mouseMove(ring, inHole);
+    EXPECT_GT(ring->ringWidthOf(0), PlDonutRing::ringWidth);
+    EXPECT_TRUE(waitUntil([&] { return ring->ringWidthOf(0) == PlDonutRing::ringWidth; }));
     // A section of 0 is not drawn, so nothing answers there.
     PlDonutRing onlyLoss(0, 250, QStringLiteral("USD"));
     onlyLoss.resize(onlyLoss.size());
@@ -100,6 +110,31 @@ TEST_F(DashboardChartsTest, BarTooltipsScaleAndPeriod) {
     EXPECT_EQ(chart.tooltipFor(6, false), QStringLiteral("Exp\n") + CurrencyUtils::formatCompact("PKR", 1500));
     EXPECT_EQ(chart.tooltipFor(6, true), QStringLiteral("Sales\n") + CurrencyUtils::format("PKR", 0));
     EXPECT_EQ(chart.tooltipFor(7, true), QString());
+
+    // The tip of a hovered bar sits above it on the chart's surface colour, in the bar's colour.
+    for (const auto& [look, dark, language] : {std::tuple{"light", false, "en"}, {"dark", true, "en"}, {"arabic", false, "ar"}}) {
+        SCOPED_TRACE(look);
+        setLook(dark, language);
+        chart.showTooltip(6, false);
+        ChartTooltip* tip = chart.tooltip();
+        ASSERT_TRUE(tip->isVisible());
+        EXPECT_EQ(tip->text(), chart.tooltipFor(6, false));
+        EXPECT_EQ(tip->color(), moneyColors::expense());
+        EXPECT_LE(tip->geometry().center().y(), chart.barRect(6, false).top());
+        const QImage shot = tip->grab().toImage();
+        EXPECT_EQ(QColor(shot.pixel(4, shot.height() / 2)), moneyColors::chartSurface());
+        bool inked = false;
+        for (int x = 0; x < shot.width(); ++x)
+            for (int y = 0; y < shot.height(); ++y) {
+                const QColor px(shot.pixel(x, y));
+                inked = inked || (std::abs(px.red() - moneyColors::expense().red()) < 30 && px.green() < 120);
+            }
+        EXPECT_TRUE(inked);  // the figures in the expenses red
+        settle(250);  // the bars grow again after the theme change
+        chart.showTooltip(6, false);
+        EXPECT_FALSE(saveScreenshot(chart, QStringLiteral("bar_chart_tooltip_") + QString::fromLatin1(look)).isEmpty());
+    }
+    setLook(false, "en");
 
     // The drop-down sets the shared period; its six labels in order.
     QStringList labels;

@@ -8,6 +8,7 @@
 #include "screen_test.h"
 #include "shared/widgets/card_list.h"
 #include "shared/widgets/color_button.h"
+#include "shared/widgets/combo_field.h"
 #include "shared/widgets/icon_button.h"
 #include "shared/widgets/page_overlay.h"
 #include "shared/widgets/screen_header.h"
@@ -411,6 +412,29 @@ TEST_F(InventoryScreensTest, TabFromTheProductCodeGoesToTheName) {
     QTest::keyClick(form->codeField()->lineEdit(), Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), form->nameField()->lineEdit());
     EXPECT_EQ(form->scanButton()->focusPolicy(), Qt::NoFocus);
+}
+
+// The type is the kit's labelled drop-down, chosen from the keyboard as any field; the
+// detail writes a large price plainly, without grouping.
+TEST_F(InventoryScreensTest, TheTypeIsAKitDropDownAndTheDetailPriceIsPlain) {
+    addCompany(companyId, "PKR");
+    auto* form = open<CreateItemScreen>("/inventory/create", true);
+    QComboBox* box = form->typeBox();
+    auto* field = qobject_cast<ComboField*>(box->parentWidget());
+    for (QWidget* w = box; w && !field; w = w->parentWidget()) field = qobject_cast<ComboField*>(w);
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->label(), "Category");
+    EXPECT_EQ(box->currentText(), "Product");
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Down);
+    EXPECT_EQ(form->type(), "service");
+    EXPECT_FALSE(form->trackSwitch()->isVisibleTo(form));
+    router().pop();
+
+    const QString id = addItem("BIG-1", "Generator", "product", 125000.5, 1);
+    auto* detail = open<InventoryItemDetailScreen>("/inventory/detail/" + id, true);
+    ASSERT_TRUE(waitUntil([&] { return detail->body()->isShowingContent(); }));
+    EXPECT_EQ(detail->priceText(), "PKR 125000.50");
 }
 
 TEST_F(InventoryScreensTest, ScanFillsTheCodeAndBackingOutChangesNothing) {

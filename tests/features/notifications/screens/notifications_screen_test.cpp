@@ -2,6 +2,7 @@
 
 #include "bound.h"
 #include "screen_test.h"
+#include "shared/widgets/app_icons.h"
 #include "shared/widgets/card_list.h"
 #include "shared/widgets/color_button.h"
 #include "shared/widgets/confirm_dialog.h"
@@ -11,6 +12,9 @@
 #include "shared/widgets/state_stack.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QTest>
 
 namespace kesto {
@@ -146,27 +150,85 @@ TEST_F(NotificationsScreenTest, AClickMarksReadAndOpensWhatTheRowIsAbout) {
     EXPECT_TRUE(isRead("welcome_c1"));
 }
 
-TEST_F(NotificationsScreenTest, DeleteAsksAndThenRemovesOneRow) {
+// A notification is no record of the books: Delete or a swipe removes it at once, unasked.
+TEST_F(NotificationsScreenTest, DeleteOrASwipeRemovesARowAtOnce) {
     row("overdue", "invoice_overdue", "2026-06-15T11:30:00.000", false, QString("inv-1"));
+    row("due", "invoice_due_soon", "2026-06-15T11:20:00.000", false, QString("inv-2"));
     auto* s = openScreen();
     CardRow* card = s->list()->row("overdue");
     ASSERT_NE(card, nullptr);
     card->setFocus();
     QTest::keyClick(card, Qt::Key_Delete);
-    // The list asks first; Cancel keeps the row.
-    ConfirmDialog* ask = question(s);
-    ASSERT_NE(ask, nullptr);
-    EXPECT_EQ(ask->title(), "Delete this notification?");
-    answer(ask, false);
-    ASSERT_TRUE(waitUntil([&] { return ConfirmDialog::of(s) == nullptr; }));
-    testing::settle(100);
-    ASSERT_NE(s->list()->row("overdue"), nullptr);
-    card = s->list()->row("overdue");
-    card->setFocus();
-    QTest::keyClick(card, Qt::Key_Delete);
-    answer(question(s), true);
+    EXPECT_EQ(ConfirmDialog::of(s), nullptr);
     ASSERT_TRUE(waitUntil([&] { return s->list()->row("overdue") == nullptr; }));
+
+    card = s->list()->row("due");
+    ASSERT_NE(card, nullptr);
+    const QPoint from(card->width() - 30, card->height() / 2);
+    QTest::mousePress(card, Qt::LeftButton, {}, from);
+    for (int dx = 20; dx <= card->width() * 0.8; dx += 40) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(from.x() - dx, from.y()), card->mapToGlobal(QPointF(from.x() - dx, from.y())),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(card, &move);
+    }
+    QTest::mouseRelease(card, Qt::LeftButton, {}, QPoint(int(from.x() - card->width() * 0.8), from.y()));
+    EXPECT_EQ(ConfirmDialog::of(s), nullptr);
+    ASSERT_TRUE(waitUntil([&] { return s->list()->row("due") == nullptr; }));
     EXPECT_TRUE(s->list()->row("welcome_c1") != nullptr);
+    EXPECT_TRUE(waitUntil([&] {
+        auto d = db();
+        return await(d->run([](Connection& c) {
+            return c.select("SELECT id FROM app_notifications WHERE id IN ('overdue', 'due')", {}).isEmpty();
+        }));
+    }));
+}
+
+// Each kind of notification carries its own icon, on a circle of its colour.
+TEST_F(NotificationsScreenTest, EachKindShowsItsIcon) {
+    const std::pair<const char*, AppIcon> kinds[] = {
+        {"daily_midday", AppIcon::TrendingUp},  {"monthly_reminder", AppIcon::Calendar},
+        {"invoice_overdue", AppIcon::ErrorOutline}, {"invoice_due_soon", AppIcon::Schedule},
+        {"daily_summary", AppIcon::QueryStats}, {"engagement", AppIcon::Rocket},
+        {"bill_due_soon", AppIcon::Receipt},    {"something_new", AppIcon::Bell},
+    };
+    int minute = 0;
+    for (const auto& [type, icon] : kinds)
+        row(QString::fromLatin1(type) + "_row", QString::fromLatin1(type),
+            QStringLiteral("2026-06-15T10:%1:00.000").arg(minute++, 2, 10, QLatin1Char('0')));
+    auto* s = open<NotificationsScreen>("/notifications");
+    await(cells->notifier(notificationsProvider(companyId)).generation());
+    ASSERT_TRUE(waitUntil([&] { return s->list()->row("engagement_row") != nullptr; }));
+    for (const auto& [type, icon] : kinds) {
+        SCOPED_TRACE(type);
+        CardRow* card = s->list()->row(QString::fromLatin1(type) + "_row");
+        ASSERT_NE(card, nullptr);
+        QWidget* badge = nullptr;
+        for (QWidget* w : card->findChildren<QWidget*>())
+            if (w->size() == QSize(46, 46)) badge = w;
+        ASSERT_NE(badge, nullptr);
+        // The badge as it would be drawn with the icon of its kind, on the card it stands on.
+        const QImage shown = badge->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const QColor color = NotificationsScreen::colorForType(QString::fromLatin1(type));
+        QImage expected(shown.size(), QImage::Format_ARGB32_Premultiplied);
+        expected.fill(shown.pixel(0, 0));  // a corner, outside the circle
+        {
+            QPainter p(&expected);
+            p.setRenderHint(QPainter::Antialiasing);
+            QColor tint = color;
+            tint.setAlphaF(0.12);
+            p.setPen(Qt::NoPen);
+            p.setBrush(tint);
+            p.drawEllipse(badge->rect());
+            paintAppIcon(p, icon, QRectF(badge->rect()).adjusted(12, 12, -12, -12), color);
+        }
+        int worst = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x) {
+                const QRgb a = shown.pixel(x, y), b = expected.pixel(x, y);
+                worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+            }
+        EXPECT_LE(worst, 3);
+    }
 }
 
 TEST_F(NotificationsScreenTest, AFailingListShowsTheErrorAndRetryBuildsTheCentreAgain) {

@@ -198,6 +198,42 @@ TEST_F(ReportsPdfServiceTest, SignsEmptyCellsAndEmptyLists) {
     EXPECT_EQ(cash.count(QStringLiteral("Description")), 1);
 }
 
+// A total box is filled with a darker shade of its colour and writes its label and value in
+// that colour itself (no white text), as the page shows it once printed.
+TEST_F(ReportsPdfServiceTest, TotalBoxesWriteInTheirOwnColourOnItsDarkerShade) {
+    const auto path = ReportsPdfService::generateProfitLoss(company(std::nullopt, false),
+                                                            {"2025-05-01", "2025-05-31", {}, {}, 900, 400, 500}, "USD");
+    ASSERT_TRUE(path.has_value());
+    QProcess render;
+    render.start(QStringLiteral("pdftoppm"), {"-png", "-r", "150", "-f", "1", "-l", "1", "-singlefile", *path, root() + "/page"});
+    ASSERT_TRUE(render.waitForFinished(30000));
+    QImage page(root() + "/page.png");
+    ASSERT_FALSE(page.isNull());
+    page = page.convertToFormat(QImage::Format_RGB32);
+    const QColor green(0xFF2E7D32);
+    const QColor hsl = green.toHsl();
+    const QColor shade = QColor::fromHslF(hsl.hslHueF(), hsl.hslSaturationF(), hsl.lightnessF() * 0.65);
+    const auto near = [](const QColor& a, const QColor& b, int tolerance) {
+        return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
+               std::abs(a.blue() - b.blue()) <= tolerance;
+    };
+    QRect box;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x)
+            if (near(page.pixel(x, y), shade, 6)) box |= QRect(x, y, 1, 1);
+    ASSERT_TRUE(box.width() > 200 && box.height() > 40) << box.width() << "x" << box.height();
+    box.adjust(14, 14, -14, -14);  // inside the rounded corners
+    int inColour = 0, white = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x) {
+            const QColor px(page.pixel(x, y));
+            inColour += near(px, green, 24);
+            white += px.lightness() > 200;
+        }
+    EXPECT_GT(inColour, 100);  // "NET PROFIT" and the amount
+    EXPECT_EQ(white, 0);
+}
+
 TEST_F(ReportsPdfServiceTest, ProductFileNames) {
     EXPECT_EQ(ReportsPdfService::productFileName(QStringLiteral("Café/Bar 2"), "2025-03-01"),
               "product_report_Caf__Bar_2_2025-03-01.pdf");

@@ -71,8 +71,9 @@ TEST_F(BarcodeScannerScreenTest, WithoutACameraShowsTheUnavailableViewAndTakesAT
     EXPECT_FALSE(screen->cameraShown());
     const QStringList texts = labelTexts(*screen);
     EXPECT_TRUE(texts.contains(QStringLiteral("Camera unavailable on this device")));
-    // No camera: the aiming hint would contradict the notice.
+    // No camera: the aiming hint would contradict the notice, and no empty panel is left.
     EXPECT_FALSE(texts.contains(QStringLiteral("Point camera at product barcode or QR code")));
+    EXPECT_FALSE(screen->findChild<QWidget*>(QStringLiteral("scannerPanel"))->isVisible());
     QStringList tips;
     for (auto* b : screen->findChildren<QToolButton*>()) tips.append(b->toolTip());
     EXPECT_EQ(tips, (QStringList{"Type Code Manually", "Toggle Flash", "Switch Camera"}));
@@ -157,6 +158,57 @@ TEST_F(BarcodeScannerScreenTest, BasketModeShowsFiguresAndTheCallbacksAnswer) {
     screen->findChild<QPushButton*>(QStringLiteral("done"))->click();
     ASSERT_EQ(results.size(), 1);
     EXPECT_FALSE(results.first().isValid());
+}
+
+// The flash and the camera switch are offered only when they can work, and look it: the torch
+// is asked once the camera runs, a second camera can be switched to, a disabled button's icon
+// is faded.
+TEST_F(BarcodeScannerScreenTest, FlashAndSwitchFollowTheCameraAndLookDisabledWhenTheyAre) {
+    const auto iconInk = [](QToolButton* b) {
+        // Premultiplied: a faded white counts as grey.
+        const QImage image = b->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        int brightest = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) brightest = std::max(brightest, qGray(image.pixel(x, y)));
+        return brightest;
+    };
+    {
+        auto screen = open({.title = QStringLiteral("Scan")});  // no camera
+        auto* flash = screen->findChild<QToolButton*>(QStringLiteral("toggleFlash"));
+        auto* flip = screen->findChild<QToolButton*>(QStringLiteral("switchCamera"));
+        EXPECT_FALSE(flash->isEnabled());
+        EXPECT_FALSE(flip->isEnabled());
+        QApplication::processEvents();
+        EXPECT_LT(iconInk(flash), 140);  // faded, not white
+        EXPECT_LT(iconInk(flip), 140);
+    }
+    fakes.barcodeCamera->available = true;
+    fakes.barcodeCamera->torch = true;
+    fakes.barcodeCamera->cameras = 2;
+    auto screen = open({.title = QStringLiteral("Scan")});
+    auto* flash = screen->findChild<QToolButton*>(QStringLiteral("toggleFlash"));
+    auto* flip = screen->findChild<QToolButton*>(QStringLiteral("switchCamera"));
+    EXPECT_TRUE(flash->isEnabled());  // read once the camera had started
+    EXPECT_TRUE(flip->isEnabled());
+    QApplication::processEvents();
+    EXPECT_GT(iconInk(flash), 230);
+    flash->click();
+    EXPECT_TRUE(fakes.barcodeCamera->torchOn);
+    flip->click();
+    EXPECT_EQ(fakes.barcodeCamera->switches, 1);
+    EXPECT_FALSE(fakes.barcodeCamera->torchOn);  // the torch does not follow to the other camera
+}
+
+// The Done button's check stands on the button's own blue, not on a dark square.
+TEST_F(BarcodeScannerScreenTest, TheDoneIconSitsOnTheButtonsBlue) {
+    auto screen = open({.title = QStringLiteral("POS Scan"), .continuous = true});
+    QApplication::processEvents();
+    auto* done = screen->findChild<QPushButton*>(QStringLiteral("done"));
+    ASSERT_NE(done, nullptr);
+    const QImage image = done->grab().toImage();
+    // A corner of the icon's square, clear of the check's strokes.
+    const QColor corner(image.pixel(13, 11));
+    EXPECT_EQ(corner, QColor(0xFF2563EB)) << corner.name().toStdString();
 }
 
 }  // namespace

@@ -70,13 +70,15 @@ TEST_F(SearchQueriesTest, FindsByEachKindsColumnsAndNeverAnotherCompanysRows) {
         {"rice_5", "inventory", {"c1-pr1"}},  // by code
         {"basmati", "inventory", {"c1-pr1"}},
         {"van", "expense", {"c1-ex1"}},
-        // "%" and "_" are themselves, not wildcards.
-        {"%", "all", {"c1-cu3"}},
-        {"_", "all", {"c1-su1", "c1-pr1"}},
-        {"0%", "customer", {"c1-cu3"}},
+        // "%" and "_" are LIKE's wildcards (the query is bound, so they are only that): "%"
+        // fits every row, "_" every non-empty value.
+        {"%", "all", {"c1-cu1", "c1-cu2", "c1-cu3", "c1-su1", "c1-in1", "c1-bi1", "c1-ex1", "c1-pr1"}},
+        {"_", "all", {"c1-cu1", "c1-cu2", "c1-cu3", "c1-su1", "c1-in1", "c1-bi1", "c1-ex1", "c1-pr1"}},
+        {"0%", "customer", {"c1-cu1", "c1-cu3"}},  // a 0 in the phone or in the name
         {"e_w", "supplier", {"c1-su1"}},
-        {"e%w", "supplier", {}},
-        {"a_w", "supplier", {}},  // "_" matches no other character
+        {"e%w", "supplier", {"c1-su1"}},
+        {"a_w", "supplier", {}},  // "_" stands for exactly one character
+        {"b_sm_t%r", "inventory", {"c1-pr1"}},
         {"\\", "all", {}},
         {"'; drop table customers; --", "all", {}},
         {"", "all", {}},
@@ -88,9 +90,9 @@ TEST_F(SearchQueriesTest, FindsByEachKindsColumnsAndNeverAnotherCompanysRows) {
     EXPECT_EQ(find("acme", "customer").size(), 2);  // the table is still there
 }
 
-TEST(SearchPattern, EscapesTheWildcardsAndTheEscape) {
+TEST(SearchPattern, TheQueryBetweenTwoWildcardsAsItStands) {
     EXPECT_EQ(searchPattern("acme"), "%acme%");
-    EXPECT_EQ(searchPattern("50%_off\\"), "%50\\%\\_off\\\\%");
+    EXPECT_EQ(searchPattern("50%_off\\"), "%50%_off\\%");
 }
 
 }  // namespace

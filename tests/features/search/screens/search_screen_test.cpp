@@ -4,6 +4,7 @@
 #include "core/state/current_company.h"
 #include "screen_test.h"
 #include "shared/widgets/card_list.h"
+#include "shared/widgets/icon_button.h"
 #include "shared/widgets/search_field.h"
 #include "shared/widgets/state_stack.h"
 
@@ -66,9 +67,11 @@ TEST_F(SearchScreenTest, TypedTextIsTrimmedLowerCasedAndFoundInEveryTab) {
     type(s, "   ");
     EXPECT_EQ(s->query(), "");
     EXPECT_EQ(s->body()->message(), "Search");
+    EXPECT_FALSE(s->searchField()->clearButton()->isVisible());  // blanks: nothing to clear
 
     type(s, " ACME ");
     EXPECT_EQ(s->query(), "acme");
+    EXPECT_TRUE(s->searchField()->clearButton()->isVisible());
     EXPECT_TRUE(s->body()->isShowingContent());
     EXPECT_EQ(s->results(0)->titles(), (QStringList{"Acme Traders", "Bilal Stores", "Acme Kiosk", "Acme Wholesale", "Invoice INV-0001",
                                                     "Purchase ACME-B7", "Acme van fuel", "Acme Rice"}));

@@ -1,7 +1,9 @@
 #include "features/settings/screens/cloud_sync_screen.h"
 
 #include "cloud_screen_fixture.h"
+#include "shared/widgets/badges.h"
 #include "shared/widgets/color_button.h"
+#include "shared/widgets/loading_spinner.h"
 #include "shared/widgets/state_stack.h"
 
 #include <QLineEdit>
@@ -40,6 +42,14 @@ TEST_F(CloudSyncScreenTest, PairingChecksThePasswordFirstThenTheEmailAndSendsNot
     ASSERT_TRUE(s->body()->isShowingContent());
     EXPECT_FALSE(s->isSignedIn());
     EXPECT_EQ(s->bannerText(), "Connect Shop to Cloud & PC");
+    // A cloud on the banner, a laptop on the credentials, locks on the passwords.
+    EXPECT_EQ(s->findChild<IconTile*>("bannerIcon")->icon(), AppIcon::CloudUpload);
+    QList<AppIcon> icons;
+    for (IconTile* tile : s->findChildren<IconTile*>()) icons << tile->icon();
+    EXPECT_TRUE(icons.contains(AppIcon::Laptop));
+    EXPECT_EQ(icons.count(AppIcon::Lock), 2);  // the field and the signed-in box
+    EXPECT_FALSE(icons.contains(AppIcon::Person));
+    EXPECT_FALSE(icons.contains(AppIcon::Briefcase));
     EXPECT_EQ(s->mainButton()->text(), "ENABLE & SYNC SHOP TO CLOUD");
     EXPECT_EQ(s->lastSyncText(), "Not connected yet");
     EXPECT_FALSE(s->disconnectButton()->isVisibleTo(s));
@@ -74,7 +84,12 @@ TEST_F(CloudSyncScreenTest, PairingWithTheCompanyEmailSignsInAndShowsTheCredenti
     s->passwordField()->setText(" desk-pass-2026 ");
     press(s);
     EXPECT_TRUE(s->isBusy());
-    EXPECT_EQ(s->mainButton()->text(), "Connecting shop to cloud & generating desktop access...");
+    // A small turning ring before the progress text.
+    EXPECT_TRUE(s->mainButton()->isBusy());
+    EXPECT_EQ(s->mainButton()->shownText(), "Connecting shop to cloud & generating desktop access...");
+    auto* ring = s->mainButton()->findChild<LoadingSpinner*>("buttonTextSpinner");
+    ASSERT_NE(ring, nullptr);
+    EXPECT_TRUE(ring->isVisible());
     EXPECT_FALSE(s->mainButton()->isEnabled());
     EXPECT_FALSE(s->emailField()->isEnabled());
     const QString message = waitSnack();
@@ -83,7 +98,9 @@ TEST_F(CloudSyncScreenTest, PairingWithTheCompanyEmailSignsInAndShowsTheCredenti
     ASSERT_NE(server.account("owner@green.pk"), nullptr);  // the company's address was used
 
     EXPECT_EQ(s->bannerText(), "Live Cloud Sync Active");
-    EXPECT_EQ(s->mainButton()->text(), "SYNC NOW (PUSH & PULL)");
+    EXPECT_EQ(s->findChild<IconTile*>("bannerIcon")->icon(), AppIcon::CloudDone);
+    EXPECT_EQ(s->mainButton()->shownText(), "SYNC NOW (PUSH & PULL)");
+    EXPECT_FALSE(ring->isVisible());
     EXPECT_TRUE(s->disconnectButton()->isVisibleTo(s));
     EXPECT_NE(s->lastSyncText(), "Not connected yet");
     EXPECT_TRUE(QRegularExpression("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d$").match(s->lastSyncText()).hasMatch()) << s->lastSyncText().toStdString();
@@ -108,7 +125,7 @@ TEST_F(CloudSyncScreenTest, SyncNowSucceedsAndFailsAgainstTheServer) {
     ASSERT_TRUE(waitUntil([&] { return s->isSignedIn(); }));
     EXPECT_EQ(s->lastSyncText(), "Not synced yet");  // signed in, never synced: not "Just now"
     press(s);
-    EXPECT_EQ(s->mainButton()->text(), "Syncing data with cloud...");
+    EXPECT_EQ(s->mainButton()->shownText(), "Syncing data with cloud...");
     waitSnack();
     EXPECT_EQ(lastSnack()->kind(), SnackBar::Kind::Success);
     ASSERT_TRUE(waitUntil([&] { return s->lastSyncText() != "Not synced yet"; }));

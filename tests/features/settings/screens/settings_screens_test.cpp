@@ -25,15 +25,18 @@
 #include "shared/widgets/color_button.h"
 #include "shared/widgets/combo_field.h"
 #include "shared/widgets/confirm_dialog.h"
+#include "shared/widgets/form_screen.h"
 #include "shared/widgets/icon_button.h"
 #include "shared/widgets/save_button.h"
 #include "shared/widgets/text_input_field.h"
+#include "shared/widgets/state_stack.h"
 #include "shared/widgets/text_label.h"
 #include "shared/widgets/toggle_switch.h"
 
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QTest>
 
 namespace kesto::testing {
@@ -117,6 +120,18 @@ protected:
         notifications.reset();
     }
     std::unique_ptr<NotificationService> notifications;
+    // The add-business form of a saved business whose owner has a cloud e-mail.
+    AddBusinessSheet* openAddBusinessForm() {
+        save("c1", "Green Valley Traders", 2, "owner@shop.pk");
+        fakes.secureStore->values.insert("kesto_cloud_user_email", "owner@shop.pk");
+        openHub();
+        AddBusinessSheet::showFor(router().currentPage(), *cells);
+        return shown<AddBusinessSheet>();
+    }
+    // What the window shows where the widget is, its parents' backgrounds included.
+    static QImage onScreen(QWidget* w) {
+        return w->window()->grab(QRect(w->mapTo(w->window(), QPoint(0, 0)), w->size())).toImage();
+    }
     std::optional<QString> activeId() { return fakes.secureStore->values.value(AccountService::activeAccountIdKey); }
     QString currentCompanyId() {
         const auto v = cells->read(currentCompanyProvider);
@@ -225,11 +240,7 @@ TEST_F(SettingsScreensTest, AFailedSwitchRevertsToThePreviousBusiness) {
 }
 
 TEST_F(SettingsScreensTest, TheAddBusinessFormChecksTrimmedInput) {
-    save("c1", "Green Valley Traders", 2, "owner@shop.pk");
-    fakes.secureStore->values.insert("kesto_cloud_user_email", "owner@shop.pk");
-    openHub();
-    AddBusinessSheet::showFor(router().currentPage(), *cells);
-    AddBusinessSheet* form = shown<AddBusinessSheet>();
+    AddBusinessSheet* form = openAddBusinessForm();
     ASSERT_NE(form, nullptr);
     const struct {
         const char* name;
@@ -312,6 +323,97 @@ TEST_F(SettingsScreensTest, ProfileSaveWritesTheFormAndStaysOpen) {
     EXPECT_EQ(c.name(), "Green Valley Wholesale");
     EXPECT_EQ(c.ownerName(), std::optional<QString>("Amina Khan"));
     EXPECT_EQ(c.country(), storedCountry);  // untouched choice: kept as stored
+}
+
+// Both business forms show the state of the business they edit: a spinner while it is read,
+// the error when it cannot be, "no business" when there is none; never an empty form.
+TEST_F(SettingsScreensTest, ProfileAndCurrencyShowLoadingErrorAndNoBusiness) {
+    enum class Feed { Nothing, Error, NoCompany };
+    for (const Feed feed : {Feed::Nothing, Feed::Error, Feed::NoCompany}) {
+        for (const char* location : {"/settings/profile", "/settings/currency"}) {
+            SCOPED_TRACE(location);
+            cells = std::make_unique<CellContainer>(std::vector<CellOverride>{
+                sharedPreferencesProvider.overrideWithValue(fakes.preferences.get()),
+                notificationServiceProvider.overrideWithValue(notifications.get()),
+                currentCompanyProvider.overrideWith([feed](CellRef, StreamSink<std::optional<Company>> sink) {
+                    if (feed == Feed::Error) sink.addError(QStringLiteral("the data file cannot be read"));
+                    if (feed == Feed::NoCompany) sink.add(std::nullopt);
+                })});
+            auto* page = open<FormScreen>(location);
+            ASSERT_NE(page, nullptr);
+            settle(100);
+            switch (feed) {
+            case Feed::Nothing:
+                EXPECT_TRUE(page->pageView()->isBusy());
+                break;
+            case Feed::Error:
+                EXPECT_EQ(page->pageView()->message(), "Error: the data file cannot be read");
+                break;
+            case Feed::NoCompany:
+                EXPECT_EQ(page->pageView()->message(), tx("no_business_found"));
+                break;
+            }
+            EXPECT_FALSE(page->pageView()->isShowingContent());
+            if (feed == Feed::Error)
+                shootLooks(QStringLiteral("settings_%1_unreadable").arg(QString::fromLatin1(location).section('/', -1)),
+                           [&]() -> QWidget* {
+                               QWidget* shown = open<FormScreen>(location);
+                               settle(100);
+                               return shown;
+                           });
+        }
+    }
+}
+
+// A box a screen gives a kit label stays through every restyle: the policy's numbers are white
+// on their blue square, its highlight and closing boxes are tinted, the form's error is boxed.
+TEST_F(SettingsScreensTest, BoxesOfTheLabelsShowInBothThemes) {
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        setLook(dark, "en");
+        auto* page = open<PrivacyPolicyScreen>("/settings/privacy-policy");
+        settle(200);
+        auto* section = page->findChild<QWidget*>("policySection_1");
+        ASSERT_NE(section, nullptr);
+        TextLabel* number = nullptr;
+        for (TextLabel* l : section->findChildren<TextLabel*>())
+            if (l->fullText() == "1") number = l;
+        ASSERT_NE(number, nullptr);
+        const QImage shot = onScreen(number);
+        EXPECT_EQ(QColor(shot.pixel(shot.width() / 2, 3)), NeumorphicTheme::colors().brand);
+        int white = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x) white += QColor(shot.pixel(x, y)).lightness() > 230;
+        EXPECT_GT(white, 4);  // the figure itself
+
+        const auto highlights = page->findChildren<TextLabel*>("policyHighlight");
+        ASSERT_GE(highlights.size(), 4);  // three highlighted sections and the closing box
+        TextLabel* closing = highlights.last();
+        EXPECT_TRUE(closing->fullText().startsWith("Kesto Vudevov is built on the principle"));
+        auto* scroll = page->findChild<QScrollArea*>();
+        ASSERT_NE(scroll, nullptr);
+        scroll->ensureWidgetVisible(closing);
+        settle(50);
+        const QImage box = onScreen(closing);
+        const QColor inside(box.pixel(6, box.height() / 2));
+        EXPECT_NE(inside, NeumorphicTheme::colors().background);  // tinted, not the page
+    }
+    setLook(false, "en");
+
+    AddBusinessSheet* form = openAddBusinessForm();
+    ASSERT_NE(form, nullptr);
+    form->nameField()->setText("   ");
+    QTest::mouseClick(form->submitButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return !form->errorText().isEmpty(); }));
+    auto* error = form->findChild<TextLabel*>("addBusinessError");
+    ASSERT_NE(error, nullptr);
+    settle(100);
+    const QImage shot = onScreen(error);
+    // The red border at the box's edge, the pale red fill inside it.
+    const QColor edge(shot.pixel(shot.width() / 2, 0));
+    const QColor fill(shot.pixel(4, shot.height() / 2));
+    EXPECT_GT(edge.red(), edge.green() + 80);
+    EXPECT_GT(fill.red(), fill.green());
 }
 
 TEST_F(SettingsScreensTest, EraseFromTheDeletionPageAsksThenEmptiesTheDeviceAndExitsWithZero) {

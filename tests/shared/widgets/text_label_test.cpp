@@ -1,0 +1,125 @@
+// The kit's text label: its own box through restyles, text set through a plain QLabel handle,
+// and figures that keep reading left to right in a right-to-left screen.
+#include "core/theme/neumorphic_theme.h"
+#include "screen_test.h"
+#include "shared/widgets/text_label.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QLabel>
+#include <cmath>
+
+namespace kesto {
+namespace {
+
+using testing::settle;
+
+class TextLabelTest : public testing::ScreenTest {
+protected:
+    static QImage picture(QWidget& w) { return w.grab().toImage().convertToFormat(QImage::Format_ARGB32); }
+    // The inked part of a label's picture (pixels darker than its background), cut to its bounds.
+    static QImage ink(QWidget& w) { return inkOf(picture(w)); }
+    static QImage inkOf(const QImage& image) {
+        const QRgb background = image.pixel(0, 0);
+        QRect bounds;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixel(x, y) != background) bounds |= QRect(x, y, 1, 1);
+        return image.copy(bounds);
+    }
+    // How far apart two pictures of one line are, pixel by pixel, at the best of a few pixels'
+    // shift (the two may land on different sub-pixel positions): 0 is the same, about 1 is
+    // as different as their ink.
+    static double difference(const QImage& a, const QImage& b) {
+        const auto inkAt = [](const QImage& image, int x, int y) {
+            if (x < 0 || y < 0 || x >= image.width() || y >= image.height()) return 0;
+            const QRgb p = image.pixel(x, y);
+            return qAlpha(p) * (255 - qGray(p)) / 255;
+        };
+        double best = 1e9;
+        for (int dx = -2; dx <= 2; ++dx)
+            for (int dy = -1; dy <= 1; ++dy) {
+                double diff = 0, total = 0;
+                for (int y = 0; y < std::max(a.height(), b.height()); ++y)
+                    for (int x = 0; x < std::max(a.width(), b.width()); ++x) {
+                        const int va = inkAt(a, x, y), vb = inkAt(b, x + dx, y + dy);
+                        diff += std::abs(va - vb);
+                        total += va + vb;
+                    }
+                if (total > 0) best = std::min(best, 2 * diff / total);
+            }
+        return best;
+    }
+};
+
+TEST_F(TextLabelTest, ABoxAndAHandleSetTextOutliveRestyles) {
+    QWidget host;
+    host.resize(300, 120);
+    auto* label = new TextLabel(QStringLiteral("7"), 14, QFont::Bold, TextLabel::Tone::Primary, &host);
+    label->setColor(QColor(Qt::white));
+    label->setAlignment(Qt::AlignCenter);
+    label->setGeometry(10, 10, 40, 40);
+    label->setBox(QColor(0xFF1A56DB), QColor(0xFFE02424), 7);
+    host.show();
+    for (const bool dark : {true, false}) {
+        setLook(dark, "en");  // a theme change restyles every label
+        settle(20);
+        const QImage shot = picture(*label);
+        EXPECT_EQ(QColor(shot.pixel(20, 6)), QColor(0xFF1A56DB)) << dark;  // the fill
+        EXPECT_EQ(QColor(shot.pixel(20, 0)), QColor(0xFFE02424)) << dark;  // the border
+    }
+    // A text put in through a plain QLabel handle is the label's text, restyles and all.
+    QLabel* handle = label;
+    handle->setText(QStringLiteral("Transaction History"));
+    label->setPixelSize(18);
+    setLook(true, "en");
+    settle(20);
+    EXPECT_EQ(label->fullText(), "Transaction History");
+    EXPECT_EQ(handle->text(), "Transaction History");
+    label->setBox(std::nullopt);
+    EXPECT_EQ(picture(*label).pixelColor(2, 2).alpha(), 0);  // no box left behind
+}
+
+// In an Arabic sentence a figure, a code or a phone number still reads left to right: the
+// part left of the Arabic words draws the same marks as the figure alone, left to right.
+TEST_F(TextLabelTest, FiguresAndCodesReadLeftToRightInARightToLeftLabel) {
+    const QString prefix = QString::fromUtf8("الرصيد: ");
+    const struct {
+        const char* figure;
+        bool ordinaryLabelTurnsIt;  // what a label without isolates draws
+    } cases[] = {{"-250", true}, {"+92 300 1234567", true}, {"AJ-1", false}, {"USD 1,250.00", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.figure);
+        const QString text = QString::fromUtf8(c.figure);
+        QWidget ltrHost, rtlHost;
+        rtlHost.setLayoutDirection(Qt::RightToLeft);
+        auto* reference = new TextLabel(text, 16, QFont::Normal, TextLabel::Tone::Primary, &ltrHost);
+        auto* sentence = new TextLabel(prefix + text, 16, QFont::Normal, TextLabel::Tone::Primary, &rtlHost);
+        auto* words = new TextLabel(prefix, 16, QFont::Normal, TextLabel::Tone::Primary, &rtlHost);
+        auto* plain = new QLabel(prefix + text, &rtlHost);  // an ordinary label, for comparison
+        plain->setFont(sentence->font());
+        for (QWidget* w : {static_cast<QWidget*>(reference), static_cast<QWidget*>(sentence), static_cast<QWidget*>(words),
+                           static_cast<QWidget*>(plain)})
+            w->resize(360, 30);
+        EXPECT_EQ(sentence->fullText(), prefix + text);
+        // The Arabic words stand at the right; what is left of them is the figure.
+        const QImage wordsPicture = picture(*words);
+        int wordsLeft = wordsPicture.width();
+        for (int x = 0; x < wordsPicture.width() && wordsLeft == wordsPicture.width(); ++x)
+            for (int y = 0; y < wordsPicture.height(); ++y)
+                if (wordsPicture.pixel(x, y) != wordsPicture.pixel(0, 0)) {
+                    wordsLeft = x;
+                    break;
+                }
+        const auto figurePart = [&](QWidget& w) {
+            QImage image = picture(w);
+            return inkOf(image.copy(0, 0, wordsLeft - 1, image.height()));
+        };
+        // Sub-pixel placement alone leaves up to about 0.3; a turned figure is near 1.
+        EXPECT_LT(difference(figurePart(*sentence), ink(*reference)), 0.4);
+        if (c.ordinaryLabelTurnsIt) EXPECT_GT(difference(figurePart(*plain), ink(*reference)), 0.8);
+    }
+}
+
+}  // namespace
+}  // namespace kesto
