@@ -91,7 +91,8 @@ TEST_F(DropDownWheelTest, ScrollingTheInvoiceFormKeepsItsCustomer) {
 }
 
 TEST_F(DropDownWheelTest, ScrollingTheBusinessFormKeepsItsType) {
-    auto* form = openShort<OnboardingScreen>(QStringLiteral("/"));
+    // The form for another business: it stays (the first-run form moves on by itself).
+    auto* form = openShort<OnboardingScreen>(QStringLiteral("/onboarding/add"));
     ASSERT_NE(form, nullptr);
     expectWheelOnlyWhenFocused(form->typeBox());
     expectWheelOnlyWhenFocused(form->countryBox());
