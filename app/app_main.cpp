@@ -8,6 +8,7 @@
 #include "core/state/app_providers.h"
 #include "core/theme/neumorphic_theme.h"
 #include "features/auth/data/access_gate.h"
+#include "shared/widgets/drop_down_wheel.h"
 #include "shared/widgets/showcase_host.h"
 #include "shared/widgets/window_panels.h"
 
@@ -80,6 +81,7 @@ MainApp::MainApp(QMainWindow& window, PreferencesStore* preferences, Notificatio
     cells.listen(languageProvider, this, [this](const QString& name) { applyLanguage(name); }, true);
     cells.listen(themeModeProvider, this, [this](bool) { applyTheme(true); });
     applyTheme(false);
+    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) wheelOnlyForFocusedDropDowns(*app);
 
     // The routed content with the tour overlay's host over it. The router starts on "/splash".
     auto* content = new QWidget();

@@ -127,6 +127,26 @@ protected:
         for (int i = 0; i <= box->count() && !box->currentText().contains(text); ++i) QTest::keyClick(box, Qt::Key_Down);
         ASSERT_TRUE(box->currentText().contains(text)) << box->currentText().toStdString();
     }
+    // On the invoice form: the item picker opened and its first product taken; the product's name.
+    QString addFirstProduct(QWidget* invoice) {
+        click(invoice->findChild<QWidget*>(QStringLiteral("addProductButton")));
+        CardRow* row = nullptr;
+        const bool found = waitUntil([&] {
+            row = nullptr;
+            if (QWidget* picker = shown<QWidget>(QStringLiteral("invoiceItemPicker")))
+                for (CardRow* r : picker->findChildren<CardRow*>())
+                    if (r->isVisible() && !row) row = r;
+            return row != nullptr;
+        }, kLongWait);
+        EXPECT_TRUE(found) << "the item picker shows no product";
+        if (!found) return {};
+        QString product;
+        for (QLabel* l : row->findChildren<QLabel*>())
+            if (product.isEmpty() && !fullText(l).isEmpty()) product = fullText(l);
+        click(row);
+        EXPECT_TRUE(waitUntil([&] { return !shown<QWidget>(QStringLiteral("invoiceItemPicker")); }, kLongWait));
+        return product;
+    }
     static QString fullText(QLabel* label) {
         auto* t = qobject_cast<TextLabel*>(label);
         return t ? t->fullText() : label->text();

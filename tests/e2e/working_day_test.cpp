@@ -120,22 +120,8 @@ TEST_F(BankSaleTest, ASaleIntoTheBankWithTaxIsPrintedPaidAndShowsInEveryReport) 
     click(invoice->findChild<QWidget*>(QStringLiteral("bankSegment")));
     ASSERT_TRUE(waitUntil([&] { return shown<QWidget>(QStringLiteral("bankBox")) != nullptr; }, kLongWait));
     ASSERT_NO_FATAL_FAILURE(pick(invoice->findChild<QComboBox*>(QStringLiteral("bankBox")), QStringLiteral("HBL")));
-    click(invoice->findChild<QWidget*>(QStringLiteral("addProductButton")));
-    QWidget* picker = nullptr;
-    ASSERT_TRUE(waitUntil([&] { return (picker = shown<QWidget>(QStringLiteral("invoiceItemPicker"))) != nullptr; }, kLongWait));
-    CardRow* row = nullptr;
-    ASSERT_TRUE(waitUntil([&] {
-        row = nullptr;
-        for (CardRow* r : picker->findChildren<CardRow*>())
-            if (r->isVisible() && !row) row = r;
-        return row != nullptr;
-    }, kLongWait));
-    QString product;
-    for (QLabel* l : row->findChildren<QLabel*>())
-        if (product.isEmpty() && !fullText(l).isEmpty()) product = fullText(l);
+    const QString product = addFirstProduct(invoice);
     ASSERT_FALSE(product.isEmpty());
-    click(row);
-    ASSERT_TRUE(waitUntil([&] { return !shown<QWidget>(QStringLiteral("invoiceItemPicker")); }, kLongWait));
     ASSERT_NO_FATAL_FAILURE(pick(invoice->findChild<QComboBox*>(QStringLiteral("taxBox")), QStringLiteral("GST")));
     auto figure = [&](const char* name) { return fullText(invoice->findChild<QLabel*>(QLatin1String(name))); };
     ASSERT_TRUE(waitUntil([&] { return amountIn(figure("taxValue")) > 0; }, kLongWait)) << figure("taxValue").toStdString();

@@ -7,6 +7,7 @@
 #include <QJsonObject>
 #include <QRandomGenerator>
 #include <QUuid>
+#include <algorithm>
 #include <cmath>
 
 namespace kesto::testing {
@@ -65,6 +66,16 @@ struct Builder {
         ++summary.journalEntries;
         return entryId;
     }
+};
+
+// Money into or out of the till ("cash") or one of the banks ("hbl", "meezan") at a moment.
+struct Movement {
+    QString key;
+    QDate date;
+    QTime time;
+    QString description;
+    double in = 0, out = 0;
+    QString entryId, reference;
 };
 
 struct Product {
@@ -188,9 +199,7 @@ DemoShopSummary seedDemoShop(SyncServer& server, const QString& email, const QSt
     const Bank banks[] = {{"hbl", "HBL Current Account", "HBL", "PK36HABB0000001123456702", "current", "1010", 250000},
                           {"meezan", "Meezan Savings Account", "Meezan Bank", "PK12MEZN0001230101234567", "savings", "1020",
                            100000}};
-    QMap<QString, double> bankBalance;
     for (const Bank& bank : banks) {
-        bankBalance[bank.key] = bank.opening;
         b.put("bankAccounts", {{"id", id(QStringLiteral("bank-") + bank.key)},
                                {"accountId", id(QStringLiteral("account-") + bank.account)},
                                {"bankId", QJsonValue()},
@@ -209,22 +218,13 @@ DemoShopSummary seedDemoShop(SyncServer& server, const QString& email, const QSt
                                {"updatedAt", wire(start, QTime(9, 30))}});
     }
     b.summary.bankAccounts = 2;
-    auto bankMove = [&](const QString& key, const QDate& date, const QString& description, double in, double out,
-                        const QString& entryId, const QString& reference) {
-        bankBalance[key] += in - out;
-        b.put("bankTransactions", {{"id", id("banktx-" + entryId)},
-                                   {"bankAccountId", id("bank-" + key)},
-                                   {"transactionDate", wire(date)},
-                                   {"description", description},
-                                   {"debit", in},
-                                   {"credit", out},
-                                   {"balance", money(bankBalance[key])},
-                                   {"reference", reference},
-                                   {"entryId", entryId},
-                                   {"reconciled", false},
-                                   {"createdAt", wire(date, QTime(15, 0))}});
+    // Every movement of money, the till's too. The bank statements are written at the end, in
+    // date order, so that each line's running balance is the one a statement shows.
+    QList<Movement> movements;
+    auto record = [&](const QString& key, const QDate& date, QTime time, const QString& description, double in, double out,
+                    const QString& entryId, const QString& reference) {
+        movements.append({key, date, time, description, in, out, entryId, reference});
     };
-
     // Products with their opening stock; movements keep quantity on hand honest.
     QMap<QString, double> stock;
     double openingInventory = 0;
@@ -255,15 +255,83 @@ DemoShopSummary seedDemoShop(SyncServer& server, const QString& email, const QSt
                                  {"createdAt", wire(date, QTime(13, 0))}});
     };
 
-    // Sales, about every three days.
-    int invoiceNo = 0, paymentNo = 0;
-    for (QDate date = start.addDays(2); date <= today; date = date.addDays(2 + random.bounded(3))) {
+    // Restocking every ten days or so; what was bought is there to be sold below.
+    int billNo = 0, paymentNo = 0;
+    for (QDate date = start.addDays(5); date <= today; date = date.addDays(9 + random.bounded(4))) {
+        const QString billId = id("bill-" + QString::number(++billNo));
+        const QString supplier = supplierIds[random.bounded(supplierIds.size())];
+        const int lines = 1 + random.bounded(3);
+        double subtotal = 0;
+        for (int l = 1; l <= lines; ++l) {
+            const Product& p = kProducts[random.bounded(int(std::size(kProducts)))];
+            const double qty = 10 + 5 * random.bounded(4);
+            const double total = money(qty * p.cost);
+            subtotal += total;
+            b.put("billLines", {{"id", id(billId + "-line-" + QString::number(l))},
+                                {"billId", billId},
+                                {"productId", id(QStringLiteral("product-") + p.code)},
+                                {"accountId", id("account-1400")},
+                                {"taxRateId", QJsonValue()},
+                                {"description", p.name},
+                                {"quantity", qty},
+                                {"unitPrice", p.cost},
+                                {"lineTotal", total},
+                                {"taxAmount", 0.0}});
+            movement(p, date, "in", qty, "bill", billId, l);
+        }
+        subtotal = money(subtotal);
+        const bool paid = date.daysTo(today) > 25;
+        const QString number = QStringLiteral("BILL-%1-%2").arg(date.year()).arg(billNo, 4, 10, QChar('0'));
+        b.put("bills", {{"id", billId},
+                        {"billNumber", number},
+                        {"supplierId", supplier},
+                        {"billDate", wire(date)},
+                        {"dueDate", wire(date.addDays(30))},
+                        {"status", paid ? "paid" : "unpaid"},
+                        {"subtotal", subtotal},
+                        {"taxAmount", 0.0},
+                        {"total", subtotal},
+                        {"amountPaid", paid ? subtotal : 0.0},
+                        {"currency", "PKR"},
+                        {"notes", QJsonValue()},
+                        {"createdBy", account.userId},
+                        {"createdAt", wire(date, QTime(16, 0))}});
+        b.entry(date, "Bill " + number, "bill", billId,
+                {{"1400", subtotal, 0, "Stock received"}, {"2000", 0, subtotal, "Payable"}});
+        if (paid) {
+            const QDate payDate = date.addDays(20);
+            const QString paymentId = id("payment-" + QString::number(++paymentNo));
+            const QString entryId = b.entry(payDate, "Payment for " + number, "payment", paymentId,
+                                            {{"2000", subtotal, 0, "Payable settled"}, {"1010", 0, subtotal, "Paid"}});
+            b.put("payments", {{"id", paymentId},
+                               {"paymentDate", wire(payDate)},
+                               {"type", "made"},
+                               {"entityId", supplier},
+                               {"entityType", "supplier"},
+                               {"invoiceId", QJsonValue()},
+                               {"billId", billId},
+                               {"amount", subtotal},
+                               {"method", "bank"},
+                               {"bankAccountId", id("bank-hbl")},
+                               {"reference", number},
+                               {"createdBy", account.userId},
+                               {"createdAt", wire(payDate, QTime(11, 0))}});
+            record("hbl", payDate, QTime(11, 0), "Payment for " + number, 0, subtotal, entryId, number);
+            ++b.summary.payments;
+        }
+        ++b.summary.bills;
+    }
+
+    // Sales, about every other day, never more of a product than the shop holds.
+    int invoiceNo = 0;
+    for (QDate date = start.addDays(2); date <= today; date = date.addDays(1 + random.bounded(3))) {
         const QString invoiceId = id("invoice-" + QString::number(++invoiceNo));
         const int lines = 1 + random.bounded(3);
         double subtotal = 0, cost = 0;
         for (int l = 1; l <= lines; ++l) {
             const Product& p = kProducts[random.bounded(int(std::size(kProducts)))];
-            const double qty = 1 + random.bounded(5);
+            const double qty = std::min<double>(1 + random.bounded(5), stock[p.code]);
+            if (qty <= 0) continue;
             const double total = money(qty * p.sale);
             subtotal += total;
             cost += qty * p.cost;
@@ -281,6 +349,10 @@ DemoShopSummary seedDemoShop(SyncServer& server, const QString& email, const QSt
             movement(p, date, "out", qty, "invoice", invoiceId, l);
         }
         subtotal = money(subtotal);
+        if (subtotal <= 0) {  // nothing left of what it would have sold
+            --invoiceNo;
+            continue;
+        }
         const int age = date.daysTo(today);
         const QString customer = customerIds[random.bounded(customerIds.size())];
         double paid = 0;
@@ -333,80 +405,14 @@ DemoShopSummary seedDemoShop(SyncServer& server, const QString& email, const QSt
                                {"reference", number},
                                {"createdBy", account.userId},
                                {"createdAt", wire(date, QTime(12, 45))}});
-            if (byBank) bankMove("hbl", date, "Payment for " + number, paid, 0, entryId, number);
+            record(byBank ? "hbl" : "cash", date, QTime(12, 45), "Payment for " + number, paid, 0, entryId, number);
             ++b.summary.payments;
         }
         ++b.summary.invoices;
     }
 
-    // Restocking every ten days or so.
-    int billNo = 0;
-    for (QDate date = start.addDays(5); date <= today; date = date.addDays(9 + random.bounded(4))) {
-        const QString billId = id("bill-" + QString::number(++billNo));
-        const QString supplier = supplierIds[random.bounded(supplierIds.size())];
-        const int lines = 1 + random.bounded(3);
-        double subtotal = 0;
-        for (int l = 1; l <= lines; ++l) {
-            const Product& p = kProducts[random.bounded(int(std::size(kProducts)))];
-            const double qty = 10 + 5 * random.bounded(4);
-            const double total = money(qty * p.cost);
-            subtotal += total;
-            b.put("billLines", {{"id", id(billId + "-line-" + QString::number(l))},
-                                {"billId", billId},
-                                {"productId", id(QStringLiteral("product-") + p.code)},
-                                {"accountId", id("account-1400")},
-                                {"taxRateId", QJsonValue()},
-                                {"description", p.name},
-                                {"quantity", qty},
-                                {"unitPrice", p.cost},
-                                {"lineTotal", total},
-                                {"taxAmount", 0.0}});
-            movement(p, date, "in", qty, "bill", billId, l);
-        }
-        subtotal = money(subtotal);
-        const bool paid = date.daysTo(today) > 25;
-        const QString number = QStringLiteral("BILL-%1-%2").arg(date.year()).arg(billNo, 4, 10, QChar('0'));
-        b.put("bills", {{"id", billId},
-                        {"billNumber", number},
-                        {"supplierId", supplier},
-                        {"billDate", wire(date)},
-                        {"dueDate", wire(date.addDays(30))},
-                        {"status", paid ? "paid" : "draft"},
-                        {"subtotal", subtotal},
-                        {"taxAmount", 0.0},
-                        {"total", subtotal},
-                        {"amountPaid", paid ? subtotal : 0.0},
-                        {"currency", "PKR"},
-                        {"notes", QJsonValue()},
-                        {"createdBy", account.userId},
-                        {"createdAt", wire(date, QTime(16, 0))}});
-        b.entry(date, "Bill " + number, "bill", billId,
-                {{"1400", subtotal, 0, "Stock received"}, {"2000", 0, subtotal, "Payable"}});
-        if (paid) {
-            const QDate payDate = date.addDays(20);
-            const QString paymentId = id("payment-" + QString::number(++paymentNo));
-            const QString entryId = b.entry(payDate, "Payment for " + number, "payment", paymentId,
-                                            {{"2000", subtotal, 0, "Payable settled"}, {"1010", 0, subtotal, "Paid"}});
-            b.put("payments", {{"id", paymentId},
-                               {"paymentDate", wire(payDate)},
-                               {"type", "made"},
-                               {"entityId", supplier},
-                               {"entityType", "supplier"},
-                               {"invoiceId", QJsonValue()},
-                               {"billId", billId},
-                               {"amount", subtotal},
-                               {"method", "bank"},
-                               {"bankAccountId", id("bank-hbl")},
-                               {"reference", number},
-                               {"createdBy", account.userId},
-                               {"createdAt", wire(payDate, QTime(11, 0))}});
-            bankMove("hbl", payDate, "Payment for " + number, 0, subtotal, entryId, number);
-            ++b.summary.payments;
-        }
-        ++b.summary.bills;
-    }
-
-    // Running costs: rent and salaries monthly, smaller costs in between.
+    // Running costs on the scale of the shop's takings: rent and a helper's wages monthly from
+    // the savings account, smaller costs from the till.
     int expenseNo = 0;
     auto expense = [&](const QDate& date, const char* code, const QString& description, double amount, bool byBank) {
         const QString expenseId = id("expense-" + QString::number(++expenseNo));
@@ -424,20 +430,66 @@ DemoShopSummary seedDemoShop(SyncServer& server, const QString& email, const QSt
                            {"status", "pending"},
                            {"createdBy", account.userId},
                            {"createdAt", wire(date, QTime(17, 0))}});
-        if (byBank) bankMove("meezan", date, description, 0, amount, entryId, QString());
+        record(byBank ? "meezan" : "cash", date, QTime(17, 0), description, 0, amount, entryId, QString());
         ++b.summary.expenses;
     };
     for (QDate month(start.year(), start.month(), 1); month <= today; month = month.addMonths(1)) {
         const QString label = month.toString("MMMM yyyy");
         for (auto [day, code, what, amount, bank] :
-             {std::tuple{1, "6100", "Shop rent ", 45000.0, true}, std::tuple{5, "6200", "Salaries ", 38000.0, true},
-              std::tuple{12, "6010", "Electricity bill ", 9800.0, false},
-              std::tuple{18, "6300", "Delivery rickshaw ", 3500.0, false},
-              std::tuple{25, "6020", "Internet and phone ", 2200.0, false}}) {
+             {std::tuple{1, "6100", "Shop rent ", 18000.0, true}, std::tuple{5, "6200", "Salaries ", 15000.0, true},
+              std::tuple{12, "6010", "Electricity bill ", 5200.0, false},
+              std::tuple{18, "6300", "Delivery rickshaw ", 1800.0, false},
+              std::tuple{25, "6020", "Internet and phone ", 1500.0, false}}) {
             const QDate date = month.addDays(day - 1);
             if (date < start || date > today) continue;
             expense(date, code, what + label, amount, bank);
         }
+    }
+
+    // The statements, day by day. Before a payment that would leave a bank short the owner banks
+    // the till's takings, keeping a float in the till, as a shop does; each deposit is a journal
+    // entry of its own. So no account is ever overdrawn and every running balance adds up.
+    std::stable_sort(movements.begin(), movements.end(), [](const Movement& x, const Movement& y) {
+        return std::pair(x.date, x.time) < std::pair(y.date, y.time);
+    });
+    constexpr double bankFloor = 20000, tillFloat = 10000;
+    QMap<QString, double> balance{{"cash", 60000}};
+    for (const Bank& bank : banks) balance[bank.key] = bank.opening;
+    int depositNo = 0;
+    auto statementLine = [&](const QString& txId, const QString& key, const QDate& date, QTime time, const QString& description,
+                             double in, double out, const QString& entryId, const QString& reference) {
+        balance[key] += in - out;
+        b.put("bankTransactions", {{"id", txId},
+                                   {"bankAccountId", id("bank-" + key)},
+                                   {"transactionDate", wire(date)},
+                                   {"description", description},
+                                   {"debit", in},
+                                   {"credit", out},
+                                   {"balance", money(balance[key])},
+                                   {"reference", reference},
+                                   {"entryId", entryId},
+                                   {"reconciled", false},
+                                   {"createdAt", wire(date, time)}});
+    };
+    for (const Movement& m : movements) {
+        if (m.key == "cash") {
+            balance["cash"] += m.in - m.out;
+            continue;
+        }
+        const Bank& bank = *std::find_if(std::begin(banks), std::end(banks), [&](const Bank& x) { return m.key == x.key; });
+        const double shortBy = m.out + bankFloor - balance[m.key];
+        const double spare = std::floor((balance["cash"] - tillFloat) / 1000) * 1000;
+        if (m.out > 0 && shortBy > 0 && spare > 0) {
+            const double deposit = std::min(std::ceil(shortBy / 5000) * 5000, spare);
+            const QString reference = QStringLiteral("DEP-%1").arg(++depositNo, 3, 10, QChar('0'));
+            const QString txId = id("banktx-" + reference);
+            const QString entryId = b.entry(m.date, QStringLiteral("Cash deposited to ") + bank.name, "bank", txId,
+                                            {{bank.account, deposit, 0, "Deposit"}, {"1000", 0, deposit, "From the till"}});
+            balance["cash"] -= deposit;
+            statementLine(txId, m.key, m.date, m.time.addSecs(-60), QStringLiteral("Cash deposited from the till"), deposit, 0,
+                          entryId, reference);
+        }
+        statementLine(id("banktx-" + m.entryId), m.key, m.date, m.time, m.description, m.in, m.out, m.entryId, m.reference);
     }
 
     for (const Product& p : kProducts)

@@ -140,12 +140,7 @@ bool FakeShareSheet::shareFile(const QString& path, const QString& subject) {
     QByteArray bytes;
     if (file.open(QIODevice::ReadOnly)) bytes = file.readAll();
     shared.append({path, QFileInfo(path).fileName(), subject, bytes});
-    return true;
-}
-
-bool FakeShareSheet::shareBytes(const QByteArray& bytes, const QString& fileName, const QString& subject) {
-    shared.append({QString(), fileName, subject, bytes});
-    return true;
+    return opens;
 }
 
 FakeDirectories::FakeDirectories(const QString& root)

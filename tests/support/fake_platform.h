@@ -139,7 +139,8 @@ public:
 class FakeShareSheet : public ShareSheet {
 public:
     bool shareFile(const QString& path, const QString& subject = {}) override;
-    bool shareBytes(const QByteArray& bytes, const QString& fileName, const QString& subject = {}) override;
+    // False: no application opens files of that kind here.
+    bool opens = true;
     struct Shared {
         QString path, fileName, subject;
         QByteArray bytes;

@@ -8,6 +8,7 @@
 #include "core/state/app_providers.h"
 #include "core/state/cell.h"
 #include "core/theme/neumorphic_theme.h"
+#include "shared/widgets/drop_down_wheel.h"
 #include "features/auth/data/account_service.h"
 #include "posting_books.h"
 #include "screenshot.h"
@@ -43,6 +44,7 @@ protected:
     void setLook(bool dark, const char* language) {
         NeumorphicTheme::setDark(dark);
         NeumorphicTheme::apply(*qApp);
+        wheelOnlyForFocusedDropDowns(*qApp);  // as the program installs it
         if (cells) cells->notifier(themeModeProvider).toggle(dark);
         AppLocalization::instance().setLanguage(QString::fromLatin1(language));
     }

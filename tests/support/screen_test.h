@@ -7,6 +7,7 @@
 #include "core/localization/app_localization.h"
 #include "core/routing/app_routes.h"
 #include "core/theme/neumorphic_theme.h"
+#include "shared/widgets/drop_down_wheel.h"
 #include "features/auth/data/account_service.h"
 #include "screenshot.h"
 #include "shared/widgets/snack_bar.h"
@@ -32,6 +33,7 @@ protected:
     static void setLook(bool dark, const char* language) {
         NeumorphicTheme::setDark(dark);
         NeumorphicTheme::apply(*qApp);
+        wheelOnlyForFocusedDropDowns(*qApp);  // as the program installs it
         AppLocalization::instance().setLanguage(QString::fromLatin1(language));
     }
     AppRouter& router() { return *cells->read(routerProvider); }

@@ -1,6 +1,6 @@
 // Standard folders. Downloads counts as available only when it exists and is writable.
-// temporary() is private to this user and program (files handed to the share sheet, SQLite's
-// spill files), never the temporary folder that every user shares.
+// temporary() is private to this user and program (SQLite's spill files), never the temporary
+// folder that every user shares.
 #pragma once
 
 #include <QString>

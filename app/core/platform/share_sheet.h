@@ -1,8 +1,8 @@
-// Handing a finished document to the user. On Linux there is no share sheet: the file is
-// written to the temporary folder and opened with its default application.
+// Handing a finished document to the user. On Linux there is no share sheet: the file, saved
+// where its user finds it (core/services/document_files.h), is opened with its default
+// application; false when none opened it.
 #pragma once
 
-#include <QByteArray>
 #include <QString>
 
 namespace kesto {
@@ -11,7 +11,6 @@ class ShareSheet {
 public:
     virtual ~ShareSheet() = default;
     virtual bool shareFile(const QString& path, const QString& subject = {}) = 0;
-    virtual bool shareBytes(const QByteArray& bytes, const QString& fileName, const QString& subject = {}) = 0;
 };
 
 }  // namespace kesto

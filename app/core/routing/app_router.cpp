@@ -68,6 +68,7 @@ AppRouter::AppRouter(std::vector<RouteDef> routes, ShellBuilder shell, const QSt
     m_root->setContentsMargins(0, 0, 0, 0);
     m_navigator = new QStackedWidget();
     m_navigator->setObjectName(QStringLiteral("ShellNavigator"));
+    catchStrayBackKeys(*this);
     go(initialLocation);
 }
 

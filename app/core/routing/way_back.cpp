@@ -6,7 +6,9 @@
 #include "shared/widgets/screen_header.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QPointer>
 #include <QShortcut>
 
@@ -61,7 +63,49 @@ private:
     bool m_pushed;
 };
 
+// Whether the focused widget lies in what the router shows (its shell or a page), not in
+// something laid over it: a sheet, a question or an overlay is a child of the window (or of the
+// view, when the view is the window) that the router's stack does not hold.
+bool inRoutedContent(QWidget* view, QWidget* focus) {
+    QWidget* top = focus;
+    while (top && top->parentWidget() != view) top = top->parentWidget();
+    return top && view->layout() && view->layout()->indexOf(top) >= 0;
+}
+
+// Sees every key press that reaches the router's window itself, which happens when no widget
+// below it took it: either the focus is nowhere, or it sits outside the shown page.
+class StrayBackKeys : public QObject {
+public:
+    explicit StrayBackKeys(AppRouter& router) : QObject(&router), m_router(&router) { qApp->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress || !watched->isWidgetType() || !m_router) return false;
+        auto* window = static_cast<QWidget*>(watched);
+        QWidget* view = m_router->view();
+        if (!window->isWindow() || !view || view->window() != window) return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (!isBackKey(key)) return false;
+        QWidget* page = m_router->currentPage();
+        if (!page || !page->isVisible()) return false;
+        QWidget* focus = QApplication::focusWidget();
+        const bool nowhere = !focus || focus == window || focus == view;
+        // The page saw it on its way up and let it be; a sheet or overlay over the page keeps its
+        // own keys (Alt+Left there must not take the page away under it).
+        if (!nowhere && (focus == page || page->isAncestorOf(focus) || !inRoutedContent(view, focus))) return false;
+        if (nowhere) page->setFocus(Qt::OtherFocusReason);
+        QKeyEvent copy(key->type(), key->key(), key->modifiers(), key->text(), key->isAutoRepeat(), key->count());
+        QCoreApplication::sendEvent(page, &copy);
+        return copy.isAccepted();
+    }
+
+private:
+    QPointer<AppRouter> m_router;
+};
+
 }  // namespace
+
+void catchStrayBackKeys(AppRouter& router) { new StrayBackKeys(router); }
 
 void setBackFallback(QWidget* page, const QString& location) { page->setProperty(kFallback, location); }
 

@@ -14,6 +14,10 @@ namespace kesto {
 class AppRouter;
 
 void giveWayBack(AppRouter& router, QWidget* page, bool pushed = true);
+// Back keys that reach the router's window without passing through the shown page (the focus
+// fell to nothing, or to the sidebar, when a sheet or dialog over the page closed) are handed
+// to the page, which takes the focus when nothing had it: its back step works again.
+void catchStrayBackKeys(AppRouter& router);
 // A back arrow, by its accessible name ("Back", or the word in the chosen language).
 bool isBackButton(const QAbstractButton* button);
 // Where back leads from a page with nothing below it ("/settings"); empty: nowhere.

@@ -1,13 +1,12 @@
 #include "core/services/invoice_pdf_service.h"
 
-#include "core/platform/platform.h"
+#include "core/services/document_files.h"
 #include "core/services/document_paint.h"
 #include "core/utils/app_exception.h"
 #include "core/utils/currency_utils.h"
 #include "core/utils/document_amounts.h"
 
 #include <algorithm>
-#include <QDir>
 #include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
@@ -382,23 +381,9 @@ QFuture<std::optional<QString>> InvoicePdfService::generateAndSendInvoice(
     const std::optional<BankAccount>& bankAccount, InvoiceTemplate invoiceTemplate) {
     try {
         const QByteArray bytes = renderPdf(company, customer, invoice, lines, bankAccount, invoiceTemplate);
-        const QString name = fileName(invoice.invoiceNumber());
-        std::optional<QString> downloads;
-        try {
-            downloads = Platform::directories().downloads();
-        } catch (const std::exception&) {
-            downloads.reset();  // no answer: the share sheet instead
-        }
-        if (downloads && !downloads->isEmpty()) {
-            const QString path = QDir(*downloads).filePath(name);
-            docpaint::writeFile(path, bytes);
-            return QtFuture::makeReadyFuture(std::optional<QString>(path));
-        }
-        const QString path = QDir(Platform::directories().temporary()).filePath(name);
-        docpaint::writeFile(path, bytes);
-        if (!Platform::shareSheet().shareFile(path, QStringLiteral("Invoice ") + invoice.invoiceNumber()))
-            throw AppException(QStringLiteral("Could not share ") + name);
-        return QtFuture::makeReadyFuture(std::optional<QString>());
+        const QString path = saveDocument(fileName(invoice.invoiceNumber()), bytes);
+        openDocument(path, QStringLiteral("Invoice ") + invoice.invoiceNumber());
+        return QtFuture::makeReadyFuture(std::optional<QString>(path));
     } catch (...) {
         return QtFuture::makeExceptionalFuture<std::optional<QString>>(std::current_exception());
     }

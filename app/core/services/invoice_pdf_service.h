@@ -1,6 +1,6 @@
 // The A4 invoice in one of the ten colour templates. One layout paints the PDF file, the
-// printer and the on-screen preview; the service then saves the file to Downloads (returning
-// its path) or, without a Downloads folder, hands it to the share sheet (returning nothing).
+// printer and the on-screen preview; the service then saves the file where its user finds it
+// (Downloads, else Documents), opens it and answers its path.
 #pragma once
 
 #include "core/database/app_database.h"

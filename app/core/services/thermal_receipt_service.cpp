@@ -2,6 +2,7 @@
 
 #include "core/platform/platform.h"
 #include "core/services/code128.h"
+#include "core/services/document_files.h"
 #include "core/services/document_paint.h"
 #include "core/utils/app_exception.h"
 #include "core/utils/currency_utils.h"
@@ -402,18 +403,17 @@ QFuture<void> ThermalReceiptService::printReceipt(const std::optional<BankAccoun
     }
 }
 
-QFuture<void> ThermalReceiptService::shareReceipt(const std::optional<BankAccount>& bankAccount, const Company& company,
-                                                  const Customer& customer, const Invoice& invoice,
-                                                  const QList<InvoiceLine>& lines, ThermalRollSize size) {
+QFuture<QString> ThermalReceiptService::shareReceipt(const std::optional<BankAccount>& bankAccount, const Company& company,
+                                                     const Customer& customer, const Invoice& invoice,
+                                                     const QList<InvoiceLine>& lines, ThermalRollSize size) {
     try {
         const auto receipt = build(bankAccount, company, customer, invoice, lines, size);
-        const QString name = fileName(invoice.invoiceNumber(), size);
-        if (!Platform::shareSheet().shareBytes(receipt->toPdf(jobName(invoice.invoiceNumber(), size)), name,
-                                               jobName(invoice.invoiceNumber(), size)))
-            throw AppException(QStringLiteral("Could not share ") + name);
-        return QtFuture::makeReadyFuture();
+        const QString job = jobName(invoice.invoiceNumber(), size);
+        const QString path = saveDocument(fileName(invoice.invoiceNumber(), size), receipt->toPdf(job));
+        openDocument(path, job);
+        return QtFuture::makeReadyFuture(path);
     } catch (...) {
-        return QtFuture::makeExceptionalFuture(std::current_exception());
+        return QtFuture::makeExceptionalFuture<QString>(std::current_exception());
     }
 }
 

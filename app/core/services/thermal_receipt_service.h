@@ -62,10 +62,10 @@ public:
     static QFuture<void> printReceipt(const std::optional<BankAccount>& bankAccount, const Company& company,
                                       const Customer& customer, const Invoice& invoice,
                                       const QList<InvoiceLine>& lines, ThermalRollSize size);
-    // The PDF to the share sheet as fileName().
-    static QFuture<void> shareReceipt(const std::optional<BankAccount>& bankAccount, const Company& company,
-                                      const Customer& customer, const Invoice& invoice,
-                                      const QList<InvoiceLine>& lines, ThermalRollSize size);
+    // The PDF saved as fileName() where its user finds it and opened; answers its path.
+    static QFuture<QString> shareReceipt(const std::optional<BankAccount>& bankAccount, const Company& company,
+                                         const Customer& customer, const Invoice& invoice,
+                                         const QList<InvoiceLine>& lines, ThermalRollSize size);
 
     static std::shared_ptr<ThermalReceipt> build(const std::optional<BankAccount>& bankAccount, const Company& company,
                                                  const Customer& customer, const Invoice& invoice,

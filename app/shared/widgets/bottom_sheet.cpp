@@ -3,6 +3,7 @@
 #include "core/localization/app_localization.h"
 #include "core/theme/neumorphic_theme.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -18,6 +19,7 @@ constexpr int padding = 22;
 
 BottomSheet* BottomSheet::open(QWidget* anchor, QWidget* content, int maxWidth) {
     auto* sheet = new BottomSheet(anchor->window(), content, maxWidth);
+    sheet->m_previousFocus = QApplication::focusWidget();
     sheet->show();
     sheet->raise();
     sheet->setFocus();
@@ -63,6 +65,9 @@ void BottomSheet::dismiss() {
     if (m_closed) return;
     m_closed = true;
     hide();
+    // The keys go back where they were (the page's Escape included), not to whatever follows
+    // the sheet in the window's focus chain.
+    if (m_previousFocus && m_previousFocus->isVisible()) m_previousFocus->setFocus(Qt::OtherFocusReason);
     emit closed();
     deleteLater();
 }

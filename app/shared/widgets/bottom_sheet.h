@@ -39,6 +39,7 @@ private:
     void place();
 
     QPointer<QWidget> m_content;
+    QPointer<QWidget> m_previousFocus;
     int m_maxWidth;
     bool m_closed = false;
 };

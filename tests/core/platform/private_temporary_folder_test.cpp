@@ -51,13 +51,4 @@ TEST_F(PrivateTemporaryFolderTest, AnOpenFolderIsClosedAndWhatIsNotOursIsRefused
     EXPECT_THROW(ensurePrivateFolder(file.fileName()), std::runtime_error);
 }
 
-TEST_F(PrivateTemporaryFolderTest, SharedBytesLandInThePrivateFolderUnderTheirBaseName) {
-    QtShareSheet sheet;
-    // No desktop to open it with here: the call may answer false, but the file must be where it belongs.
-    sheet.shareBytes(QByteArray("%PDF-1.4"), QStringLiteral("../../escape.pdf"));
-    const QString expected = QDir(QtDirectories().temporary()).filePath(QStringLiteral("escape.pdf"));
-    EXPECT_TRUE(QFileInfo::exists(expected));
-    EXPECT_FALSE(QFileInfo::exists(QDir(QDir::tempPath()).filePath(QStringLiteral("escape.pdf"))));
-}
-
 }  // namespace

@@ -156,7 +156,7 @@ TEST_F(InvoicePdfTest, ArabicCustomerNameIsWrittenAsText) {
     EXPECT_TRUE(arabicFace) << "the name is set in the Arabic face";
 }
 
-TEST_F(InvoicePdfTest, SavesToDownloadsOrSharesFromTheTemporaryFolder) {
+TEST_F(InvoicePdfTest, SavesToDownloadsElseDocumentsAndOpensTheFile) {
     const DocumentRows rows = seedDocument(*db, {.invoice = {.invoiceNumber = QString("../../INV/2026 #7")}});
     const QString expectedName = "invoice_.._.._INV_2026__7.pdf";
     EXPECT_EQ(InvoicePdfService::fileName(rows.invoice.invoiceNumber()), expectedName);
@@ -170,16 +170,19 @@ TEST_F(InvoicePdfTest, SavesToDownloadsOrSharesFromTheTemporaryFolder) {
     ASSERT_TRUE(saved.has_value());
     EXPECT_EQ(*saved, QDir(fakes.directories->downloadsPath).filePath(expectedName));
     EXPECT_EQ(pdfPageSize(*saved), "595 x 842") << "the stale file was replaced";
-    EXPECT_TRUE(fakes.shareSheet->shared.isEmpty());
-
-    fakes.directories->downloadsAvailable = false;
-    const auto shared = await(InvoicePdfService::generateAndSendInvoice(rows.company, rows.customer, rows.invoice,
-                                                                        rows.lines, rows.bank, InvoiceTemplate::techStartup));
-    EXPECT_FALSE(shared.has_value());
     ASSERT_EQ(fakes.shareSheet->shared.size(), 1);
-    EXPECT_EQ(fakes.shareSheet->shared[0].path, QDir(fakes.directories->temporaryPath).filePath(expectedName));
+    EXPECT_EQ(fakes.shareSheet->shared[0].path, *saved);
     EXPECT_EQ(fakes.shareSheet->shared[0].subject, "Invoice ../../INV/2026 #7");
-    EXPECT_TRUE(fakes.shareSheet->shared[0].bytes.startsWith("%PDF"));
+
+    // No Downloads folder: Documents, never the program's hidden folder; still a path to say.
+    fakes.directories->downloadsAvailable = false;
+    fakes.shareSheet->opens = false;  // and nothing to open it with: the file is still the answer
+    const auto kept = await(InvoicePdfService::generateAndSendInvoice(rows.company, rows.customer, rows.invoice,
+                                                                      rows.lines, rows.bank, InvoiceTemplate::techStartup));
+    ASSERT_TRUE(kept.has_value());
+    EXPECT_EQ(*kept, QDir(fakes.directories->documentsPath).filePath(expectedName));
+    EXPECT_EQ(pdfPageSize(*kept), "595 x 842");
+    EXPECT_FALSE(QFileInfo::exists(QDir(fakes.directories->temporaryPath).filePath(expectedName)));
 }
 
 TEST_F(InvoicePdfTest, LogoOnlyFromARegularImageFileUnderTheCap) {

@@ -150,11 +150,13 @@ TEST_F(ThermalReceiptTest, PrintsAndSharesUnderTheirNames) {
     EXPECT_NO_THROW(await(ThermalReceiptService::printReceipt(rows.bank, rows.company, rows.customer, rows.invoice,
                                                               rows.lines, ThermalRollSize::mm58)));
 
-    await(ThermalReceiptService::shareReceipt(rows.bank, rows.company, rows.customer, rows.invoice, rows.lines,
-                                              ThermalRollSize::mm80));
+    const QString slip = await(ThermalReceiptService::shareReceipt(rows.bank, rows.company, rows.customer, rows.invoice,
+                                                                   rows.lines, ThermalRollSize::mm80));
+    EXPECT_EQ(slip, fakes.directories->downloadsPath + "/Receipt_INV_2026_0042_80mm.pdf");
     ASSERT_EQ(fakes.shareSheet->shared.size(), 1);
-    EXPECT_EQ(fakes.shareSheet->shared[0].fileName, "Receipt_INV_2026_0042_80mm.pdf");
+    EXPECT_EQ(fakes.shareSheet->shared[0].path, slip);
     EXPECT_TRUE(fakes.shareSheet->shared[0].bytes.startsWith("%PDF"));
+    EXPECT_TRUE(pdfPageSize(slip).startsWith("227 x ")) << pdfPageSize(slip).toStdString();
 }
 
 TEST(ThermalRollMetrics, WidthsMarginsAndBarcodeFollowTheRoll) {

@@ -1,12 +1,19 @@
 // The first-run path: the sync server program started with the demo shop, as scripts/run
 // starts it, and a fresh database filled from it through the sync client.
 #include "core/database/app_database.h"
+#include "core/database/database_path.h"
 #include "core/network/kesto_http_overrides.h"
 #include "core/services/cloud_sync_service.h"
 #include "core/services/notification_service.h"
+#include "core/services/sync_answer.h"
+#include "core/services/sync_pull.h"
+#include "demo_shop.h"
 #include "kesto_test.h"
+#include "sync_server.h"
 #include "wait.h"
 
+#include <QFile>
+#include <QJsonDocument>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -14,6 +21,56 @@ namespace kesto {
 namespace {
 
 using testing::await;
+
+double number(const StoredValue& v) {
+    return std::holds_alternative<double>(v) ? std::get<double>(v) : double(std::get<qint64>(v));
+}
+SqlValue text(const StoredValue& v) { return SqlValue::text(std::get<QString>(v)); }
+
+// No account overdrawn, the till never below nothing, each statement line's balance the
+// running sum in date order, each bank's balance its ledger account's; stock as its movements
+// count it; bills in a bill's statuses; invoices paid as their payments say.
+QStringList moneyAndStockFaults(Connection& c) {
+    QStringList f;
+    for (const ResultRow& bank : c.select("SELECT id, account_name, opening_balance, account_id FROM bank_accounts")) {
+        const QString name = std::get<QString>(bank.at(1));
+        double running = number(bank.at(2)), lowest = running;
+        for (const ResultRow& t : c.select("SELECT debit, credit, balance FROM bank_transactions "
+                                           "WHERE bank_account_id = ? ORDER BY transaction_date, created_at",
+                                           {text(bank.at(0))})) {
+            running += number(t.at(0)) - number(t.at(1));
+            lowest = std::min(lowest, running);
+            if (std::abs(running - number(t.at(2))) > 0.005)
+                f << QString("%1 line balance %2, running %3").arg(name).arg(number(t.at(2))).arg(running);
+        }
+        if (lowest < 0) f << QString("%1 overdrawn to %2").arg(name).arg(lowest);
+        const double ledger = number(
+            c.select("SELECT coalesce(sum(debit - credit), 0) FROM journal_lines WHERE account_id = ?", {text(bank.at(3))})
+                .first()
+                .at(0));
+        if (std::abs(ledger - running) > 0.005) f << QString("%1 ledger %2, statement %3").arg(name).arg(ledger).arg(running);
+    }
+    const double till = number(c.select("SELECT coalesce(sum(l.debit - l.credit), 0) FROM journal_lines l "
+                                         "JOIN accounts a ON a.id = l.account_id WHERE a.code = '1000'")
+                                   .first()
+                                   .at(0));
+    if (till < 0) f << QString("cash in hand %1").arg(till);
+    for (const ResultRow& p : c.select("SELECT p.name, p.quantity_on_hand, 40 + coalesce(sum(CASE m.type WHEN 'in' "
+                                       "THEN m.quantity ELSE -m.quantity END), 0) FROM products p "
+                                       "LEFT JOIN stock_movements m ON m.product_id = p.id GROUP BY p.id")) {
+        const double held = number(p.at(1)), moved = number(p.at(2));
+        if (held < 0 || std::abs(held - moved) > 0.005)
+            f << QString("%1 holds %2, moved to %3").arg(std::get<QString>(p.at(0))).arg(held).arg(moved);
+    }
+    for (const ResultRow& b : c.select("SELECT bill_number, status FROM bills WHERE status NOT IN ('unpaid', 'partial', 'paid')"))
+        f << QString("bill %1 is %2").arg(std::get<QString>(b.at(0)), std::get<QString>(b.at(1)));
+    for (const ResultRow& i : c.select("SELECT i.invoice_number, i.amount_paid, coalesce(sum(p.amount), 0) FROM invoices i "
+                                       "LEFT JOIN payments p ON p.invoice_id = i.id GROUP BY i.id")) {
+        if (std::abs(number(i.at(1)) - number(i.at(2))) > 0.005)
+            f << QString("invoice %1 paid %2, payments %3").arg(std::get<QString>(i.at(0))).arg(number(i.at(1))).arg(number(i.at(2)));
+    }
+    return f;
+}
 
 class DemoShopTest : public testing::KestoTest {
 protected:
@@ -94,8 +151,34 @@ TEST_F(DemoShopTest, AFreshDatabaseLogsInAndPullsTheWholeShop) {
     ASSERT_TRUE(first.isValid() && last.isValid()) << facts.join(',').toStdString();
     EXPECT_GE(first.daysTo(last), 90);
     EXPECT_EQ(facts.value(3), "Al-Noor General Store");
+
+    // Money and stock add up the way a shop's do.
+    const QStringList faults = await(db->run([](Connection& c) { return moneyAndStockFaults(c); }));
+    EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
     await(db->close());
     HttpOverrides::install(nullptr);
+}
+
+// The shop is dated back from the day it is started on: whatever that day, its books add up.
+TEST_F(DemoShopTest, ItsBooksAddUpWhicheverDayItStartsOn) {
+    for (QDate today(2026, 1, 3); today < QDate(2027, 1, 3); today = today.addDays(23)) {
+        SCOPED_TRACE(today.toString(Qt::ISODate).toStdString());
+        testing::SyncServer shop;
+        testing::seedDemoShop(shop, "owner@demo.shop", "demo-pass-1", today);
+        const QJsonObject pull = testing::SyncServer::pullOf(*shop.account("owner@demo.shop"));
+        const std::optional<SyncAnswer> answer =
+            SyncAnswer::scan(QJsonDocument(QJsonObject{{"success", true}, {"data", pull}}).toJson(QJsonDocument::Compact));
+        ASSERT_TRUE(answer.has_value());
+        AppDatabase db;
+        const QStringList faults = await(db.transaction([&answer](Connection& c) {
+            applyPull(c, *answer, QString());
+            return moneyAndStockFaults(c);
+        }));
+        EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+        await(db.close());
+        for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")})
+            QFile::remove(databaseFilePath() + suffix);
+    }
 }
 
 }  // namespace

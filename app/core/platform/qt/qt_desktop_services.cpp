@@ -26,15 +26,6 @@ bool QtShareSheet::shareFile(const QString& path, const QString&) {
     return QFileInfo::exists(path) && QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
-bool QtShareSheet::shareBytes(const QByteArray& bytes, const QString& fileName, const QString& subject) {
-    // Only the base name is used, so a name can never point outside the private folder.
-    const QString path = QDir(QtDirectories().temporary()).filePath(QFileInfo(fileName).fileName());
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size()) return false;
-    file.close();
-    return shareFile(path, subject);
-}
-
 void QtClipboard::setText(const QString& text) { QGuiApplication::clipboard()->setText(text); }
 
 QString QtClipboard::text() const { return QGuiApplication::clipboard()->text(); }

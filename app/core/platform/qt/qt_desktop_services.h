@@ -19,7 +19,6 @@ public:
 class QtShareSheet : public ShareSheet {
 public:
     bool shareFile(const QString& path, const QString& subject = {}) override;
-    bool shareBytes(const QByteArray& bytes, const QString& fileName, const QString& subject = {}) override;
 };
 
 class QtClipboard : public Clipboard {

@@ -262,9 +262,12 @@ QCoro::Task<> InvoiceDocumentsMenu::shareThermalReceipt(ThermalRollSize size) {
     try {
         const Rows rows = co_await read();
         if (!self) co_return;
-        const QFuture<void> done = ThermalReceiptService::shareReceipt(rows.data.bankAccount, rows.company, rows.data.customer,
-                                                                       rows.data.invoice, rows.data.lines, size);
-        co_await done;
+        const QFuture<QString> done = ThermalReceiptService::shareReceipt(rows.data.bankAccount, rows.company,
+                                                                          rows.data.customer, rows.data.invoice, rows.data.lines, size);
+        const QString path = co_await done;
+        // No share sheet shows for itself on a desktop: the message says where the slip is.
+        if (self && self->m_screen)
+            SnackBar::show(self->m_screen, QStringLiteral("PDF saved to: ") + path, SnackBar::Kind::Success);
     } catch (const std::exception& e) {
         if (self && self->m_screen)
             SnackBar::show(self->m_screen, QStringLiteral("Could not share thermal receipt: ") + describe(e),

@@ -94,8 +94,10 @@ void daily(Pass& p, const QDateTime& now, const QString& today) {
 
 void invoices(Pass& p, const QString& today, const QString& horizon) {
     const auto& t = p.m_db.invoices();
-    // An empty due date (what a pulled row without one gets) is no date at all: never overdue.
-    for (const Invoice& inv : p.openInvoices(kNotDue, t.dueDate().isNotValue(QString()) && t.dueDate().isSmallerOrEqualValue(today))) {
+    // Overdue once its due date has passed, as the invoices list and the overdue reminder count
+    // it: on its due date an invoice is due (below), not yet overdue, so it is never in both
+    // lists. An empty due date (what a pulled row without one gets) is no date at all.
+    for (const Invoice& inv : p.openInvoices(kNotDue, t.dueDate().isNotValue(QString()) && t.dueDate().isSmallerThanValue(today))) {
         const QString amount = inv.currency() + QLatin1Char(' ') + plainNumberText(inv.total());
         if (p.insertIfAbsent(QStringLiteral("invoice_overdue_") + inv.id(), QStringLiteral("invoice_overdue"), QStringLiteral("Overdue Invoice"),
                              QStringLiteral("Invoice ") + inv.invoiceNumber() + QStringLiteral(" is overdue. Please collect ") + amount +

@@ -11,13 +11,29 @@ ProfitLossReport monthToDate(Connection& c, const QString& companyId, QDate toda
     return ReportsRepository::getProfitLoss(c, companyId, to.left(8) + QStringLiteral("01"), to);
 }
 
+namespace {
+
+const QStringList kDocumentTables{QStringLiteral("invoices"), QStringLiteral("bills"), QStringLiteral("expenses")};
+
+}  // namespace
+
 Subscription watchDashboardSummary(AppDatabase& db, const QString& companyId, QObject* receiver,
                                    std::function<void(const ProfitLossReport&)> onValue,
                                    std::function<void(std::exception_ptr)> onError) {
     return db.watchQuery<ProfitLossReport>(
-        {QStringLiteral("invoices"), QStringLiteral("bills"), QStringLiteral("expenses")},
-        [companyId](Connection& c) { return monthToDate(c, companyId, Platform::clock().now().date()); }, receiver,
-        std::move(onValue), std::move(onError));
+        kDocumentTables, [companyId](Connection& c) { return monthToDate(c, companyId, Platform::clock().now().date()); },
+        receiver, std::move(onValue), std::move(onError));
+}
+
+Subscription watchChartData(AppDatabase& db, const QString& companyId, ChartPeriod period, QObject* receiver,
+                            std::function<void(const QList<MonthlyChartData>&)> onValue,
+                            std::function<void(std::exception_ptr)> onError) {
+    return db.watchQuery<QList<MonthlyChartData>>(
+        kDocumentTables,
+        [companyId, period](Connection& c) {
+            return ReportsRepository::getChartData(c, companyId, chartBuckets(period, Platform::clock().now().date()));
+        },
+        receiver, std::move(onValue), std::move(onError));
 }
 
 }  // namespace kesto

@@ -17,13 +17,13 @@ QFuture<std::optional<QString>> exportReportPdf(std::function<ReportPdf()> build
     // The worker hands its failure over as it is: QtConcurrent would turn anything that is not
     // a QException into an anonymous one.
     struct Outcome {
-        ReportsPdfService::FiledPdf filed;
+        QString path;
         std::exception_ptr failure;
     };
     QFuture<Outcome> outcome = QtConcurrent::run([build = std::move(build)] {
         Outcome o;
         try {
-            o.filed = ReportsPdfService::writeFile(build());
+            o.path = ReportsPdfService::writeFile(build());
         } catch (...) {
             o.failure = std::current_exception();
         }
@@ -31,7 +31,7 @@ QFuture<std::optional<QString>> exportReportPdf(std::function<ReportPdf()> build
     });
     return outcome.then(QCoreApplication::instance(), [](const Outcome& o) {
         if (o.failure) std::rethrow_exception(o.failure);
-        return ReportsPdfService::share(o.filed);
+        return ReportsPdfService::open(o.path);
     });
 }
 

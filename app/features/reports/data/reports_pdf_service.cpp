@@ -2,6 +2,7 @@
 
 #include "core/pdf/block_flow.h"
 #include "core/platform/platform.h"
+#include "core/services/document_files.h"
 #include "core/utils/app_exception.h"
 #include "core/utils/currency_utils.h"
 
@@ -446,31 +447,15 @@ std::optional<QString> ReportsPdfService::generateSingleProductReport(const Comp
     return saveAndShare(singleProductDocument(company, product, currency, fromDate, toDate));
 }
 
-ReportsPdfService::FiledPdf ReportsPdfService::writeFile(const ReportPdf& pdf) {
-    std::optional<QString> downloads;
-    try {
-        downloads = Platform::directories().downloads();
-    } catch (...) {
-        downloads.reset();  // an unavailable folder, like none at all
-    }
-    const QString folder = downloads ? *downloads : Platform::directories().temporary();
-    const QString path = folder + u'/' + pdf.fileName;
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(pdf.bytes) != pdf.bytes.size() ||
-        !file.flush())
-        throw AppException(QStringLiteral("Could not write ") + path + QStringLiteral(": ") + file.errorString());
-    file.close();
-    return {path, !downloads};
-}
+QString ReportsPdfService::writeFile(const ReportPdf& pdf) { return saveDocument(pdf.fileName, pdf.bytes); }
 
-std::optional<QString> ReportsPdfService::share(const FiledPdf& filed) {
-    if (!filed.toShare) return filed.path;
-    QString subject = QFileInfo(filed.path).fileName();
+std::optional<QString> ReportsPdfService::open(const QString& path) {
+    QString subject = QFileInfo(path).fileName();
     subject.replace(u'_', u' ').remove(QStringLiteral(".pdf"));
-    Platform::shareSheet().shareFile(filed.path, subject);
-    return std::nullopt;
+    openDocument(path, subject);
+    return path;
 }
 
-std::optional<QString> ReportsPdfService::saveAndShare(const ReportPdf& pdf) { return share(writeFile(pdf)); }
+std::optional<QString> ReportsPdfService::saveAndShare(const ReportPdf& pdf) { return open(writeFile(pdf)); }
 
 }  // namespace kesto

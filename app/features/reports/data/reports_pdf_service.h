@@ -2,9 +2,9 @@
 // the closing line at the foot of the last page. Nothing is computed here; records print as
 // they come.
 //
-// Each call writes "<Downloads>/<file name>" and returns that path; without a Downloads folder
-// the file goes to the temporary folder and the share sheet, and the result is none. A logo
-// that cannot be decoded, or a file that cannot be written, throws AppException.
+// Each call writes "<Downloads>/<file name>" (Documents when there is no Downloads folder),
+// opens it with its default application and returns that path. A logo that cannot be decoded,
+// or a file that cannot be written, throws AppException.
 #pragma once
 
 #include "core/database/app_database.h"
@@ -51,16 +51,11 @@ public:
     static ReportPdf singleProductDocument(const Company& company, const ProductSalesReport& product,
                                            const QString& currency, const QString& fromDate, const QString& toDate);
 
-    // Saving in two steps, so the writing can leave the UI thread and the share sheet need not:
-    // writeFile puts the bytes into Downloads, or else into the private temporary folder with
-    // toShare set; share hands such a file to the share sheet (UI thread) and answers none, or
-    // answers the saved path.
-    struct FiledPdf {
-        QString path;
-        bool toShare = false;
-    };
-    static FiledPdf writeFile(const ReportPdf& pdf);
-    static std::optional<QString> share(const FiledPdf& filed);
+    // Saving in two steps, so the writing can leave the UI thread and the opening need not:
+    // writeFile saves the bytes where the user finds them and answers the path; open hands that
+    // file to its default application and answers the path again.
+    static QString writeFile(const ReportPdf& pdf);
+    static std::optional<QString> open(const QString& path);
 
     // "product_report_<name with every char but [A-Za-z0-9_] as _>_<from>.pdf"
     static QString productFileName(const QString& productName, const QString& fromDate);

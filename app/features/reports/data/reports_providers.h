@@ -24,11 +24,16 @@ inline const Cell<std::shared_ptr<ReportsRepository>> reportsRepositoryProvider{
 // Shared by every business and not stored: each start begins with days.
 inline const StateCell<ChartPeriod> chartPeriodProvider{"chartPeriodProvider", [](CellRef) { return ChartPeriod::daily; }};
 
-// The chart series of one company; recomputed when the period changes, not on writes.
-inline const CellFamily<FutureCell<QList<MonthlyChartData>>, QString> chartDataProvider{
-    "chartDataProvider", [](CellRef ref, const QString& companyId) {
+// The chart series of one company: loading again when the period changes, and recomputed in
+// place after every write to the documents it sums, as the summary beside it is.
+inline const CellFamily<StreamCell<QList<MonthlyChartData>>, QString> chartDataProvider{
+    "chartDataProvider", [](CellRef ref, const QString& companyId, StreamSink<QList<MonthlyChartData>> sink) {
         const ChartPeriod period = ref.watch(chartPeriodProvider);
-        return ref.read(reportsRepositoryProvider)->getChartData(companyId, period);
+        std::shared_ptr<AppDatabase> db = ref.watch(databaseProvider);
+        auto subscription = std::make_shared<Subscription>(watchChartData(
+            *db, companyId, period, ref.context(), [sink](const QList<MonthlyChartData>& data) { sink.add(data); },
+            [sink](std::exception_ptr error) { sink.addError(error); }));
+        ref.onDispose([subscription] { subscription->reset(); });
     }};
 
 // The month-to-date profit and loss of the current company: none until the first figures,

@@ -76,7 +76,7 @@ protected:
     virtual void retranslate() = 0;
     // Asks for the statement of the current dates; generation is the number of this request.
     virtual void load(const Company& company, int generation) = 0;
-    // Computes the statement afresh and saves it; the path, or none when it went to the share sheet.
+    // Computes the statement afresh and saves it; the path of the saved file.
     virtual QCoro::Task<std::optional<QString>> exportPdf(Company company) = 0;
 
     // A new request for the current company and dates (none without a company). Quietly keeps

@@ -1,11 +1,13 @@
 #include "features/dashboard/screens/dashboard_screen.h"
 
 #include "core/theme/money_colors.h"
+#include "core/utils/currency_utils.h"
 #include "features/dashboard/widgets/dashboard_bar_chart.h"
 #include "features/reports/data/reports_providers.h"
 #include "screen_test.h"
 #include "shared/widgets/color_button.h"
 
+#include <QChartView>
 #include <QComboBox>
 #include <QTest>
 
@@ -113,6 +115,54 @@ TEST_F(DashboardScreenTest, WithoutABusinessOffersAReload) {
     addCompany();
     QTest::mouseClick(screen->reloadButton(), Qt::LeftButton);
     EXPECT_TRUE(waitUntil([&] { return screen->shown() == DashboardScreen::Shown::Company; }));
+}
+
+// A sale made while the dashboard's chart was already drawn (the user went to record it and came
+// back) shows on the chart at once, beside the summary that counts it: in every look.
+TEST_F(DashboardScreenTest, TodaysSaleShowsOnTheChartBesideTheSummary) {
+    addCompany(companyId, QStringLiteral("PKR"));
+    addFigures(3000, 1000, QStringLiteral("2026-06-14"));
+    const struct {
+        const char* suffix;
+        bool dark;
+        const char* language;
+    } looks[] = {{"light", false, "en"}, {"dark", true, "en"}, {"arabic", false, "ar"}};
+    double sold = 0;
+    for (const auto& look : looks) {
+        SCOPED_TRACE(look.suffix);
+        setLook(look.dark, look.language);
+        auto* screen = openDashboard();
+        ASSERT_NE(screen, nullptr);
+        DashboardBarChart* chart = screen->barChart();
+        ASSERT_TRUE(waitUntil([&] { return chart->shown() == DashboardBarChart::Shown::Chart; }));
+        settle(300);
+        if (sold == 0) {
+            EXPECT_LT(chart->barRect(6, true).height(), 1) << "no sale today yet";
+        }
+
+        router().push(QStringLiteral("/invoices"));
+        ASSERT_TRUE(waitUntil([&] { return router().currentLocation() == QStringLiteral("/invoices"); }));
+        addFigures(4000, 0, QStringLiteral("2026-06-15"));
+        sold += 4000;
+        router().pop();
+        ASSERT_TRUE(waitUntil([&] { return router().currentLocation() == QStringLiteral("/dashboard"); }));
+        ASSERT_TRUE(waitUntil([&] { return screen->salesText() == CurrencyUtils::format("PKR", 3000 + sold); }))
+            << screen->salesText().toStdString();
+        ASSERT_TRUE(waitUntil([&] { return chart->tooltipFor(6, true) == QStringLiteral("Sales\n") + CurrencyUtils::formatCompact("PKR", sold); }))
+            << chart->tooltipFor(6, true).toStdString();
+        settle(300);  // the bars grow in
+        const QRectF today = chart->barRect(6, true);
+        EXPECT_GT(today.height(), 5);
+        const QImage shot = chart->chartView()->grab().toImage();
+        const double dpr = shot.devicePixelRatio();
+        const QColor seen = shot.pixelColor(int(today.center().x() * dpr), int(today.center().y() * dpr));
+        const QColor income = moneyColors::income();
+        EXPECT_LT(std::abs(seen.red() - income.red()) + std::abs(seen.green() - income.green()) +
+                      std::abs(seen.blue() - income.blue()),
+                  30)
+            << "today's bar is drawn in the sales colour, seen " << seen.name().toStdString();
+        EXPECT_FALSE(saveScreenshot(*screen->window(), QStringLiteral("dashboard_todays_sale_") + look.suffix).isEmpty());
+    }
 }
 
 TEST_F(DashboardScreenTest, Screenshots) {

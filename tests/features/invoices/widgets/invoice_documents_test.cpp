@@ -107,12 +107,17 @@ TEST_F(InvoiceDocumentsTest, SheetsOfferTheFormatsAndStartTheirOperation) {
     EXPECT_EQ(bar->kind(), SnackBar::Kind::Success);
     EXPECT_TRUE(testing::pdfText(path).contains("Payment Instructions:"));
     ASSERT_TRUE(waitUntil([&] { return !menu->isSharing(); }));
+    ASSERT_EQ(fakes.shareSheet->shared.size(), 1) << "the saved file is opened";
+    EXPECT_EQ(fakes.shareSheet->shared[0].path, path);
 
     clearSnacks();
     menu->showShareFormatSheet();
     QTest::mouseClick(tile("80mm Thermal Slip"), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return fakes.shareSheet->shared.size() == 1; }));
-    EXPECT_EQ(fakes.shareSheet->shared[0].fileName, "Receipt_INV-2026-0042_80mm.pdf");
+    ASSERT_TRUE(waitUntil([&] { return fakes.shareSheet->shared.size() == 2; }));
+    const QString slip = QDir(fakes.directories->downloadsPath).filePath("Receipt_INV-2026-0042_80mm.pdf");
+    EXPECT_EQ(fakes.shareSheet->shared[1].path, slip);
+    ASSERT_TRUE(waitUntil([&] { return snack() != nullptr; }));
+    EXPECT_EQ(text(snack()), ("PDF saved to: " + slip).toStdString());
 
     menu->showPrintOptionsSheet();
     EXPECT_EQ(tileTitles(), (QStringList{"58mm Thermal Receipt", "80mm Thermal Receipt"}));
@@ -133,8 +138,12 @@ TEST_F(InvoiceDocumentsTest, ASecondShareWhileOneRunsIsIgnored) {
     ASSERT_TRUE(waitUntil([&] { return !menu->isSharing(); }));
     settle();
     ASSERT_EQ(fakes.shareSheet->shared.size(), 1);
-    EXPECT_EQ(fakes.shareSheet->shared[0].fileName, "invoice_INV-2026-0042.pdf");
-    EXPECT_EQ(page->findChild<SnackBar*>(), nullptr) << "no message when the share sheet took it";
+    // Without a Downloads folder the file lands in Documents, and the message says so.
+    const QString path = QDir(fakes.directories->documentsPath).filePath("invoice_INV-2026-0042.pdf");
+    EXPECT_EQ(fakes.shareSheet->shared[0].path, path);
+    ASSERT_NE(snack(), nullptr);
+    EXPECT_EQ(text(snack()), ("PDF saved to: " + path).toStdString());
+    EXPECT_EQ(page->findChildren<SnackBar*>().size(), 1);
     EXPECT_EQ(changes.size(), 2);
 }
 

@@ -132,7 +132,9 @@ TEST_F(NotificationCentreTest, InvoicesByDueDateAndStatus) {
         QString id, status, due;
         bool overdue, soon;
     } cases[] = {
-        {"today", "sent", "2026-06-15", true, true},  {"past", "partial", "2026-06-01", true, false},
+        // Due today is due, not yet overdue: one invoice is never listed as both.
+        {"today", "sent", "2026-06-15", false, true}, {"yesterday", "sent", "2026-06-14", true, false},
+        {"past", "partial", "2026-06-01", true, false},
         {"plus3", "sent", "2026-06-18", false, true}, {"plus4", "sent", "2026-06-19", false, false},
         {"draft", "draft", "2026-06-10", false, false}, {"paid", "paid", "2026-06-10", false, false},
         {"cancel", "cancelled", "2026-06-10", false, false},
@@ -150,7 +152,7 @@ TEST_F(NotificationCentreTest, InvoicesByDueDateAndStatus) {
     QStringList scheduled;
     for (const auto& r : out.dueReminders) scheduled << r.invoiceId;
     scheduled.sort();
-    EXPECT_EQ(scheduled, (QStringList{"draft", "nodate", "past", "plus3", "plus4", "today"}));
+    EXPECT_EQ(scheduled, (QStringList{"draft", "nodate", "past", "plus3", "plus4", "today", "yesterday"}));
 
     EXPECT_EQ(column("invoice_overdue_past", "message"), "Invoice INV-past is overdue. Please collect USD 1500.0.");
     EXPECT_EQ(column("invoice_overdue_past", "related_id"), "past");

@@ -119,24 +119,35 @@ TEST_F(ChartDataTest, BucketsSumSalesAndExpensesWithoutTax) {
                                                {"Feb", 0, 20}, {"Mar", 115, 0}}));
 }
 
-TEST_F(ChartDataTest, ChartFollowsThePeriodButNotWrites) {
+TEST_F(ChartDataTest, ChartFollowsThePeriodAndEveryWrite) {
     fakes.clock->current = QDateTime(QDate(2026, 3, 15), QTime(9, 0));
     seed([](BooksSeed& s) { s.invoice({.date = "2026-03-15", .subtotal = 10}); });
     CellContainer cells({databaseProvider.overrideWithValue(std::shared_ptr<AppDatabase>(&db, [](AppDatabase*) {}))});
     const auto& member = chartDataProvider(shopId);
     auto last = [&] { return cells.read(member); };
-    cells.listen(member, nullptr, [](const auto&) {});
+    QList<bool> loading;
+    cells.listen(member, nullptr, [&](const auto& v) { loading.append(v.isLoading()); });
     ASSERT_TRUE(testing::waitUntil([&] { return last().hasValue(); }));
     ASSERT_EQ(last().value().size(), 7);
     EXPECT_EQ(last().value().last(), (MonthlyChartData{"Sun", 10, 0}));
 
-    seed([](BooksSeed& s) { s.invoice({.date = "2026-03-15", .subtotal = 5}); });
-    testing::settle();
-    EXPECT_EQ(last().value().last().sales, 10);  // no table is watched
+    // Today's sale and expense show beside the summary's, without a spinner in between.
+    loading.clear();
+    seed([](BooksSeed& s) {
+        s.invoice({.date = "2026-03-15", .subtotal = 5});
+        s.expense({.date = "2026-03-14", .amount = 7});
+    });
+    ASSERT_TRUE(testing::waitUntil([&] { return last().hasValue() && last().value().last().sales == 15; }));
+    EXPECT_EQ(last().value().at(5), (MonthlyChartData{"Sat", 0, 7}));
+    EXPECT_FALSE(loading.contains(true));
 
     cells.set(chartPeriodProvider, ChartPeriod::yearly);
     ASSERT_TRUE(testing::waitUntil([&] { return last().hasValue() && last().value().size() == 5; }));
-    EXPECT_EQ(last().value().last(), (MonthlyChartData{"2026", 15, 0}));
+    EXPECT_EQ(last().value().last(), (MonthlyChartData{"2026", 15, 7}));
+    // Another company's write is a signal too, but changes none of this one's figures.
+    seed([](BooksSeed& s) { s.invoice({.date = "2026-03-15", .subtotal = 99, .companyId = otherId}); });
+    testing::settle();
+    EXPECT_EQ(last().value().last(), (MonthlyChartData{"2026", 15, 7}));
 }
 
 // ---- dashboard summary -----------------------------------------------------------------------

@@ -10,7 +10,6 @@
 #include <QFileInfo>
 #include <QThread>
 #include <atomic>
-#include <sys/stat.h>
 
 namespace kesto {
 namespace {
@@ -47,29 +46,24 @@ TEST_F(ReportExportTest, BuildsOffTheUiThreadAndSavesIntoDownloads) {
     QFile file(*path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.readAll().startsWith("%PDF"));
-    EXPECT_TRUE(fakes.shareSheet->shared.isEmpty());
+    ASSERT_EQ(fakes.shareSheet->shared.size(), 1) << "opened once saved";
+    EXPECT_EQ(fakes.shareSheet->shared[0].path, *path);
+    EXPECT_EQ(fakes.shareSheet->shared[0].subject, "trial balance 2026-06-15");
 }
 
-TEST_F(ReportExportTest, WithoutDownloadsTheFileGoesThroughThePrivateFolderToTheShareSheet) {
+TEST_F(ReportExportTest, WithoutDownloadsTheFileLandsInDocumentsNotInAHiddenFolder) {
     // The real folders, with no Downloads folder on disk.
     QDir(root() + "/Downloads").removeRecursively();
     Platform::setDirectories(std::make_shared<QtDirectories>());
     const Company shop = company();
     const std::optional<QString> path =
         await(exportReportPdf([shop] { return ReportsPdfService::trialBalanceDocument(shop, report(), "USD"); }));
-    EXPECT_FALSE(path.has_value());
+    ASSERT_TRUE(path.has_value());
+    EXPECT_EQ(*path, root() + "/Documents/trial_balance_2026-06-15.pdf");
+    EXPECT_TRUE(QFileInfo::exists(*path));
     ASSERT_EQ(fakes.shareSheet->shared.size(), 1);
-    const QString shared = fakes.shareSheet->shared[0].path;
-    EXPECT_EQ(QFileInfo(shared).fileName(), "trial_balance_2026-06-15.pdf");
-    EXPECT_EQ(fakes.shareSheet->shared[0].subject, "trial balance 2026-06-15");
-    // Never the folder every user shares: the program's own, open to this user alone.
-    const QString folder = QFileInfo(shared).absolutePath();
-    EXPECT_NE(QDir::cleanPath(folder), QDir::cleanPath(QDir::tempPath()));
-    EXPECT_TRUE(folder.startsWith(root() + "/cache/")) << folder.toStdString();
-    struct stat info {};
-    ASSERT_EQ(::lstat(QFile::encodeName(folder).constData(), &info), 0);
-    EXPECT_EQ(info.st_mode & 07777, 0700u);
-    EXPECT_TRUE(QFileInfo::exists(shared));
+    EXPECT_EQ(fakes.shareSheet->shared[0].path, *path);
+    EXPECT_FALSE(QFileInfo::exists(QtDirectories().temporary() + "/trial_balance_2026-06-15.pdf"));
 }
 
 TEST_F(ReportExportTest, AFailureOnTheWorkerReachesTheCaller) {

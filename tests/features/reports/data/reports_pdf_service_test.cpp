@@ -265,13 +265,14 @@ TEST_F(ReportsPdfServiceTest, LongListsBreakBetweenRowsWithTheFooterOnceAtTheEnd
     EXPECT_TRUE(squeezed(all).contains(QStringLiteral("Ali 3 USD 2.00 USD 5.00")));  // 2.5 rounds away from zero
 }
 
-TEST_F(ReportsPdfServiceTest, WithoutDownloadsTheFileGoesToTheShareSheet) {
+TEST_F(ReportsPdfServiceTest, WithoutDownloadsTheFileGoesToDocumentsAndIsOpened) {
     const Company shop = company();
     fakes.directories->downloadsAvailable = false;
     const auto path = ReportsPdfService::generateTrialBalance(shop, {"2025-03-31", {}, 0, 0}, "USD");
-    EXPECT_FALSE(path.has_value());
+    ASSERT_TRUE(path.has_value());
+    EXPECT_EQ(*path, fakes.directories->documentsPath + "/trial_balance_2025-03-31.pdf");
     ASSERT_EQ(fakes.shareSheet->shared.size(), 1);
-    EXPECT_EQ(fakes.shareSheet->shared[0].path, fakes.directories->temporaryPath + "/trial_balance_2025-03-31.pdf");
+    EXPECT_EQ(fakes.shareSheet->shared[0].path, *path);
     EXPECT_EQ(fakes.shareSheet->shared[0].subject, "trial balance 2025-03-31");
     EXPECT_TRUE(fakes.shareSheet->shared[0].bytes.startsWith("%PDF"));
 }

@@ -54,10 +54,11 @@ TEST_F(ReportExportScreensTest, ASavedExportSaysWhereAndTheFileHoldsTheReport) {
     EXPECT_TRUE(text.contains("Al-Noor General Store"));
     const TrialBalanceReport report = await(reports()->getTrialBalance(shop, "2026-06-15"));
     EXPECT_TRUE(text.contains(CurrencyUtils::format("PKR", report.totalDebit))) << text.toStdString();
-    EXPECT_TRUE(fakes.shareSheet->shared.isEmpty());
+    ASSERT_EQ(fakes.shareSheet->shared.size(), 1) << "the saved file is opened";
+    EXPECT_EQ(fakes.shareSheet->shared[0].path, path);
 }
 
-TEST_F(ReportExportScreensTest, ThroughTheShareSheetNothingIsSaidAndAFailureIsReportedInRed) {
+TEST_F(ReportExportScreensTest, WithoutDownloadsItSaysTheDocumentsPathAndAFailureIsReportedInRed) {
     const QString shop = seedDemoShop();
     auto* screen = open<TrialBalanceScreen>(QStringLiteral("/reports/trial-balance"));
     ASSERT_NE(screen, nullptr);
@@ -65,11 +66,12 @@ TEST_F(ReportExportScreensTest, ThroughTheShareSheetNothingIsSaidAndAFailureIsRe
 
     fakes.directories->downloadsAvailable = false;
     QCoro::waitFor(screen->exportReport());
+    const QString path = fakes.directories->documentsPath + QStringLiteral("/trial_balance_2026-06-15.pdf");
     ASSERT_EQ(fakes.shareSheet->shared.size(), 1);
-    EXPECT_EQ(fakes.shareSheet->shared[0].path,
-              fakes.directories->temporaryPath + QStringLiteral("/trial_balance_2026-06-15.pdf"));
-    EXPECT_TRUE(snack().isEmpty());
+    EXPECT_EQ(fakes.shareSheet->shared[0].path, path);
+    EXPECT_EQ(snack(), QStringLiteral("PDF saved to: ") + path);
     EXPECT_FALSE(screen->isExporting());
+    clearSnacks();
 
     fakes.directories->downloadsAvailable = true;
     const QString notAnImage = root() + QStringLiteral("/logo.png");
@@ -88,6 +90,23 @@ TEST_F(ReportExportScreensTest, ThroughTheShareSheetNothingIsSaidAndAFailureIsRe
     EXPECT_EQ(bar->kind(), SnackBar::Kind::Error);
     EXPECT_FALSE(screen->isExporting());
     EXPECT_FALSE(screen->exportAction()->isBusy());
+}
+
+// The message that says where the file went, as it looks in each look (no Downloads folder on
+// this machine: the Documents folder).
+TEST_F(ReportExportScreensTest, TheSavedPathIsSaidInEveryLook) {
+    seedDemoShop();
+    fakes.directories->downloadsAvailable = false;
+    const QString path = fakes.directories->documentsPath + QStringLiteral("/trial_balance_2026-06-15.pdf");
+    shootLooks(QStringLiteral("report_export_saved"), [&]() -> QWidget* {
+        clearSnacks();
+        auto* screen = open<TrialBalanceScreen>(QStringLiteral("/reports/trial-balance"));
+        if (!screen || !waitForReport(screen)) return nullptr;
+        QCoro::waitFor(screen->exportReport());
+        EXPECT_EQ(snack(), QStringLiteral("PDF saved to: ") + path);
+        return screen;
+    });
+    EXPECT_TRUE(QFile::exists(path));
 }
 
 TEST_F(ReportExportScreensTest, LeavingTheScreenDuringAnExportShowsNothingAfterwards) {
