@@ -52,7 +52,10 @@ bool claimDataFile(PreferencesStore* preferences) {
         if (e.problem().kind != DataFileProblem::Kind::AlreadyOpen) return true;
     }
     qWarning().noquote() << "[MainApp] Already open on" << path;
-    LanguageNotifier language(preferences);  // switches the texts to the user's language
+    // In the user's language and theme, as the program would have shown itself.
+    LanguageNotifier language(preferences);
+    ThemeModeNotifier theme(preferences);
+    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) NeumorphicTheme::apply(*app);
     QMessageBox box(QMessageBox::Information, MainApp::title, tx("data_file_already_open_title"), QMessageBox::Ok);
     box.setObjectName(QStringLiteral("alreadyOpenMessage"));
     box.setInformativeText(tx("data_file_already_open_text"));
