@@ -4,9 +4,9 @@
 //
 // The reminders are kept whether or not a desktop notification server answers at start: one
 // that is missing is asked for again whenever something is to be shown, so a server that
-// comes later gets the reminders from then on. More than a few notifications
-// at once (a first pass over a long history, a wake-up after a night asleep) come as one
-// summary that opens the notification centre.
+// comes later gets the reminders from then on. More than a few notifications at once (a first
+// pass over a long history, a wake-up after a night asleep) come as one summary that opens
+// the notification centre.
 #pragma once
 
 #include "core/services/reminder_scheduler.h"
@@ -21,6 +21,7 @@ namespace kesto {
 
 class LocalNotifications;
 
+// One desktop notification to raise now.
 struct LocalNotification {
     int id = 0;
     QString title, body, payload;
