@@ -32,6 +32,9 @@ Connection::Connection(const QString& path) {
         throw SqliteError(ext, msg + QStringLiteral(" (opening ") + path + QLatin1Char(')'));
     }
     sqlite3_extended_result_codes(m_db, 1);
+    // Another connection's write (a second reader, a backup being read, another program) makes
+    // this one wait a moment instead of failing with "database is locked".
+    sqlite3_busy_timeout(m_db, busyTimeoutMs);
     // SQLite opens the file lazily; touch it now so that an unusable file fails the opening.
     char* error = nullptr;
     if (sqlite3_exec(m_db, "SELECT 1 FROM sqlite_master LIMIT 1", nullptr, nullptr, &error) != SQLITE_OK) {

@@ -29,6 +29,9 @@ class TableDescriptor;
 
 class Connection {
 public:
+    // How long a statement waits for another connection's lock before it fails as busy.
+    static constexpr int busyTimeoutMs = 5000;
+
     // Opens (creating if needed) the file; throws SqliteError when SQLite cannot.
     explicit Connection(const QString& path);
     ~Connection();

@@ -16,11 +16,7 @@ class AppDatabase;
 class Connection;
 
 // A desktop notification to raise for a row this pass inserted.
-struct LocalNotice {
-    int id = 0;
-    QString title, body, payload;
-    friend bool operator==(const LocalNotice&, const LocalNotice&) = default;
-};
+using LocalNotice = LocalNotification;
 
 struct GenerationOutcome {
     // Every open invoice (drafts included) whose due reminders are to be scheduled again.

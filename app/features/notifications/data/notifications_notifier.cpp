@@ -73,7 +73,8 @@ void NotificationsNotifier::startPass() {
                       }
                       if (!service) return;
                       for (const InvoiceDueReminder& r : outcome.dueReminders) service->scheduleInvoiceDueReminders(r);
-                      for (const LocalNotice& n : outcome.notices) service->showNotification(n.id, n.title, n.body, n.payload);
+                      // Thousands of new rows (a first pass over a long history) make one summary.
+                      service->showNotifications(outcome.notices);
                   });
 }
 
