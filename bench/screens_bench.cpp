@@ -23,6 +23,7 @@
 #include "fake_platform.h"
 #include "features/auth/data/account_service.h"
 #include "core/state/guided_tour.h"
+#include "features/invoices/data/invoice_providers.h"
 #include "features/reports/data/reports_providers.h"
 #include "shared/widgets/loading_spinner.h"
 #include "shared/widgets/search_field.h"
@@ -158,12 +159,14 @@ private:
         idle(40);
         return processCpuMs() - start;
     }
-    double openMedian(const QString& location, const QString& from, int runs = 5) {
+    // `cold` runs before each opening, once the screen is gone (it drops what the screen read).
+    double openMedian(const QString& location, const QString& from, int runs = 5, const std::function<void()>& cold = {}) {
         std::vector<double> cpu;
         for (int i = 0; i < runs; ++i) {
             router().go(from);
             waitFor([&] { return settled(); });
             idle(60);
+            if (cold) cold();
             cpu.push_back(open(location));
         }
         return median(cpu);
@@ -218,6 +221,8 @@ int Bench::run() {
     bench::check(sqlite3_open_v2(qPrintable(m_fakes.directories->documentsPath + "/mardel_db.sqlite"), &plain,
                                  SQLITE_OPEN_READONLY, nullptr),
                  plain);
+    // The program may be writing (the notification pass at start): wait for it, as a reader does.
+    sqlite3_busy_timeout(plain, 30000);
 
     NeumorphicTheme::setDark(false);
     NeumorphicTheme::apply(*qApp);
@@ -240,7 +245,11 @@ int Bench::run() {
     }
     print("invoices_read_ref_ms", median(readCpu));
     print("invoices_rows", double(readRows));
-    print("invoices_open_ms", openMedian(QStringLiteral("/invoices"), QStringLiteral("/dashboard")));
+    // The list's rows live for the run once read: the cold opening reads them again, as the
+    // first opening does; the warm one finds them.
+    print("invoices_open_ms", openMedian(QStringLiteral("/invoices"), QStringLiteral("/dashboard"), 5,
+                                         [&] { m_cells->invalidate(invoicesStreamProvider); }));
+    print("invoices_warm_open_ms", openMedian(QStringLiteral("/invoices"), QStringLiteral("/dashboard")));
 
     // Search keystrokes against the in-memory filter of the same rows, text by text.
     const std::vector<PlainRow> rows = plainRead(plain);
@@ -364,6 +373,7 @@ int table(const char* self) {
         const double read = f.value("invoices_read_ref_ms"), open = f.value("invoices_open_ms");
         const double filter = f.value("search_filter_ref_ms"), key = f.value("search_keystroke_ms");
         row("invoices list open", open, "ms", read, "ms plain read", true);
+        std::printf("  %-30s %10.1f ms     (its rows already read)\n", "  opened again", f.value("invoices_warm_open_ms"));
         std::printf("  %-30s %10.2fx      %s\n", "  open / plain read", open / read,
                     n == 30000 ? (check(open <= 1.5 * read) ? "<= 1.5x: met" : "<= 1.5x: NOT MET") : "");
         if (n == 1000)

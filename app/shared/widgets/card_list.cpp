@@ -211,20 +211,22 @@ void CardList::setRows(const QList<CardRow*>& rows, const QList<Heading>& headin
     QStringList keys;
     keys.reserve(rows.size());
     for (CardRow* r : rows) keys << r->key();
-    replace(keys, [rows](int i) { return rows[i]; }, headings);
+    replace(keys, [rows](int i) { return rows[i]; }, headings, {});
     // Every card was given: all are placed now.
     for (int i = 0; i < rows.size(); ++i) build(i);
+    dropSpares();
     m_body->place();
 }
 
-void CardList::setRows(const QStringList& keys, CardMaker make, const QList<Heading>& headings) {
-    replace(keys, std::move(make), headings);
+void CardList::setRows(const QStringList& keys, CardMaker make, const QList<Heading>& headings, CardStamp stamp) {
+    replace(keys, std::move(make), headings, std::move(stamp));
     for (int i = 0; i < std::min<int>(firstBuilt, int(keys.size())); ++i) build(i);
     m_body->place();
     buildNearView();
+    dropSpares();
 }
 
-void CardList::replace(const QStringList& keys, CardMaker make, const QList<Heading>& headings) {
+void CardList::replace(const QStringList& keys, CardMaker make, const QList<Heading>& headings, CardStamp stamp) {
     // Hiding the old cards must not re-place the column once per card.
     const bool wasBuilding = std::exchange(m_building, true);
     for (const Heading& h : std::as_const(m_body->headings)) {
@@ -241,13 +243,20 @@ void CardList::replace(const QStringList& keys, CardMaker make, const QList<Head
     QString focusedKey;
     for (CardRow* r : std::as_const(m_body->rows))
         if (r && r->hasFocus()) focusedKey = r->key();
+    dropSpares();
     for (CardRow* r : std::as_const(m_body->rows)) {
         if (!r) continue;
+        // A stamped card that is still on show may serve the same record in the new rows.
+        if (stamp && r->stamp() && !r->isHidden() && !m_spares.contains(r->key())) {
+            m_spares.insert(r->key(), r);
+            continue;
+        }
         r->hide();
         r->deleteLater();
     }
     m_keys = keys;
     m_make = std::move(make);
+    m_stamp = std::move(stamp);
     m_body->rows = QList<CardRow*>(keys.size(), nullptr);
     m_body->estimate = 0;
     if (!focusedKey.isEmpty()) {
@@ -257,11 +266,40 @@ void CardList::replace(const QStringList& keys, CardMaker make, const QList<Head
     m_building = wasBuilding;
 }
 
+void CardList::dropSpares() {
+    if (m_spares.isEmpty()) return;
+    const bool wasBuilding = std::exchange(m_building, true);
+    for (CardRow* r : std::as_const(m_spares)) {
+        r->hide();
+        r->deleteLater();
+    }
+    m_spares.clear();
+    m_building = wasBuilding;
+}
+
 CardRow* CardList::build(int index) {
     CardRow*& slot = m_body->rows[index];
     if (slot) return slot;
-    CardRow* r = m_make(index);
-    slot = r;
+    if (m_stamp) {
+        const size_t stamp = m_stamp(index);
+        const auto spare = m_spares.constFind(m_keys[index]);
+        if (spare != m_spares.cend() && (*spare)->stamp() == stamp) {
+            CardRow* kept = *spare;
+            m_spares.erase(spare);
+            kept->resetSwipe();
+            slot = kept;
+            if (m_body->estimate == 0) m_body->estimate = kept->sizeHint().height();
+            return kept;
+        }
+        CardRow* r = m_make(index);
+        r->setStamp(stamp);
+        return adopt(index, r);
+    }
+    return adopt(index, m_make(index));
+}
+
+CardRow* CardList::adopt(int index, CardRow* r) {
+    m_body->rows[index] = r;
     r->setParent(m_body);
     r->show();
     r->installEventFilter(this);
@@ -275,8 +313,8 @@ CardRow* CardList::build(int index) {
 void CardList::buildNearView() {
     if (m_building || m_body->rows.isEmpty()) return;
     m_building = true;
-    // A screen above and below the visible part, so that scrolling shows built cards.
-    const int span = std::max(viewport()->height(), 400);
+    // Half a screen above and below the visible part, so that scrolling shows built cards.
+    const int span = std::max(viewport()->height() / 2, 200);
     const int top = verticalScrollBar()->value() - span;
     const int bottom = verticalScrollBar()->value() + viewport()->height() + span;
     // Built cards can turn out shorter than they stood in at, which brings more into view.

@@ -109,11 +109,31 @@ void TextLabel::restyle() {
     f.setItalic(m_italic);
     if (m_letterSpacing != 0) f.setLetterSpacing(QFont::AbsoluteSpacing, m_letterSpacing);
     if (font() != f) setFont(f);
-    // A style sheet, not the palette: the application style sheet would win over a palette.
-    const QColor ink = color();
-    const QString sheet = QStringLiteral("QLabel { color: %1; background: transparent; }").arg(ink.name(QColor::HexArgb));
-    if (styleSheet() != sheet) setStyleSheet(sheet);
+    applyInk();
     refit();
+}
+
+// The ink goes into the palette, not a style sheet of the label's own (which costs a style of
+// its own and a parse for every label). The application style sheet resets a widget's palette
+// when it polishes it, so the ink is applied again after every polish.
+void TextLabel::applyInk() {
+    const QColor ink = color();
+    QPalette p = palette();
+    bool same = true;
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        same = same && p.color(group, QPalette::WindowText) == ink && p.color(group, QPalette::Text) == ink;
+    if (same) return;
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        p.setColor(group, QPalette::WindowText, ink);
+        p.setColor(group, QPalette::Text, ink);
+    }
+    setPalette(p);
+}
+
+bool TextLabel::event(QEvent* event) {
+    const bool handled = QLabel::event(event);
+    if (event->type() == QEvent::Polish) applyInk();
+    return handled;
 }
 
 void TextLabel::refit() {
