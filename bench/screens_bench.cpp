@@ -14,6 +14,8 @@
 //   build/bench/screens_bench                 all sizes, then the table of goals
 //   build/bench/screens_bench --size 30000    one size, its figures as "name value" lines
 #include "bench_books.h"
+#include "core/database/app_database.h"
+#include "core/platform/platform.h"
 #include "core/localization/app_localization.h"
 #include "core/routing/app_router.h"
 #include "core/routing/app_routes.h"
@@ -30,6 +32,7 @@
 #include "shared/widgets/tab_strip.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -136,7 +139,7 @@ qsizetype plainFilter(const std::vector<PlainRow>& rows, const QString& search) 
 
 class Bench {
 public:
-    explicit Bench(int invoices) : m_invoices(invoices) {}
+    Bench(int invoices, const char* self) : m_invoices(invoices), m_self(self) {}
 
     int run();
 
@@ -157,7 +160,9 @@ private:
         if (!waitFor([&] { return router().currentLocation() == location && settled(); }))
             std::fprintf(stderr, "%s did not settle\n", qPrintable(location));
         idle(40);
-        return processCpuMs() - start;
+        const double cpu = processCpuMs() - start;
+        std::fprintf(stderr, "%s: %.1f ms, resident %.1f MB\n", qPrintable(location), cpu, residentMb());
+        return cpu;
     }
     // `cold` runs before each opening, once the screen is gone (it drops what the screen read).
     double openMedian(const QString& location, const QString& from, int runs = 5, const std::function<void()>& cold = {}) {
@@ -191,6 +196,7 @@ private:
     void print(const char* name, double value) { std::printf("%s %.3f\n", name, value); }
 
     int m_invoices;
+    const char* m_self;
     QTemporaryDir m_home;
     testing::FakePlatform m_fakes;
     std::unique_ptr<CellContainer> m_cells;
@@ -211,11 +217,15 @@ int Bench::run() {
     m_cells = std::make_unique<CellContainer>(
         std::vector<CellOverride>{sharedPreferencesProvider.overrideWithValue(m_fakes.preferences.get())});
 
+    // The books are written by a process of their own, so that what writing them costs in
+    // memory is not counted as the screens'.
+    const std::string seed = "'" + std::string(m_self) + "' --seed " + std::to_string(m_invoices) + " '" +
+                             m_fakes.directories->documentsPath.toStdString() + "'";
+    if (std::system(seed.c_str()) != 0) {
+        std::fprintf(stderr, "writing the books failed\n");
+        return 1;
+    }
     auto db = m_cells->read(databaseProvider);
-    const bench::BookSize size = shopOf(m_invoices);
-    db->run([size](Connection& c) {
-          bench::writeBook(c, {companyId.toUtf8()}, size, today.addDays(-730));
-      }).waitForFinished();
     // A connection of its own for the references' plain reads.
     sqlite3* plain = nullptr;
     bench::check(sqlite3_open_v2(qPrintable(m_fakes.directories->documentsPath + "/mardel_db.sqlite"), &plain,
@@ -234,6 +244,7 @@ int Bench::run() {
     // The start's own work (the dashboard, the notification pass) ends before anything is timed.
     waitFor([&] { return router().currentLocation() == "/dashboard" && settled(); });
     idle(1500);
+    print("start_resident_mb", residentMb());
 
     // List open against the plain read of its columns.
     std::vector<double> readCpu;
@@ -390,12 +401,23 @@ int table(const char* self) {
         for (const char* l : {"customers", "suppliers", "inventory", "purchases", "expenses", "taxes", "notifications", "journal", "banking"})
             std::printf("  %-30s %10.1f ms\n", (QString::fromLatin1(l) + " open").toUtf8().constData(),
                         f.value(QString::fromLatin1(l) + "_open_ms"));
-        std::printf("  %-30s %10.1f MB\n", "resident after every list", f.value("resident_mb"));
+        std::printf("  %-30s %10.1f MB  (%.1f MB once the dashboard showed)\n", "resident after every list",
+                    f.value("resident_mb"), f.value("start_resident_mb"));
     }
     const double small = all[1000].value("resident_mb"), large = all[30000].value("resident_mb");
     std::printf("memory: %.1f MB at 30,000 / %.1f MB at 1,000 = %.2fx  %s\n", large, small, large / small,
                 check(large <= 1.5 * small) ? "<= 1.5x: met" : "<= 1.5x: NOT MET");
     std::printf("%s\n", allMet ? "every goal met" : "some goals NOT MET");
+    return 0;
+}
+
+// Writes the books of `invoices` invoices into a new data file in `folder`.
+int seed(int invoices, const QString& folder) {
+    Platform::setDirectories(std::make_shared<bench::BenchDirectories>(folder));
+    AppDatabase db;
+    const bench::BookSize size = shopOf(invoices);
+    db.run([size](Connection& c) { bench::writeBook(c, {companyId.toUtf8()}, size, today.addDays(-730)); }).waitForFinished();
+    db.close().waitForFinished();
     return 0;
 }
 
@@ -405,8 +427,12 @@ int main(int argc, char** argv) {
     int size = 0;
     for (int i = 1; i + 1 < argc; ++i)
         if (std::string(argv[i]) == "--size") size = std::atoi(argv[i + 1]);
+    if (argc == 4 && std::string(argv[1]) == "--seed") {
+        QCoreApplication app(argc, argv);
+        return seed(std::atoi(argv[2]), QString::fromLocal8Bit(argv[3]));
+    }
     if (size <= 0) return table(argv[0]);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    return Bench(size).run();
+    return Bench(size, argv[0]).run();
 }
