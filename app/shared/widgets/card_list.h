@@ -96,6 +96,11 @@ public:
     using CardMaker = std::function<CardRow*(int index)>;
     using CardStamp = std::function<size_t(int index)>;
     void setRows(const QStringList& keys, CardMaker make, const QList<Heading>& headings = {}, CardStamp stamp = {});
+    // The same with headings that are built as they come near the view too: one before the
+    // card of each index in `headingsAt` (in order), `makeHeading(n)` making the n-th.
+    using HeadingMaker = std::function<QWidget*(int heading)>;
+    void setRows(const QStringList& keys, CardMaker make, const QList<int>& headingsAt, HeadingMaker makeHeading,
+                 CardStamp stamp = {});
     // The same for a list of records: `keyOf(record)` gives each key, `make(record)` its card.
     template <typename T, typename KeyOf, typename Make>
     void setRecords(const QList<T>& records, KeyOf keyOf, Make make, const QList<Heading>& headings = {}) {
@@ -149,6 +154,7 @@ private:
     // Deletes the cards of the last rows that no record of the new ones took over.
     void dropSpares();
     CardRow* build(int index);
+    void buildHeading(int heading);
     // Takes a new card into the column as record `index`'s.
     CardRow* adopt(int index, CardRow* row);
     // The card of record `index`, built and the column placed again if it was not yet.
@@ -162,6 +168,7 @@ private:
     QStringList m_keys;
     CardMaker m_make;
     CardStamp m_stamp;
+    HeadingMaker m_makeHeading;
     // Cards of the rows before the last replace, by key, until the new rows take them over.
     QHash<QString, CardRow*> m_spares;
     bool m_building = false;
