@@ -2,10 +2,9 @@
 
 #include "shared/widgets/text_label.h"
 
-#include "core/theme/neumorphic_theme.h"
+#include "shared/widgets/badges.h"
 
 #include <QHBoxLayout>
-#include <QPainter>
 #include <QVBoxLayout>
 
 namespace kesto {
@@ -73,45 +72,8 @@ void CardContent::setFigureWidth(int width) {
 
 void CardContent::setFigureSpacing(int spacing) { m_figures->setSpacing(spacing); }
 
-StatusChip::StatusChip(const QString& text, const QColor& color, QWidget* parent)
-    : QWidget(parent), m_text(text), m_color(color) {
-    // Grows in height with its column, as a label does.
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
-    setAccessibleName(text);
-}
-
-QFont StatusChip::chipFont() {
-    QFont f = NeumorphicTheme::font();
-    f.setPixelSize(11);
-    f.setWeight(QFont::Bold);
-    return f;
-}
-
-QSize StatusChip::sizeHint() const {
-    const QFontMetrics fm(chipFont());
-    // A framed label's room: the text, half an "x" each side, the padding and the border.
-    const int text = fm.boundingRect(QRect(0, 0, 2000, 2000), Qt::AlignLeft | Qt::AlignVCenter, m_text).width();
-    return {text + 2 * (fm.horizontalAdvance(QLatin1Char('x')) / 2) + 2 * (padX + 1), fm.height() + 2 * (padY + 1)};
-}
-
-void StatusChip::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(NeumorphicTheme::withAlpha(m_color, 0.3), 1));
-    p.setBrush(NeumorphicTheme::withAlpha(m_color, 0.1));
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 7.5, 7.5);
-    // Where a framed label puts its text: at the leading side, half an "x" in.
-    const QFont font = chipFont();
-    const int indent = QFontMetrics(font).horizontalAdvance(QLatin1Char('x')) / 2;
-    const bool rtl = layoutDirection() == Qt::RightToLeft;
-    const QRect text = rect().adjusted(padX + 1 + (rtl ? 0 : indent), padY + 1, -(padX + 1 + (rtl ? indent : 0)), -(padY + 1));
-    p.setFont(font);
-    p.setPen(m_color);
-    p.drawText(text, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft), m_text);
-}
-
 QWidget* statusChip(const QString& text, const QColor& color, const QString& objectName) {
-    auto* chip = new StatusChip(text, color);
+    auto* chip = new Badge(text, color, Badge::Style::Chip);
     chip->setObjectName(objectName);
     return chip;
 }

@@ -46,26 +46,8 @@ private:
     int m_figureWidth = 0;
 };
 
-// A status word on a 10 % tint of its colour with a thin border ("Paid", "Draft"), painted.
-class StatusChip : public QWidget {
-    Q_OBJECT
-public:
-    StatusChip(const QString& text, const QColor& color, QWidget* parent = nullptr);
-    QString text() const { return m_text; }
-    QColor color() const { return m_color; }
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    static constexpr int padX = 8, padY = 2;
-    static QFont chipFont();
-    QString m_text;
-    QColor m_color;
-};
-
+// A status word on a 10 % tint of its colour with a thin border ("Paid", "Draft"): a Badge in
+// the chip style.
 QWidget* statusChip(const QString& text, const QColor& color, const QString& objectName = QStringLiteral("statusBadge"));
 
 }  // namespace kesto

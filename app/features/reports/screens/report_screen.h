@@ -125,7 +125,7 @@ protected:
     // costs. `shown(n)` hears how many rows the page holds.
     static void addInBatches(QWidget* page, QVBoxLayout* rows, int count, std::function<QWidget*(int)> make, int first = 0,
                              std::function<void(int)> shown = {});
-    static constexpr int rowBatch = 40;
+    static constexpr int rowBatch = 20;
 
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
