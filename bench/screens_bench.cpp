@@ -355,10 +355,11 @@ QMap<QString, double> runSize(const char* self, int invoices) {
     return figures;
 }
 
-void row(const char* what, double measured, const char* unit, double reference, const char* goal, bool met) {
+// One figure beside its reference; `verdict` is empty where the goal is a ratio printed below.
+void row(const char* what, double measured, const char* unit, double reference, const char* goal, const char* verdict) {
     std::printf("  %-30s %10.1f %-3s  %-34s  %s\n", what, measured, unit,
                 QStringLiteral("%1 %2").arg(reference, 0, 'f', 1).arg(QString::fromLatin1(goal)).toUtf8().constData(),
-                met ? "met" : "NOT MET");
+                verdict);
 }
 
 int table(const char* self) {
@@ -383,20 +384,20 @@ int table(const char* self) {
         std::printf("%d invoices (%d in the listed company)\n", n, int(f.value("invoices_rows")));
         const double read = f.value("invoices_read_ref_ms"), open = f.value("invoices_open_ms");
         const double filter = f.value("search_filter_ref_ms"), key = f.value("search_keystroke_ms");
-        row("invoices list open", open, "ms", read, "ms plain read", true);
+        row("invoices list open", open, "ms", read, "ms plain read", "");
         std::printf("  %-30s %10.1f ms     (its rows already read)\n", "  opened again", f.value("invoices_warm_open_ms"));
         std::printf("  %-30s %10.2fx      %s\n", "  open / plain read", open / read,
                     n == 30000 ? (check(open <= 1.5 * read) ? "<= 1.5x: met" : "<= 1.5x: NOT MET") : "");
         if (n == 1000)
             std::printf("  %-30s %10.1f ms     %s\n", "  open CPU at 1,000", open,
                         check(open < 100) ? "< 100 ms: met" : "< 100 ms: NOT MET");
-        row("search keystroke", key, "ms", filter, "ms in-memory filter", true);
+        row("search keystroke", key, "ms", filter, "ms in-memory filter", "");
         std::printf("  %-30s %10.2fx      %s\n", "  keystroke / filter", key / filter,
                     check(key <= 3 * filter) ? "<= 3x: met" : "<= 3x: NOT MET");
         for (const char* r : {"trial_balance", "profit_loss", "balance_sheet", "cash_flow", "inventory_report"}) {
             const double call = f.value(QString::fromLatin1(r) + "_call_ref_ms"), screen = f.value(QString::fromLatin1(r) + "_screen_ms");
             row((QString::fromLatin1(r) + " screen").toUtf8().constData(), screen, "ms", call, "ms repository call + 30 ms",
-                check(screen <= call + 30));
+                check(screen <= call + 30) ? "met" : "NOT MET");
         }
         for (const char* l : {"customers", "suppliers", "inventory", "purchases", "expenses", "taxes", "notifications", "journal", "banking"})
             std::printf("  %-30s %10.1f ms\n", (QString::fromLatin1(l) + " open").toUtf8().constData(),
