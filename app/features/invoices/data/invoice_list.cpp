@@ -2,6 +2,8 @@
 
 #include "core/database/query_row.h"
 
+#include <QHash>
+
 namespace kesto {
 
 namespace invoiceList {
@@ -44,9 +46,20 @@ QList<QList<int>> filterTabs(const QList<InvoiceListRow>& rows, const QString& s
     const QStringList tabs = filters();
     const QString needle = search.toLower();
     QList<QList<int>> out(tabs.size());
+    // A customer's rows share their id and name texts (the read keeps each once): those are
+    // searched once per customer, not once per invoice.
+    QHash<QPair<const QChar*, const QChar*>, bool> customerMatches;
     for (int i = 0; i < rows.size(); ++i) {
         const InvoiceListRow& row = rows[i];
-        if (!matches(row, needle)) continue;
+        if (!needle.isEmpty() && !row.invoiceNumber.contains(needle, Qt::CaseInsensitive)) {
+            const QPair<const QChar*, const QChar*> customer(row.customerId.constData(), row.customerName.constData());
+            auto hit = customerMatches.constFind(customer);
+            if (hit == customerMatches.cend())
+                hit = customerMatches.insert(customer,
+                                             row.customerName.contains(needle, Qt::CaseInsensitive) ||
+                                                 row.customerId.contains(needle, Qt::CaseInsensitive));
+            if (!*hit) continue;
+        }
         for (qsizetype t = 0; t < tabs.size(); ++t)
             if (inTab(row, tabs[t], today)) out[t].append(i);
     }
