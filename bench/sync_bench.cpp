@@ -255,9 +255,9 @@ void BM_PullApply(benchmark::State& state) {
         std::optional<SyncAnswer> scanned = SyncAnswer::scan(answer);
         auto parsed = std::make_shared<const SyncAnswer>(std::move(*scanned));
         const PullOutcome out =
-            await(db->run([parsed](Connection& c) {
+            await(db->run([parsed, tables = db.get()](Connection& c) {
                 JobCpu cpu;
-                return c.transaction([&](Connection& t) { return applyPull(t, *parsed, "biz"); });
+                return c.transaction([&](Connection& t) { return applyPull(t, *tables, *parsed, "biz"); });
             }));
         benchmark::DoNotOptimize(out.pulledCount);
         state.PauseTiming();

@@ -2,6 +2,7 @@
 
 #include "core/config.h"
 #include "core/database/app_database.h"
+#include "core/database/read_connection.h"
 #include "core/network/json_writer.h"
 #include "core/network/kesto_http_overrides.h"
 #include "core/platform/platform.h"
@@ -16,6 +17,9 @@
 #include "features/auth/data/account_service.h"
 
 #include <QDebug>
+#include <QDir>
+#include <QCoreApplication>
+#include <QTemporaryFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
@@ -28,8 +32,9 @@ struct CloudSyncService::State {
     std::shared_ptr<AppDatabase> database;
     SecureStore* store;
     NotificationService* notifications;
-    QFuture<SyncResult> running;  // the sync in progress, if any
-    bool stopped = false;         // set by stop(): no further sync starts
+    QFuture<SyncResult> running;   // the sync in progress, if any
+    bool stopped = false;          // set by stop(): no further sync or request starts
+    QList<HttpClient*> requests;  // the clients of the requests in flight, for stop()
 };
 
 namespace {
@@ -77,11 +82,47 @@ QCoro::Task<QString> deviceId(SecureStore* store) {
     co_return id;
 }
 
-QCoro::Task<HttpResponse> post(QString url, HttpHeaders headers, QByteArray body) {
+// One request on a client of its own, which stop() aborts while it runs. The client lives
+// until its request has ended.
+QFuture<HttpResponse> request(const StatePtr& st, const std::function<QFuture<HttpResponse>(HttpClient&)>& send) {
+    if (st->stopped)
+        return QtFuture::makeExceptionalFuture<HttpResponse>(
+            std::make_exception_ptr(NetworkError(QString::fromLatin1(stoppedRequestText))));
+    std::shared_ptr<HttpClient> client = HttpOverrides::current().createHttpClient();
+    st->requests.append(client.get());
+    return send(*client).then(QCoreApplication::instance(), [st, client](QFuture<HttpResponse> done) {
+        st->requests.removeOne(client.get());
+        return done.result();
+    });
+}
+
+HttpHeaders jsonHeaders(HttpHeaders headers) {
     headers.prepend({QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json")});
-    std::unique_ptr<HttpClient> client = HttpOverrides::current().createHttpClient();
-    QFuture<HttpResponse> reply = client->post(QUrl(url), headers, body);
-    co_return co_await reply;
+    return headers;
+}
+
+QFuture<HttpResponse> post(const StatePtr& st, const QString& url, const HttpHeaders& headers, const QByteArray& body) {
+    return request(st, [url, headers = jsonHeaders(headers), body](HttpClient& c) { return c.post(QUrl(url), headers, body); });
+}
+
+// The body is read from the file as it is sent, from its start.
+QFuture<HttpResponse> postFile(const StatePtr& st, const QString& url, const HttpHeaders& headers,
+                               const std::shared_ptr<QTemporaryFile>& body) {
+    if (!body->seek(0))
+        return QtFuture::makeExceptionalFuture<HttpResponse>(std::make_exception_ptr(AppException(body->errorString())));
+    return request(st, [url, headers = jsonHeaders(headers), body](HttpClient& c) {
+        return c.post(QUrl(url), headers, std::shared_ptr<QIODevice>(body));
+    });
+}
+
+// Where a push body is written before it is sent: readable by this user only, removed when
+// the sync lets go of it.
+std::shared_ptr<QTemporaryFile> pushFile() {
+    QString folder = Platform::directories().temporary();
+    if (folder.isEmpty()) folder = QDir::tempPath();
+    auto file = std::make_shared<QTemporaryFile>(QDir(folder).filePath(QStringLiteral("kesto_sync_XXXXXX.json")));
+    if (!file->open()) throw AppException(QStringLiteral("The sync could not write its request: ") + file->errorString());
+    return file;
 }
 
 // The answer as a JSON document; nullopt when it is not JSON at all.
@@ -253,7 +294,8 @@ QCoro::Task<SyncResult> loginTask(StatePtr st, QString email, QString password, 
                                              {"password", password},
                                              {"deviceId", device},
                                              {"deviceName", CloudSyncService::deviceName}});
-        const HttpResponse response = co_await post(base + QStringLiteral("/auth/login"), {}, body);
+        QFuture<HttpResponse> posting = post(st, base + QStringLiteral("/auth/login"), {}, body);
+        const HttpResponse response = co_await posting;
         const QJsonObject answer = answerObject(response.body);
         const QString failed = QStringLiteral("Login failed (%1)").arg(response.status);
         if (succeeded(response, answer)) {
@@ -280,7 +322,8 @@ QCoro::Task<SyncResult> registerTask(StatePtr st, RegisterRequest r, std::option
                                              {"baseCurrency", r.baseCurrency},
                                              {"email", r.email},
                                              {"password", r.password}});
-        const HttpResponse response = co_await post(base + QStringLiteral("/auth/register"), {}, body);
+        QFuture<HttpResponse> posting = post(st, base + QStringLiteral("/auth/register"), {}, body);
+        const HttpResponse response = co_await posting;
         log(QStringLiteral("Register response: %1").arg(response.status));
         // Whatever the body says (a proxy page, say), 409 means the address is taken.
         if (response.status == 409) co_return SyncResult::failure(kAlreadyRegistered);
@@ -313,12 +356,13 @@ HttpHeaders syncHeaders(const QString& token, const QString& device) {
             {QByteArrayLiteral("X-Device-Id"), device.toUtf8()}};
 }
 
-QCoro::Task<SyncResult> applyAnswer(StatePtr st, std::shared_ptr<const SyncAnswer> answer, PushBody push) {
+QCoro::Task<SyncResult> applyAnswer(StatePtr st, std::shared_ptr<const SyncAnswer> answer, PushSummary push) {
     PullOutcome outcome;
     if (answer->hasPull()) {
         const QString business = push.localBusinessId;
+        std::shared_ptr<AppDatabase> db = st->database;
         QFuture<PullOutcome> applying =
-            st->database->transaction([answer, business](Connection& c) { return applyPull(c, *answer, business); });
+            db->transaction([db, answer, business](Connection& c) { return applyPull(c, *db, *answer, business); });
         outcome = co_await applying;
     }
     // Committed: now the keys, the saved accounts and the notifications may follow.
@@ -367,11 +411,26 @@ QCoro::Task<SyncResult> syncTask(StatePtr st, bool forceFullSync) {
         input.lastSyncAt = lastSync;
         input.cloudCompanyId = co_await st->store->read(CloudSyncService::companyIdKey);
         input.activeCompanyId = co_await st->store->read(AccountService::activeAccountIdKey);
-        QFuture<PushBody> building = st->database->run([input](Connection& c) { return buildPushBody(c, input); });
-        const PushBody push = co_await building;
-
         const QString url = base + QStringLiteral("/sync");
-        HttpResponse response = co_await post(url, syncHeaders(*token, device), push.json);
+
+        // Whether the server answers at all comes first, with a request every HTTP server answers
+        // (whatever the status) and that changes nothing on it: the books are read only then.
+        QFuture<HttpResponse> probing = request(st, [url](HttpClient& c) { return c.head(QUrl(url), HttpHeaders{}); });
+        const HttpResponse probe = co_await probing;
+        if (probe.status >= 502 && probe.status <= 504) co_return SyncResult::failure(kRestarting);
+
+        // Read beside the screens' work, written to a file and sent from it: the body is never
+        // whole in memory, and the database thread stays free.
+        const std::shared_ptr<QTemporaryFile> body = pushFile();
+        QFuture<PushSummary> building = ReadConnection::of(*st->database).read([input, body](Connection& c) {
+            const PushSummary summary = writePushBody(c, input, *body);
+            if (!body->flush()) throw AppException(body->errorString());
+            return summary;
+        });
+        const PushSummary push = co_await building;
+
+        QFuture<HttpResponse> sending = postFile(st, url, syncHeaders(*token, device), body);
+        HttpResponse response = co_await sending;
         log(QStringLiteral("Sync response status: %1").arg(response.status));
         if (response.status == 401) {
             log(QStringLiteral("401 Unauthorized received. Silently re-authenticating in background..."));
@@ -381,7 +440,8 @@ QCoro::Task<SyncResult> syncTask(StatePtr st, bool forceFullSync) {
                 const SyncResult login = co_await loginTask(st, *email, *password, std::nullopt);
                 if (login.success) {
                     const std::optional<QString> fresh = co_await st->store->read(CloudSyncService::accessTokenKey);
-                    response = co_await post(url, syncHeaders(fresh.value_or(QString()), device), push.json);
+                    QFuture<HttpResponse> resending = postFile(st, url, syncHeaders(fresh.value_or(QString()), device), body);
+                    response = co_await resending;
                     log(QStringLiteral("Retried sync status: %1").arg(response.status));
                 }
             }
@@ -427,6 +487,9 @@ QCoro::Task<SyncResult> syncAfter(StatePtr st, QFuture<SyncResult> previous, boo
 
 QCoro::Task<> stopTask(StatePtr st) {
     st->stopped = true;
+    // Nothing waits for the network: requests in flight end now, and their sync fails.
+    const QList<HttpClient*> inFlight = st->requests;
+    for (HttpClient* client : inFlight) client->abort();
     QFuture<SyncResult> running = st->running;
     if (running.isValid() && !running.isFinished()) {
         try {
@@ -468,7 +531,7 @@ QString orDefault(const std::optional<QString>& v, const QString& fallback, bool
 
 CloudSyncService::CloudSyncService(std::shared_ptr<AppDatabase> database, SecureStore& store,
                                    NotificationService* notifications)
-    : m_state(std::make_shared<State>(State{std::move(database), &store, notifications, {}, false})) {}
+    : m_state(std::make_shared<State>(State{std::move(database), &store, notifications, {}, false, {}})) {}
 
 CloudSyncService::~CloudSyncService() = default;
 
