@@ -64,8 +64,11 @@ void ReadConnection::learn(const Probe& probe) {
     }
     const Database::Location where{probe.path, {}, true};
     auto shared = m_shared;
-    m_reader = std::make_unique<Database>([where] { return where; },
-                                          [shared](Connection& c) { shared->handle.store(c.handle()); });
+    m_reader = std::make_unique<Database>([where] { return where; }, [shared](Connection& c) {
+        // A reader meets a lock only while the log is being reset or recovered: a moment.
+        sqlite3_busy_timeout(c.handle(), 5000);
+        shared->handle.store(c.handle());
+    });
     m_mode = Mode::Beside;
 }
 

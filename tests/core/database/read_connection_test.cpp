@@ -21,6 +21,18 @@ protected:
                                           [](Connection& c) { c.execute("CREATE TABLE IF NOT EXISTS items (id TEXT PRIMARY KEY, n INTEGER)"); });
     }
     static qint64 count(Connection& c) { return std::get<qint64>(c.select("SELECT count(*) FROM items").first().at(0)); }
+    // The rows of items in the file at `file`, read by a connection of its own.
+    static int itemsInFile(const QString& file) {
+        sqlite3* raw = nullptr;
+        int n = -1;
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_open_v2(file.toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+            sqlite3_prepare_v2(raw, "SELECT count(*) FROM items", -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
+            n = sqlite3_column_int(stmt, 0);
+        sqlite3_finalize(stmt);
+        sqlite3_close(raw);
+        return n;
+    }
 };
 
 TEST_F(ReadConnectionTest, AReadRunsBesideABusyMainWorkerAndSeesOneCommittedImage) {
@@ -83,14 +95,7 @@ TEST_F(ReadConnectionTest, ClosingTheMainDatabaseEndsTheReaderFirstAndLeavesTheF
 
     // The main connection closed last: everything is in the file itself, no log beside it.
     EXPECT_FALSE(QFile::exists(path() + "-wal"));
-    sqlite3* raw = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(path().toUtf8().constData(), &raw, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
-    sqlite3_stmt* stmt = nullptr;
-    sqlite3_prepare_v2(raw, "SELECT count(*) FROM items", -1, &stmt, nullptr);
-    ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
-    EXPECT_EQ(sqlite3_column_int(stmt, 0), 500);
-    sqlite3_finalize(stmt);
-    sqlite3_close(raw);
+    EXPECT_EQ(itemsInFile(path()), 500);
 }
 
 TEST_F(ReadConnectionTest, SettlingTheLogPutsEveryCommitIntoTheFile) {
@@ -103,14 +108,7 @@ TEST_F(ReadConnectionTest, SettlingTheLogPutsEveryCommitIntoTheFile) {
     // A copy of the file alone, as a backup takes it, holds the row.
     const QString copy = root() + "/copy.sqlite";
     ASSERT_TRUE(QFile::copy(path(), copy));
-    sqlite3* raw = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(copy.toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
-    sqlite3_stmt* stmt = nullptr;
-    sqlite3_prepare_v2(raw, "SELECT count(*) FROM items", -1, &stmt, nullptr);
-    ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
-    EXPECT_EQ(sqlite3_column_int(stmt, 0), 1);
-    sqlite3_finalize(stmt);
-    sqlite3_close(raw);
+    EXPECT_EQ(itemsInFile(copy), 1);
     await(db->close());
 }
 

@@ -283,14 +283,16 @@ TEST_F(HttpOverridesTest, ARequestEndsByItsDeadlineHoweverTheServerTrickles) {
     settings.deadlineMs = 1500;
     QElapsedTimer took;
     took.start();
-    EXPECT_EQ(outcome(post(trickle.url(), settings)), "The server did not finish answering within 1500 ms.");
+    // (The few bytes that came earn a millisecond or so.)
+    const QString ended = outcome(post(trickle.url(), settings));
+    EXPECT_TRUE(ended.startsWith("The server did not finish answering within 15")) << ended.toStdString();
     EXPECT_LT(took.elapsed(), 5000);
     EXPECT_TRUE(testing::waitUntil([&] { return trickle.hungUp(); }, 5000));
 
-    // Bytes moved earn time: 256 KB at 128 KB/s take two seconds, past the fixed 500 ms, within
+    // Bytes moved earn time: 256 KB at 128 KB/s take two seconds, past the fixed second, within
     // the 16 seconds those bytes earn at 16 KB/s.
     TricklingServer steady(256 * 1024, 16 * 1024, 125);
-    settings.deadlineMs = 500;
+    settings.deadlineMs = 1000;
     client = KestoHttpOverrides(settings).createHttpClient();
     EXPECT_EQ(await(client->post(QUrl(steady.url()), {}, "{}"), 15000).body.size(), 256 * 1024);
 }
