@@ -48,11 +48,8 @@ ReadConnection::Probe ReadConnection::prepare(Connection& c) {
     return probe;
 }
 
-QFuture<void> ReadConnection::probe() {
-    if (!m_probing.isValid()) {
-        QFuture<Probe> probing = m_main->run(&ReadConnection::prepare);
-        m_probing = probing.then(this, [this](const Probe& p) { learn(p); });
-    }
+QFuture<ReadConnection::Probe> ReadConnection::probe() {
+    if (!m_probing.isValid()) m_probing = m_main->run(&ReadConnection::prepare);
     return m_probing;
 }
 

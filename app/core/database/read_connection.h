@@ -52,7 +52,8 @@ private:
     explicit ReadConnection(Database& main);
     // On the main worker: opens the file (through the main queue), switches it to WAL.
     static Probe prepare(Connection& c);
-    QFuture<void> probe();
+    // The one probe, shared by the reads that wait for it.
+    QFuture<Probe> probe();
     void learn(const Probe& probe);
     void shutDown();
     template <typename R, typename F>
@@ -61,7 +62,7 @@ private:
     QPointer<Database> m_main;
     std::unique_ptr<Database> m_reader;
     Mode m_mode = Mode::Unknown;
-    QFuture<void> m_probing;
+    QFuture<Probe> m_probing;
     // Shared with the reader's jobs.
     struct Shared {
         std::atomic<bool> stopping = false;
@@ -77,12 +78,22 @@ private:
 void settleWriteAheadLog(Connection& c);
 
 
+// No continuation is attached to the probe: one left unrun when the application ends would
+// cancel its promise while Qt tears the event queue down, and that hangs the exit.
 template <typename R, typename F>
 QCoro::Task<R> ReadConnection::afterProbe(QPointer<ReadConnection> self, F job) {
     if (!self) throw DatabaseClosedError();
-    QFuture<void> probing = self->probe();
-    co_await probing;
+    QFuture<Probe> probing = self->probe();
+    Probe probe;
+    try {
+        probe = co_await probing;
+    } catch (...) {
+        // Not remembered: the next read asks again (an opening SQLite refused is retried).
+        if (self && self->m_mode == Mode::Unknown) self->m_probing = QFuture<Probe>();
+        throw;
+    }
     if (!self) throw DatabaseClosedError();
+    self->learn(probe);
     QFuture<R> result = self->read(std::move(job));
     co_return co_await result;
 }

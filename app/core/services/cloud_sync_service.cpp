@@ -18,7 +18,6 @@
 
 #include <QDebug>
 #include <QDir>
-#include <QCoreApplication>
 #include <QTemporaryFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -82,37 +81,50 @@ QCoro::Task<QString> deviceId(SecureStore* store) {
     co_return id;
 }
 
-// One request on a client of its own, which stop() aborts while it runs. The client lives
-// until its request has ended.
-QFuture<HttpResponse> request(const StatePtr& st, const std::function<QFuture<HttpResponse>(HttpClient&)>& send) {
-    if (st->stopped)
-        return QtFuture::makeExceptionalFuture<HttpResponse>(
-            std::make_exception_ptr(NetworkError(QString::fromLatin1(stoppedRequestText))));
-    std::shared_ptr<HttpClient> client = HttpOverrides::current().createHttpClient();
-    st->requests.append(client.get());
-    return send(*client).then(QCoreApplication::instance(), [st, client](QFuture<HttpResponse> done) {
-        st->requests.removeOne(client.get());
-        return done.result();
-    });
-}
+// One request on a client of its own, which stop() aborts while it runs. Keep it in a named
+// variable of the awaiting step: the client lives until the step has gone on past the answer.
+class Request {
+public:
+    Request(StatePtr st, const std::function<QFuture<HttpResponse>(HttpClient&)>& send) : m_st(std::move(st)) {
+        if (m_st->stopped) {
+            reply = QtFuture::makeExceptionalFuture<HttpResponse>(
+                std::make_exception_ptr(NetworkError(QString::fromLatin1(stoppedRequestText))));
+            return;
+        }
+        m_client = HttpOverrides::current().createHttpClient();
+        m_st->requests.append(m_client.get());
+        reply = send(*m_client);
+    }
+    ~Request() {
+        if (m_client) m_st->requests.removeOne(m_client.get());
+    }
+    Request(const Request&) = delete;
+    Request& operator=(const Request&) = delete;
+
+    QFuture<HttpResponse> reply;
+
+private:
+    StatePtr m_st;
+    std::unique_ptr<HttpClient> m_client;
+};
 
 HttpHeaders jsonHeaders(HttpHeaders headers) {
     headers.prepend({QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json")});
     return headers;
 }
 
-QFuture<HttpResponse> post(const StatePtr& st, const QString& url, const HttpHeaders& headers, const QByteArray& body) {
-    return request(st, [url, headers = jsonHeaders(headers), body](HttpClient& c) { return c.post(QUrl(url), headers, body); });
+std::function<QFuture<HttpResponse>(HttpClient&)> posting(const QString& url, const HttpHeaders& headers, const QByteArray& body) {
+    return [url, headers = jsonHeaders(headers), body](HttpClient& c) { return c.post(QUrl(url), headers, body); };
 }
 
 // The body is read from the file as it is sent, from its start.
-QFuture<HttpResponse> postFile(const StatePtr& st, const QString& url, const HttpHeaders& headers,
-                               const std::shared_ptr<QTemporaryFile>& body) {
-    if (!body->seek(0))
-        return QtFuture::makeExceptionalFuture<HttpResponse>(std::make_exception_ptr(AppException(body->errorString())));
-    return request(st, [url, headers = jsonHeaders(headers), body](HttpClient& c) {
+std::function<QFuture<HttpResponse>(HttpClient&)> postingFile(const QString& url, const HttpHeaders& headers,
+                                                               const std::shared_ptr<QTemporaryFile>& body) {
+    return [url, headers = jsonHeaders(headers), body](HttpClient& c) {
+        if (!body->seek(0))
+            return QtFuture::makeExceptionalFuture<HttpResponse>(std::make_exception_ptr(AppException(body->errorString())));
         return c.post(QUrl(url), headers, std::shared_ptr<QIODevice>(body));
-    });
+    };
 }
 
 // Where a push body is written before it is sent: readable by this user only, removed when
@@ -294,8 +306,8 @@ QCoro::Task<SyncResult> loginTask(StatePtr st, QString email, QString password, 
                                              {"password", password},
                                              {"deviceId", device},
                                              {"deviceName", CloudSyncService::deviceName}});
-        QFuture<HttpResponse> posting = post(st, base + QStringLiteral("/auth/login"), {}, body);
-        const HttpResponse response = co_await posting;
+        Request login(st, posting(base + QStringLiteral("/auth/login"), {}, body));
+        const HttpResponse response = co_await login.reply;
         const QJsonObject answer = answerObject(response.body);
         const QString failed = QStringLiteral("Login failed (%1)").arg(response.status);
         if (succeeded(response, answer)) {
@@ -322,8 +334,8 @@ QCoro::Task<SyncResult> registerTask(StatePtr st, RegisterRequest r, std::option
                                              {"baseCurrency", r.baseCurrency},
                                              {"email", r.email},
                                              {"password", r.password}});
-        QFuture<HttpResponse> posting = post(st, base + QStringLiteral("/auth/register"), {}, body);
-        const HttpResponse response = co_await posting;
+        Request registration(st, posting(base + QStringLiteral("/auth/register"), {}, body));
+        const HttpResponse response = co_await registration.reply;
         log(QStringLiteral("Register response: %1").arg(response.status));
         // Whatever the body says (a proxy page, say), 409 means the address is taken.
         if (response.status == 409) co_return SyncResult::failure(kAlreadyRegistered);
@@ -415,8 +427,8 @@ QCoro::Task<SyncResult> syncTask(StatePtr st, bool forceFullSync) {
 
         // Whether the server answers at all comes first, with a request every HTTP server answers
         // (whatever the status) and that changes nothing on it: the books are read only then.
-        QFuture<HttpResponse> probing = request(st, [url](HttpClient& c) { return c.head(QUrl(url), HttpHeaders{}); });
-        const HttpResponse probe = co_await probing;
+        Request probing(st, [url](HttpClient& c) { return c.head(QUrl(url), HttpHeaders{}); });
+        const HttpResponse probe = co_await probing.reply;
         if (probe.status >= 502 && probe.status <= 504) co_return SyncResult::failure(kRestarting);
 
         // Read beside the screens' work, written to a file and sent from it: the body is never
@@ -429,8 +441,8 @@ QCoro::Task<SyncResult> syncTask(StatePtr st, bool forceFullSync) {
         });
         const PushSummary push = co_await building;
 
-        QFuture<HttpResponse> sending = postFile(st, url, syncHeaders(*token, device), body);
-        HttpResponse response = co_await sending;
+        Request sending(st, postingFile(url, syncHeaders(*token, device), body));
+        HttpResponse response = co_await sending.reply;
         log(QStringLiteral("Sync response status: %1").arg(response.status));
         if (response.status == 401) {
             log(QStringLiteral("401 Unauthorized received. Silently re-authenticating in background..."));
@@ -440,8 +452,8 @@ QCoro::Task<SyncResult> syncTask(StatePtr st, bool forceFullSync) {
                 const SyncResult login = co_await loginTask(st, *email, *password, std::nullopt);
                 if (login.success) {
                     const std::optional<QString> fresh = co_await st->store->read(CloudSyncService::accessTokenKey);
-                    QFuture<HttpResponse> resending = postFile(st, url, syncHeaders(fresh.value_or(QString()), device), body);
-                    response = co_await resending;
+                    Request resending(st, postingFile(url, syncHeaders(fresh.value_or(QString()), device), body));
+                    response = co_await resending.reply;
                     log(QStringLiteral("Retried sync status: %1").arg(response.status));
                 }
             }
