@@ -6,6 +6,7 @@
 #include "core/database/data_file_problem.h"
 #include "core/database/database_path.h"
 #include "core/database/file_holders.h"
+#include "core/database/read_connection.h"
 #include "core/database/restore_files.h"
 #include "core/database/sqlite_setup.h"
 #include "core/platform/platform.h"
@@ -80,6 +81,7 @@ QString tooLarge(const QString& what) {
 // whole image costs more than the cipher itself).
 void writeEncryptedCopy(Connection& c, const QString& dbPath, const QString& target, QByteArrayView key,
                         const BackupService::Progress& report) {
+    settleWriteAheadLog(c);  // the file alone then holds every commit
     c.transaction([&](Connection& t) {
         t.select(QStringLiteral("SELECT count(*) FROM sqlite_master"));
         const int fd = ::open(QFile::encodeName(dbPath).constData(), O_RDONLY | O_CLOEXEC);
@@ -112,6 +114,9 @@ void writeEncryptedCopy(Connection& c, const QString& dbPath, const QString& tar
             if (n < 0 && errno == EINTR) continue;
             if (n < 0) throw AppException(systemError());
             if (n == 0) throw AppException(QStringLiteral("The database file ended while it was being read."));
+            // The copy is a file of its own, with no log beside it: it says so in its header
+            // (bytes 18 and 19, 1 = rollback journal, 2 = write-ahead log).
+            if (done == 0 && n >= 20) std::memset(buffer.data() + filled + 18, 1, 2);
             done += n;
             filled += n;
             if (filled == chunk || done == imageSize) {
