@@ -100,4 +100,14 @@ TEST_F(CloudLoginDialogTest, AWrongPasswordStaysInTheDialog) {
     EXPECT_EQ(shownSnack(), nullptr);
 }
 
+// The shared login form in the dialog: error box, e-mail, password with its lock and eye.
+TEST_F(CloudLoginDialogTest, Screenshots) {
+    shootLooks(QStringLiteral("cloud_login_dialog"), [&]() -> QWidget* {
+        delete form->findChild<CloudLoginDialog*>();
+        CloudLoginDialog* dialog = openDialog();
+        QTest::mouseClick(dialog->loginButton(), Qt::LeftButton);
+        return dialog;
+    });
+}
+
 }  // namespace
