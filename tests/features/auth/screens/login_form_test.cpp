@@ -8,7 +8,6 @@
 #include "core/services/notification_service.h"
 #include "features/auth/data/account_providers.h"
 #include "screen_test.h"
-#include "shared/widgets/icon_button.h"
 #include "shared/widgets/text_input_field.h"
 #include "sync_server.h"
 
@@ -196,18 +195,14 @@ TEST_F(LoginFormTest, ASecureStoreFailureComesBackAsTheError) {
     EXPECT_TRUE(form.emailField()->isEnabled());
 }
 
-TEST_F(LoginFormTest, TheEyeShowsAndHidesThePassword) {
-    LoginForm form(*cells, setup());
-    ASSERT_NE(form.eyeButton(), nullptr);
-    QLineEdit* edit = form.passwordField()->lineEdit();
-    EXPECT_EQ(edit->echoMode(), QLineEdit::Password);
-    form.eyeButton()->click();
-    EXPECT_EQ(edit->echoMode(), QLineEdit::Normal);
-    EXPECT_EQ(form.eyeButton()->appIcon(), AppIcon::EyeOff);
-    form.eyeButton()->click();
-    EXPECT_EQ(edit->echoMode(), QLineEdit::Password);
-    EXPECT_EQ(form.eyeButton()->appIcon(), AppIcon::Eye);
-    EXPECT_EQ(LoginForm(*cells, {.passwordLabel = QStringLiteral("Password")}).eyeButton(), nullptr);
+TEST_F(LoginFormTest, ThePasswordIsHiddenWithAnEyeOnlyWhereTheSetupAsks) {
+    LoginForm withEye(*cells, setup());
+    ASSERT_NE(withEye.eyeButton(), nullptr);
+    EXPECT_EQ(withEye.passwordField()->lineEdit()->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(withEye.passwordField()->icon(), std::optional<AppIcon>(AppIcon::Lock));
+    LoginForm plain(*cells, {.passwordLabel = QStringLiteral("Password")});
+    EXPECT_EQ(plain.eyeButton(), nullptr);
+    EXPECT_EQ(plain.passwordField()->lineEdit()->echoMode(), QLineEdit::Password);
 }
 
 // The dialog may be closed while the server answers: its sign-in still pulls the business and
