@@ -3,17 +3,12 @@
 // a sign-in that outlives its form (or not).
 #include "features/auth/widgets/login_form.h"
 
-#include "core/network/kesto_http_overrides.h"
-#include "core/services/cloud_sync_service.h"
-#include "core/services/notification_service.h"
 #include "features/auth/data/account_providers.h"
-#include "screen_test.h"
+#include "shop_server_test.h"
 #include "shared/widgets/text_input_field.h"
-#include "sync_server.h"
 
 #include <QJsonDocument>
 #include <QLineEdit>
-#include <QPointer>
 #include <QTest>
 
 using namespace kesto;
@@ -21,20 +16,11 @@ using namespace kesto::testing;
 
 namespace {
 
-class LoginFormTest : public ScreenTest {
+class LoginFormTest : public ShopServerTest {
 protected:
     void SetUp() override {
-        ScreenTest::SetUp();
-        notifications.initialize();
-        cells = std::make_unique<CellContainer>(std::vector<CellOverride>{
-            sharedPreferencesProvider.overrideWithValue(fakes.preferences.get()),
-            notificationServiceProvider.overrideWithValue(&notifications)});
-        ASSERT_TRUE(server.listen());
-        HttpOverrides::install(std::make_shared<KestoHttpOverrides>(HttpClientSettings{5000, 20000}));
-        fakes.secureStore->values[CloudSyncService::customBaseUrlKey] = server.baseUrl();
-        server.addAccount(QStringLiteral("shop@example.com"), QStringLiteral("secret"),
-                          QJsonObject{{"name", "Noor Traders"}, {"baseCurrency", "PKR"}, {"country", "Pakistan"}},
-                          QStringLiteral("srv-company"));
+        ShopServerTest::SetUp();
+        addShop(QStringLiteral("secret"));
     }
     static LoginFormSetup setup(bool trim = false, bool activateWithoutRow = false, bool carriesOn = false) {
         return {.emailLabel = QStringLiteral("Email"),
@@ -76,8 +62,6 @@ protected:
     int savedCount() { return int(await(cells->read(accountServiceProvider)->getSavedAccounts()).size()); }
     QString activeId() const { return fakes.secureStore->values.value(AccountService::activeAccountIdKey); }
 
-    NotificationService notifications;
-    SyncServer server;
 };
 
 TEST_F(LoginFormTest, EmptyFieldsSayTheSetupsTextAndSendNothing) {
