@@ -120,6 +120,18 @@ protected:
     }
 };
 
+// A raised box of the form's column; the column inside it is returned.
+QVBoxLayout* raisedColumn(NeumorphicBox* box, int spacing) {
+    auto* body = new QWidget;
+    auto* inside = new QVBoxLayout(body);
+    inside->setContentsMargins(0, 0, 0, 0);
+    inside->setSpacing(spacing);
+    box->setChild(body);
+    box->setRadius(16);
+    box->setInsets({16, 14, 16, 14});
+    return inside;
+}
+
 }  // namespace
 
 DesktopLoginScreen::DesktopLoginScreen(CellContainer& cells, QWidget* parent) : QWidget(parent), m_cells(cells) {
@@ -191,33 +203,24 @@ DesktopLoginScreen::DesktopLoginScreen(CellContainer& cells, QWidget* parent) : 
     column->addSpacing(18);
 
     // This computer's businesses, each opened straight from here (shown once there is one).
-    m_savedBox = new NeumorphicBox(nullptr, form);
-    m_savedBox->setObjectName(QStringLiteral("savedBusinesses"));
-    auto* savedBody = new QWidget;
-    m_savedRows = new QVBoxLayout(savedBody);
-    m_savedRows->setContentsMargins(0, 0, 0, 0);
-    m_savedRows->setSpacing(10);
-    m_savedTitle = new TextLabel(tx("login_saved_title"), 14, QFont::Bold, TextLabel::Tone::Primary, savedBody);
+    auto* saved = new NeumorphicBox(nullptr, form);
+    saved->setObjectName(QStringLiteral("savedBusinesses"));
+    m_savedBox = saved;
+    m_savedRows = raisedColumn(saved, 10);
+    m_savedTitle = new TextLabel(tx("login_saved_title"), 14, QFont::Bold, TextLabel::Tone::Primary);
     m_savedRows->addWidget(m_savedTitle);
-    auto* savedSurface = static_cast<NeumorphicBox*>(m_savedBox);
-    savedSurface->setChild(savedBody);
-    savedSurface->setRadius(16);
-    savedSurface->setInsets({16, 14, 16, 14});
     m_savedBox->hide();
     column->addWidget(m_savedBox);
     column->addSpacing(12);
 
     auto* help = new NeumorphicBox(nullptr, form);
-    auto* helpBody = new QWidget;
-    auto* helpColumn = new QVBoxLayout(helpBody);
-    helpColumn->setContentsMargins(0, 0, 0, 0);
-    helpColumn->setSpacing(6);
+    QVBoxLayout* helpColumn = raisedColumn(help, 6);
     auto* helpTitleRow = new QHBoxLayout;
     helpTitleRow->setSpacing(8);
-    auto* info = new IconGlyph(AppIcon::Info, 18, [] { return moneyColors::brand(); }, helpBody);
+    auto* info = new IconGlyph(AppIcon::Info, 18, [] { return moneyColors::brand(); });
     info->setObjectName(QStringLiteral("helpIcon"));
     helpTitleRow->addWidget(info);
-    auto* helpTitle = new TextLabel(QStringLiteral("Where do I find my credentials?"), 14, QFont::Bold, TextLabel::Tone::Primary, helpBody);
+    auto* helpTitle = new TextLabel(QStringLiteral("Where do I find my credentials?"), 14, QFont::Bold, TextLabel::Tone::Primary);
     helpTitle->setColor(moneyColors::brand());
     helpTitleRow->addWidget(helpTitle, 1);
     helpColumn->addLayout(helpTitleRow);
@@ -227,13 +230,10 @@ DesktopLoginScreen::DesktopLoginScreen(CellContainer& cells, QWidget* parent) : 
         "3. Copy the e-mail and password shown there into this form.",
     };
     for (const char* step : steps) {
-        auto* line = new TextLabel(QString::fromUtf8(step), 12, QFont::Normal, TextLabel::Tone::Secondary, helpBody);
+        auto* line = new TextLabel(QString::fromUtf8(step), 12, QFont::Normal, TextLabel::Tone::Secondary);
         line->setWordWrap(true);
         helpColumn->addWidget(line);
     }
-    help->setChild(helpBody);
-    help->setRadius(16);
-    help->setInsets({16, 14, 16, 14});
     column->addWidget(help);
     column->addStretch(1);
 
