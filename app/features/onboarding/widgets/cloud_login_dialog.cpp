@@ -1,5 +1,6 @@
 #include "features/onboarding/widgets/cloud_login_dialog.h"
 
+#include "core/localization/app_localization.h"
 #include "core/theme/money_colors.h"
 #include "core/theme/neumorphic_box.h"
 #include "core/theme/neumorphic_theme.h"
@@ -19,6 +20,8 @@ CloudLoginDialog::CloudLoginDialog(CellContainer& cells, QWidget* parent) : QDia
     setWindowTitle(QStringLiteral("Cloud Business Login"));
     setModal(true);
     setMinimumWidth(440);
+    // A window of its own: it takes the reading direction the form below it has.
+    setLayoutDirection(textDirection());
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(20, 20, 20, 16);
     column->setSpacing(8);
