@@ -14,16 +14,16 @@
 #include <optional>
 
 class QComboBox;
-class QProgressBar;
 class QPushButton;
 class QVBoxLayout;
 
 namespace kesto {
 
 
+class AsyncComboField;
 class ColorButton;
-class ComboField;
 class DateField;
+class DocumentDates;
 class SaveButton;
 class ScreenHeader;
 class StateStack;
@@ -35,9 +35,9 @@ class CreateBillScreen : public FormScreen {
 public:
     explicit CreateBillScreen(CellContainer& cells, QWidget* parent = nullptr);
 
-    QComboBox* supplierBox() const { return m_suppliers; }
-    DateField* billDateField() const { return m_billDate; }
-    DateField* dueDateField() const { return m_dueDate; }
+    QComboBox* supplierBox() const;
+    DateField* billDateField() const;
+    DateField* dueDateField() const;
     QPushButton* newSupplierButton() const { return m_newSupplier; }
     QPushButton* addItemButton() const { return m_addItem; }
     SaveButton* saveButton() const { return m_save; }
@@ -73,12 +73,8 @@ private:
 
     TextLabel* m_supplierLabel;
     QPushButton* m_newSupplier;
-    QProgressBar* m_suppliersLoading;
-    TextLabel* m_suppliersError;
-    ComboField* m_supplierField;
-    QComboBox* m_suppliers;
-    DateField* m_billDate;
-    DateField* m_dueDate;
+    AsyncComboField* m_supplierField;
+    DocumentDates* m_dates;
     TextLabel* m_itemsTitle;
     QPushButton* m_addItem;
     TextLabel* m_noItems;
