@@ -11,15 +11,11 @@
 #include "features/general_ledger/data/account_roles.h"
 #include "features/general_ledger/data/general_ledger_providers.h"
 #include "features/invoices/data/invoice_providers.h"
-#include "features/invoices/widgets/invoice_basket.h"
-#include "features/invoices/widgets/invoice_customer_section.h"
 #include "features/invoices/widgets/invoice_item_card.h"
 #include "features/invoices/widgets/invoice_status_style.h"
-#include "features/invoices/widgets/invoice_totals_section.h"
 #include "shared/widgets/amount_field.h"
 #include "shared/widgets/company_state.h"
 #include "shared/widgets/date_field.h"
-#include "shared/widgets/document_dates.h"
 #include "shared/widgets/save_button.h"
 #include "shared/widgets/showcase_host.h"
 #include "shared/widgets/snack_bar.h"
@@ -74,35 +70,15 @@ CreateInvoiceScreen::CreateInvoiceScreen(CellContainer& cells, QWidget* parent) 
 
 CreateInvoiceScreen::~CreateInvoiceScreen() { *m_alive = false; }
 
-QComboBox* CreateInvoiceScreen::customerBox() const { return m_customer->customerBox(); }
-QPushButton* CreateInvoiceScreen::walkInButton() const { return m_customer->walkInButton(); }
-QPushButton* CreateInvoiceScreen::quickAddButton() const { return m_customer->quickAddButton(); }
-QPushButton* CreateInvoiceScreen::cashButton() const { return m_customer->cashButton(); }
-QPushButton* CreateInvoiceScreen::bankButton() const { return m_customer->bankButton(); }
-QComboBox* CreateInvoiceScreen::bankBox() const { return m_customer->bankBox(); }
-DateField* CreateInvoiceScreen::invoiceDateField() const { return m_dates->issued(); }
-DateField* CreateInvoiceScreen::dueDateField() const { return m_dates->due(); }
-ColorButton* CreateInvoiceScreen::addProductButton() const { return m_basket->addProductButton(); }
-ColorButton* CreateInvoiceScreen::scanButton() const { return m_basket->scanButton(); }
-AmountField* CreateInvoiceScreen::deliveryField() const { return m_totals->deliveryField(); }
-QComboBox* CreateInvoiceScreen::taxBox() const { return m_totals->taxBox(); }
-QList<InvoiceItemCard*> CreateInvoiceScreen::itemCards() const { return m_basket->cards(); }
-const QList<InvoiceFormItem>& CreateInvoiceScreen::items() const { return m_basket->items(); }
-const std::optional<Customer>& CreateInvoiceScreen::selectedCustomer() const { return m_customer->customer(); }
-QStringList CreateInvoiceScreen::totalsTexts() const { return m_totals->totalsTexts(); }
-bool CreateInvoiceScreen::isSaving() const { return m_save->isBusy(); }
+QList<InvoiceFormPart*> CreateInvoiceScreen::parts() const { return {m_customer, m_basket, m_totals}; }
 
-QFuture<BarcodeScanFeedback> CreateInvoiceScreen::handleScannedCode(const QString& code) {
-    return m_basket->handleScannedCode(code);
-}
+bool CreateInvoiceScreen::isSaving() const { return m_save->isBusy(); }
 
 void CreateInvoiceScreen::retranslate() {
     setLayoutDirection(textDirection());
     setTitle(tx("create_invoice"));
-    m_customer->retranslate();
+    for (InvoiceFormPart* part : parts()) part->retranslate();
     m_dates->setLabels(tx("invoice_date"), tx("due_date"));
-    m_basket->retranslate();
-    m_totals->retranslate();
     m_save->setText(tx("save_invoice"));
     refreshTotals();
 }
@@ -113,9 +89,7 @@ void CreateInvoiceScreen::onCompany() {
     // Loading or failing keeps the company the form had; a settled "none" clears it.
     if (company.hasValue() && !company.hasError()) m_company = shown;
     if (!shown) return;
-    m_customer->setCompany(m_company->id());
-    m_basket->setCompany(*m_company);
-    m_totals->setCompany(*m_company);
+    for (InvoiceFormPart* part : parts()) part->setCompany(*m_company);
     refreshTotals();
     maybeStartTour();
 }

@@ -7,6 +7,10 @@
 #include "core/database/app_database.h"
 #include "core/state/cell.h"
 #include "features/invoices/data/invoice_form_logic.h"
+#include "features/invoices/widgets/invoice_basket.h"
+#include "features/invoices/widgets/invoice_customer_section.h"
+#include "features/invoices/widgets/invoice_totals_section.h"
+#include "shared/widgets/document_dates.h"
 #include "shared/widgets/form_screen.h"
 
 #include <QCoro/QCoroTask>
@@ -22,11 +26,7 @@ namespace kesto {
 class AmountField;
 class ColorButton;
 class DateField;
-class DocumentDates;
-class InvoiceBasket;
-class InvoiceCustomerSection;
 class InvoiceItemCard;
-class InvoiceTotalsSection;
 class SaveButton;
 class StateStack;
 
@@ -41,34 +41,34 @@ public:
     InvoiceCustomerSection* customerSection() const { return m_customer; }
     InvoiceBasket* basket() const { return m_basket; }
     InvoiceTotalsSection* totalsSection() const { return m_totals; }
-    QComboBox* customerBox() const;
-    QPushButton* walkInButton() const;
-    QPushButton* quickAddButton() const;
-    QPushButton* cashButton() const;
-    QPushButton* bankButton() const;
-    QComboBox* bankBox() const;
-    DateField* invoiceDateField() const;
-    DateField* dueDateField() const;
-    ColorButton* addProductButton() const;
-    ColorButton* scanButton() const;
-    AmountField* deliveryField() const;
-    QComboBox* taxBox() const;
-    SaveButton* saveButton() const { return m_save; }
-    QList<InvoiceItemCard*> itemCards() const;
-    const QList<InvoiceFormItem>& items() const;
-    const std::optional<Customer>& selectedCustomer() const;
-    InvoiceTotals currentTotals() const;
-    // The texts of the totals panel: subtotal, delivery, tax caption, tax, total.
-    QStringList totalsTexts() const;
-    bool isSaving() const;
-
+    QComboBox* customerBox() const { return m_customer->customerBox(); }
+    QPushButton* walkInButton() const { return m_customer->walkInButton(); }
+    QPushButton* quickAddButton() const { return m_customer->quickAddButton(); }
+    QPushButton* cashButton() const { return m_customer->cashButton(); }
+    QPushButton* bankButton() const { return m_customer->bankButton(); }
+    QComboBox* bankBox() const { return m_customer->bankBox(); }
+    const std::optional<Customer>& selectedCustomer() const { return m_customer->customer(); }
+    DateField* invoiceDateField() const { return m_dates->issued(); }
+    DateField* dueDateField() const { return m_dates->due(); }
+    ColorButton* addProductButton() const { return m_basket->addProductButton(); }
+    ColorButton* scanButton() const { return m_basket->scanButton(); }
+    QList<InvoiceItemCard*> itemCards() const { return m_basket->cards(); }
+    const QList<InvoiceFormItem>& items() const { return m_basket->items(); }
     // The matching step both scanners use: waits for the catalogue, then changes the basket.
-    QFuture<BarcodeScanFeedback> handleScannedCode(const QString& code);
+    QFuture<BarcodeScanFeedback> handleScannedCode(const QString& code) { return m_basket->handleScannedCode(code); }
+    AmountField* deliveryField() const { return m_totals->deliveryField(); }
+    QComboBox* taxBox() const { return m_totals->taxBox(); }
+    // The texts of the totals panel: subtotal, delivery, tax caption, tax, total.
+    QStringList totalsTexts() const { return m_totals->totalsTexts(); }
+    InvoiceTotals currentTotals() const;
+    SaveButton* saveButton() const { return m_save; }
+    bool isSaving() const;
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    QList<InvoiceFormPart*> parts() const;
     void onCompany();
     void refreshTotals();
     void refreshTabOrder();

@@ -6,7 +6,6 @@
 #include "core/utils/app_exception.h"
 #include "features/inventory/data/inventory_providers.h"
 #include "features/invoices/widgets/barcode_gun_listener.h"
-#include "features/invoices/widgets/invoice_form_style.h"
 #include "features/invoices/widgets/invoice_item_card.h"
 #include "features/invoices/widgets/invoice_item_picker.h"
 #include "features/invoices/widgets/invoice_status_style.h"
@@ -28,12 +27,9 @@
 
 namespace kesto {
 
-InvoiceBasket::InvoiceBasket(CellContainer& cells, QWidget* parent) : QWidget(parent), m_cells(cells) {
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(6);
-    m_title = invoiceStyle::sectionTitle(this);
-    column->addWidget(m_title);
+InvoiceBasket::InvoiceBasket(CellContainer& cells, QWidget* parent) : InvoiceFormPart(cells, parent) {
+    QVBoxLayout* column = this->column();
+    m_title = addSectionTitle();
     m_cardsColumn = new QVBoxLayout;
     m_cardsColumn->setSpacing(0);
     column->addLayout(m_cardsColumn);
@@ -190,14 +186,19 @@ QCoro::Task<> InvoiceBasket::openPicker() {
     connect(picker, &InvoiceItemPicker::picked, this, [this](const Product& p) { addItem(invoiceForm::itemFor(p)); });
 }
 
-QCoro::Task<> InvoiceBasket::scanWithCamera() {
-    QPointer<InvoiceBasket> self(this);
-    std::optional<Company> company;
+QCoro::Task<std::optional<Company>> InvoiceBasket::companyNow() {
+    // A company that cannot be read counts as none.
     try {
         const QFuture<std::optional<Company>> read = cellFuture(m_cells, currentCompanyProvider);
-        company = co_await read;
+        co_return co_await read;
     } catch (...) {
+        co_return std::nullopt;
     }
+}
+
+QCoro::Task<> InvoiceBasket::scanWithCamera() {
+    QPointer<InvoiceBasket> self(this);
+    const std::optional<Company> company = co_await companyNow();
     if (!self) co_return;
     BarcodeScannerScreen::Options options;
     options.title = QStringLiteral("POS Rapid Basket Scanner");
@@ -219,13 +220,7 @@ QCoro::Task<> InvoiceBasket::scanWithCamera() {
 
 QCoro::Task<> InvoiceBasket::processGunScan(QString code) {
     QPointer<InvoiceBasket> self(this);
-    std::optional<Company> company;
-    try {
-        const QFuture<std::optional<Company>> read = cellFuture(m_cells, currentCompanyProvider);
-        company = co_await read;
-    } catch (...) {
-        co_return;
-    }
+    const std::optional<Company> company = co_await companyNow();
     if (!self || !company) co_return;
     BarcodeScanFeedback feedback;
     try {

@@ -3,13 +3,11 @@
 // with its quantity and price. The basket reports every change; the form adds up the totals.
 #pragma once
 
-#include "core/database/app_database.h"
-#include "core/state/cell.h"
 #include "features/invoices/data/invoice_form_logic.h"
+#include "features/invoices/widgets/invoice_form_part.h"
 
 #include <QCoro/QCoroTask>
 #include <QFuture>
-#include <QWidget>
 
 class QVBoxLayout;
 
@@ -18,16 +16,16 @@ namespace kesto {
 class BarcodeGunListener;
 class ColorButton;
 class InvoiceItemCard;
-class TextLabel;
 
-class InvoiceBasket : public QWidget {
+class InvoiceBasket : public InvoiceFormPart {
     Q_OBJECT
 public:
     explicit InvoiceBasket(CellContainer& cells, QWidget* parent = nullptr);
 
     // The company whose catalogue the items come from, and its currency.
-    void setCompany(const Company& company);
-    void retranslate();
+    void setCompany(const Company& company) override;
+    void retranslate() override;
+    QList<QWidget*> tabChain() const override;
 
     const QList<InvoiceFormItem>& items() const { return m_items; }
     void addItem(const InvoiceFormItem& item);
@@ -40,8 +38,6 @@ public:
     QList<InvoiceItemCard*> cards() const { return m_cards; }
     ColorButton* addProductButton() const { return m_addProduct; }
     ColorButton* scanButton() const { return m_scan; }
-    // Its keys in reading order, for the form's Tab chain.
-    QList<QWidget*> tabChain() const;
 
 signals:
     // An item was added, removed or edited.
@@ -53,11 +49,11 @@ private:
     void rebuildCards();
     InvoiceItemCard* makeCard(const InvoiceFormItem& item);
     void editItem(InvoiceItemCard* card, const std::function<void(InvoiceFormItem&)>& edit);
+    QCoro::Task<std::optional<Company>> companyNow();
     QCoro::Task<> openPicker();
     QCoro::Task<> scanWithCamera();
     QCoro::Task<> processGunScan(QString code);
 
-    CellContainer& m_cells;
     QString m_companyId;
     QString m_currency;
     CellSubscription m_productsSub;

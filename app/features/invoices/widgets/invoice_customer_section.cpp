@@ -6,7 +6,6 @@
 #include "core/utils/app_exception.h"
 #include "features/banking/data/banking_providers.h"
 #include "features/contacts/data/contacts_providers.h"
-#include "features/invoices/widgets/invoice_form_style.h"
 #include "features/invoices/widgets/quick_add_customer_dialog.h"
 #include "shared/widgets/async_combo_field.h"
 #include "shared/widgets/combo_field.h"
@@ -34,15 +33,12 @@ QPushButton* chipButton(const char* name, const QString& text, QWidget* parent) 
 
 }  // namespace
 
-InvoiceCustomerSection::InvoiceCustomerSection(CellContainer& cells, QWidget* parent) : QWidget(parent), m_cells(cells) {
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(6);
+InvoiceCustomerSection::InvoiceCustomerSection(CellContainer& cells, QWidget* parent) : InvoiceFormPart(cells, parent) {
+    QVBoxLayout* column = this->column();
 
     // The customer, with the two quick ways to one beside the title.
     auto* head = new QHBoxLayout;
-    m_customerTitle = invoiceStyle::sectionTitle(this);
-    head->addWidget(m_customerTitle, 1);
+    m_customerTitle = addSectionTitle(head);
     m_walkIn = chipButton("walkInButton", QStringLiteral("Walk-in"), this);
     m_quickAdd = chipButton("quickAddButton", QStringLiteral("Quick Add"), this);
     head->addWidget(m_walkIn, 0, Qt::AlignBottom);
@@ -57,8 +53,7 @@ InvoiceCustomerSection::InvoiceCustomerSection(CellContainer& cells, QWidget* pa
     column->addWidget(m_customers);
 
     // Cash or bank, as two segments of one bar; a bank sale names its account.
-    m_methodTitle = invoiceStyle::sectionTitle(this);
-    column->addWidget(m_methodTitle);
+    m_methodTitle = addSectionTitle();
     auto* segments = new QWidget(this);
     auto* segmentRow = new QHBoxLayout(segments);
     segmentRow->setContentsMargins(NeumorphicBox::shadowMargin, 0, NeumorphicBox::shadowMargin, 0);
@@ -136,11 +131,11 @@ void InvoiceCustomerSection::retranslate() {
     m_bank->setStyleSheet(segment + (rtl ? leftRound : rightRound));
 }
 
-void InvoiceCustomerSection::setCompany(const QString& companyId) {
-    if (companyId == m_companyId) return;
-    m_companyId = companyId;
-    m_customersSub = m_cells.listen(customersStreamProvider(companyId), this, [this](const auto&) { renderCustomers(); });
-    m_banksSub = m_cells.listen(bankAccountsStreamProvider(companyId), this, [this](const auto&) { renderBanks(); });
+void InvoiceCustomerSection::setCompany(const Company& company) {
+    if (company.id() == m_companyId) return;
+    m_companyId = company.id();
+    m_customersSub = m_cells.listen(customersStreamProvider(m_companyId), this, [this](const auto&) { renderCustomers(); });
+    m_banksSub = m_cells.listen(bankAccountsStreamProvider(m_companyId), this, [this](const auto&) { renderBanks(); });
     renderCustomers();
     renderBanks();
 }

@@ -3,11 +3,9 @@
 // company's customers and bank accounts and keeps the choices across every refresh.
 #pragma once
 
-#include "core/database/app_database.h"
-#include "core/state/cell.h"
+#include "features/invoices/widgets/invoice_form_part.h"
 
 #include <QCoro/QCoroTask>
-#include <QWidget>
 #include <optional>
 
 class QComboBox;
@@ -18,7 +16,7 @@ namespace kesto {
 class AsyncComboField;
 class TextLabel;
 
-class InvoiceCustomerSection : public QWidget {
+class InvoiceCustomerSection : public InvoiceFormPart {
     Q_OBJECT
 public:
     static inline const QString cashMethod = QStringLiteral("cash");
@@ -26,9 +24,10 @@ public:
 
     explicit InvoiceCustomerSection(CellContainer& cells, QWidget* parent = nullptr);
 
-    // Follows this company's customers and bank accounts (again only when it changes).
-    void setCompany(const QString& companyId);
-    void retranslate();
+    // The company's customers and bank accounts.
+    void setCompany(const Company& company) override;
+    void retranslate() override;
+    QList<QWidget*> tabChain() const override;
 
     const std::optional<Customer>& customer() const { return m_customer; }
     void setCustomer(const Customer& customer);
@@ -43,8 +42,6 @@ public:
     QPushButton* cashButton() const { return m_cash; }
     QPushButton* bankButton() const { return m_bank; }
     QComboBox* bankBox() const;
-    // Its keys in reading order, for the form's Tab chain.
-    QList<QWidget*> tabChain() const;
 
 private:
     void renderCustomers();
@@ -53,7 +50,6 @@ private:
     QCoro::Task<> walkIn();
     void quickAdd();
 
-    CellContainer& m_cells;
     QString m_companyId;
     CellSubscription m_customersSub, m_banksSub;
     std::optional<Customer> m_customer;

@@ -4,7 +4,6 @@
 #include "core/theme/neumorphic_box.h"
 #include "core/utils/app_exception.h"
 #include "core/utils/currency_utils.h"
-#include "features/invoices/widgets/invoice_form_style.h"
 #include "features/invoices/widgets/invoice_status_style.h"
 #include "features/settings/data/tax_providers.h"
 #include "shared/utils/posting_rules.h"
@@ -21,12 +20,9 @@
 
 namespace kesto {
 
-InvoiceTotalsSection::InvoiceTotalsSection(CellContainer& cells, QWidget* parent) : QWidget(parent), m_cells(cells) {
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(6);
-    m_chargesTitle = invoiceStyle::sectionTitle(this);
-    column->addWidget(m_chargesTitle);
+InvoiceTotalsSection::InvoiceTotalsSection(CellContainer& cells, QWidget* parent) : InvoiceFormPart(cells, parent) {
+    QVBoxLayout* column = this->column();
+    m_chargesTitle = addSectionTitle();
     m_delivery = new AmountField({}, this);
     m_delivery->setObjectName(QStringLiteral("deliveryField"));
     m_delivery->setText(QStringLiteral("0"));
@@ -87,13 +83,14 @@ void InvoiceTotalsSection::setCompany(const Company& company) {
 }
 
 void InvoiceTotalsSection::retranslate() {
-    m_chargesTitle->setText(tx("additional_charges_tax"));
+    const std::pair<TextLabel*, const char*> captions[] = {{m_chargesTitle, "additional_charges_tax"},
+                                                           {m_subtotalCaption, "subtotal"},
+                                                           {m_deliveryCaption, "delivery"},
+                                                           {m_totalCaption, "total_amount"}};
+    for (const auto& [label, key] : captions) label->setText(tx(key));
     m_delivery->setLabel(tx("delivery_charges"));
     m_tax->setLabel(tx("applicable_tax"));
     m_tax->setLeadingChoice(tx("no_tax"));
-    m_subtotalCaption->setText(tx("subtotal"));
-    m_deliveryCaption->setText(tx("delivery"));
-    m_totalCaption->setText(tx("total_amount"));
     renderTaxRates();
 }
 

@@ -3,11 +3,9 @@
 // the form hands it after every change.
 #pragma once
 
-#include "core/database/app_database.h"
-#include "core/state/cell.h"
 #include "features/invoices/data/invoice_form_logic.h"
+#include "features/invoices/widgets/invoice_form_part.h"
 
-#include <QWidget>
 #include <optional>
 
 class QComboBox;
@@ -18,14 +16,15 @@ class AmountField;
 class AsyncComboField;
 class TextLabel;
 
-class InvoiceTotalsSection : public QWidget {
+class InvoiceTotalsSection : public InvoiceFormPart {
     Q_OBJECT
 public:
     explicit InvoiceTotalsSection(CellContainer& cells, QWidget* parent = nullptr);
 
-    // Follows this company's tax rates (again only when it changes); amounts in its currency.
-    void setCompany(const Company& company);
-    void retranslate();
+    // The company's tax rates; amounts in its currency.
+    void setCompany(const Company& company) override;
+    void retranslate() override;
+    QList<QWidget*> tabChain() const override;
 
     // The delivery text read as a number, 0 when it is none.
     double delivery() const;
@@ -38,7 +37,6 @@ public:
 
     AmountField* deliveryField() const { return m_delivery; }
     QComboBox* taxBox() const;
-    QList<QWidget*> tabChain() const;
 
 signals:
     // The delivery or the tax rate changed.
@@ -47,7 +45,6 @@ signals:
 private:
     void renderTaxRates();
 
-    CellContainer& m_cells;
     QString m_companyId;
     QString m_currency;
     CellSubscription m_taxSub;

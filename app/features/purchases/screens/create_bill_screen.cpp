@@ -48,12 +48,23 @@ namespace kesto {
 
 namespace {
 
-QPushButton* textButton(AppIcon icon, QWidget* parent) {
+QPushButton* textButton(AppIcon icon, const char* name, QWidget* parent) {
     auto* button = new QPushButton(parent);
+    button->setObjectName(QString::fromLatin1(name));
     button->setFlat(true);
     button->setCursor(Qt::PointingHandCursor);
     button->setIcon(appIcon(icon, QColor(NeumorphicTheme::brandColor), 18));
     return button;
+}
+
+// A title at the start of one line and a text button at its end.
+QHBoxLayout* titleRow(TextLabel* title, QPushButton* button, int startInset) {
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(NeumorphicBox::shadowMargin + startInset, 0, NeumorphicBox::shadowMargin, 0);
+    row->addWidget(title);
+    row->addStretch(1);
+    row->addWidget(button);
+    return row;
 }
 
 // The company's items as the inventory list first delivers them, taken once.
@@ -93,36 +104,27 @@ CreateBillScreen::CreateBillScreen(CellContainer& cells, QWidget* parent) : Form
     column->setSpacing(10);
 
     // Supplier.
-    auto* supplierHead = new QHBoxLayout;
-    supplierHead->setContentsMargins(NeumorphicBox::shadowMargin + 8, 0, NeumorphicBox::shadowMargin, 0);
     m_supplierLabel = new TextLabel({}, 13, QFont::Bold, TextLabel::Tone::Primary, page);
-    supplierHead->addWidget(m_supplierLabel);
-    supplierHead->addStretch(1);
-    m_newSupplier = textButton(AppIcon::AddCircle, page);
-    m_newSupplier->setObjectName(QStringLiteral("newSupplierButton"));
-    supplierHead->addWidget(m_newSupplier);
-    column->addLayout(supplierHead);
+    m_newSupplier = textButton(AppIcon::AddCircle, "newSupplierButton", page);
+    column->addLayout(titleRow(m_supplierLabel, m_newSupplier, 8));
     m_supplierField = new AsyncComboField({}, page);
-    supplierBox()->setObjectName(QStringLiteral("supplierBox"));
+    m_suppliers = m_supplierField->comboBox();
+    m_suppliers->setObjectName(QStringLiteral("supplierBox"));
     column->addWidget(m_supplierField);
 
     // Dates: typed or picked, and refused on the field when they are not dates.
     m_dates = new DocumentDates(page);
-    m_dates->issued()->setObjectName(QStringLiteral("billDateField"));
-    m_dates->due()->setObjectName(QStringLiteral("dueDateField"));
+    m_billDate = m_dates->issued();
+    m_billDate->setObjectName(QStringLiteral("billDateField"));
+    m_dueDate = m_dates->due();
+    m_dueDate->setObjectName(QStringLiteral("dueDateField"));
     column->addWidget(m_dates);
 
     // Items.
-    auto* itemsHead = new QHBoxLayout;
-    itemsHead->setContentsMargins(NeumorphicBox::shadowMargin + 4, 0, NeumorphicBox::shadowMargin, 0);
     m_itemsTitle = new TextLabel({}, 18, QFont::Bold, TextLabel::Tone::Primary, page);
-    itemsHead->addWidget(m_itemsTitle);
-    itemsHead->addStretch(1);
-    m_addItem = textButton(AppIcon::Plus, page);
-    m_addItem->setObjectName(QStringLiteral("addItemButton"));
-    itemsHead->addWidget(m_addItem);
+    m_addItem = textButton(AppIcon::Plus, "addItemButton", page);
     column->addSpacing(8);
-    column->addLayout(itemsHead);
+    column->addLayout(titleRow(m_itemsTitle, m_addItem, 4));
     m_noItems = new TextLabel({}, 14, QFont::Normal, TextLabel::Tone::Secondary, page);
     m_noItems->setAlignment(Qt::AlignCenter);
     m_noItems->setMinimumHeight(60);
@@ -166,22 +168,18 @@ CreateBillScreen::CreateBillScreen(CellContainer& cells, QWidget* parent) : Form
 void CreateBillScreen::retranslate() {
     setLayoutDirection(textDirection());
     setTitle(tx("create_bill"));
-    m_supplierLabel->setText(tx("supplier"));
+    const std::pair<TextLabel*, const char*> captions[] = {
+        {m_supplierLabel, "supplier"}, {m_itemsTitle, "bill_items"}, {m_noItems, "no_items_added"}, {m_totalLabel, "total"}};
+    for (const auto& [label, key] : captions) label->setText(tx(key));
     m_newSupplier->setText(tx("new_supplier"));
+    m_addItem->setText(tx("add_item"));
     m_supplierField->setPlaceholder(tx("select_supplier"));
     m_dates->setLabels(tx("bill_date"), tx("due_date"));
-    m_itemsTitle->setText(tx("bill_items"));
-    m_addItem->setText(tx("add_item"));
-    m_noItems->setText(tx("no_items_added"));
-    m_totalLabel->setText(tx("total"));
     m_save->setText(tx("save"));
     renderItems();
 }
 
 QString CreateBillScreen::messageShown() const { return pageView()->message(); }
-QComboBox* CreateBillScreen::supplierBox() const { return m_supplierField->comboBox(); }
-DateField* CreateBillScreen::billDateField() const { return m_dates->issued(); }
-DateField* CreateBillScreen::dueDateField() const { return m_dates->due(); }
 QString CreateBillScreen::totalText() const { return m_total->fullText(); }
 bool CreateBillScreen::isSaving() const { return m_save->isBusy(); }
 
@@ -317,8 +315,8 @@ QCoro::Task<> CreateBillScreen::save() {
     // and shows a failure in red; nothing of a failed bill is kept and the entries stay.
     CellContainer* cells = &m_cells;
     NewBill bill{.supplierId = m_supplier->id(),
-                 .billDate = businessDateText(billDateField()->date()),
-                 .dueDate = businessDateText(dueDateField()->date()),
+                 .billDate = businessDateText(m_billDate->date()),
+                 .dueDate = businessDateText(m_dueDate->date()),
                  .lines = m_items};
     std::optional<User> user;
     try {

@@ -35,9 +35,9 @@ class CreateBillScreen : public FormScreen {
 public:
     explicit CreateBillScreen(CellContainer& cells, QWidget* parent = nullptr);
 
-    QComboBox* supplierBox() const;
-    DateField* billDateField() const;
-    DateField* dueDateField() const;
+    QComboBox* supplierBox() const { return m_suppliers; }
+    DateField* billDateField() const { return m_billDate; }
+    DateField* dueDateField() const { return m_dueDate; }
     QPushButton* newSupplierButton() const { return m_newSupplier; }
     QPushButton* addItemButton() const { return m_addItem; }
     SaveButton* saveButton() const { return m_save; }
@@ -74,7 +74,10 @@ private:
     TextLabel* m_supplierLabel;
     QPushButton* m_newSupplier;
     AsyncComboField* m_supplierField;
+    QComboBox* m_suppliers;
     DocumentDates* m_dates;
+    DateField* m_billDate;
+    DateField* m_dueDate;
     TextLabel* m_itemsTitle;
     QPushButton* m_addItem;
     TextLabel* m_noItems;
