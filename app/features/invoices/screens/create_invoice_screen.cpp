@@ -11,7 +11,6 @@
 #include "features/general_ledger/data/account_roles.h"
 #include "features/general_ledger/data/general_ledger_providers.h"
 #include "features/invoices/data/invoice_providers.h"
-#include "features/invoices/widgets/invoice_item_card.h"
 #include "features/invoices/widgets/invoice_status_style.h"
 #include "shared/widgets/amount_field.h"
 #include "shared/widgets/company_state.h"
