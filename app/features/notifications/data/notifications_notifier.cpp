@@ -22,12 +22,25 @@ constexpr qsizetype kRowsPerJob = 100;
 // One pass: the books are read beside the screens' work (a shop's whole history of open
 // invoices), and the rows found are written a few at a time, so neither half holds the
 // database thread for long.
-QCoro::Task<GenerationOutcome> runPass(std::shared_ptr<AppDatabase> db, QString companyId, QDateTime now) {
+// `quiet(true)` comes before a pass writes in more than one job and `quiet(false)` after its
+// last: the watched list is read again once at the end, not after every job.
+QCoro::Task<GenerationOutcome> runPass(std::shared_ptr<AppDatabase> db, QString companyId, QDateTime now,
+                                       std::function<void(bool)> quiet) {
     QFuture<NotificationCandidates> reading = ReadConnection::of(*db).read(
         [db, companyId, now](Connection& c) { return readNotificationCandidates(c, *db, companyId, now); });
     const NotificationCandidates found = co_await reading;
     GenerationOutcome outcome;
     outcome.dueReminders = found.dueReminders;
+    struct Quiet {
+        std::function<void(bool)> set;
+        ~Quiet() {
+            if (set) set(false);
+        }
+    } hush;
+    if (found.rows.size() > kRowsPerJob) {
+        hush.set = std::move(quiet);
+        hush.set(true);
+    }
     for (qsizetype at = 0; at < found.rows.size(); at += kRowsPerJob) {
         const QList<NotificationCandidate> rows = found.rows.mid(at, kRowsPerJob);
         QFuture<GenerationOutcome> writing = db->run(
@@ -46,16 +59,7 @@ NotificationsNotifier::NotificationsNotifier(std::shared_ptr<AppDatabase> databa
       m_db(std::move(database)),
       m_service(service),
       m_companyId(std::move(companyId)) {
-    try {
-        const auto& t = m_db->appNotifications();
-        m_watch = m_db->watch(
-            Select(t).where(t.companyId().equals(m_companyId)).orderBy({t.createdAt().desc()}), lifetime(),
-            [this](const NotificationList& rows) { setState(AsyncValue<NotificationList>::data(rows)); },
-            [this](std::exception_ptr error) { setState(AsyncValue<NotificationList>::error(std::move(error))); });
-    } catch (...) {
-        setState(AsyncValue<NotificationList>::error(std::current_exception()));
-        return;
-    }
+    if (!watchRows()) return;
     startPass();
     m_timer = new QTimer(lifetime());
     m_timer->setInterval(60 * 1000);
@@ -64,6 +68,20 @@ NotificationsNotifier::NotificationsNotifier(std::shared_ptr<AppDatabase> databa
 }
 
 NotificationsNotifier::~NotificationsNotifier() { m_watch.reset(); }
+
+bool NotificationsNotifier::watchRows() {
+    try {
+        const auto& t = m_db->appNotifications();
+        m_watch = m_db->watch(
+            Select(t).where(t.companyId().equals(m_companyId)).orderBy({t.createdAt().desc()}), lifetime(),
+            [this](const NotificationList& rows) { setState(AsyncValue<NotificationList>::data(rows)); },
+            [this](std::exception_ptr error) { setState(AsyncValue<NotificationList>::error(std::move(error))); });
+        return true;
+    } catch (...) {
+        setState(AsyncValue<NotificationList>::error(std::current_exception()));
+        return false;
+    }
+}
 
 QString NotificationsNotifier::dayPart(const QDateTime& moment) {
     const QTime t = moment.time();
@@ -89,7 +107,14 @@ void NotificationsNotifier::startPass() {
     const QString companyId = m_companyId;
     // The pass runs to its end even when this notifier is disposed meanwhile.
     m_generation =
-        toFuture(runPass(db, companyId, now))
+        toFuture(runPass(db, companyId, now,
+                         [this, alive = QPointer<QObject>(lifetime())](bool quiet) {
+                             if (!alive) return;
+                             if (quiet)
+                                 m_watch.reset();
+                             else
+                                 watchRows();
+                         }))
             .then(QCoreApplication::instance(),
                   [service](QFuture<GenerationOutcome> done) {
                       GenerationOutcome outcome;

@@ -44,6 +44,8 @@ public:
     static QString dayPart(const QDateTime& moment);
 
 private:
+    // (Re)starts the watched query; false when it could not (the state says why).
+    bool watchRows();
     void startPass();
 
     std::shared_ptr<AppDatabase> m_db;

@@ -309,7 +309,15 @@ TEST_F(NotificationCentreTest, AFirstPassOverALongHistoryRaisesOneSummary) {
                       bound(QStringLiteral("old-%1").arg(i), cid, QStringLiteral("INV-2025-%1").arg(i, 4, 10, QLatin1Char('0'))));
     }), 60000);
     auto& notifier = cells->notifier(notificationsProvider(cid));
+    // The list is read again once the pass has written, not after each of its thirty jobs.
+    QObject context;
+    int lists = 0;
+    auto listening = cells->listen(notificationsProvider(cid), &context, [&](const AsyncValue<NotificationList>& v) {
+        if (v.hasValue()) ++lists;
+    });
     await(notifier.generation(), 120000);
+    ASSERT_TRUE(waitUntil([&] { return cells->read(notificationsProvider(cid)).valueOr(NotificationList{}).size() == 3003; }));
+    EXPECT_LE(lists, 3);
     ASSERT_TRUE(waitUntil([&] { return !fakes.notifications->shown.isEmpty(); }));
     testing::settle(100);
     ASSERT_EQ(fakes.notifications->shown.size(), 1);
