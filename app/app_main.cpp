@@ -1,5 +1,8 @@
 #include "app_main.h"
 
+#include "core/database/data_file_lock.h"
+#include "core/database/data_file_problem.h"
+#include "core/database/database_path.h"
 #include "core/localization/app_localization.h"
 #include "core/network/kesto_http_overrides.h"
 #include "core/platform/platform.h"
@@ -17,6 +20,7 @@
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPropertyAnimation>
 #include <QVBoxLayout>
@@ -37,6 +41,32 @@ bool behindLock(const QString& location) {
     return location.startsWith(QStringLiteral("/unlock")) || location.startsWith(QStringLiteral("/splash"));
 }
 
+// One program per data file: a second start says so in a window of its own and ends. The
+// first keeps the lock until it ends. Any other trouble with the file is the start page's.
+bool claimDataFile(PreferencesStore* preferences) {
+    static std::shared_ptr<DataFileLock> held;
+    const QString path = databaseFilePath();
+    if (path.isEmpty()) return true;
+    try {
+        held = DataFileLock::acquire(path);
+        return true;
+    } catch (const DataFileError& e) {
+        if (e.problem().kind != DataFileProblem::Kind::AlreadyOpen) return true;
+    }
+    qWarning().noquote() << "[MainApp] Already open on" << path;
+    // In the user's language and theme, as the program would have shown itself.
+    LanguageNotifier language(preferences);
+    ThemeModeNotifier theme(preferences);
+    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) NeumorphicTheme::apply(*app);
+    QMessageBox box(QMessageBox::Information, MainApp::title, tx("data_file_already_open_title"), QMessageBox::Ok);
+    box.setObjectName(QStringLiteral("alreadyOpenMessage"));
+    box.setInformativeText(tx("data_file_already_open_text"));
+    box.setLayoutDirection(textDirection());
+    box.exec();
+    Platform::processExit().exit(0);
+    return false;
+}
+
 }  // namespace
 
 void main(QMainWindow& window) {
@@ -47,6 +77,7 @@ void main(QMainWindow& window) {
     // 5. Qt carries the whole time-zone database; nothing to load.
     // 6. The preferences store, as the host registered it.
     PreferencesStore* preferences = &Platform::preferences();
+    if (!claimDataFile(preferences)) return;
     // 7. The notification service; a failure stays inside it and start-up goes on.
     auto notifications = std::make_unique<NotificationService>();
     notifications->initialize();

@@ -6,6 +6,7 @@
 #include "core/platform/platform.h"
 #include "core/services/backup_cipher.h"
 #include "core/services/backup_service.h"
+#include "bench_support.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -25,6 +26,9 @@
 using namespace kesto;
 
 namespace {
+
+using bench::await;
+using bench::PeakMemory;
 
 constexpr int blobCount = 100;
 constexpr int blobSize = 1024 * 1024;
@@ -49,37 +53,6 @@ struct ScriptedDialogs : FileDialogs {
 
 std::shared_ptr<Folders> folders;
 std::shared_ptr<ScriptedDialogs> dialogs;
-
-template <typename T>
-T await(QFuture<T> future) {
-    while (!future.isFinished()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::usleep(100);
-    }
-    if constexpr (std::is_void_v<T>)
-        future.waitForFinished();
-    else
-        return future.result();
-}
-
-long procStatusKb(const char* field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::string prefix = std::string(field) + ":";
-    while (std::getline(status, line))
-        if (line.rfind(prefix, 0) == 0) return std::stol(line.substr(prefix.size()));
-    return 0;
-}
-
-// Peak resident memory above the level at construction.
-struct PeakMemory {
-    long baseKb;
-    PeakMemory() {
-        std::ofstream("/proc/self/clear_refs") << "5";  // resets VmHWM to the current RSS
-        baseKb = procStatusKb("VmRSS");
-    }
-    double addedMb() const { return double(procStatusKb("VmHWM") - baseKb) / 1024.0; }
-};
 
 std::unique_ptr<Database> openDatabase() {
     return std::make_unique<Database>([] { return Database::Location{databaseFilePath(), {}}; }, Database::Setup{});

@@ -4,11 +4,16 @@
 
 #include "core/platform/directories.h"
 
+#include <QCoreApplication>
+#include <QFuture>
+#include <QThread>
 #include <sqlite3.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <optional>
+#include <string>
 #include <time.h>
 
 namespace kesto::bench {
@@ -48,6 +53,40 @@ public:
 private:
     double& m_total;
     timespec m_start{};
+};
+
+// The future's result, with the event loop running meanwhile (continuations on this thread).
+template <typename T>
+T await(QFuture<T> future) {
+    while (!future.isFinished()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::usleep(50);
+    }
+    if constexpr (std::is_void_v<T>)
+        future.waitForFinished();
+    else
+        return future.result();
+}
+
+// A field of /proc/self/status in kB ("VmRSS", "VmHWM").
+inline long procStatusKb(const char* field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::string prefix = std::string(field) + ":";
+    while (std::getline(status, line))
+        if (line.rfind(prefix, 0) == 0) return std::stol(line.substr(prefix.size()));
+    return 0;
+}
+
+// Peak resident memory from construction on: it resets the peak to the current level.
+struct PeakMemory {
+    long baseKb;
+    PeakMemory() {
+        std::ofstream("/proc/self/clear_refs") << "5";
+        baseKb = procStatusKb("VmRSS");
+    }
+    double addedMb() const { return double(procStatusKb("VmHWM") - baseKb) / 1024.0; }
+    double peakMb() const { return double(procStatusKb("VmHWM")) / 1024.0; }
 };
 
 }  // namespace kesto::bench

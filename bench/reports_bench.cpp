@@ -7,6 +7,7 @@
 // three companies and two years (2024 and 2025), every status present. Written once per run
 // in one transaction through prepared statements. The statements are asked for the first
 // company; the other two only add rows that must be filtered out.
+#include "bench_books.h"
 #include "bench_support.h"
 #include "core/database/app_database.h"
 #include "core/platform/platform.h"
@@ -33,15 +34,15 @@ using namespace kesto;
 using kesto::bench::BenchDirectories;
 using kesto::bench::check;
 using kesto::bench::ThreadCpu;
+using kesto::bench::Statement;
 
 namespace {
 
-constexpr int companies = 3;
 constexpr int invoiceCount = 100'000, linesPerInvoice = 3, billCount = 30'000, expenseCount = 50'000;
 constexpr int productCount = 10'000, customerCount = 3'000, bankCount = 500, bankTxCount = 500'000;
 constexpr int paymentCount = 100'000;
 
-const QByteArray companyIds[companies] = {"bench-co-0", "bench-co-1", "bench-co-2"};
+const QList<QByteArray> companyIds = {"bench-co-0", "bench-co-1", "bench-co-2"};
 const QString company = QStringLiteral("bench-co-0");
 const QString asOf = QStringLiteral("2025-06-30");
 const QString rangeFrom = QStringLiteral("2025-01-01"), rangeTo = QStringLiteral("2025-06-30");
@@ -61,163 +62,6 @@ struct Book {
 
 Book* book = nullptr;
 
-struct Statement {
-    sqlite3* db;
-    sqlite3_stmt* stmt = nullptr;
-    Statement(sqlite3* d, const char* sql) : db(d) { check(sqlite3_prepare_v2(d, sql, -1, &stmt, nullptr), d); }
-    ~Statement() { sqlite3_finalize(stmt); }
-    Statement& text(int i, const QByteArray& v) {
-        sqlite3_bind_text(stmt, i, v.constData(), int(v.size()), SQLITE_TRANSIENT);
-        return *this;
-    }
-    Statement& real(int i, double v) {
-        sqlite3_bind_double(stmt, i, v);
-        return *this;
-    }
-    Statement& null(int i) {
-        sqlite3_bind_null(stmt, i);
-        return *this;
-    }
-    void run() {
-        check(sqlite3_step(stmt), db, SQLITE_DONE);
-        sqlite3_reset(stmt);
-    }
-};
-
-QByteArray id(const char* prefix, int n) { return QByteArray(prefix) + QByteArray::number(n); }
-
-double money(std::mt19937& rng, int lowCents, int highCents) {
-    return std::uniform_int_distribution<int>(lowCents, highCents)(rng) / 100.0;
-}
-
-void writeBook(Connection& c) {
-    sqlite3* db = c.handle();
-    std::mt19937 rng(11);
-    auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
-    const QDate start(2024, 1, 1);
-    auto day = [&] { return start.addDays(pick(731)).toString(Qt::ISODate).toLatin1(); };
-    // Rows of company k are the numbers n with n % 3 == k, so a row's company follows from it.
-    auto ofCompany = [&](int n, int count) { return (pick(count / companies) * companies + n % companies) % count; };
-
-    check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db);
-    Statement co(db, "INSERT INTO companies (id, name, created_at) VALUES (?, ?, '2024-01-01T00:00:00.000')");
-    for (int k = 0; k < companies; ++k) co.text(1, companyIds[k]).text(2, "Bench Shop " + QByteArray::number(k)).run();
-
-    Statement customer(db, "INSERT INTO customers (id, company_id, name, created_at) VALUES (?, ?, ?, '2024-01-01')");
-    for (int n = 0; n < customerCount; ++n)
-        customer.text(1, id("cu-", n)).text(2, companyIds[n % companies]).text(3, id("Customer ", n)).run();
-
-    Statement product(db, "INSERT INTO products (id, company_id, code, name, unit, type, cost_price, sale_price, "
-                          "quantity_on_hand, is_inventory) VALUES (?, ?, ?, ?, 'unit', ?, ?, ?, ?, ?)");
-    for (int n = 0; n < productCount; ++n) {
-        const bool service = n % 10 == 9;
-        product.text(1, id("pr-", n)).text(2, companyIds[n % companies]).text(3, id("P-", n));
-        product.text(4, id("Product ", (n * 7919) % productCount)).text(5, service ? "service" : "product");
-        product.real(6, money(rng, 50, 5000)).real(7, money(rng, 100, 9000)).real(8, pick(500));
-        sqlite3_bind_int(product.stmt, 9, service ? 0 : 1);
-        product.run();
-    }
-
-    const char* invoiceStatus[] = {"draft", "cancelled", "sent", "sent", "sent", "partial", "partial", "paid", "paid", "paid"};
-    Statement invoice(db, "INSERT INTO invoices (id, company_id, invoice_number, customer_id, invoice_date, due_date, "
-                          "status, subtotal, discount_amount, delivery_charges, tax_amount, total, amount_paid, "
-                          "currency, created_by, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'USD', "
-                          "'bench-user', ?)");
-    Statement line(db, "INSERT INTO invoice_lines (id, invoice_id, product_id, account_id, description, quantity, "
-                       "unit_price, line_total) VALUES (?, ?, ?, 'acc-4000', 'item', ?, ?, ?)");
-    int lineNo = 0;
-    for (int n = 0; n < invoiceCount; ++n) {
-        const QByteArray date = day();
-        const char* status = invoiceStatus[pick(10)];
-        double subtotal = 0;
-        struct L {
-            int product;
-            double qty, price;
-        } lines[linesPerInvoice];
-        for (L& l : lines) {
-            l = {pick(8) == 0 ? -1 : ofCompany(n, productCount), double(1 + pick(20)), money(rng, 100, 20000)};
-            subtotal += l.qty * l.price;
-        }
-        const double discount = pick(4) == 0 ? std::round(subtotal * 5) / 100 : 0;
-        const double delivery = pick(5) == 0 ? 15 : 0;
-        const double tax = std::round((subtotal - discount) * 17) / 100;
-        const double total = subtotal - discount + delivery + tax;
-        const double paid = std::string_view(status) == "paid" ? total
-                            : std::string_view(status) == "partial" ? std::round(total * 40) / 100
-                                                                     : 0;
-        invoice.text(1, id("in-", n)).text(2, companyIds[n % companies]).text(3, id("INV-", n));
-        if (pick(10) == 0)
-            invoice.text(4, "");
-        else
-            invoice.text(4, id("cu-", ofCompany(n, customerCount)));
-        invoice.text(5, date).text(6, date).text(7, status).real(8, subtotal).real(9, discount).real(10, delivery);
-        invoice.real(11, tax).real(12, total).real(13, paid).text(14, date + "T10:00:00.000").run();
-        for (const L& l : lines) {
-            line.text(1, id("il-", lineNo++)).text(2, id("in-", n));
-            if (l.product < 0)
-                line.null(3);
-            else
-                line.text(3, id("pr-", l.product));
-            line.real(4, l.qty).real(5, l.price).real(6, l.qty * l.price).run();
-        }
-    }
-
-    const char* billStatus[] = {"draft", "partial", "paid", "paid", "cancelled"};
-    Statement bill(db, "INSERT INTO bills (id, company_id, bill_number, supplier_id, bill_date, due_date, status, "
-                       "subtotal, tax_amount, total, amount_paid, currency, created_by, created_at) "
-                       "VALUES (?, ?, ?, 'supplier-1', ?, ?, ?, ?, ?, ?, ?, 'USD', 'bench-user', ?)");
-    for (int n = 0; n < billCount; ++n) {
-        const QByteArray date = day();
-        const char* status = billStatus[pick(5)];
-        const double subtotal = money(rng, 1000, 500000), tax = std::round(subtotal * 10) / 100;
-        const double paid = std::string_view(status) == "paid" ? subtotal + tax
-                            : std::string_view(status) == "partial" ? std::round(subtotal * 50) / 100
-                                                                     : 0;
-        bill.text(1, id("bi-", n)).text(2, companyIds[n % companies]).text(3, id("BILL-", n)).text(4, date);
-        bill.text(5, date).text(6, status).real(7, subtotal).real(8, tax).real(9, subtotal + tax).real(10, paid);
-        bill.text(11, date + "T10:00:00.000").run();
-    }
-
-    const char* expenseStatus[] = {"pending", "pending", "pending", "pending", "pending",
-                                   "pending", "pending", "pending", "cancelled", "rejected"};
-    Statement expense(db, "INSERT INTO expenses (id, company_id, expense_date, account_id, paid_from, description, "
-                          "amount, tax_amount, status, created_by, created_at) "
-                          "VALUES (?, ?, ?, 'acc-6010', 'cash', ?, ?, ?, ?, 'bench-user', ?)");
-    for (int n = 0; n < expenseCount; ++n) {
-        const QByteArray date = day();
-        const double amount = money(rng, 100, 100000);
-        expense.text(1, id("ex-", n)).text(2, companyIds[n % companies]).text(3, date).text(4, id("Expense ", n));
-        expense.real(5, amount).real(6, pick(3) == 0 ? std::round(amount * 5) / 100 : 0).text(7, expenseStatus[pick(10)]);
-        expense.text(8, date + "T10:00:00.000").run();
-    }
-
-    Statement bank(db, "INSERT INTO bank_accounts (id, company_id, account_id, bank_name, account_name, currency, "
-                       "opening_balance, created_at) VALUES (?, ?, 'acc-1010', ?, 'Main', 'USD', ?, '2024-01-01')");
-    for (int n = 0; n < bankCount; ++n)
-        bank.text(1, id("ba-", n)).text(2, companyIds[n % companies]).text(3, id("Bank ", n)).real(4, money(rng, 0, 1000000)).run();
-    Statement tx(db, "INSERT INTO bank_transactions (id, bank_account_id, transaction_date, description, debit, "
-                     "credit, balance, created_at) VALUES (?, ?, ?, 'movement', ?, ?, 0, ?)");
-    for (int n = 0; n < bankTxCount; ++n) {
-        const QByteArray date = day();
-        const double amount = money(rng, 100, 200000);
-        const bool in = pick(2) == 0;
-        tx.text(1, id("bt-", n)).text(2, id("ba-", pick(bankCount))).text(3, date).real(4, in ? amount : 0);
-        tx.real(5, in ? 0 : amount).text(6, date + "T10:00:00.000").run();
-    }
-
-    const char* methods[] = {"cash", "bank_transfer", "card", "mobile_wallet"};
-    Statement payment(db, "INSERT INTO payments (id, company_id, payment_date, type, entity_id, entity_type, amount, "
-                          "method, created_by, created_at) VALUES (?, ?, ?, ?, 'entity-1', 'customer', ?, ?, "
-                          "'bench-user', ?)");
-    for (int n = 0; n < paymentCount; ++n) {
-        const QByteArray date = day();
-        payment.text(1, id("pa-", n)).text(2, companyIds[n % companies]).text(3, date);
-        payment.text(4, pick(3) == 0 ? "made" : "received").real(5, money(rng, 100, 300000)).text(6, methods[pick(4)]);
-        payment.text(7, date + "T10:00:00.000").run();
-    }
-    check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
-}
-
 Book& theBook() {
     if (book) return *book;
     book = new Book;
@@ -231,7 +75,13 @@ Book& theBook() {
     book->reports = std::make_unique<ReportsRepository>(*book->db);
     QElapsedTimer t;
     t.start();
-    book->db->run([](Connection& c) { writeBook(c); }).waitForFinished();
+    book->db->run([](Connection& c) {
+              kesto::bench::writeBook(c, companyIds,
+                                      {.invoices = invoiceCount, .linesPerInvoice = linesPerInvoice, .bills = billCount,
+                                       .expenses = expenseCount, .products = productCount, .customers = customerCount,
+                                       .banks = bankCount, .bankTransactions = bankTxCount, .payments = paymentCount},
+                                      QDate(2024, 1, 1));
+          }).waitForFinished();
     std::fprintf(stderr, "book: three companies written in %lld ms\n", static_cast<long long>(t.elapsed()));
     return *book;
 }

@@ -27,6 +27,9 @@ using namespace kesto;
 
 namespace {
 
+using bench::await;
+using bench::PeakMemory;
+
 constexpr int invoiceCount = 100000;
 constexpr int linesPerInvoice = 3;
 constexpr int rowCount = invoiceCount * (1 + linesPerInvoice);
@@ -40,36 +43,6 @@ struct Folders : Directories {
 
 struct WallClock : Clock {
     QDateTime now() const override { return QDateTime::currentDateTime(); }
-};
-
-template <typename T>
-T await(QFuture<T> future) {
-    while (!future.isFinished()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::usleep(20);
-    }
-    if constexpr (std::is_void_v<T>)
-        future.waitForFinished();
-    else
-        return future.result();
-}
-
-long procStatusKb(const char* field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::string prefix = std::string(field) + ":";
-    while (std::getline(status, line))
-        if (line.rfind(prefix, 0) == 0) return std::stol(line.substr(prefix.size()));
-    return 0;
-}
-
-struct PeakMemory {
-    long baseKb;
-    PeakMemory() {
-        std::ofstream("/proc/self/clear_refs") << "5";
-        baseKb = procStatusKb("VmRSS");
-    }
-    double addedMb() const { return double(procStatusKb("VmHWM") - baseKb) / 1024.0; }
 };
 
 void exec(sqlite3* db, const char* sql) {
@@ -255,9 +228,9 @@ void BM_PullApply(benchmark::State& state) {
         std::optional<SyncAnswer> scanned = SyncAnswer::scan(answer);
         auto parsed = std::make_shared<const SyncAnswer>(std::move(*scanned));
         const PullOutcome out =
-            await(db->run([parsed](Connection& c) {
+            await(db->run([parsed, tables = db.get()](Connection& c) {
                 JobCpu cpu;
-                return c.transaction([&](Connection& t) { return applyPull(t, *parsed, "biz"); });
+                return c.transaction([&](Connection& t) { return applyPull(t, *tables, *parsed, "biz"); });
             }));
         benchmark::DoNotOptimize(out.pulledCount);
         state.PauseTiming();

@@ -9,12 +9,16 @@
 #include "features/auth/data/account_providers.h"
 #include "features/auth/data/pin_lock_service.h"
 #include "features/auth/screens/unlock_screen.h"
+#include "data_file_helper.h"
 #include "kesto_test.h"
+#include "screenshot.h"
 #include "shared/widgets/showcase_host.h"
 #include "wait.h"
 
 #include <QApplication>
 #include <QMainWindow>
+#include <QMessageBox>
+#include <QTimer>
 
 namespace kesto {
 namespace {
@@ -224,6 +228,52 @@ TEST_F(MainAppTest, ATapWhileLockedWaitsForThePin) {
     router().go("/splash");
     fakes.notifications->tap("/expenses");
     ASSERT_TRUE(waitUntil([&] { return router().currentLocation() == "/expenses"; }));
+}
+
+// A second start on the same data file (another copy is running, in a process of its own):
+// a window says the program is already open, and the start ends there.
+TEST_F(MainAppTest, ASecondStartSaysTheProgramIsAlreadyOpenAndEnds) {
+    testing::DataFileHelper first({"open", root()});
+    ASSERT_EQ(first.firstLine(), "open");
+    const struct {
+        const char *language, *title, *shot;
+        Qt::LayoutDirection direction;
+    } cases[] = {
+        {"en", "Kesto Business Manager is already open", "already_open_light", Qt::LeftToRight},
+        {"ar", "Kesto Business Manager مفتوح بالفعل", "already_open_arabic", Qt::RightToLeft},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        fakes.processExit->codes.clear();
+        fakes.preferences->setValue("app_language_locale", c.language);
+        QString title, text;
+        Qt::LayoutDirection direction = Qt::LeftToRight;
+        // Answered as the user would, once it is up.
+        QTimer answer;
+        answer.setInterval(20);
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* box = qobject_cast<QMessageBox*>(w);
+                if (!box || !box->isVisible() || box->objectName() != "alreadyOpenMessage") continue;
+                answer.stop();
+                title = box->text();
+                text = box->informativeText();
+                direction = box->layoutDirection();
+                testing::saveScreenshot(*box, QString::fromLatin1(c.shot));
+                box->accept();
+            }
+        });
+        answer.start();
+        window = std::make_unique<QMainWindow>();
+        kesto::main(*window);
+        EXPECT_EQ(fakes.processExit->codes, QList<int>{0});
+        EXPECT_EQ(window->findChild<MainApp*>(), nullptr) << "nothing of the program started";
+        EXPECT_EQ(title, QString::fromUtf8(c.title));
+        EXPECT_FALSE(text.isEmpty());
+        EXPECT_EQ(direction, c.direction);
+        window.reset();
+    }
+    AppLocalization::instance().setLanguage("en");
 }
 
 }  // namespace

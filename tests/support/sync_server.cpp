@@ -109,6 +109,8 @@ void SyncServer::revokeTokens(const QString& email) {
 
 void SyncServer::script(const QString& path, ScriptedReply reply) { m_scripts[path].push_back(std::move(reply)); }
 
+void SyncServer::scriptProbe(ScriptedReply reply) { m_probeScripts.push_back(std::move(reply)); }
+
 QList<ReceivedRequest> SyncServer::requestsTo(const QString& path) const {
     QList<ReceivedRequest> out;
     for (const ReceivedRequest& r : requests)
@@ -142,6 +144,10 @@ void SyncServer::readFrom(const std::shared_ptr<Connection>& connection) {
     if (connection->buffer.size() < headerEnd + 4 + length) return;
     request.body = connection->buffer.mid(headerEnd + 4, length);
     connection->done = true;
+    if (request.method == "HEAD") {
+        answerProbe(connection->socket, request);
+        return;
+    }
     requests.append(request);
     events.append(QStringLiteral("received ") + request.path);
     handle(connection->socket, request);
@@ -183,12 +189,31 @@ void SyncServer::handle(QTcpSocket* socket, const ReceivedRequest& request) {
         send();
 }
 
-void SyncServer::reply(QTcpSocket* socket, int status, const QByteArray& body, const QByteArray& contentType) {
+void SyncServer::answerProbe(QTcpSocket* socket, const ReceivedRequest& request) {
+    probes.append(request);
+    ScriptedReply answer{404, failure("Not found")};
+    if (!m_probeScripts.empty()) {
+        answer = m_probeScripts.front();
+        m_probeScripts.pop_front();
+    }
+    if (answer.silent) return;
+    QPointer<QTcpSocket> target = socket;
+    auto send = [this, target, answer] {
+        if (target) reply(target, answer.status, answer.body, answer.contentType, true);
+    };
+    if (answer.delayMs > 0)
+        QTimer::singleShot(answer.delayMs, this, send);
+    else
+        send();
+}
+
+void SyncServer::reply(QTcpSocket* socket, int status, const QByteArray& body, const QByteArray& contentType,
+                       bool headOnly) {
     QByteArray head = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reason(status) + "\r\n";
     head += "Content-Type: " + contentType + "\r\n";
     head += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
     head += "Connection: close\r\n\r\n";
-    socket->write(head + body);
+    socket->write(headOnly ? head : head + body);
     socket->flush();
     socket->disconnectFromHost();
 }

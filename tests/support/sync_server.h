@@ -83,13 +83,18 @@ public:
 
     // The next request to `path` (for example "/api/sync") gets this answer instead.
     void script(const QString& path, ScriptedReply reply);
+    // The next HEAD request (the client's check that the server answers before a sync) gets
+    // this answer instead of the usual 404 (its body is never sent).
+    void scriptProbe(ScriptedReply reply);
     // The answer of a login or registration leaves out the "user" record or the token.
     bool omitUser = false;
     bool omitToken = false;
     // A fixed "syncedAt" for the sync answer; empty sends the server's time.
     QString syncedAt;
 
+    // Every request but HEAD, and the HEAD requests apart.
     QList<ReceivedRequest> requests;
+    QList<ReceivedRequest> probes;
     // "received <path>" and "answered <path>" in the order they happened.
     QStringList events;
     QList<ReceivedRequest> requestsTo(const QString& path) const;
@@ -102,7 +107,9 @@ private:
     void accept(QTcpSocket* socket);
     void readFrom(const std::shared_ptr<Connection>& connection);
     void handle(QTcpSocket* socket, const ReceivedRequest& request);
-    void reply(QTcpSocket* socket, int status, const QByteArray& body, const QByteArray& contentType = "application/json");
+    void reply(QTcpSocket* socket, int status, const QByteArray& body, const QByteArray& contentType = "application/json",
+               bool headOnly = false);
+    void answerProbe(QTcpSocket* socket, const ReceivedRequest& request);
     ScriptedReply answerLogin(const QJsonObject& body);
     ScriptedReply answerRegister(const QJsonObject& body);
     ScriptedReply answerSync(const ReceivedRequest& request);
@@ -112,6 +119,7 @@ private:
     bool m_tls = false;
     QMap<QString, Account> m_accounts;  // by e-mail
     QHash<QString, std::deque<ScriptedReply>> m_scripts;
+    std::deque<ScriptedReply> m_probeScripts;
 };
 
 }  // namespace kesto::testing

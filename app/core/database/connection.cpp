@@ -18,12 +18,12 @@ void configureSqliteOnce() {
     Q_UNUSED(quietAllocations);
 }
 
-Connection::Connection(const QString& path) {
+Connection::Connection(const QString& path, bool readOnly) {
     configureSqliteOnce();
     const QByteArray file = path.toUtf8();
     // The connection is only ever used from the worker thread: no mutex inside SQLite needed.
-    const int rc = sqlite3_open_v2(file.constData(), &m_db,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int mode = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    const int rc = sqlite3_open_v2(file.constData(), &m_db, mode | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         const int ext = m_db ? sqlite3_extended_errcode(m_db) : rc;
         const QString msg = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(rc));
@@ -32,6 +32,9 @@ Connection::Connection(const QString& path) {
         throw SqliteError(ext, msg + QStringLiteral(" (opening ") + path + QLatin1Char(')'));
     }
     sqlite3_extended_result_codes(m_db, 1);
+    // Another connection's write (a second reader, a backup being read, another program) makes
+    // this one wait a moment instead of failing with "database is locked".
+    sqlite3_busy_timeout(m_db, busyTimeoutMs);
     // SQLite opens the file lazily; touch it now so that an unusable file fails the opening.
     char* error = nullptr;
     if (sqlite3_exec(m_db, "SELECT 1 FROM sqlite_master LIMIT 1", nullptr, nullptr, &error) != SQLITE_OK) {

@@ -29,8 +29,12 @@ class TableDescriptor;
 
 class Connection {
 public:
-    // Opens (creating if needed) the file; throws SqliteError when SQLite cannot.
-    explicit Connection(const QString& path);
+    // How long a statement waits for another connection's lock before it fails as busy.
+    static constexpr int busyTimeoutMs = 5000;
+
+    // Opens (creating if needed) the file; throws SqliteError when SQLite cannot. Read-only,
+    // it opens an existing file for reading and never creates one.
+    explicit Connection(const QString& path, bool readOnly = false);
     ~Connection();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;

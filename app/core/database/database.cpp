@@ -65,6 +65,7 @@ void Database::startWorker() {
         if (location.filePath.isEmpty()) throw DatabaseError(QStringLiteral("DatabaseError: no database file path"));
         setSqliteTempDirectory(location.temporaryDirectory);
         m_path = location.filePath;
+        m_readOnly = location.readOnly;
         m_thread = std::thread([this] { workerLoop(); });
         m_workerId = m_thread.get_id();
     } catch (...) {
@@ -107,8 +108,8 @@ void Database::workerLoop() {
         std::exception_ptr failure = m_shutDown ? std::make_exception_ptr(DatabaseClosedError()) : m_setupFailure;
         if (!failure && !m_connection) {
             try {
-                QDir().mkpath(QFileInfo(m_path).absolutePath());
-                auto connection = std::make_unique<Connection>(m_path);  // not remembered on failure
+                if (!m_readOnly) QDir().mkpath(QFileInfo(m_path).absolutePath());
+                auto connection = std::make_unique<Connection>(m_path, m_readOnly);  // not remembered on failure
                 try {
                     if (m_setup) m_setup(*connection);
                     connection->takeCommittedChanges();  // the setup's own writes announce nothing
@@ -130,6 +131,7 @@ void Database::workerLoop() {
 }
 
 QFuture<void> Database::close() {
+    if (m_beforeClose) std::exchange(m_beforeClose, {})();
     if (m_closed || !m_started || m_locateFailure) {
         m_closed = true;
         QPromise<void> done;

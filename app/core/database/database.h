@@ -60,6 +60,7 @@ public:
     struct Location {
         QString filePath;
         QString temporaryDirectory;  // becomes SQLite's temp directory; empty leaves it alone
+        bool readOnly = false;       // opens an existing file for reading only (never creates it)
     };
     // Called on the caller's thread by the first job; an exception is remembered.
     using Locator = std::function<Location()>;
@@ -107,6 +108,9 @@ public:
     // call fails with DatabaseClosedError.
     QFuture<void> close();
     bool isClosed() const { return m_closed; }
+    // Runs on the caller's thread when close() starts, before anything else of it: what must
+    // end before this connection does (another connection of this process to the file) ends there.
+    void setBeforeClose(std::function<void()> hook) { m_beforeClose = std::move(hook); }
 
 protected:
     // Runs what is queued and ends the worker thread. A subclass whose members jobs use (table
@@ -131,6 +135,7 @@ private:
 
     Locator m_locator;
     Setup m_setup;
+    std::function<void()> m_beforeClose;
 
     // Caller side (owner thread).
     bool m_closed = false;
@@ -148,6 +153,7 @@ private:
 
     // Worker side.
     QString m_path;
+    bool m_readOnly = false;
     std::unique_ptr<Connection> m_connection;
     std::exception_ptr m_setupFailure;
     bool m_shutDown = false;

@@ -5,6 +5,10 @@
 
 #include <QByteArrayView>
 #include <QString>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 struct sqlite3_stmt;
 
@@ -43,6 +47,26 @@ private:
     bool m_primed = false;
     QByteArray m_bytes;
     QString m_text;
+};
+
+// Gives back one QString for all rows whose column holds the same bytes (a status, a date, a
+// customer's name), so that a list of thousands of rows stores each distinct value once. Keep
+// it for one read: what it handed out stays shared after it is gone.
+class TextPool {
+public:
+    const QString& operator()(QByteArrayView bytes) {
+        const std::string_view key(bytes.data(), size_t(bytes.size()));
+        auto it = m_texts.find(key);
+        if (it == m_texts.end()) it = m_texts.emplace(std::string(key), QString::fromUtf8(bytes)).first;
+        return it->second;
+    }
+
+private:
+    struct Hash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    std::unordered_map<std::string, QString, Hash, std::equal_to<>> m_texts;
 };
 
 }  // namespace kesto

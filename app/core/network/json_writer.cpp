@@ -1,25 +1,81 @@
 #include "core/network/json_writer.h"
 
+#include "core/utils/app_exception.h"
 
 #include <charconv>
+#include <utility>
 #include <cmath>
 
 namespace kesto {
+
+namespace {
+
+// The length of the well-formed UTF-8 sequence that starts at `at` (2 to 4 bytes; the byte at
+// `at` is 0x80 or above), or 0 with `bad` set to the length of its ill-formed start, which one
+// U+FFFD stands for (the "maximal subpart" of the Unicode standard).
+int sequenceLength(const unsigned char* at, qsizetype left, int& bad) {
+    const unsigned char lead = at[0];
+    int tail = 0;
+    unsigned char low = 0x80, high = 0xBF;  // the range of the first continuation byte
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        tail = 1;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        tail = 2;
+        if (lead == 0xE0) low = 0xA0;   // no overlong forms
+        if (lead == 0xED) high = 0x9F;  // no surrogates
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        tail = 3;
+        if (lead == 0xF0) low = 0x90;
+        if (lead == 0xF4) high = 0x8F;  // nothing above U+10FFFF
+    } else {
+        bad = 1;
+        return 0;
+    }
+    for (int i = 1; i <= tail; ++i) {
+        if (i >= left || at[i] < low || at[i] > high) {
+            bad = i;
+            return 0;
+        }
+        low = 0x80;
+        high = 0xBF;
+    }
+    return tail + 1;
+}
+
+}  // namespace
+
+JsonWriter::~JsonWriter() {
+    try {
+        flush();
+    } catch (const AppException&) {
+        // Only an unfinished document is left to write here, and its caller has failed already.
+    }
+}
+
 void JsonWriter::flush() {
     if (m_used == 0) return;
+    if (m_device) {
+        const qsizetype used = std::exchange(m_used, 0);
+        if (m_device->write(m_buffer, used) != used) throw AppException(m_device->errorString());
+        return;
+    }
     // Grown by doubling: reserving just enough for each piece would copy the whole text often.
-    const qsizetype needed = m_out.size() + m_used;
-    if (needed > m_out.capacity()) m_out.reserve(qMax(needed, 2 * m_out.capacity()));
-    m_out.append(m_buffer, m_used);
+    const qsizetype needed = m_out->size() + m_used;
+    if (needed > m_out->capacity()) m_out->reserve(qMax(needed, 2 * m_out->capacity()));
+    m_out->append(m_buffer, m_used);
     m_used = 0;
 }
 
 void JsonWriter::spill(const char* data, qsizetype length) {
     flush();
     if (length > qsizetype(sizeof m_buffer)) {
-        const qsizetype needed = m_out.size() + length;
-        if (needed > m_out.capacity()) m_out.reserve(qMax(needed, 2 * m_out.capacity()));
-        m_out.append(data, length);
+        if (m_device) {
+            if (m_device->write(data, length) != length) throw AppException(m_device->errorString());
+            return;
+        }
+        const qsizetype needed = m_out->size() + length;
+        if (needed > m_out->capacity()) m_out->reserve(qMax(needed, 2 * m_out->capacity()));
+        m_out->append(data, length);
         return;
     }
     std::memcpy(m_buffer, data, size_t(length));
@@ -29,10 +85,24 @@ void JsonWriter::spill(const char* data, qsizetype length) {
 // Clean stretches go in whole.
 void JsonWriter::escaped(const char* data, qsizetype length) {
     static const char hex[] = "0123456789abcdef";
+    const auto* bytes = reinterpret_cast<const unsigned char*>(data);
     put('"');
     qsizetype clean = 0;  // start of the stretch not yet written
     for (qsizetype i = 0; i < length; ++i) {
-        const unsigned char c = static_cast<unsigned char>(data[i]);
+        const unsigned char c = bytes[i];
+        if (c >= 0x80) {
+            int bad = 0;
+            const int n = sequenceLength(bytes + i, length - i, bad);
+            if (n > 0) {
+                i += n - 1;
+                continue;
+            }
+            put(data + clean, i - clean);
+            put("\xEF\xBF\xBD", 3);
+            clean = i + bad;
+            i = clean - 1;
+            continue;
+        }
         if (c >= 0x20 && c != '"' && c != '\\') continue;
         put(data + clean, i - clean);
         clean = i + 1;

@@ -1,10 +1,16 @@
-// Writes compact JSON straight into a byte buffer with keys in the order they are given
-// (QJsonObject sorts its keys, and the sync body's order is part of the contract).
+// Writes compact JSON straight into a byte buffer or a device with keys in the order they are
+// given (QJsonObject sorts its keys, and the sync body's order is part of the contract).
 // Bytes are gathered in a small buffer and reach `out` in pieces; `out` holds the whole text
-// once the outermost value is closed (and when the writer is destroyed).
+// once the outermost value is closed (and when the writer is destroyed). A device that refuses
+// bytes (a full disk) raises AppException with its error.
+//
+// Texts always come out as valid UTF-8: bytes that are not (a text from a restored backup, say)
+// are written as U+FFFD, one for each ill-formed piece, so one bad text cannot make the whole
+// document invalid.
 #pragma once
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
 #include <QStringView>
 #include <cstring>
@@ -14,8 +20,9 @@ namespace kesto {
 
 class JsonWriter {
 public:
-    explicit JsonWriter(QByteArray& out) : m_out(out) {}
-    ~JsonWriter() { flush(); }
+    explicit JsonWriter(QByteArray& out) : m_out(&out) {}
+    explicit JsonWriter(QIODevice& out) : m_device(&out) {}
+    ~JsonWriter();
     JsonWriter(const JsonWriter&) = delete;
     JsonWriter& operator=(const JsonWriter&) = delete;
 
@@ -27,7 +34,7 @@ public:
     void key(QLatin1StringView name);
 
     void string(QStringView text);
-    void utf8String(const char* text, int length);  // already UTF-8 (straight from SQLite)
+    void utf8String(const char* text, int length);  // UTF-8 as it is stored (straight from SQLite)
     void asciiString(const char* text, int length);  // printable ASCII needing no escapes
     void null();
     void boolean(bool value);
@@ -59,7 +66,8 @@ private:
         if (m_first.empty()) flush();
     }
 
-    QByteArray& m_out;
+    QByteArray* m_out = nullptr;
+    QIODevice* m_device = nullptr;
     char m_buffer[16384];
     qsizetype m_used = 0;
     std::vector<bool> m_first;  // per open container: nothing written in it yet

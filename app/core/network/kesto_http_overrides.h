@@ -3,13 +3,16 @@
 //
 // Qt has no connect timeout, so the client runs its own timer from the start of a request
 // until the request has been sent (TCP connect and TLS handshake included) and aborts on
-// expiry. A response that then stays silent is aborted after the inactivity timeout, so a
-// sync can never hang for ever. Certificates get Qt's normal validation (system roots, host
-// name); SSL errors are never ignored. Plain http is refused unless the host is loopback.
+// expiry. A response that then stays silent is aborted after the inactivity timeout, and the
+// whole request has a deadline besides, so a server that trickles its answer a byte at a time
+// cannot keep a sync alive for ever either. Certificates get Qt's normal validation (system
+// roots, host name); SSL errors are never ignored. Plain http is refused unless the host is
+// loopback.
 #pragma once
 
 #include <QByteArray>
 #include <QFuture>
+#include <QIODevice>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -45,6 +48,11 @@ struct HttpClientSettings {
     // and a broken or hostile server cannot fill the memory. A larger answer is refused as
     // soon as its length is announced or its bytes pass the limit.
     qint64 maxAnswerBytes = qint64(512) * 1024 * 1024;
+    // The whole request (connecting, sending, waiting and receiving) must end within
+    // deadlineMs, plus one second for every deadlineBytesPerSecond bytes it has moved either
+    // way: a large push or pull on a slow line gets the time it needs, a trickle does not.
+    int deadlineMs = 300000;
+    qint64 deadlineBytesPerSecond = 16 * 1024;
 };
 
 // One client per request. The future carries the status and body of any HTTP answer (also
@@ -53,10 +61,21 @@ class HttpClient {
 public:
     virtual ~HttpClient() = default;
     virtual QFuture<HttpResponse> post(const QUrl& url, const HttpHeaders& headers, const QByteArray& body) = 0;
+    // The body read from `body` as it is sent (a file, say, so that a large one is never held
+    // in memory); the device must be open, readable, not sequential, and positioned at its start.
+    virtual QFuture<HttpResponse> post(const QUrl& url, const HttpHeaders& headers, std::shared_ptr<QIODevice> body) = 0;
+    // A HEAD request: the status and headers of the answer, without a body.
+    virtual QFuture<HttpResponse> head(const QUrl& url, const HttpHeaders& headers) = 0;
     // Redirects are not followed (the caller sees the 3xx and its Location). A body that
     // would pass maxBytes (when not negative) aborts the request with a NetworkError.
     virtual QFuture<HttpResponse> get(const QUrl& url, const HttpHeaders& headers, qint64 maxBytes = -1) = 0;
+    // Ends every request of this client still running: each fails with a NetworkError that
+    // says it was stopped. Requests made afterwards run as usual.
+    virtual void abort() = 0;
 };
+
+// The description of a request that abort() ended.
+inline const char* const stoppedRequestText = "The request was stopped.";
 
 // The process-wide factory hook.
 class HttpOverrides {

@@ -2,7 +2,11 @@
 
 #include "core/database/app_database.h"
 #include "core/database/database.h"
+#include "core/database/data_file_lock.h"
+#include "core/database/data_file_problem.h"
 #include "core/database/database_path.h"
+#include "core/database/file_holders.h"
+#include "core/database/read_connection.h"
 #include "core/database/restore_files.h"
 #include "core/database/sqlite_setup.h"
 #include "core/platform/platform.h"
@@ -77,6 +81,7 @@ QString tooLarge(const QString& what) {
 // whole image costs more than the cipher itself).
 void writeEncryptedCopy(Connection& c, const QString& dbPath, const QString& target, QByteArrayView key,
                         const BackupService::Progress& report) {
+    settleWriteAheadLog(c);  // the file alone then holds every commit
     c.transaction([&](Connection& t) {
         t.select(QStringLiteral("SELECT count(*) FROM sqlite_master"));
         const int fd = ::open(QFile::encodeName(dbPath).constData(), O_RDONLY | O_CLOEXEC);
@@ -90,6 +95,8 @@ void writeEncryptedCopy(Connection& c, const QString& dbPath, const QString& tar
         QSaveFile file(target);
         file.setDirectWriteFallback(true);
         if (!file.open(QIODevice::WriteOnly)) throw AppException(file.errorString());
+        // The whole of the books: for the owner alone, also when it replaces an older file.
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         auto put = [&file](const char* data, qint64 size) {
             if (file.write(data, size) != size) throw AppException(file.errorString());
         };
@@ -107,6 +114,9 @@ void writeEncryptedCopy(Connection& c, const QString& dbPath, const QString& tar
             if (n < 0 && errno == EINTR) continue;
             if (n < 0) throw AppException(systemError());
             if (n == 0) throw AppException(QStringLiteral("The database file ended while it was being read."));
+            // The copy is a file of its own, with no log beside it: it says so in its header
+            // (bytes 18 and 19, 1 = rollback journal, 2 = write-ahead log).
+            if (done == 0 && n >= 20) std::memset(buffer.data() + filled + 18, 1, 2);
             done += n;
             filled += n;
             if (filled == chunk || done == imageSize) {
@@ -184,6 +194,12 @@ void checkStagedDatabase(const QString& staged, const QStringList& requiredTable
         !collect("PRAGMA user_version", versionText))
         fail(damaged, QString::fromUtf8(sqlite3_errmsg(db)));
     version = versionText.value(0).toInt();
+    // Swapped in, it would only be refused at the next start.
+    if (version > AppDatabase::schemaVersion)
+        fail(QStringLiteral("Invalid backup file.\nThe database inside it was saved by a newer version of Kesto Business "
+                            "Manager (data version %1).")
+                 .arg(version),
+             QStringLiteral("newer version %1").arg(version));
     QStringList missing;
     for (const QString& table : requiredTables)
         if (!tables.contains(table, Qt::CaseInsensitive)) missing << table;
@@ -270,9 +286,27 @@ QString decryptToStaging(const QString& picked, const QString& dbPath, const Bac
     return staging.fileName();
 }
 
+// A process that still has the data file open would go on writing to the old file after the
+// swap, and lose every save it reports done.
+void refuseWhileHeldOpen(const QString& dbPath) {
+    const QList<FileHolder> holders = otherProcessesHolding(dbPath);
+    if (holders.isEmpty()) return;
+    QStringList names;
+    for (const FileHolder& h : holders)
+        names << (h.name.isEmpty() ? QStringLiteral("process %1").arg(h.pid) : QStringLiteral("%1, process %2").arg(h.name).arg(h.pid));
+    throw AppException(QStringLiteral("The data file is open in another program (%1). Close it, then restore the backup.")
+                           .arg(names.join(QStringLiteral("; "))));
+}
+
 // The database is closed: clear a leftover journal (SQLite would replay it onto the new
 // file), keep the old file beside it, then swap the new file in with one atomic rename.
 void swapInStaged(const QString& staged, const QString& dbPath) {
+    try {
+        refuseWhileHeldOpen(dbPath);
+    } catch (...) {
+        QFile::remove(staged);
+        throw;
+    }
     for (const char* suffix : {"-journal", "-wal", "-shm"}) {
         const QString side = dbPath + QLatin1String(suffix);
         QFile sideFile(side);
@@ -340,17 +374,29 @@ QFuture<std::optional<QString>> BackupService::exportBackup(Database& database, 
 }
 
 QFuture<bool> BackupService::importBackup(AppDatabase& database, Progress progress) {
-    QStringList tables;
-    for (const TableDescriptor* table : database.allSchemaEntities()) tables << table->entityName();
-    return importBackup(static_cast<Database&>(database), tables, std::move(progress));
+    return importBackup(static_cast<Database&>(database), database.tableNames(), std::move(progress));
 }
 
 namespace {
 
 // The picked file is decrypted and checked on a worker thread, so the window stays responsive
 // for a file of any size; only closing the database and the swap wait for each other.
+// The data file's lock, so that no other copy of the program can open the file while it is
+// swapped (this process's own lock when its database has opened it).
+std::shared_ptr<DataFileLock> lockForRestore(const QString& dbPath) {
+    try {
+        return DataFileLock::acquire(dbPath);
+    } catch (const DataFileError& e) {
+        if (e.problem().kind == DataFileProblem::Kind::AlreadyOpen)
+            throw AppException(QStringLiteral("Kesto Business Manager is open in another window. Close it, then restore the backup."));
+        throw AppException(e.text());
+    }
+}
+
 QCoro::Task<bool> restoreFrom(QString picked, QString dbPath, QStringList requiredTables, QPointer<Database> database,
                               BackupService::Progress report) {
+    [[maybe_unused]] const std::shared_ptr<DataFileLock> lock = lockForRestore(dbPath);
+    refuseWhileHeldOpen(dbPath);
     // The promise carries our own failures whole (the thread pool would wrap them).
     QFuture<QString> staging = QtConcurrent::run([picked, dbPath, requiredTables, report](QPromise<QString>& promise) {
         try {

@@ -5,8 +5,11 @@
 // it. importBackup decrypts and checks the picked file on a worker thread of its own, writing
 // the new file beside the old one and flushing it to disk; then it closes the database and only
 // then renames it into place: a failure before the rename leaves the old file and the open
-// database untouched. After importBackup gives true the database object is closed and the
-// caller ends the process. Both keep the UI thread free and report their progress to it.
+// database untouched. A restore holds the data file's lock throughout and refuses while
+// another copy of the program, or any other process, has the file open: such a process would
+// go on writing to the replaced file. After importBackup gives true the database object is
+// closed and the caller ends the process. Both keep the UI thread free and report their
+// progress to it. Backup files are written for their owner alone (mode 0600).
 #pragma once
 
 #include <QByteArray>

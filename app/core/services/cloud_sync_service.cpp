@@ -2,6 +2,7 @@
 
 #include "core/config.h"
 #include "core/database/app_database.h"
+#include "core/database/read_connection.h"
 #include "core/network/json_writer.h"
 #include "core/network/kesto_http_overrides.h"
 #include "core/platform/platform.h"
@@ -16,10 +17,11 @@
 #include "features/auth/data/account_service.h"
 
 #include <QDebug>
+#include <QDir>
+#include <QTemporaryFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
-#include <QPromise>
 #include <QSet>
 #include <QUrl>
 
@@ -29,16 +31,9 @@ struct CloudSyncService::State {
     std::shared_ptr<AppDatabase> database;
     SecureStore* store;
     NotificationService* notifications;
-    QFuture<SyncResult> running;  // the sync in progress, if any
-    bool stopped = false;         // set by stop(): no further sync starts
-    // Finished by stop(): a request still waiting for the server ends at once.
-    std::shared_ptr<QPromise<void>> stopping = started();
-
-    static std::shared_ptr<QPromise<void>> started() {
-        auto promise = std::make_shared<QPromise<void>>();
-        promise->start();
-        return promise;
-    }
+    QFuture<SyncResult> running;   // the sync in progress, if any
+    bool stopped = false;          // set by stop(): no further sync or request starts
+    QList<HttpClient*> requests;  // the clients of the requests in flight, for stop()
 };
 
 namespace {
@@ -86,20 +81,60 @@ QCoro::Task<QString> deviceId(SecureStore* store) {
     co_return id;
 }
 
-const QString kStopped = QStringLiteral("The sync was stopped.");
+// One request on a client of its own, which stop() aborts while it runs. Keep it in a named
+// variable of the awaiting step: the client lives until the step has gone on past the answer.
+class Request {
+public:
+    Request(StatePtr st, const std::function<QFuture<HttpResponse>(HttpClient&)>& send) : m_st(std::move(st)) {
+        if (m_st->stopped) {
+            reply = QtFuture::makeExceptionalFuture<HttpResponse>(
+                std::make_exception_ptr(NetworkError(QString::fromLatin1(stoppedRequestText))));
+            return;
+        }
+        m_client = HttpOverrides::current().createHttpClient();
+        m_st->requests.append(m_client.get());
+        reply = send(*m_client);
+    }
+    ~Request() {
+        if (m_client) m_st->requests.removeOne(m_client.get());
+    }
+    Request(const Request&) = delete;
+    Request& operator=(const Request&) = delete;
 
-// A stop() while the server has not answered ends the request: the client goes (and takes the
-// request with it) as the NetworkError leaves.
-QCoro::Task<HttpResponse> post(StatePtr st, QString url, HttpHeaders headers, QByteArray body) {
-    if (st->stopped) throw NetworkError(kStopped);
+    QFuture<HttpResponse> reply;
+
+private:
+    StatePtr m_st;
+    std::unique_ptr<HttpClient> m_client;
+};
+
+HttpHeaders jsonHeaders(HttpHeaders headers) {
     headers.prepend({QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json")});
-    std::unique_ptr<HttpClient> client = HttpOverrides::current().createHttpClient();
-    QFuture<HttpResponse> reply = client->post(QUrl(url), headers, body);
-    QFuture<void> stopping = st->stopping->future();
-    auto racing = QtFuture::whenAny(reply, stopping);
-    const auto first = co_await racing;
-    if (first.index() != 0) throw NetworkError(kStopped);
-    co_return reply.result();
+    return headers;
+}
+
+std::function<QFuture<HttpResponse>(HttpClient&)> posting(const QString& url, const HttpHeaders& headers, const QByteArray& body) {
+    return [url, headers = jsonHeaders(headers), body](HttpClient& c) { return c.post(QUrl(url), headers, body); };
+}
+
+// The body is read from the file as it is sent, from its start.
+std::function<QFuture<HttpResponse>(HttpClient&)> postingFile(const QString& url, const HttpHeaders& headers,
+                                                               const std::shared_ptr<QTemporaryFile>& body) {
+    return [url, headers = jsonHeaders(headers), body](HttpClient& c) {
+        if (!body->seek(0))
+            return QtFuture::makeExceptionalFuture<HttpResponse>(std::make_exception_ptr(AppException(body->errorString())));
+        return c.post(QUrl(url), headers, std::shared_ptr<QIODevice>(body));
+    };
+}
+
+// Where a push body is written before it is sent: readable by this user only, removed when
+// the sync lets go of it.
+std::shared_ptr<QTemporaryFile> pushFile() {
+    QString folder = Platform::directories().temporary();
+    if (folder.isEmpty()) folder = QDir::tempPath();
+    auto file = std::make_shared<QTemporaryFile>(QDir(folder).filePath(QStringLiteral("kesto_sync_XXXXXX.json")));
+    if (!file->open()) throw AppException(QStringLiteral("The sync could not write its request: ") + file->errorString());
+    return file;
 }
 
 // The answer as a JSON document; nullopt when it is not JSON at all.
@@ -271,7 +306,8 @@ QCoro::Task<SyncResult> loginTask(StatePtr st, QString email, QString password, 
                                              {"password", password},
                                              {"deviceId", device},
                                              {"deviceName", CloudSyncService::deviceName}});
-        const HttpResponse response = co_await post(st, base + QStringLiteral("/auth/login"), {}, body);
+        Request login(st, posting(base + QStringLiteral("/auth/login"), {}, body));
+        const HttpResponse response = co_await login.reply;
         const QJsonObject answer = answerObject(response.body);
         const QString failed = QStringLiteral("Login failed (%1)").arg(response.status);
         if (succeeded(response, answer)) {
@@ -298,7 +334,8 @@ QCoro::Task<SyncResult> registerTask(StatePtr st, RegisterRequest r, std::option
                                              {"baseCurrency", r.baseCurrency},
                                              {"email", r.email},
                                              {"password", r.password}});
-        const HttpResponse response = co_await post(st, base + QStringLiteral("/auth/register"), {}, body);
+        Request registration(st, posting(base + QStringLiteral("/auth/register"), {}, body));
+        const HttpResponse response = co_await registration.reply;
         log(QStringLiteral("Register response: %1").arg(response.status));
         // Whatever the body says (a proxy page, say), 409 means the address is taken.
         if (response.status == 409) co_return SyncResult::failure(kAlreadyRegistered);
@@ -331,12 +368,13 @@ HttpHeaders syncHeaders(const QString& token, const QString& device) {
             {QByteArrayLiteral("X-Device-Id"), device.toUtf8()}};
 }
 
-QCoro::Task<SyncResult> applyAnswer(StatePtr st, std::shared_ptr<const SyncAnswer> answer, PushBody push) {
+QCoro::Task<SyncResult> applyAnswer(StatePtr st, std::shared_ptr<const SyncAnswer> answer, PushSummary push) {
     PullOutcome outcome;
     if (answer->hasPull()) {
         const QString business = push.localBusinessId;
+        std::shared_ptr<AppDatabase> db = st->database;
         QFuture<PullOutcome> applying =
-            st->database->transaction([answer, business](Connection& c) { return applyPull(c, *answer, business); });
+            db->transaction([db, answer, business](Connection& c) { return applyPull(c, *db, *answer, business); });
         outcome = co_await applying;
     }
     // Committed: now the keys, the saved accounts and the notifications may follow.
@@ -385,11 +423,26 @@ QCoro::Task<SyncResult> syncTask(StatePtr st, bool forceFullSync) {
         input.lastSyncAt = lastSync;
         input.cloudCompanyId = co_await st->store->read(CloudSyncService::companyIdKey);
         input.activeCompanyId = co_await st->store->read(AccountService::activeAccountIdKey);
-        QFuture<PushBody> building = st->database->run([input](Connection& c) { return buildPushBody(c, input); });
-        const PushBody push = co_await building;
-
         const QString url = base + QStringLiteral("/sync");
-        HttpResponse response = co_await post(st, url, syncHeaders(*token, device), push.json);
+
+        // Whether the server answers at all comes first, with a request every HTTP server answers
+        // (whatever the status) and that changes nothing on it: the books are read only then.
+        Request probing(st, [url](HttpClient& c) { return c.head(QUrl(url), HttpHeaders{}); });
+        const HttpResponse probe = co_await probing.reply;
+        if (probe.status >= 502 && probe.status <= 504) co_return SyncResult::failure(kRestarting);
+
+        // Read beside the screens' work, written to a file and sent from it: the body is never
+        // whole in memory, and the database thread stays free.
+        const std::shared_ptr<QTemporaryFile> body = pushFile();
+        QFuture<PushSummary> building = ReadConnection::of(*st->database).read([input, body](Connection& c) {
+            const PushSummary summary = writePushBody(c, input, *body);
+            if (!body->flush()) throw AppException(body->errorString());
+            return summary;
+        });
+        const PushSummary push = co_await building;
+
+        Request sending(st, postingFile(url, syncHeaders(*token, device), body));
+        HttpResponse response = co_await sending.reply;
         log(QStringLiteral("Sync response status: %1").arg(response.status));
         if (response.status == 401) {
             log(QStringLiteral("401 Unauthorized received. Silently re-authenticating in background..."));
@@ -399,7 +452,8 @@ QCoro::Task<SyncResult> syncTask(StatePtr st, bool forceFullSync) {
                 const SyncResult login = co_await loginTask(st, *email, *password, std::nullopt);
                 if (login.success) {
                     const std::optional<QString> fresh = co_await st->store->read(CloudSyncService::accessTokenKey);
-                    response = co_await post(st, url, syncHeaders(fresh.value_or(QString()), device), push.json);
+                    Request resending(st, postingFile(url, syncHeaders(fresh.value_or(QString()), device), body));
+                    response = co_await resending.reply;
                     log(QStringLiteral("Retried sync status: %1").arg(response.status));
                 }
             }
@@ -445,7 +499,9 @@ QCoro::Task<SyncResult> syncAfter(StatePtr st, QFuture<SyncResult> previous, boo
 
 QCoro::Task<> stopTask(StatePtr st) {
     st->stopped = true;
-    if (!st->stopping->future().isFinished()) st->stopping->finish();
+    // Nothing waits for the network: requests in flight end now, and their sync fails.
+    const QList<HttpClient*> inFlight = st->requests;
+    for (HttpClient* client : inFlight) client->abort();
     QFuture<SyncResult> running = st->running;
     if (running.isValid() && !running.isFinished()) {
         try {
@@ -487,11 +543,7 @@ QString orDefault(const std::optional<QString>& v, const QString& fallback, bool
 
 CloudSyncService::CloudSyncService(std::shared_ptr<AppDatabase> database, SecureStore& store,
                                    NotificationService* notifications)
-    : m_state(std::make_shared<State>()) {
-    m_state->database = std::move(database);
-    m_state->store = &store;
-    m_state->notifications = notifications;
-}
+    : m_state(std::make_shared<State>(State{std::move(database), &store, notifications, {}, false, {}})) {}
 
 CloudSyncService::~CloudSyncService() = default;
 

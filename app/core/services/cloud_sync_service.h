@@ -6,7 +6,10 @@
 // the pairing password and reading the token at the start of a sync). Passwords, tokens and
 // server answers never reach a log line.
 //
-// Syncs of one service never overlap: a second syncNow starts once the running one ended.
+// Syncs of one service never overlap: a second syncNow starts once the running one ended. A
+// sync asks the server first (a HEAD request) and reads the books only once it answered; the
+// push is read on the read-only connection beside the screens' work, into a temporary file that
+// is sent as it is read.
 #pragma once
 
 #include "core/platform/secret_keys.h"
@@ -75,9 +78,10 @@ public:
     QFuture<SyncResult> connectProMobile(const Company& company, const QString& email, const QString& password);
     QFuture<void> logout();
     QFuture<SyncResult> syncNow(bool forceFullSync = false);
-    // Before the data is erased: no later sync starts, a request still waiting for the server
-    // ends at once (its sync fails with "The sync was stopped."), and a write to the database
-    // in progress is let finish. Resolves once nothing of this service writes any more.
+    // Ends the service's work before the data is erased, without waiting for the network: the
+    // requests in flight are aborted (their sync or login fails with "The request was stopped."),
+    // no later sync or request starts, and the future resolves once nothing of this service
+    // writes any more (a pull already being written, a few moments at most, ends first).
     QFuture<void> stop();
 
     // The default server's base address (from the deployment settings).

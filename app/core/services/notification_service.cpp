@@ -5,6 +5,7 @@
 #include "core/utils/text_hash.h"
 
 #include <QDebug>
+#include <algorithm>
 #include <stdexcept>
 #include <utility>
 
@@ -29,7 +30,7 @@ void log(const QString& line) { qDebug().noquote() << line; }
 }  // namespace
 
 NotificationService::NotificationService(QObject* parent)
-    : QObject(parent), m_scheduler([this](const ScheduledReminder& r) { fire(r); }) {}
+    : QObject(parent), m_scheduler([this](const QList<ScheduledReminder>& due) { fire(due); }) {}
 
 NotificationService::~NotificationService() = default;
 
@@ -42,13 +43,15 @@ void NotificationService::initialize() {
             m_plugin = &plugin;
             connect(&plugin, &LocalNotifications::tapped, this, &NotificationService::handleTap);
         }
-        const bool reachable = plugin.initialize();
+        m_serverReachable = plugin.initialize();
         // How the program was launched is known whether or not the server answers.
         if (const auto launch = plugin.launchPayload()) {
             m_pendingPayload = launch->isEmpty() ? kScheduledPayload : *launch;
             log(QStringLiteral("[NotificationService] Terminated launch via notification: ") + *m_pendingPayload);
         }
-        if (!reachable) throw std::runtime_error("the desktop notification server cannot be reached");
+        if (!m_serverReachable)
+            log(QStringLiteral("[NotificationService] The desktop notification server cannot be reached; reminders are "
+                               "kept and it is asked for again when one is due"));
         m_initialized = true;
         scheduleDailyReminders();
         scheduleMonthlyBillReminder();
@@ -184,16 +187,53 @@ void NotificationService::cancelInvoiceReminders(const QString& invoiceId) {
 
 void NotificationService::showNotification(int id, const QString& title, const QString& body,
                                            const QString& payload) {
-    if (!m_initialized) return;
+    showNotifications({{id, title, body, payload}});
+}
+
+void NotificationService::showNotifications(const QList<LocalNotification>& notifications) {
+    if (!m_initialized || notifications.isEmpty()) return;
     if (!m_plugin) {
         log(QStringLiteral("showNotification: the notification plugin is gone"));
         return;
     }
-    m_plugin->show(id, title, body, payload);
+    if (!reachServer()) {
+        log(QStringLiteral("[NotificationService] No desktop notification server: %1 notification(s) not shown")
+                .arg(notifications.size()));
+        return;
+    }
+    if (notifications.size() > kMaxSeparateNotifications) {
+        const LocalNotification summary = summaryOf(notifications);
+        log(QStringLiteral("[NotificationService] %1 notifications at once: one summary instead").arg(notifications.size()));
+        m_plugin->show(summary.id, summary.title, summary.body, summary.payload);
+        return;
+    }
+    for (const LocalNotification& n : notifications) m_plugin->show(n.id, n.title, n.body, n.payload);
 }
 
-void NotificationService::fire(const ScheduledReminder& reminder) {
-    if (m_plugin) m_plugin->show(reminder.id, reminder.title, reminder.body, reminder.payload);
+LocalNotification NotificationService::summaryOf(const QList<LocalNotification>& notifications) {
+    QStringList named;
+    for (int i = 0; i < std::min<qsizetype>(2, notifications.size()); ++i) named << notifications[i].title;
+    const qsizetype more = notifications.size() - named.size();
+    QString body = named.join(QStringLiteral(", "));
+    if (more > 0) body += QStringLiteral(" and %1 more").arg(more);
+    body += QStringLiteral(". Open the notification centre to see them all.");
+    return {kSummaryId, QStringLiteral("%1 new notifications").arg(notifications.size()), body, kScheduledPayload};
+}
+
+// A server missing at start is asked for again each time there is something to show: the bus
+// answers at once, and nothing is asked while nothing falls due. (One that answered once is
+// reached by its name, so a restarted server is found without asking.)
+bool NotificationService::reachServer() {
+    if (m_serverReachable) return true;
+    m_serverReachable = m_plugin && m_plugin->initialize();
+    if (m_serverReachable) log(QStringLiteral("[NotificationService] The desktop notification server answers now"));
+    return m_serverReachable;
+}
+
+void NotificationService::fire(const QList<ScheduledReminder>& due) {
+    QList<LocalNotification> notifications;
+    for (const ScheduledReminder& r : due) notifications.append({r.id, r.title, r.body, r.payload});
+    showNotifications(notifications);
 }
 
 void NotificationService::handleTap(const QString& payload) {

@@ -1,6 +1,12 @@
 // The one gateway to desktop notifications: the daily and monthly reminders, the reminders
 // around an invoice's due date, immediate notifications for other parts of the program, and
 // taps turned into route paths. Reminders fire only while the program runs.
+//
+// The reminders are kept whether or not a desktop notification server answers at start: one
+// that is missing is asked for again whenever something is to be shown, so a server that
+// comes later gets the reminders from then on. More than a few notifications at once (a first
+// pass over a long history, a wake-up after a night asleep) come as one summary that opens
+// the notification centre.
 #pragma once
 
 #include "core/services/reminder_scheduler.h"
@@ -14,6 +20,13 @@
 namespace kesto {
 
 class LocalNotifications;
+
+// One desktop notification to raise now.
+struct LocalNotification {
+    int id = 0;
+    QString title, body, payload;
+    friend bool operator==(const LocalNotification&, const LocalNotification&) = default;
+};
 
 struct InvoiceDueReminder {
     double amount = 0;
@@ -33,20 +46,32 @@ public:
     static constexpr int kDueTomorrowBase = 11000;
     static constexpr int kDueTodayBase = 41000;
     static constexpr int kOverdueBase = 71000;
+    // The one notification that stands for many; each summary replaces the one before.
+    static constexpr int kSummaryId = 300010;
+    // Up to this many are shown one by one.
+    static constexpr int kMaxSeparateNotifications = 3;
 
     explicit NotificationService(QObject* parent = nullptr);
     ~NotificationService() override;
 
-    // Never fails to its caller: a failure is logged and leaves the service uninitialised,
-    // and then every show, schedule and cancel does nothing.
+    // Never fails to its caller. Without a notification server the reminders are scheduled
+    // all the same (the server is asked for again when one falls due); only a failure of the
+    // plugin itself leaves the service uninitialised, and then every show, schedule and
+    // cancel does nothing.
     void initialize();
     bool isInitialized() const { return m_initialized; }
+    // Whether the notification server answered the last time it was asked for.
+    bool serverReachable() const { return m_serverReachable; }
 
     void scheduleDailyReminders();
     void scheduleMonthlyBillReminder();
     void scheduleInvoiceDueReminders(const InvoiceDueReminder& invoice);
     void cancelInvoiceReminders(const QString& invoiceId);
     void showNotification(int id, const QString& title, const QString& body, const QString& payload);
+    // Shows each, or one summary of them all when there are more than kMaxSeparateNotifications.
+    void showNotifications(const QList<LocalNotification>& notifications);
+    // The summary that stands for `notifications` (more than one).
+    static LocalNotification summaryOf(const QList<LocalNotification>& notifications);
 
     // The route waiting to be opened (a launch through a notification, the latest tap, or a
     // tap whose navigation failed); taking it clears it. Works while uninitialised too.
@@ -71,11 +96,13 @@ private:
     void scheduleDailyAtTime(int id, int hour, int minute, const QString& title, const QString& body);
     void trySchedule(int id, const QString& title, const QString& body, const QDateTime& time, const QDateTime& now);
     void handleTap(const QString& payload);
-    void fire(const ScheduledReminder& reminder);
+    void fire(const QList<ScheduledReminder>& due);
+    bool reachServer();
     QDateTime localNow() const;
 
     QPointer<LocalNotifications> m_plugin;
     bool m_initialized = false;
+    bool m_serverReachable = false;
     std::optional<QString> m_pendingPayload;
     QTimeZone m_zone = QTimeZone::utc();
     ReminderScheduler m_scheduler;

@@ -59,8 +59,8 @@ void ReminderScheduler::poll() {
     }
     std::stable_sort(due.begin(), due.end(),
                      [](const ScheduledReminder& a, const ScheduledReminder& b) { return a.fireAt() < b.fireAt(); });
-    for (const auto& r : due) m_show(r);
     arm();
+    if (!due.isEmpty()) m_show(due);
 }
 
 void ReminderScheduler::arm() {

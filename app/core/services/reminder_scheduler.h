@@ -35,7 +35,9 @@ struct ScheduledReminder {
 class ReminderScheduler : public QObject {
     Q_OBJECT
 public:
-    using ShowFn = std::function<void(const ScheduledReminder&)>;
+    // Gets every reminder one wake-up found due, in time order: the caller decides how many
+    // notifications that makes.
+    using ShowFn = std::function<void(const QList<ScheduledReminder>&)>;
 
     explicit ReminderScheduler(ShowFn show, QObject* parent = nullptr);
 

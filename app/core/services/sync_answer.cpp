@@ -19,20 +19,25 @@ constexpr unsigned kScanFlags = rapidjson::kParseIterativeFlag | rapidjson::kPar
 // The pass over a list reads what the scan already checked, encoding included.
 constexpr unsigned kRowFlags = rapidjson::kParseIterativeFlag | rapidjson::kParseStopWhenDoneFlag;
 
-// A read-only stream over the body. Unlike rapidjson's own string stream it is never copied
-// into the parser's locals, so its position is right inside every callback.
+// A read-only stream over [start, end). Unlike rapidjson's own string stream it is never
+// copied into the parser's locals, so its position is right inside every callback. Past the
+// end it gives NUL and stays put: the UTF-8 validator takes every byte a lead byte announces
+// before it looks at any of them, and the body's own NUL terminator is not the end of the
+// bytes it may read.
 struct Stream {
     using Ch = char;
-    explicit Stream(const char* start) : src(start), head(start) {}
-    Ch Peek() const { return *src; }
-    Ch Take() { return *src++; }
+    Stream(const char* start, const char* end) : src(start), head(start), end(end) {}
+    Ch Peek() const { return src < end ? *src : '\0'; }
+    Ch Take() { return src < end ? *src++ : '\0'; }
     size_t Tell() const { return size_t(src - head); }
     Ch* PutBegin() { return nullptr; }
     void Put(Ch) {}
     void Flush() {}
     size_t PutEnd(Ch*) { return 0; }
+    bool atEnd() const { return src == end; }
     const char* src;
     const char* head;
+    const char* end;
 };
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
@@ -239,10 +244,13 @@ struct RowReader : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, RowReader> {
 std::optional<SyncAnswer> SyncAnswer::scan(QByteArray body) {
     SyncAnswer answer;
     answer.m_body = std::move(body);
-    Stream stream(answer.m_body.constData());
+    const char* begin = answer.m_body.constData();
+    Stream stream(begin, begin + answer.m_body.size());
     AnswerScanner scanner(answer, stream);
     rapidjson::Reader reader;
     if (reader.Parse<kScanFlags>(stream, scanner).IsError()) return std::nullopt;
+    // The reader takes a NUL byte for the end of the text: bytes after one are no JSON.
+    if (!stream.atEnd()) return std::nullopt;
     return answer;
 }
 
@@ -254,7 +262,7 @@ JsonSpan SyncAnswer::pullMember(const char* key) const {
 void SyncAnswer::forEachRow(const JsonSpan& span, const char* list,
                             const std::function<void(const PulledRow&)>& onRow) const {
     if (span.type != QJsonValue::Array) return;
-    Stream stream(m_body.constData() + span.begin);
+    Stream stream(m_body.constData() + span.begin, m_body.constData() + span.end);
     RowReader rows(*this, stream, span.begin, list, onRow);
     rapidjson::Reader reader;
     // The pass before checked the whole body, so the list reads to its end.

@@ -88,13 +88,13 @@ std::optional<Parsed> parseIso(const QString& text) {
     return p;
 }
 
+QString fraction(int micros) {
+    if (micros % 1000 == 0) return '.' + QString::number(micros / 1000).rightJustified(3, '0');
+    return '.' + QString::number(micros).rightJustified(6, '0');
+}
+
 QString utcText(const QDateTime& utc, int micros) {
-    QString out = utc.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
-    if (micros % 1000 == 0)
-        out += '.' + QString::number(micros / 1000).rightJustified(3, '0');
-    else
-        out += '.' + QString::number(micros).rightJustified(6, '0');
-    return out + 'Z';
+    return utc.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) + fraction(micros) + 'Z';
 }
 
 // Days since 1970-01-01 of a proleptic Gregorian date, and back (H. Hinnant's algorithms).
@@ -173,8 +173,9 @@ void putDigits(char*& at, int value, int count) {
     at += count;
 }
 
-// "yyyy-MM-ddTHH:mm:ss.zzzZ" of seconds since the epoch; 0 when the year has no 4-digit form.
-int writeUtc(char (&out)[32], qint64 seconds, int millis) {
+// "yyyy-MM-ddTHH:mm:ss.zzz" of seconds since the epoch, with "Z" after it when `zone`; 0 when
+// the year has no 4-digit form.
+int writeStamp(char (&out)[32], qint64 seconds, int millis, bool zone) {
     const qint64 day = seconds >= 0 ? seconds / 86400 : -((-seconds + 86399) / 86400);
     const int inDay = int(seconds - day * 86400);
     int y, m, d;
@@ -194,9 +195,11 @@ int writeUtc(char (&out)[32], qint64 seconds, int millis) {
     putDigits(at, inDay % 60, 2);
     *at++ = '.';
     putDigits(at, millis, 3);
-    *at++ = 'Z';
+    if (zone) *at++ = 'Z';
     return int(at - out);
 }
+
+int writeUtc(char (&out)[32], qint64 seconds, int millis) { return writeStamp(out, seconds, millis, true); }
 
 }  // namespace
 
@@ -260,6 +263,56 @@ QString nowIsoUtc() {
 }
 
 QString toIsoUtc(const std::optional<QString>& text) { return UtcConverter().toIsoUtc(text); }
+
+std::optional<int> LocalStampConverter::uniformOffset(qint64 utcDay) {
+    const auto found = m_offsets.constFind(utcDay);
+    if (found != m_offsets.constEnd()) return *found;
+    // The offset at both ends and the middle of the UTC day and just outside it: when they
+    // agree, no change of offset falls inside it.
+    const QDate date = QDate(1970, 1, 1).addDays(utcDay);
+    const auto offsetAt = [](const QDate& d, const QTime& t) { return QDateTime(d, t, Qt::UTC).toLocalTime().offsetFromUtc(); };
+    const int probes[] = {offsetAt(date.addDays(-1), QTime(23, 0)), offsetAt(date, QTime(0, 0)), offsetAt(date, QTime(12, 0)),
+                          offsetAt(date, QTime(23, 59, 59)), offsetAt(date.addDays(1), QTime(1, 0))};
+    std::optional<int> offset = probes[0];
+    for (int p : probes)
+        if (p != probes[0]) offset.reset();
+    m_offsets.insert(utcDay, offset);
+    return offset;
+}
+
+bool LocalStampConverter::utcToLocal(const char* text, int length, char (&out)[32], int& outLength) {
+    if (length != 24) return false;
+    const std::optional<Fields> f = readStored(text, length);
+    if (!f || !f->zoned) return false;
+    const qint64 day = daysFromCivil(f->y, f->mo, f->d);
+    const std::optional<int> offset = uniformOffset(day);
+    if (!offset) return false;
+    outLength = writeStamp(out, day * 86400 + f->h * 3600 + f->mi * 60 + f->s + *offset, f->ms, false);
+    return outLength > 0;
+}
+
+QString LocalStampConverter::toLocalStamp(const QString& text) {
+    const QString trimmed = text.trimmed();
+    if (trimmed.size() == 24) {
+        char latin[24];
+        bool narrow = true;
+        for (int i = 0; i < 24; ++i) {
+            const char16_t c = trimmed.at(i).unicode();
+            narrow = narrow && c < 0x80;
+            latin[i] = char(c);
+        }
+        char out[32];
+        int length = 0;
+        if (narrow && utcToLocal(latin, 24, out, length)) return QString::fromLatin1(out, length);
+    }
+    const std::optional<Parsed> parsed = parseIso(trimmed);
+    if (!parsed || !parsed->zoned) return text;
+    const QDateTime local = parsed->moment.toLocalTime();
+    if (local.date().year() < 1 || local.date().year() > 9999) return text;
+    return local.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) + fraction(parsed->micros);
+}
+
+QString wireStampToLocalStamp(const QString& text) { return LocalStampConverter().toLocalStamp(text); }
 
 QString wireDateToLocalDate(const QString& text) {
     const std::optional<Parsed> parsed = parseIso(text.trimmed());

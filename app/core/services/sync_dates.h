@@ -31,6 +31,25 @@ private:
     QHash<qint64, std::optional<int>> m_offsets;  // by days since 1970-01-01
 };
 
+// Time stamps the server sends back, in the local form rows store them in
+// ("yyyy-MM-ddTHH:mm:ss.zzz", six fraction digits when the microseconds are not zero): a text
+// with a zone ("Z" or an offset) becomes the local time of that instant; anything else is kept
+// as it is. The offset is looked up once per UTC day, as UtcConverter does the other way.
+class LocalStampConverter {
+public:
+    QString toLocalStamp(const QString& text);
+    // The wire's own form ("...zzzZ", UTF-8 straight from the answer), written into `out`;
+    // false when the text is not that form, which then goes through toLocalStamp.
+    bool utcToLocal(const char* text, int length, char (&out)[32], int& outLength);
+
+private:
+    std::optional<int> uniformOffset(qint64 utcDay);
+    QHash<qint64, std::optional<int>> m_offsets;  // by days since 1970-01-01, UTC
+};
+
+// As LocalStampConverter::toLocalStamp.
+QString wireStampToLocalStamp(const QString& text);
+
 // The current time from the Clock plugin in the form above.
 QString nowIsoUtc();
 

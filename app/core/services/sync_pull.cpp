@@ -1,6 +1,7 @@
 #include "core/services/sync_pull.h"
 
 #include "core/config.h"
+#include "core/database/app_database.h"
 #include "core/database/connection.h"
 #include "core/services/sync_dates.h"
 #include "core/utils/app_exception.h"
@@ -89,6 +90,12 @@ const Ownership* ownershipOf(const char* table) {
 // the local zone: while a pull runs, its answers are remembered (for that pull only, so a
 // change of zone between pulls is seen).
 thread_local QHash<QByteArray, QByteArray>* t_localDates = nullptr;
+// Likewise the offsets for the time stamps of one pull.
+thread_local LocalStampConverter* t_localStamps = nullptr;
+
+// The outcome of a table's column check for one shape of row (which columns hold NULL): a
+// pull has a few shapes per table, so each is checked once. Empty when the row may be written.
+thread_local QHash<QPair<const TableDescriptor*, quint64>, QString>* t_columnChecks = nullptr;
 
 using PreparedUpserts = QHash<QPair<const char*, quint64>, sqlite3_stmt*>;
 
@@ -100,6 +107,9 @@ public:
     Upsert(const char* list, const char* table, const PulledRow& row, const SyncAnswer* answer = nullptr)
         : m_list(list), m_table(table), m_row(row), m_answer(answer) {}
 
+    // Names the key that a column's value came from, for the column check's message.
+    void from(const char* key) { m_keys.back() = key; }
+
     PulledValue value(const char* key) const { return m_row.value(QLatin1StringView(key)); }
     bool has(const char* key) const { return !value(key).missing(); }
     std::optional<QString> textOf(const PulledValue& v) const { return kesto::textOf(m_answer, v); }
@@ -108,6 +118,7 @@ public:
         m_columns.append(QLatin1StringView(column));
         m_values.append(v);
         m_rewrite.append(rewrite);
+        m_keys.append(nullptr);
     }
     QByteArrayView putText(const char* column, QByteArrayView text, bool rewrite) {
         put(column, BorrowedValue::utf8(text.data(), text.size()), rewrite);
@@ -124,21 +135,23 @@ public:
     // S: a text; absent or null gives the default.
     QByteArrayView text(const char* column, const char* key, QByteArrayView fallback, bool businessDate = false) {
         const PulledValue v = value(key);
-        if (v.missing()) return putText(column, fallback, false);
+        if (v.missing()) return keyed(putText(column, fallback, false), key);
         if (v.type != QJsonValue::String) wrongType(m_list, key, "a text", v);
-        return putText(column, businessDate ? localDate(utf8(v)) : utf8(v), true);
+        return keyed(putText(column, businessDate ? localDate(utf8(v)) : utf8(v), true), key);
     }
-    // S?: a text or null; absent gives NULL.
-    void nullableText(const char* column, const char* key) {
+    // S?: a text or null; absent gives NULL. With `nullKeeps`, a null leaves a stored value
+    // alone too (a link the server may not know).
+    void nullableText(const char* column, const char* key, bool nullKeeps = false) {
         const PulledValue v = value(key);
         if (v.isUndefined()) {
             putNull(column, false);
         } else if (v.isNull()) {
-            putNull(column, true);
+            putNull(column, !nullKeeps);
         } else {
             if (v.type != QJsonValue::String) wrongType(m_list, key, "a text or null", v);
             putText(column, utf8(v), true);
         }
+        from(key);
     }
     // T: any value in text form; nullopt for absent and null.
     std::optional<QByteArrayView> textFormOf(const char* key) {
@@ -147,25 +160,28 @@ public:
         if (v.type == QJsonValue::String) return utf8(v);
         return own(textOf(v).value_or(QString()).toUtf8());
     }
+    enum class Form { Plain, BusinessDate, Stamp };
     // T: any value in text form; absent or null gives the default.
-    QByteArrayView textForm(const char* column, const char* key, QByteArrayView fallback, bool businessDate = false) {
+    QByteArrayView textForm(const char* column, const char* key, QByteArrayView fallback, Form form = Form::Plain) {
         const std::optional<QByteArrayView> t = textFormOf(key);
-        if (!t) return putText(column, fallback, false);
-        return putText(column, businessDate ? localDate(*t) : *t, true);
+        if (!t) return keyed(putText(column, fallback, false), key);
+        const QByteArrayView stored = form == Form::BusinessDate ? localDate(*t) : form == Form::Stamp ? localStamp(*t) : *t;
+        return keyed(putText(column, stored, true), key);
     }
     // T for a business date whose default is today.
     void dateForm(const char* column, const char* key) {
         if (has(key))
-            textForm(column, key, {}, true);
+            textForm(column, key, {}, Form::BusinessDate);
         else
-            putText(column, todayDateText(), false);
+            keyed(putText(column, todayDateText(), false), key);
     }
-    // T where absent stays NULL.
-    void nullableTextForm(const char* column, const char* key) {
+    // T for a time stamp where absent stays NULL.
+    void nullableStamp(const char* column, const char* key) {
         if (const std::optional<QByteArrayView> t = textFormOf(key))
-            putText(column, *t, true);
+            putText(column, localStamp(*t), true);
         else
             putNull(column, false);
+        from(key);
     }
     std::optional<double> numberOf(const char* key) const {
         const PulledValue v = value(key);
@@ -176,6 +192,7 @@ public:
     double number(const char* column, const char* key, double fallback) {
         const std::optional<double> n = numberOf(key);
         putNumber(column, n.value_or(fallback), n.has_value());
+        from(key);
         return n.value_or(fallback);
     }
     void integer(const char* column, const char* key, qint64 fallback) {
@@ -187,17 +204,19 @@ public:
                                    .arg(QLatin1String(m_list), QLatin1String(key),
                                         QString::number(*n, 'g', QLocale::FloatingPointShortest)));
         put(column, BorrowedValue::whole(n ? qint64(std::trunc(*n)) : fallback), n.has_value());
+        from(key);
     }
     void boolean(const char* column, const char* key, bool fallback) {
         const PulledValue v = value(key);
         if (v.missing()) {
             putBool(column, fallback, false);
-            return;
+        } else {
+            if (v.type != QJsonValue::Bool) wrongType(m_list, key, "true or false", v);
+            putBool(column, v.boolean, true);
         }
-        if (v.type != QJsonValue::Bool) wrongType(m_list, key, "true or false", v);
-        putBool(column, v.boolean, true);
+        from(key);
     }
-    void createdAt(QByteArrayView now) { textForm("created_at", "createdAt", now); }
+    void createdAt(QByteArrayView now) { textForm("created_at", "createdAt", now, Form::Stamp); }
 
     // False when the row was not written because it, or the row it hangs from, belongs to a
     // business other than `businessId`. Tables written are noted by the caller.
@@ -205,7 +224,9 @@ public:
     // does not look its statement up by the SQL text.
     // `sole`: this device holds no business other than `businessId`, so no row can belong
     // to another one and the tests are left out.
-    bool run(Connection& c, QByteArrayView businessId, bool sole, PreparedUpserts* prepared = nullptr) {
+    bool run(Connection& c, const TableDescriptor& table, QByteArrayView businessId, bool sole,
+             PreparedUpserts* prepared = nullptr) {
+        checkColumns(table);
         const Ownership* owner = ownershipOf(m_table);
         m_check = !owner ? Check::None : sole ? Check::None : incomingIsBusiness(businessId) ? Check::Stored : Check::Both;
         // The statement depends only on the table, on which columns are rewritten and on the
@@ -234,6 +255,46 @@ public:
     }
 
 private:
+    // The table's own check, as a companion's insert gets it: every column known, no NULL in a
+    // NOT NULL column, none of those without a default left out.
+    void checkColumns(const TableDescriptor& table) {
+        quint64 nulls = 0;
+        for (int i = 0; i < m_values.size(); ++i)
+            if (m_values[i].kind == BorrowedValue::Null) nulls |= quint64(1) << i;
+        const QPair<const TableDescriptor*, quint64> shape{&table, nulls};
+        QString problem;
+        if (t_columnChecks && t_columnChecks->contains(shape)) {
+            problem = t_columnChecks->value(shape);
+        } else {
+            problem = columnProblem(table);
+            if (t_columnChecks) t_columnChecks->insert(shape, problem);
+        }
+        if (!problem.isEmpty()) throw AppException(QStringLiteral("%1: %2").arg(QLatin1StringView(m_list), problem));
+    }
+    QString columnProblem(const TableDescriptor& table) const {
+        ColumnMap values;
+        for (int i = 0; i < m_columns.size(); ++i) {
+            const ColumnDescriptor* column = nullptr;
+            for (const ColumnDescriptor* d : table.columns())
+                if (d->name() == m_columns[i]) column = d;
+            if (!column) return QStringLiteral("the column %1 is not one of %2").arg(m_columns[i], table.entityName());
+            // Only whether a value is NULL matters to the check.
+            values.add(column->name(), m_values[i].kind == BorrowedValue::Null ? SqlValue::null(column->type())
+                                                                                 : SqlValue(column->type(), qint64(0)));
+        }
+        const IntegrityReport report = table.validateColumns(values, true);
+        if (report.isValid()) return {};
+        const IntegrityReport::Entry& first = report.entries().first();
+        QString key = first.field;  // the column's field name, unless a key of the row filled it
+        for (int i = 0; i < m_columns.size(); ++i)
+            for (const ColumnDescriptor* d : table.columns())
+                if (d->fieldName() == first.field && d->name() == m_columns[i] && m_keys[i]) key = QLatin1String(m_keys[i]);
+        return QStringLiteral("\"%1\" cannot be stored: %2").arg(key, first.reason);
+    }
+    QByteArrayView keyed(QByteArrayView text, const char* key) {
+        from(key);
+        return text;
+    }
     // Which ownership tests the statement makes: none, the stored row's only, or the stored
     // row's and the new values'.
     enum class Check : quint8 { None, Stored, Both };
@@ -264,6 +325,19 @@ private:
             ++at;
         }
         return t;
+    }
+    // A stamp with a zone becomes the local stored form; the stored form itself (what an echo
+    // of this device's rows brings) goes in as it came.
+    QByteArrayView localStamp(QByteArrayView wire) {
+        LocalStampConverter single;
+        LocalStampConverter& converter = t_localStamps ? *t_localStamps : single;
+        char out[32];
+        int length = 0;
+        if (converter.utcToLocal(wire.data(), int(wire.size()), out, length)) return own(QByteArray(out, length));
+        const bool zoned = wire.size() > 10 && (wire.back() == 'Z' || wire.back() == 'z' ||
+                                                wire.sliced(10).contains('+') || wire.sliced(10).contains('-'));
+        if (!zoned) return wire;
+        return own(converter.toLocalStamp(QString::fromUtf8(wire)).toUtf8());
     }
     QByteArrayView localDate(QByteArrayView wire) {
         if (!t_localDates) return own(wireDateToLocalDate(QString::fromUtf8(wire)).toUtf8());
@@ -344,6 +418,7 @@ private:
     // The row's values and the business id after them.
     QVarLengthArray<BorrowedValue, 25> m_values;
     QVarLengthArray<bool, 24> m_rewrite;
+    QVarLengthArray<const char*, 24> m_keys;  // the key each column's value came from, if any
     const SyncAnswer* m_answer;
     QVarLengthArray<QByteArray, 2> m_owned;
     Check m_check = Check::None;
@@ -351,6 +426,7 @@ private:
 
 struct Context {
     Connection& c;
+    const AppDatabase& db;
     const SyncAnswer& answer;
     QString businessId;
     QByteArray businessUtf8;  // the same as UTF-8, bound with every row
@@ -366,10 +442,18 @@ struct Context {
     }
 };
 
+const TableDescriptor& tableNamed(const AppDatabase& db, const char* name) {
+    for (const TableDescriptor* t : db.allSchemaEntities())
+        if (t->entityName() == QLatin1StringView(name)) return *t;
+    throw AppException(QStringLiteral("No table %1").arg(QLatin1StringView(name)));
+}
+
 // Rows carry their business; without one they belong to the business being synced.
 QByteArrayView companyRule(Upsert& u, const Context& ctx) {
     const std::optional<QByteArrayView> id = u.textFormOf("companyId");
-    return u.putText("company_id", id && !id->isEmpty() ? *id : QByteArrayView(ctx.businessUtf8), true);
+    const QByteArrayView company = u.putText("company_id", id && !id->isEmpty() ? *id : QByteArrayView(ctx.businessUtf8), true);
+    u.from("companyId");
+    return company;
 }
 
 void creatorRule(Upsert& u, Context& ctx, QByteArrayView companyId) {
@@ -384,6 +468,7 @@ void creatorRule(Upsert& u, Context& ctx, QByteArrayView companyId) {
     } else {
         u.putText("created_by", QByteArrayView("admin"), creator.has_value());
     }
+    u.from("createdBy");
 }
 
 // The element's id; an empty one skips the element.
@@ -442,7 +527,8 @@ bool bankAccountRow(Upsert& u, Context& ctx) {
     if (!idOf(u, "bankAccounts")) return false;
     companyRule(u, ctx);
     u.text("account_id", "accountId", {});
-    u.nullableText("bank_id", "bankId");
+    // The supported bank's id: a server that does not know it sends null, which keeps the link.
+    u.nullableText("bank_id", "bankId", true);
     u.text("account_name", "name", "Bank");
     u.text("bank_name", "bankName", "Bank");
     u.nullableText("manual_bank_name", "manualBankName");
@@ -553,6 +639,7 @@ bool billLineRow(Upsert& u, Context&) {
     const std::optional<double> lineTotal = u.numberOf("lineTotal");
     const std::optional<double> total = amount ? amount : lineTotal;
     u.putNumber("line_total", total.value_or(0), total.has_value());
+    u.from(amount ? "amount" : "lineTotal");
     u.number("tax_amount", "taxAmount", 0);
     return true;
 }
@@ -601,12 +688,13 @@ bool journalEntryRow(Upsert& u, Context& ctx) {
         u.putText("status", status->toLower(), true);
     else
         u.putText("status", QByteArrayView("posted"), false);
+    u.from("status");
     u.text("source", "source", "manual");
     u.nullableText("source_id", "sourceId");
     u.text("currency", "currency", "PKR");
     u.number("exchange_rate", "exchangeRate", 1);
     u.createdAt(ctx.now);
-    u.nullableTextForm("posted_at", "updatedAt");
+    u.nullableStamp("posted_at", "updatedAt");
     u.nullableText("reversed_by", "reversedById");
     return true;
 }
@@ -620,6 +708,7 @@ bool journalLineRow(Upsert& u, Context&) {
     const double credit = u.number("credit", "credit", 0);
     u.text("currency", "currency", "PKR");
     u.putNumber("base_amount", debit > 0 ? debit : credit, u.has("debit") || u.has("credit"));
+    u.from(debit > 0 ? "debit" : "credit");
     return true;
 }
 
@@ -710,7 +799,7 @@ std::optional<QString> companyText(const QJsonObject& company, const char* key) 
     return jsonText(company.value(capital));
 }
 
-void upsertCompany(Connection& c, const QJsonObject& company, const QString& id, const QString& now) {
+void upsertCompany(Connection& c, const AppDatabase& db, const QJsonObject& company, const QString& id, const QString& now) {
     const PulledRow none;  // every value is put explicitly
     Upsert u("company", "companies", none);
     u.putText("id", id, false);
@@ -735,7 +824,7 @@ void upsertCompany(Connection& c, const QJsonObject& company, const QString& id,
     column("logo_path", "logoPath", std::nullopt);
     u.putText("created_at", now, false);
     const QByteArray business = id.toUtf8();
-    u.run(c, business, false);
+    u.run(c, tableNamed(db, "companies"), business, false);
     c.noteWrite(QStringLiteral("companies"));
 }
 
@@ -769,7 +858,7 @@ void applyNotification(Context& ctx, const PulledRow& row, PullOutcome& out) {
     const bool existed =
         !ctx.c.select(QStringLiteral("SELECT 1 FROM app_notifications WHERE id = ? LIMIT 1"), {SqlValue::text(id)})
              .isEmpty();
-    if (!u.run(ctx.c, ctx.businessUtf8, ctx.sole)) {
+    if (!u.run(ctx.c, tableNamed(ctx.db, "app_notifications"), ctx.businessUtf8, ctx.sole)) {
         skipped(out, "app_notifications", id);
         return;
     }
@@ -833,12 +922,20 @@ void rekeyCompany(Connection& c, const QString& from, const QString& to) {
     });
 }
 
-PullOutcome applyPull(Connection& c, const SyncAnswer& answer, const QString& localBusinessId) {
+PullOutcome applyPull(Connection& c, const AppDatabase& db, const SyncAnswer& answer, const QString& localBusinessId) {
     PullOutcome out;
     QHash<QByteArray, QByteArray> localDates;
+    LocalStampConverter localStamps;
+    QHash<QPair<const TableDescriptor*, quint64>, QString> columnChecks;
     t_localDates = &localDates;
-    const auto forget = qScopeGuard([] { t_localDates = nullptr; });
-    Context ctx{c, answer, {}, {}, nowTimestampText().toUtf8(), {}, {}};
+    t_localStamps = &localStamps;
+    t_columnChecks = &columnChecks;
+    const auto forget = qScopeGuard([] {
+        t_localDates = nullptr;
+        t_localStamps = nullptr;
+        t_columnChecks = nullptr;
+    });
+    Context ctx{c, db, answer, {}, {}, nowTimestampText().toUtf8(), {}, {}};
     ctx.setBusiness(localBusinessId);
 
     const QJsonValue companyValue = answer.pullValue("company");
@@ -857,7 +954,7 @@ PullOutcome applyPull(Connection& c, const SyncAnswer& answer, const QString& lo
                                                  "another business on this device")
                                       .arg(newId);
         } else if (!newId.isEmpty()) {
-            upsertCompany(c, company, newId, QString::fromUtf8(ctx.now));
+            upsertCompany(c, db, company, newId, QString::fromUtf8(ctx.now));
             if (!localBusinessId.isEmpty() && localBusinessId != newId) {
                 rekeyCompany(c, localBusinessId, newId);
                 out.replacedCompanyId = localBusinessId;
@@ -876,10 +973,11 @@ PullOutcome applyPull(Connection& c, const SyncAnswer& answer, const QString& lo
     // read element by element from the body.
     for (const ListSpec& spec : kLists) {
         bool wrote = false;
+        const TableDescriptor& table = tableNamed(db, spec.table);
         answer.forEachRow(answer.pullMember(spec.key), spec.key, [&](const PulledRow& row) {
             Upsert u(spec.key, spec.table, row, &answer);
             if (!spec.row(u, ctx)) return;
-            if (!u.run(c, ctx.businessUtf8, ctx.sole, &ctx.prepared)) {
+            if (!u.run(c, table, ctx.businessUtf8, ctx.sole, &ctx.prepared)) {
                 skipped(out, spec.table, u.textOf(row.value(QLatin1String("id"))).value_or(QString()));
                 return;
             }

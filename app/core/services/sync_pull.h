@@ -1,7 +1,9 @@
 // Applying the server's answer to the local database: one transaction, server wins, nothing
-// deleted. Values must have the JSON type their column expects; a wrong type throws and the
-// whole pull is rolled back. A key the row lacks leaves the stored value alone (its default
-// applies only to a new row). Business dates come back as local calendar dates.
+// deleted. Values must have the JSON type their column expects, and every row passes its
+// table's column check (as a companion's write does) before it is written; a failure names the
+// list and the key, and the whole pull is rolled back. A key the row lacks leaves the stored
+// value alone (its default applies only to a new row). Business dates come back as local
+// calendar dates, and time stamps with a zone as local stamps, the forms rows store.
 #pragma once
 
 #include "core/services/sync_answer.h"
@@ -13,6 +15,7 @@
 
 namespace kesto {
 
+class AppDatabase;
 class Connection;
 
 struct PulledNotification {
@@ -36,7 +39,8 @@ struct PullOutcome {
 
 // Applies the answer's pull (SyncAnswer::hasPull). Runs inside the caller's transaction.
 // localBusinessId: the business the push sent.
-PullOutcome applyPull(Connection& c, const SyncAnswer& answer, const QString& localBusinessId);
+// `db` gives the tables' column definitions.
+PullOutcome applyPull(Connection& c, const AppDatabase& db, const SyncAnswer& answer, const QString& localBusinessId);
 
 // Re-keys every row of a business to another id and deletes the replaced company row.
 void rekeyCompany(Connection& c, const QString& from, const QString& to);

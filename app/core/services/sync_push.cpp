@@ -17,7 +17,6 @@ enum class Kind {
     Integer,
     Bool,
     Utc,        // a stored date or timestamp as a UTC instant
-    Null,       // always null
     Empty,      // always ""
     True,       // always true
     One,        // always 1.0
@@ -65,7 +64,7 @@ const std::vector<TableSpec>& specs() {
           {"taxAccountId", "tax_account_id", Kind::Text}, {"isDefault", nullptr, Kind::True},
           {"isActive", "is_active", Kind::Bool}, {"createdAt", nullptr, Kind::Now}}},
         {"bankAccounts", "bank_accounts", kOwned, true,
-         {{"id", "id", Kind::Text}, {"accountId", "account_id", Kind::Text}, {"bankId", nullptr, Kind::Null},
+         {{"id", "id", Kind::Text}, {"accountId", "account_id", Kind::Text}, {"bankId", "bank_id", Kind::Text},
           {"name", "account_name", Kind::Text},
           {"bankName",
            "CASE WHEN bank_name <> '' AND bank_name <> 'Bank' THEN bank_name "
@@ -243,7 +242,6 @@ public:
 private:
     void writeValue(const Field& f, sqlite3_stmt* s, int i) {
         switch (f.kind) {
-        case Kind::Null: m_json.null(); return;
         case Kind::Empty: m_json.string(u""); return;
         case Kind::True: m_json.boolean(true); return;
         case Kind::One: m_json.real(1.0); return;
@@ -309,19 +307,16 @@ std::optional<LocalCompany> findCompany(sqlite3* db, const std::optional<QString
 
 bool present(const std::optional<QString>& id) { return id && !id->isEmpty(); }
 
-}  // namespace
-
-PushBody buildPushBody(Connection& c, const PushInput& input) {
+PushSummary writeBody(Connection& c, const PushInput& input, JsonWriter& json) {
     sqlite3* db = c.handle();
     std::optional<LocalCompany> company;
     if (present(input.cloudCompanyId)) company = findCompany(db, input.cloudCompanyId);
     if (!company && present(input.activeCompanyId)) company = findCompany(db, input.activeCompanyId);
     if (!company) company = findCompany(db, std::nullopt);
 
-    PushBody body;
+    PushSummary body;
     body.localBusinessId = company ? company->id : input.cloudCompanyId.value_or(QString());
 
-    JsonWriter json(body.json);
     BodyWriter writer(c, json);
     json.beginObject();
     json.key(QLatin1StringView("lastSyncAt"));
@@ -355,6 +350,20 @@ PushBody buildPushBody(Connection& c, const PushInput& input) {
         if (spec.counted) body.pushedCount += rows;
     }
     json.endObject();
+    return body;
+}
+
+}  // namespace
+
+PushSummary writePushBody(Connection& c, const PushInput& input, QIODevice& out) {
+    JsonWriter json(out);
+    return writeBody(c, input, json);
+}
+
+PushBody buildPushBody(Connection& c, const PushInput& input) {
+    PushBody body;
+    JsonWriter json(body.json);
+    static_cast<PushSummary&>(body) = writeBody(c, input, json);
     return body;
 }
 

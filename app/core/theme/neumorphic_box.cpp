@@ -163,18 +163,20 @@ std::array<NeumorphicBox::Shadow, 2> NeumorphicBox::shadowsOf(const Look& look) 
 QColor NeumorphicBox::surfaceColor() const { return colorOf(m_target); }
 std::array<NeumorphicBox::Shadow, 2> NeumorphicBox::shadows() const { return shadowsOf(m_target); }
 
-QRectF NeumorphicBox::surfaceRect() const {
-    QRectF r = QRectF(rect()).adjusted(shadowMargin, shadowMargin, -shadowMargin, -shadowMargin);
-    if (m_target.shape == Shape::Circle) {
+QRectF NeumorphicBox::surfaceRectOf(Shape shape, const QSizeF& size) {
+    QRectF r = QRectF(QPointF(0, 0), size).adjusted(shadowMargin, shadowMargin, -shadowMargin, -shadowMargin);
+    if (shape == Shape::Circle) {
         const qreal d = std::min(r.width(), r.height());
         r = QRectF(r.center().x() - d / 2, r.center().y() - d / 2, d, d);
     }
     return r;
 }
 
-QPainterPath NeumorphicBox::pathOf(const Look& look) const {
+QRectF NeumorphicBox::surfaceRect() const { return surfaceRectOf(m_target.shape, size()); }
+
+QPainterPath NeumorphicBox::pathOf(const Look& look, const QSizeF& size) {
     QPainterPath path;
-    const QRectF r = surfaceRect();
+    const QRectF r = surfaceRectOf(look.shape, size);
     if (look.shape == Shape::Circle) {
         path.addEllipse(r);
     } else {
@@ -184,11 +186,10 @@ QPainterPath NeumorphicBox::pathOf(const Look& look) const {
     return path;
 }
 
-QPainterPath NeumorphicBox::surfacePath() const { return pathOf(m_target); }
+QPainterPath NeumorphicBox::surfacePath() const { return pathOf(m_target, size()); }
 
-QPixmap NeumorphicBox::renderLook(const Look& look) const {
-    const qreal dpr = devicePixelRatioF();
-    const QSize size = (QSizeF(this->size()) * dpr).toSize();
+QPixmap NeumorphicBox::renderLook(const Look& look, const QSizeF& logical, qreal dpr) {
+    const QSize size = (logical * dpr).toSize();
     if (size.isEmpty()) return {};
     const QColor surface = colorOf(look);
     const auto shadows = shadowsOf(look);
@@ -205,7 +206,7 @@ QPixmap NeumorphicBox::renderLook(const Look& look) const {
     QPixmap cached;
     if (QPixmapCache::find(key, &cached)) return cached;
 
-    const QPainterPath shape = pathOf(look);
+    const QPainterPath shape = pathOf(look, logical);
     QImage canvas(size, QImage::Format_ARGB32_Premultiplied);
     canvas.fill(Qt::transparent);
     {
@@ -257,12 +258,48 @@ void NeumorphicBox::paintEvent(QPaintEvent*) {
         p.setRenderHint(QPainter::Antialiasing);
         p.fillPath(surfacePath(), mixed);
         p.setOpacity(1.0 - t);
-        p.drawPixmap(0, 0, renderLook(m_from));
+        drawLook(p, m_from);
         p.setOpacity(t);
-        p.drawPixmap(0, 0, renderLook(m_target));
+        drawLook(p, m_target);
     } else {
-        p.drawPixmap(0, 0, renderLook(m_target));
+        drawLook(p, m_target);
     }
+}
+
+// Along a straight side, a blurred rounded rectangle is the same at every point, so one small
+// box of a look (radius, pressed, colours) serves boxes of every size: its corners are drawn as
+// they are and its middle row and column are stretched. A side too short for two corners is
+// rendered at its own length, and a circle at its own size.
+void NeumorphicBox::drawLook(QPainter& p, const Look& look) const {
+    const qreal dpr = devicePixelRatioF();
+    const QSizeF logical = size();
+    const int corner = shadowMargin + int(std::ceil(std::max<qreal>(look.radius, 0))) + cornerReach;
+    const qreal stretchable = 2 * corner + 1;
+    if (look.shape == Shape::Circle || (logical.width() < stretchable && logical.height() < stretchable)) {
+        p.drawPixmap(0, 0, renderLook(look, logical, dpr));
+        return;
+    }
+    struct Slice {
+        qreal at, length, from, fromLength;  // on the widget (logical), in the image (its pixels)
+    };
+    // The slices of one side: three (corner, stretched middle, corner) or the side whole.
+    auto slicesOf = [&](qreal length, qreal& protoLength) -> QList<Slice> {
+        if (length < stretchable) {
+            protoLength = length;
+            return {{0, length, 0, length * dpr}};
+        }
+        protoLength = stretchable;
+        const qreal c = corner;
+        return {{0, c, 0, c * dpr}, {c, length - 2 * c, c * dpr, dpr}, {length - c, c, (c + 1) * dpr, c * dpr}};
+    };
+    QSizeF protoSize;
+    const QList<Slice> columns = slicesOf(logical.width(), protoSize.rwidth());
+    const QList<Slice> rows = slicesOf(logical.height(), protoSize.rheight());
+    const QPixmap proto = renderLook(look, protoSize, dpr);
+    if (proto.isNull()) return;
+    for (const Slice& r : rows)
+        for (const Slice& c : columns)
+            p.drawPixmap(QRectF(c.at, r.at, c.length, r.length), proto, QRectF(c.from, r.from, c.fromLength, r.fromLength));
 }
 
 void NeumorphicBox::changeEvent(QEvent* event) {

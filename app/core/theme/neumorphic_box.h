@@ -6,8 +6,8 @@
 //
 // The two soft shadows are painted inside the widget, in a band of `shadowMargin` pixels
 // around the surface, so neighbours are never painted over; lay boxes out with that in mind.
-// Shadow images are cached per size and look; changes of colour, pressed state and insets
-// animate over 150 ms.
+// Shadow images are cached per look (radius, pressed, colours) and drawn at any size from one
+// small image; changes of colour, pressed state and insets animate over 150 ms.
 #pragma once
 
 #include <QColor>
@@ -20,6 +20,7 @@
 #include <functional>
 #include <optional>
 
+class QPainter;
 class QVBoxLayout;
 
 namespace kesto {
@@ -75,10 +76,15 @@ private:
     };
     void change(const std::function<void(Look&)>& edit);
     void applyInsets(const QMargins& insets);
-    QPixmap renderLook(const Look& look) const;
+    // Room past the corner's curve that the blur and the shadows' offsets reach into.
+    static constexpr int cornerReach = 20;
+    // The look drawn at `size` (logical pixels), cached per size and look.
+    static QPixmap renderLook(const Look& look, const QSizeF& size, qreal dpr);
+    void drawLook(QPainter& painter, const Look& look) const;
     static QColor colorOf(const Look& look);
     static std::array<Shadow, 2> shadowsOf(const Look& look);
-    QPainterPath pathOf(const Look& look) const;
+    static QRectF surfaceRectOf(Shape shape, const QSizeF& size);
+    static QPainterPath pathOf(const Look& look, const QSizeF& size);
 
     QVBoxLayout* m_layout;
     QPointer<QWidget> m_child;

@@ -287,6 +287,8 @@ QList<QPainterPath> strokes(AppIcon icon) {
         return {cloud(), polyline({{8.8, 13}, {11.2, 15.3}, {15.5, 10.8}})};
     case AppIcon::CloudUpload:
         return {cloud(), polyline({{12, 16}, {12, 10.5}}), polyline({{9.5, 13}, {12, 10.5}, {14.5, 13}})};
+    case AppIcon::CloudDownload:
+        return {cloud(), polyline({{12, 10.5}, {12, 16}}), polyline({{9.5, 13.5}, {12, 16}, {14.5, 13.5}})};
     case AppIcon::Celebration:  // a party popper with its streamers
         return {polyline({{3, 21}, {7.5, 8.5}, {15.5, 16.5}, {3, 21}}), polyline({{10.5, 6.5}, {12, 3}}),
                 polyline({{17.5, 13.5}, {21, 12}}), arc(17, 7, 3, 200, -160), circle(6.5, 4.5, 0.6), circle(20, 17.5, 0.6),

@@ -19,7 +19,7 @@ enum class AppIcon {
     // Settings and accounts
     ChevronRight, Globe, AddPhoto, Palette, Lock, Backup, Shield, Gavel, Warning, OpenInNew, Eye, EyeOff,
     // Backup and sync actions
-    Upload, Restore, Help, Info, Laptop, CloudDone, CloudUpload,
+    Upload, Restore, Help, Info, Laptop, CloudDone, CloudUpload, CloudDownload,
     // Kinds of notification
     Celebration, TrendingUp, ErrorOutline, Schedule, QueryStats, Rocket,
 };

@@ -86,22 +86,48 @@ QFont badgeFont(int pixelSize) {
     return f;
 }
 
+// The chip: the room of a framed label (half an "x" each side of the text, 8 by 2 of padding
+// and a 1-pixel border) with its text at the leading side.
+constexpr int chipPadX = 8, chipPadY = 2;
+
 }  // namespace
 
-Badge::Badge(const QString& text, const QColor& color, QWidget* parent) : QWidget(parent), m_text(text), m_color(color) {
+Badge::Badge(const QString& text, const QColor& color, Style style, QWidget* parent)
+    : QWidget(parent), m_text(text), m_color(color), m_style(style) {
     setObjectName(QStringLiteral("badge"));
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // A chip grows in height with its column, as a label does.
+    setSizePolicy(QSizePolicy::Fixed, style == Style::Chip ? QSizePolicy::Preferred : QSizePolicy::Fixed);
     setAccessibleName(text);
 }
 
 QSize Badge::sizeHint() const {
+    if (m_style == Style::Chip) {
+        const QFontMetrics fm(badgeFont(11));
+        const int text = fm.boundingRect(QRect(0, 0, 2000, 2000), Qt::AlignLeft | Qt::AlignVCenter, m_text).width();
+        return {text + 2 * (fm.horizontalAdvance(QLatin1Char('x')) / 2) + 2 * (chipPadX + 1), fm.height() + 2 * (chipPadY + 1)};
+    }
     const QFontMetrics fm(badgeFont(10));
     return {fm.horizontalAdvance(m_text) + 16, fm.height() + 6};
+}
+
+void Badge::paintChip(QPainter& p) {
+    p.setPen(QPen(NeumorphicTheme::withAlpha(m_color, 0.3), 1));
+    p.setBrush(NeumorphicTheme::withAlpha(m_color, 0.1));
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 7.5, 7.5);
+    const QFont font = badgeFont(11);
+    const int indent = QFontMetrics(font).horizontalAdvance(QLatin1Char('x')) / 2;
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    const QRect text = rect().adjusted(chipPadX + 1 + (rtl ? 0 : indent), chipPadY + 1,
+                                       -(chipPadX + 1 + (rtl ? indent : 0)), -(chipPadY + 1));
+    p.setFont(font);
+    p.setPen(m_color);
+    p.drawText(text, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft), m_text);
 }
 
 void Badge::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
+    if (m_style == Style::Chip) return paintChip(p);
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     p.setPen(QPen(NeumorphicTheme::withAlpha(m_color, 0.5), 0.8));
     p.setBrush(NeumorphicTheme::withAlpha(m_color, NeumorphicTheme::isDark() ? 0.18 : 0.1));

@@ -53,11 +53,14 @@ private:
     bool m_round = false;
 };
 
-// Bold upper-case text on a 10 % tint with a thin border: "POSTED", "INVOICE".
+// Bold upper-case text on a 10 % tint with a thin border: "POSTED", "INVOICE". The chip style
+// is the status word of a list card: larger, rounder, and as tall as its column lets it grow.
 class Badge : public QWidget {
     Q_OBJECT
 public:
-    Badge(const QString& text, const QColor& color, QWidget* parent = nullptr);
+    enum class Style { Badge, Chip };
+    Badge(const QString& text, const QColor& color, QWidget* parent = nullptr) : Badge(text, color, Style::Badge, parent) {}
+    Badge(const QString& text, const QColor& color, Style style, QWidget* parent = nullptr);
     QString text() const { return m_text; }
     QColor color() const { return m_color; }
     QSize sizeHint() const override;
@@ -67,8 +70,10 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void paintChip(QPainter& p);
     QString m_text;
     QColor m_color;
+    Style m_style;
 };
 
 // A filled tinted circle with a short text (an account code) or the percent sign.

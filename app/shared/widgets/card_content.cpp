@@ -2,8 +2,9 @@
 
 #include "shared/widgets/text_label.h"
 
+#include "shared/widgets/badges.h"
+
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QVBoxLayout>
 
 namespace kesto {
@@ -72,14 +73,8 @@ void CardContent::setFigureWidth(int width) {
 void CardContent::setFigureSpacing(int spacing) { m_figures->setSpacing(spacing); }
 
 QWidget* statusChip(const QString& text, const QColor& color, const QString& objectName) {
-    auto* chip = new QLabel(text);
+    auto* chip = new Badge(text, color, Badge::Style::Chip);
     chip->setObjectName(objectName);
-    QColor tint = color, border = color;
-    tint.setAlphaF(0.1f);
-    border.setAlphaF(0.3f);
-    chip->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border: 1px solid %3; border-radius: 8px;"
-                                       " padding: 2px 8px; font-size: 11px; font-weight: 700; }")
-                            .arg(color.name(QColor::HexArgb), tint.name(QColor::HexArgb), border.name(QColor::HexArgb)));
     return chip;
 }
 

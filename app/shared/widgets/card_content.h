@@ -46,7 +46,8 @@ private:
     int m_figureWidth = 0;
 };
 
-// A status word on a 10 % tint of its colour with a thin border ("Paid", "Draft").
+// A status word on a 10 % tint of its colour with a thin border ("Paid", "Draft"): a Badge in
+// the chip style.
 QWidget* statusChip(const QString& text, const QColor& color, const QString& objectName = QStringLiteral("statusBadge"));
 
 }  // namespace kesto

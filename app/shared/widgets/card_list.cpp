@@ -149,9 +149,12 @@ public:
 
     QList<CardRow*> rows;   // one per record; nullptr until built
     QList<int> tops;        // where each record's card starts, from the last place()
-    QList<QPair<int, QWidget*>> headings;  // by the index they stand before, in order
+    // By the index they stand before, in order; nullptr until built (lazy headings).
+    QList<QPair<int, QWidget*>> headings;
+    QList<int> headingTops;
     int bottomPadding = 0;
-    int estimate = 0;       // height of a card not built yet
+    int estimate = 0;         // height of a card not built yet
+    int headingEstimate = 0;  // height of a heading not built yet
 
     int heightOf(int i) const { return rows[i] ? rows[i]->sizeHint().height() : estimate; }
     bool skipped(int i) const { return rows[i] && rows[i]->isHidden(); }
@@ -164,14 +167,16 @@ public:
         int y = 0;
         bool afterCard = false;
         tops.resize(rows.size());
+        headingTops.resize(headings.size());
         for (int i = 0; i <= rows.size(); ++i) {
             for (; next < headings.size() && headings[next].first <= i; ++next) {
                 if (headings[next].first < i) continue;  // a negative index: not placed
                 // A heading takes its full height below the last card's shadow band.
                 QWidget* h = headings[next].second;
                 if (afterCard) y += overlap;
-                const int hh = h->sizeHint().height();
-                h->setGeometry(0, y, width(), hh);
+                headingTops[next] = y;
+                const int hh = h ? h->sizeHint().height() : headingEstimate;
+                if (h) h->setGeometry(0, y, width(), hh);
                 y += hh;
                 afterCard = false;
             }
@@ -211,23 +216,50 @@ void CardList::setRows(const QList<CardRow*>& rows, const QList<Heading>& headin
     QStringList keys;
     keys.reserve(rows.size());
     for (CardRow* r : rows) keys << r->key();
-    replace(keys, [rows](int i) { return rows[i]; }, headings);
+    replace(keys, [rows](int i) { return rows[i]; }, headings, {});
     // Every card was given: all are placed now.
     for (int i = 0; i < rows.size(); ++i) build(i);
+    dropSpares();
     m_body->place();
 }
 
-void CardList::setRows(const QStringList& keys, CardMaker make, const QList<Heading>& headings) {
-    replace(keys, std::move(make), headings);
+void CardList::setRows(const QStringList& keys, CardMaker make, const QList<Heading>& headings, CardStamp stamp) {
+    replace(keys, std::move(make), headings, std::move(stamp));
     for (int i = 0; i < std::min<int>(firstBuilt, int(keys.size())); ++i) build(i);
     m_body->place();
     buildNearView();
+    dropSpares();
 }
 
-void CardList::replace(const QStringList& keys, CardMaker make, const QList<Heading>& headings) {
+void CardList::setRows(const QStringList& keys, CardMaker make, const QList<int>& headingsAt, HeadingMaker makeHeading,
+                       CardStamp stamp) {
+    QList<Heading> headings;
+    headings.reserve(headingsAt.size());
+    for (int at : headingsAt) headings.append({at, nullptr});
+    replace(keys, std::move(make), headings, std::move(stamp));
+    m_makeHeading = std::move(makeHeading);
+    // The headings at the top are built with the first cards.
+    for (int h = 0; h < m_body->headings.size() && m_body->headings[h].first < firstBuilt; ++h) buildHeading(h);
+    for (int i = 0; i < std::min<int>(firstBuilt, int(keys.size())); ++i) build(i);
+    m_body->place();
+    buildNearView();
+    dropSpares();
+}
+
+void CardList::buildHeading(int h) {
+    QWidget*& slot = m_body->headings[h].second;
+    if (slot || !m_makeHeading) return;
+    slot = m_makeHeading(h);
+    slot->setParent(m_body);
+    slot->show();
+    if (m_body->headingEstimate == 0) m_body->headingEstimate = slot->sizeHint().height();
+}
+
+void CardList::replace(const QStringList& keys, CardMaker make, const QList<Heading>& headings, CardStamp stamp) {
     // Hiding the old cards must not re-place the column once per card.
     const bool wasBuilding = std::exchange(m_building, true);
     for (const Heading& h : std::as_const(m_body->headings)) {
+        if (!h.second) continue;
         h.second->hide();
         h.second->deleteLater();
     }
@@ -235,19 +267,29 @@ void CardList::replace(const QStringList& keys, CardMaker make, const QList<Head
     std::stable_sort(m_body->headings.begin(), m_body->headings.end(),
                      [](const Heading& a, const Heading& b) { return a.first < b.first; });
     for (const Heading& h : std::as_const(m_body->headings)) {
+        if (!h.second) continue;
         h.second->setParent(m_body);
         h.second->show();
     }
+    m_makeHeading = {};
+    m_body->headingEstimate = 0;
     QString focusedKey;
     for (CardRow* r : std::as_const(m_body->rows))
         if (r && r->hasFocus()) focusedKey = r->key();
+    dropSpares();
     for (CardRow* r : std::as_const(m_body->rows)) {
         if (!r) continue;
+        // A stamped card that is still on show may serve the same record in the new rows.
+        if (stamp && r->stamp() && !r->isHidden() && !m_spares.contains(r->key())) {
+            m_spares.insert(r->key(), r);
+            continue;
+        }
         r->hide();
         r->deleteLater();
     }
     m_keys = keys;
     m_make = std::move(make);
+    m_stamp = std::move(stamp);
     m_body->rows = QList<CardRow*>(keys.size(), nullptr);
     m_body->estimate = 0;
     if (!focusedKey.isEmpty()) {
@@ -257,11 +299,40 @@ void CardList::replace(const QStringList& keys, CardMaker make, const QList<Head
     m_building = wasBuilding;
 }
 
+void CardList::dropSpares() {
+    if (m_spares.isEmpty()) return;
+    const bool wasBuilding = std::exchange(m_building, true);
+    for (CardRow* r : std::as_const(m_spares)) {
+        r->hide();
+        r->deleteLater();
+    }
+    m_spares.clear();
+    m_building = wasBuilding;
+}
+
 CardRow* CardList::build(int index) {
     CardRow*& slot = m_body->rows[index];
     if (slot) return slot;
-    CardRow* r = m_make(index);
-    slot = r;
+    if (m_stamp) {
+        const size_t stamp = m_stamp(index);
+        const auto spare = m_spares.constFind(m_keys[index]);
+        if (spare != m_spares.cend() && (*spare)->stamp() == stamp) {
+            CardRow* kept = *spare;
+            m_spares.erase(spare);
+            kept->resetSwipe();
+            slot = kept;
+            if (m_body->estimate == 0) m_body->estimate = kept->sizeHint().height();
+            return kept;
+        }
+        CardRow* r = m_make(index);
+        r->setStamp(stamp);
+        return adopt(index, r);
+    }
+    return adopt(index, m_make(index));
+}
+
+CardRow* CardList::adopt(int index, CardRow* r) {
+    m_body->rows[index] = r;
     r->setParent(m_body);
     r->show();
     r->installEventFilter(this);
@@ -275,8 +346,8 @@ CardRow* CardList::build(int index) {
 void CardList::buildNearView() {
     if (m_building || m_body->rows.isEmpty()) return;
     m_building = true;
-    // A screen above and below the visible part, so that scrolling shows built cards.
-    const int span = std::max(viewport()->height(), 400);
+    // Half a screen above and below the visible part, so that scrolling shows built cards.
+    const int span = std::max(viewport()->height() / 2, 200);
     const int top = verticalScrollBar()->value() - span;
     const int bottom = verticalScrollBar()->value() + viewport()->height() + span;
     // Built cards can turn out shorter than they stood in at, which brings more into view.
@@ -289,6 +360,16 @@ void CardList::buildNearView() {
             if (m_body->rows[i]) continue;
             build(i);
             built = true;
+        }
+        if (m_makeHeading) {
+            const QList<int>& headingTops = m_body->headingTops;
+            const int firstHeading =
+                std::max(0, int(std::upper_bound(headingTops.begin(), headingTops.end(), top) - headingTops.begin()) - 1);
+            for (int h = firstHeading; h < m_body->headings.size() && headingTops.value(h) <= bottom; ++h) {
+                if (m_body->headings[h].second) continue;
+                buildHeading(h);
+                built = true;
+            }
         }
         if (!built) break;
         m_body->place();

@@ -9,7 +9,10 @@
 #include <QScrollArea>
 #include <QStringList>
 #include <QWidget>
+#include <QHash>
 #include <functional>
+#include <type_traits>
+#include <optional>
 
 class QVBoxLayout;
 
@@ -40,6 +43,9 @@ public:
     void resetSwipe();
     // Hides the card (the owner deletes the record and the list refills without it).
     void remove();
+    // What the card was made from, as its list's stamp says (kept across a refresh when equal).
+    std::optional<size_t> stamp() const { return m_stamp; }
+    void setStamp(std::optional<size_t> stamp) { m_stamp = stamp; }
 
 signals:
     void activated(const QString& key);
@@ -65,6 +71,7 @@ private:
     bool m_dragging = false;
     QPoint m_pressAt;
     int m_offset = 0;
+    std::optional<size_t> m_stamp;
 };
 
 class CardList : public QScrollArea {
@@ -81,10 +88,20 @@ public:
     void setRows(const QList<CardRow*>& rows, const QList<Heading>& headings);
     // For lists that can run to thousands of records: one key per record, and `make(i)` builds
     // the card of record i when it is first needed (near the view, focused by the keyboard,
-    // asked for by key). The first cards are built at once; the rest stand in at the height
+    // asked for by key). The cards in view are built at once; the rest stand in at the height
     // of the cards built so far until they are scrolled to.
+    //
+    // With a stamp (`stamp(i)`: a hash of what record i's card shows), a card already built for
+    // the same key and stamp is kept instead of made again: a refresh or a search that still
+    // lists a record costs nothing for its card.
     using CardMaker = std::function<CardRow*(int index)>;
-    void setRows(const QStringList& keys, CardMaker make, const QList<Heading>& headings = {});
+    using CardStamp = std::function<size_t(int index)>;
+    void setRows(const QStringList& keys, CardMaker make, const QList<Heading>& headings = {}, CardStamp stamp = {});
+    // The same with headings that are built as they come near the view too: one before the
+    // card of each index in `headingsAt` (in order), `makeHeading(n)` making the n-th.
+    using HeadingMaker = std::function<QWidget*(int heading)>;
+    void setRows(const QStringList& keys, CardMaker make, const QList<int>& headingsAt, HeadingMaker makeHeading,
+                 CardStamp stamp = {});
     // The same for a list of records: `keyOf(record)` gives each key, `make(record)` its card.
     template <typename T, typename KeyOf, typename Make>
     void setRecords(const QList<T>& records, KeyOf keyOf, Make make, const QList<Heading>& headings = {}) {
@@ -92,6 +109,16 @@ public:
         keys.reserve(records.size());
         for (const T& r : records) keys << keyOf(r);
         setRows(keys, [records, make](int i) -> CardRow* { return make(records[i]); }, headings);
+    }
+    // The same with stamps: `stampOf(record)` hashes what the record's card shows.
+    template <typename T, typename KeyOf, typename Make, typename StampOf>
+        requires std::is_invocable_r_v<size_t, StampOf, const T&>
+    void setRecords(const QList<T>& records, KeyOf keyOf, Make make, StampOf stampOf, const QList<Heading>& headings = {}) {
+        QStringList keys;
+        keys.reserve(records.size());
+        for (const T& r : records) keys << keyOf(r);
+        setRows(keys, [records, make](int i) -> CardRow* { return make(records[i]); }, headings,
+                [records, stampOf](int i) -> size_t { return stampOf(records[i]); });
     }
     // The cards built so far, in order (every card, for a list given its cards).
     QList<CardRow*> rows() const;
@@ -111,8 +138,8 @@ public:
     // A swipe or Delete removes the card at once, with no question.
     void setDeletesWithoutAsking(bool atOnce) { m_deleteAtOnce = atOnce; }
 
-    // Cards built at once by a list given keys and a maker.
-    static constexpr int firstBuilt = 30;
+    // Cards built at once by a list given keys and a maker, before it knows its height.
+    static constexpr int firstBuilt = 10;
 
 signals:
     void activated(const QString& key);
@@ -126,8 +153,13 @@ protected:
 private:
     void moveFocus(int from, int to);
     void askToDelete(CardRow* row);
-    void replace(const QStringList& keys, CardMaker make, const QList<Heading>& headings);
+    void replace(const QStringList& keys, CardMaker make, const QList<Heading>& headings, CardStamp stamp);
+    // Deletes the cards of the last rows that no record of the new ones took over.
+    void dropSpares();
     CardRow* build(int index);
+    void buildHeading(int heading);
+    // Takes a new card into the column as record `index`'s.
+    CardRow* adopt(int index, CardRow* row);
     // The card of record `index`, built and the column placed again if it was not yet.
     CardRow* placed(int index);
     // Builds the cards that lie in or near the visible part of the list.
@@ -139,6 +171,10 @@ private:
     bool m_deleteAtOnce = false;
     QStringList m_keys;
     CardMaker m_make;
+    CardStamp m_stamp;
+    HeadingMaker m_makeHeading;
+    // Cards of the rows before the last replace, by key, until the new rows take them over.
+    QHash<QString, CardRow*> m_spares;
     bool m_building = false;
 };
 

@@ -3,6 +3,7 @@
 #include "core/theme/neumorphic_box.h"
 #include "core/theme/neumorphic_theme.h"
 #include "shared/widgets/field_frame.h"
+#include "shared/widgets/icon_button.h"
 #include "shared/widgets/input_style.h"
 #include "shared/widgets/text_label.h"
 
@@ -50,6 +51,19 @@ void TextInputField::addTrailing(QWidget* widget) { row()->addWidget(widget); }
 
 void TextInputField::setNumeric(bool numeric) {
     m_edit->setInputMethodHints(numeric ? Qt::ImhFormattedNumbersOnly : Qt::ImhNone);
+}
+
+IconButton* TextInputField::addPasswordEye() {
+    m_edit->setEchoMode(QLineEdit::Password);
+    auto* eye = new IconButton(AppIcon::Eye, nullptr, 32);
+    eye->setObjectName(QStringLiteral("passwordEye"));
+    addTrailing(eye);
+    connect(eye, &IconButton::clicked, this, [this, eye] {
+        const bool hide = m_edit->echoMode() != QLineEdit::Password;
+        m_edit->setEchoMode(hide ? QLineEdit::Password : QLineEdit::Normal);
+        eye->setAppIcon(hide ? AppIcon::Eye : AppIcon::EyeOff);
+    });
+    return eye;
 }
 
 void TextInputField::changeEvent(QEvent* event) {

@@ -14,6 +14,7 @@ class QLineEdit;
 
 namespace kesto {
 
+class IconButton;
 class NeumorphicBox;
 class TextLabel;
 
@@ -30,6 +31,8 @@ public:
     void addTrailing(QWidget* widget);
     // Hints a numeric keyboard and aligns the digits to the start.
     void setNumeric(bool numeric);
+    // Hides the characters behind an eye at the end that shows or hides them.
+    IconButton* addPasswordEye();
 
 protected:
     void changeEvent(QEvent* event) override;

@@ -4,6 +4,7 @@
 #include "core/theme/neumorphic_theme.h"
 
 #include <QEvent>
+#include <QPainter>
 #include <QTextDocument>
 
 namespace kesto {
@@ -53,7 +54,7 @@ void TextLabel::setBox(std::optional<QColor> fill, std::optional<QColor> border,
     m_fill = fill;
     m_border = border;
     m_radius = radius;
-    restyle();
+    update();
 }
 
 QString TextLabel::fullText() const { return QLabel::text() == m_shown ? m_full : QLabel::text(); }
@@ -124,15 +125,45 @@ void TextLabel::restyle() {
     f.setItalic(m_italic);
     if (m_letterSpacing != 0) f.setLetterSpacing(QFont::AbsoluteSpacing, m_letterSpacing);
     if (font() != f) setFont(f);
-    // A style sheet, not the palette: the application style sheet would win over a palette.
-    const QColor ink = color();
-    QString sheet = QStringLiteral("QLabel { color: %1; background: %2;").arg(ink.name(QColor::HexArgb),
-                                                                         m_fill ? m_fill->name(QColor::HexArgb) : QStringLiteral("transparent"));
-    if (m_border) sheet += QStringLiteral(" border: 1px solid %1;").arg(m_border->name(QColor::HexArgb));
-    if (m_radius > 0) sheet += QStringLiteral(" border-radius: %1px;").arg(m_radius);
-    sheet += QStringLiteral(" }");
-    if (styleSheet() != sheet) setStyleSheet(sheet);
+    applyInk();
     refit();
+}
+
+// The ink goes into the palette, not a style sheet of the label's own (which costs a style of
+// its own and a parse for every label). The application style sheet resets a widget's palette
+// when it polishes it, so the ink is applied again after every polish.
+void TextLabel::applyInk() {
+    const QColor ink = color();
+    QPalette p = palette();
+    bool same = true;
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        same = same && p.color(group, QPalette::WindowText) == ink && p.color(group, QPalette::Text) == ink;
+    if (same) return;
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        p.setColor(group, QPalette::WindowText, ink);
+        p.setColor(group, QPalette::Text, ink);
+    }
+    setPalette(p);
+}
+
+// A box is painted under the text rather than given as a style sheet of the label's own (see
+// applyInk), so a restyle can never take it away.
+void TextLabel::paintEvent(QPaintEvent* event) {
+    if (m_fill || m_border) {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        p.setPen(m_border ? QPen(*m_border, 1) : QPen(Qt::NoPen));
+        p.setBrush(m_fill ? QBrush(*m_fill) : QBrush(Qt::NoBrush));
+        p.drawRoundedRect(box, m_radius, m_radius);
+    }
+    QLabel::paintEvent(event);
+}
+
+bool TextLabel::event(QEvent* event) {
+    const bool handled = QLabel::event(event);
+    if (event->type() == QEvent::Polish) applyInk();
+    return handled;
 }
 
 void TextLabel::refit() {

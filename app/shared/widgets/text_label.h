@@ -43,11 +43,14 @@ public:
     QSize minimumSizeHint() const override;
 
 protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     void restyle();
+    void applyInk();
     void refit();
     int m_pixelSize;
     QFont::Weight m_weight;

@@ -1,6 +1,8 @@
 #include "core/database/app_database.h"
+#include "core/database/data_file_problem.h"
 #include "core/database/database_path.h"
 #include "core/database/own_indexes.h"
+#include "data_file_helper.h"
 #include "kesto_test.h"
 #include "wait.h"
 
@@ -38,12 +40,6 @@ public:
 private:
     sqlite3* m_db = nullptr;
 };
-
-QByteArray fileHash(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
-}
 
 QStringList goldenSchema() {
     QFile f(QStringLiteral(KESTO_TEST_SOURCE_DIR "/core/database/golden/schema.sql"));
@@ -152,7 +148,6 @@ TEST_F(AppDatabaseSchemaTest, VersionHandlingCases) {
              f.exec("DROP INDEX bank_transactions_account_amounts");
          },
          true},
-        {"version 12", [](RawFile& f) { f.exec("PRAGMA user_version = 12"); }, true},
         {"version -1", [](RawFile& f) { f.exec("PRAGMA user_version = -1"); }, true},
     };
     for (const Case& c : cases) {
@@ -198,32 +193,36 @@ TEST_F(AppDatabaseSchemaTest, AnUnresolvedDocumentsFolderFailsTheOpeningAndWrite
     }
 }
 
+// The upgrade adds only the notifications table; a file that lacks another one is refused
+// (data_file_test.cpp), not opened half empty.
 TEST_F(AppDatabaseSchemaTest, OlderFileGetsOnlyTheNotificationsTable) {
     openOnce();
     {
         RawFile f(databaseFilePath());
         f.exec("DROP TABLE app_notifications");
-        f.exec("DROP TABLE currencies");
         f.exec("PRAGMA user_version = 10");
     }
     openOnce();
     const QStringList t = tables();
     EXPECT_TRUE(t.contains("app_notifications"));
-    EXPECT_FALSE(t.contains("currencies")) << "an upgrade creates no other table";
-    EXPECT_EQ(t.size(), 23);
+    EXPECT_EQ(t.size(), 24);
 }
 
-TEST_F(AppDatabaseSchemaTest, NewerFileIsNotAlteredButSetTo11) {
+TEST_F(AppDatabaseSchemaTest, NewerFileIsRefusedAndNotAltered) {
     openOnce();
     {
         RawFile f(databaseFilePath());
         f.exec("DROP TABLE app_notifications");
         f.exec("PRAGMA user_version = 12");
     }
-    openOnce();
+    {
+        AppDatabase db;
+        EXPECT_THROW(await(db.run([](Connection&) {})), DataFileError);
+        await(db.close());
+    }
     EXPECT_FALSE(tables().contains("app_notifications"));
     RawFile f(databaseFilePath());
-    EXPECT_EQ(f.number("PRAGMA user_version"), 11);
+    EXPECT_EQ(f.number("PRAGMA user_version"), 12) << "never stamped back";
 }
 
 TEST_F(AppDatabaseSchemaTest, BanksAreSeededOnceWithTheirNamesAsIds) {

@@ -59,5 +59,40 @@ TEST(JsonWriterTest, ALongBodyIsWholeOnceItsOutermostValueCloses) {
     EXPECT_TRUE(out.contains(R"({"i":4,"t":"eeee","r":1.0})")) << "keys in the order given, whole reals with .0";
 }
 
+// Bytes that are not UTF-8 (as SQLite hands back a text a restored backup brought) come out as
+// U+FFFD, one per ill-formed piece, and the document stays valid; valid sequences stay as they are.
+TEST(JsonWriterTest, TextsThatAreNotUtf8BecomeReplacementCharacters) {
+    const QString r = QString(QChar(0xFFFD));
+    const struct {
+        QByteArray in;
+        QString out;
+    } cases[] = {
+        {"plain", "plain"},
+        {"\xC3\xA9\xE2\x82\xAC\xF0\x9F\x92\xA1", QString::fromUtf8("\u00E9\u20AC\U0001F4A1")},
+        {"a\xFF" "b", "a" + r + "b"},
+        {"\xC0\xAF", r + r},                     // an overlong '/'
+        {"\xE0\x80\xAF", r + r + r},            // overlong, three bytes
+        {"\xED\xA0\x80", r + r + r},            // an encoded surrogate
+        {"\xF4\x90\x80\x80", r + r + r + r},   // above U+10FFFF
+        {"x\xE2\x82", "x" + r},                   // cut off at the end
+        {"\xE2\x82\"q", r + "\"q"},            // cut off before a quote, which is still escaped
+        {"\xF0\x9F\x92", r},
+        {"\x80\x80", r + r},                     // continuation bytes alone
+    };
+    for (const auto& c : cases) {
+        QByteArray out;
+        {
+            JsonWriter json(out);
+            json.beginArray();
+            json.utf8String(c.in.constData(), int(c.in.size()));
+            json.endArray();
+        }
+        QJsonParseError error;
+        const QJsonArray back = QJsonDocument::fromJson(out, &error).array();
+        ASSERT_EQ(error.error, QJsonParseError::NoError) << c.in.toHex().constData();
+        EXPECT_EQ(back.at(0).toString(), c.out) << c.in.toHex().constData();
+    }
+}
+
 }  // namespace
 }  // namespace kesto

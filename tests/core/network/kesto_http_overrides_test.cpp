@@ -5,9 +5,12 @@
 #include "unanswered_listener.h"
 #include "wait.h"
 
+#include <QElapsedTimer>
+#include <QFile>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <arpa/inet.h>
 #include <atomic>
 #include <netinet/in.h>
@@ -230,6 +233,106 @@ TEST_F(HttpOverridesTest, AChunkedAnswerOverTheCapIsRefusedWhileItIsStillArrivin
     EXPECT_TRUE(server.hungUp());
     EXPECT_GT(server.sent(), 64 * 1024);
     EXPECT_LT(server.sent(), total);
+}
+
+// Answers with a head that announces `total` body bytes, then sends `bytesPerTick` of them every
+// `tickMs`, until done or the client hangs up.
+class TricklingServer {
+public:
+    TricklingServer(qint64 total, int bytesPerTick, int tickMs) {
+        QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this, total, bytesPerTick, tickMs] {
+            QTcpSocket* socket = m_server.nextPendingConnection();
+            auto* timer = new QTimer(socket);
+            auto sent = std::make_shared<qint64>(0);
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, timer, total, tickMs] {
+                socket->readAll();
+                if (timer->isActive()) return;
+                socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(total) +
+                              "\r\n\r\n");
+                timer->start(tickMs);
+            });
+            QObject::connect(timer, &QTimer::timeout, socket, [this, socket, timer, sent, total, bytesPerTick] {
+                const qint64 n = std::min<qint64>(bytesPerTick, total - *sent);
+                socket->write(QByteArray(n, ' '));
+                *sent += n;
+                m_sent = *sent;
+                if (*sent == total) timer->stop();
+            });
+            QObject::connect(socket, &QTcpSocket::disconnected, socket, [this, timer] {
+                timer->stop();
+                m_hungUp = true;
+            });
+        });
+        m_server.listen(QHostAddress::LocalHost);
+    }
+    QString url() const { return QString("http://127.0.0.1:%1/api/sync").arg(m_server.serverPort()); }
+    qint64 sent() const { return m_sent; }
+    bool hungUp() const { return m_hungUp; }
+
+private:
+    QTcpServer m_server;
+    qint64 m_sent = 0;
+    bool m_hungUp = false;
+};
+
+TEST_F(HttpOverridesTest, ARequestEndsByItsDeadlineHoweverTheServerTrickles) {
+    EXPECT_EQ(HttpClientSettings{}.deadlineMs, 300000);
+    // One byte every 100 ms never leaves the silence timer (1 s) a chance to fire.
+    TricklingServer trickle(1000000, 1, 100);
+    HttpClientSettings settings{2000, 1000};
+    settings.deadlineMs = 1500;
+    QElapsedTimer took;
+    took.start();
+    // (The few bytes that came earn a millisecond or so.)
+    const QString ended = outcome(post(trickle.url(), settings));
+    EXPECT_TRUE(ended.startsWith("The server did not finish answering within 15")) << ended.toStdString();
+    EXPECT_LT(took.elapsed(), 5000);
+    EXPECT_TRUE(testing::waitUntil([&] { return trickle.hungUp(); }, 5000));
+
+    // Bytes moved earn time: 256 KB at 128 KB/s take two seconds, past the fixed second, within
+    // the 16 seconds those bytes earn at 16 KB/s.
+    TricklingServer steady(256 * 1024, 16 * 1024, 125);
+    settings.deadlineMs = 1000;
+    client = KestoHttpOverrides(settings).createHttpClient();
+    EXPECT_EQ(await(client->post(QUrl(steady.url()), {}, "{}"), 15000).body.size(), 256 * 1024);
+}
+
+TEST_F(HttpOverridesTest, AbortEndsTheRequestsInFlightAtOnce) {
+    SyncServer server;
+    ASSERT_TRUE(server.listen());
+    server.script("/api/sync", ScriptedReply::silence());
+    QFuture<HttpResponse> silent = post(server.baseUrl() + "/sync", {2000, 60000});
+    ASSERT_TRUE(testing::waitUntil([&] { return !server.requests.isEmpty(); }, 5000));
+    client->abort();
+    QElapsedTimer took;
+    took.start();
+    EXPECT_EQ(outcome(silent), "The request was stopped.");
+    EXPECT_LT(took.elapsed(), 2000);
+    // The client serves the next request as usual.
+    server.script("/api/sync", ScriptedReply{200, "{}"});
+    EXPECT_EQ(outcome(client->post(QUrl(server.baseUrl() + "/sync"), {}, "{}")), "<answered 200>");
+}
+
+TEST_F(HttpOverridesTest, ABodyIsSentFromAFileAndAHeadGetsNoBody) {
+    SyncServer server;
+    ASSERT_TRUE(server.listen());
+    QTemporaryDir dir;
+    auto file = std::make_shared<QFile>(dir.filePath("body.json"));
+    ASSERT_TRUE(file->open(QIODevice::ReadWrite));
+    const QByteArray body = "{\"rows\":[" + QByteArray(200 * 1024, '1').replace("11", "1,") + "1]}";
+    file->write(body);
+    file->seek(0);
+    server.script("/api/sync", ScriptedReply{200, "{}"});
+    client = KestoHttpOverrides().createHttpClient();
+    EXPECT_EQ(await(client->post(QUrl(server.baseUrl() + "/sync"), {{"Content-Type", "application/json"}}, file)).status, 200);
+    ASSERT_EQ(server.requests.size(), 1);
+    EXPECT_EQ(server.requests.first().body, body);
+
+    server.scriptProbe(ScriptedReply{503, "<html>down</html>", "text/html"});
+    const HttpResponse head = await(client->head(QUrl(server.baseUrl() + "/sync"), {}));
+    EXPECT_EQ(head.status, 503);
+    EXPECT_TRUE(head.body.isEmpty());
+    EXPECT_EQ(server.probes.size(), 1);
 }
 
 TEST_F(HttpOverridesTest, CertificatesAreValidatedWithTheirHostName) {

@@ -7,8 +7,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QCoreApplication>
 #include <QSettings>
 #include <stdexcept>
+#include <sys/stat.h>
 
 using namespace kesto;
 using namespace kesto::testing;
@@ -47,6 +49,31 @@ TEST_F(PlatformTest, PreferencesSurviveANewStoreObject) {
     EXPECT_FALSE(again.contains("app_language"));
     QSettings probe(QSettings::IniFormat, QSettings::UserScope, "KestoTests", "preferences");
     EXPECT_TRUE(probe.fileName().startsWith(root())) << probe.fileName().toStdString();
+}
+
+// The preferences file is the user's alone, made so from the start and kept so through
+// every save (QSettings writes a new file each time), also when an older build left it open.
+TEST_F(PlatformTest, ThePreferencesFileIsTheOwnersAlone) {
+    const mode_t saved = ::umask(022);
+    auto modeOf = [](const QString& path) {
+        struct stat info {};
+        return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? unsigned(info.st_mode & 0777) : 0u;
+    };
+    const QString file = QSettings(QSettings::IniFormat, QSettings::UserScope, QCoreApplication::organizationName(), "preferences").fileName();
+    {
+        QtPreferencesStore store;
+        EXPECT_EQ(modeOf(file), 0600u) << file.toStdString();
+        store.setValue("is_dark_mode", true);
+        store.setValue("app_language", "ur");
+        EXPECT_EQ(modeOf(file), 0600u);
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0644), 0);
+    QtPreferencesStore again;
+    EXPECT_EQ(modeOf(file), 0600u);
+    again.setValue("invoice_template", "modern");
+    EXPECT_EQ(modeOf(file), 0600u);
+    EXPECT_TRUE(again.boolean("is_dark_mode"));
+    ::umask(saved);
 }
 
 TEST_F(PlatformTest, DownloadsIsAvailableOnlyWhenItExistsAndIsWritable) {

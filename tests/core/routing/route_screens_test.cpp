@@ -1,6 +1,7 @@
 // Every route of the table, through the real router with a company to work in: each builds
 // the screen it names, and each page opened on top of another leads back to it.
 #include "screen_test.h"
+#include "core/platform/secret_keys.h"
 #include "core/routing/way_back.h"
 
 #include <QAbstractButton>
@@ -155,6 +156,7 @@ TEST_F(RouteScreensTest, EveryPushedPageHasAButtonEscapeAndAltLeftBack) {
 // The lock is pushed over whatever was shown; no back key may lift it.
 TEST_F(RouteScreensTest, TheLockPushedOnTopIsNotLeftByBackKeys) {
     auto& r = router();
+    fakes.secureStore->values.insert(secretKeys::pin, QStringLiteral("set"));  // else the lock gives way at once
     show(QStringLiteral("/dashboard"), false);
     QPointer<QWidget> lock = show(QStringLiteral("/unlock"), true);
     ASSERT_TRUE(lock);

@@ -1,9 +1,11 @@
 #include "core/database/app_database.h"
+#include "core/database/data_file_lock.h"
 #include "core/database/database.h"
 #include "core/database/database_path.h"
 #include "core/services/backup_cipher.h"
 #include "core/services/backup_service.h"
 #include "core/utils/app_exception.h"
+#include "data_file_helper.h"
 #include "kesto_test.h"
 #include "wait.h"
 
@@ -13,6 +15,7 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace kesto {
 namespace {
@@ -96,7 +99,12 @@ protected:
         return written.value_or("<cancelled>");
     }
     QString downloads(const QString& name) const { return fakes.directories->downloadsPath + '/' + name; }
-    QStringList documentsFiles() const { return QDir(fakes.directories->documentsPath).entryList(QDir::Files); }
+    // Beside the data file, not counting its lock file (which stays for good, see below).
+    QStringList documentsFiles() const {
+        QStringList files = QDir(fakes.directories->documentsPath).entryList(QDir::Files);
+        files.removeAll("mardel_db.sqlite.lock");
+        return files;
+    }
 
     std::unique_ptr<Database> db;
 };
@@ -198,6 +206,21 @@ TEST_F(BackupServiceTest, ImportRestoresTheRowsOfTheBackup) {
     EXPECT_EQ(rowsInFile(databaseFilePath()), (QStringList{"ok", "a=3", "b=70000"}));
     db = open();
     EXPECT_EQ(await(db->run([](Connection& c) { return c.select("SELECT id FROM items").size(); })), 2);
+}
+
+TEST_F(BackupServiceTest, BackupFilesAreTheOwnersAlone) {
+    insert("a");
+    const mode_t saved = ::umask(022);
+    auto modeOf = [](const QString& path) {
+        struct stat info {};
+        return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? unsigned(info.st_mode & 0777) : 0u;
+    };
+    EXPECT_EQ(modeOf(exportTo(downloads("new"))), 0600u);
+    // An older file readable by everyone, written over with a new backup, is no longer.
+    writeFile(downloads("old.kesto"), "an older backup");
+    ASSERT_EQ(::chmod(QFile::encodeName(downloads("old.kesto")).constData(), 0644), 0);
+    EXPECT_EQ(modeOf(exportTo(downloads("old.kesto"))), 0600u);
+    ::umask(saved);
 }
 
 TEST_F(BackupServiceTest, ImportOnAFreshMachineCreatesTheDatabaseFolder) {
@@ -381,7 +404,11 @@ TEST_F(BackupServiceAppDatabaseTest, TheNextOpenSettlesWhatAKilledRestoreLeft) {
     const QString live = databaseFilePath();
     const QString kept = live + ".before-restore";
     const QString documents = fakes.directories->documentsPath;
-    auto files = [&] { return QDir(documents).entryList(QDir::Files | QDir::Hidden); };
+    auto files = [&] {
+        QStringList names = QDir(documents).entryList(QDir::Files | QDir::Hidden);
+        names.removeAll("mardel_db.sqlite.lock");
+        return names;
+    };
     {
         AppDatabase db;
         addCompany(db, "Old Shop");
@@ -424,6 +451,73 @@ TEST_F(BackupServiceAppDatabaseTest, TheNextOpenSettlesWhatAKilledRestoreLeft) {
         await(db.close());
     }
     EXPECT_EQ(files(), QStringList{"mardel_db.sqlite"});
+}
+
+TEST_F(BackupServiceAppDatabaseTest, ABackupOfANewerVersionIsRefused) {
+    AppDatabase db;
+    addCompany(db, "Kept Shop");
+    fakes.fileDialogs->answers.push_back(fakes.directories->downloadsPath + "/shop");
+    const QString backup = await(BackupService::exportBackup(db)).value();
+    QByteArray image = BackupCipher::decrypt(readFile(backup), BackupCipher::backupKey());
+    image[63] = char(12);  // user_version, the header's four bytes at offset 60
+    writeFile(backup, BackupCipher::encrypt(image, BackupCipher::backupKey()));
+    const QByteArray before = readFile(databaseFilePath());
+
+    fakes.fileDialogs->answers.push_back(backup);
+    EXPECT_EQ(failureOf(BackupService::importBackup(db)),
+              "Invalid backup file.\nThe database inside it was saved by a newer version of Kesto Business Manager (data version 12).");
+    EXPECT_FALSE(db.isClosed());
+    EXPECT_EQ(readFile(databaseFilePath()), before);
+    await(db.close());
+}
+
+// Another process with the data file open would write on into the replaced file, and its
+// saves be lost: the restore waits until no other process has it open.
+TEST_F(BackupServiceAppDatabaseTest, ARestoreNeverSwapsAFileAnotherProcessHoldsOpen) {
+    AppDatabase db;
+    addCompany(db, "Old Shop");
+    fakes.fileDialogs->answers.push_back(fakes.directories->downloadsPath + "/shop");
+    const QString backup = await(BackupService::exportBackup(db)).value();
+    addCompany(db, "Later Shop");
+    const QStringList now = companiesAndBankCount(db);
+    {
+        testing::DataFileHelper other({"hold-open", databaseFilePath()});
+        ASSERT_EQ(other.firstLine(), "open");
+        fakes.fileDialogs->answers.push_back(backup);
+        const QString failure = failureOf(BackupService::importBackup(db));
+        EXPECT_TRUE(failure.startsWith("The data file is open in another program (")) << failure.toStdString();
+        EXPECT_TRUE(failure.contains(QStringLiteral("process %1").arg(other.pid()))) << failure.toStdString();
+        EXPECT_TRUE(failure.endsWith("). Close it, then restore the backup.")) << failure.toStdString();
+        EXPECT_FALSE(db.isClosed());
+        EXPECT_EQ(companiesAndBankCount(db), now);
+    }
+    fakes.fileDialogs->answers.push_back(backup);
+    EXPECT_TRUE(await(BackupService::importBackup(db)));
+    AppDatabase reopened;
+    EXPECT_EQ(companiesAndBankCount(reopened).value(1), "177") << "only the old shop is back";
+    await(reopened.close());
+}
+
+// Nor while another copy of the program runs on the file: this process has no lock on it.
+TEST_F(BackupServiceAppDatabaseTest, ARestoreIsRefusedWhileAnotherCopyOfTheProgramRuns) {
+    QString backup;
+    {
+        AppDatabase db;
+        addCompany(db, "Old Shop");
+        fakes.fileDialogs->answers.push_back(fakes.directories->downloadsPath + "/shop");
+        backup = await(BackupService::exportBackup(db)).value();
+        addCompany(db, "Later Shop");
+        await(db.close());
+    }
+    const QByteArray before = readFile(databaseFilePath());
+    testing::DataFileHelper other({"open", root()});
+    ASSERT_EQ(other.firstLine(), "open");
+    Database idle([] { return Database::Location{databaseFilePath(), {}}; }, {});
+    fakes.fileDialogs->answers.push_back(backup);
+    EXPECT_EQ(failureOf(BackupService::importBackup(idle, {}, {})),
+              "Kesto Business Manager is open in another window. Close it, then restore the backup.");
+    EXPECT_EQ(readFile(databaseFilePath()), before);
+    EXPECT_TRUE(QFile::exists(DataFileLock::lockPathFor(databaseFilePath())));
 }
 
 TEST_F(BackupServiceAppDatabaseTest, RoundTripThroughTheApplicationDatabase) {

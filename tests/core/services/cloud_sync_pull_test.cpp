@@ -51,23 +51,11 @@ TEST_F(CloudSyncPullTest, AnEchoLeavesEverySyncedColumnAsItWas) {
     const SyncResult r = done(service->syncNow());
     EXPECT_EQ(r, SyncResult::ok("Sync complete! Pushed: 17, Pulled: 13 records."));
 
-    // The documented conversions: stamps come back as UTC instants, the posting time as the
-    // entry's "updatedAt", and a bank whose name was the placeholder carries its bank id.
-    sql("UPDATE accounts SET created_at = '2024-01-02T09:30:00.000'");
-    for (const char* t : {"customers", "suppliers", "bank_accounts"}) sql(QString("UPDATE %1 SET created_at = '2024-02-01T10:00:00.000'").arg(t));
-    EXPECT_EQ(one("SELECT created_at FROM invoices"), "2024-05-01T09:15:16.789Z");
-    EXPECT_EQ(one("SELECT posted_at FROM journal_entries"), "2024-05-01T09:15:17.000Z");
-    EXPECT_EQ(one("SELECT bank_id, bank_name, manual_bank_name FROM bank_accounts"), "∅|hbl|Bank");
-    sql("UPDATE invoices SET created_at = '2024-05-01T14:15:16.789'");
-    sql("UPDATE journal_entries SET created_at = '2024-05-01T14:15:16.789', posted_at = '2024-05-01T14:15:17.000'");
-    sql("UPDATE bank_accounts SET bank_id = 'hbl', bank_name = 'Bank', manual_bank_name = NULL");
-    sql("UPDATE bills SET created_at = '2024-04-20T09:00:00.000'");
-    sql("UPDATE payments SET created_at = '2024-05-01T14:20:00.000'");
-    sql("UPDATE expenses SET created_at = '2024-05-03T18:00:00.000'");
-    sql("UPDATE bank_transactions SET created_at = '2024-05-02T11:00:00.000'");
-    sql("UPDATE stock_movements SET created_at = '2024-05-01T14:15:16.789'");
-    sql("UPDATE exchange_rates SET created_at = '2024-05-01T08:00:00.000'");
-    sql("UPDATE app_notifications SET created_at = '2024-05-20T09:00:00.000'");
+    // Stamps went out as UTC instants and come back in the local form rows store them in, the
+    // supported bank's link stays, and (the one documented conversion) a bank whose name was
+    // the placeholder comes back with its bank id as its name.
+    EXPECT_EQ(one("SELECT bank_id, bank_name, manual_bank_name FROM bank_accounts"), "hbl|hbl|Bank");
+    sql("UPDATE bank_accounts SET bank_name = 'Bank', manual_bank_name = NULL");
     for (const char* t : kTables)
         EXPECT_EQ(rows(QString("SELECT * FROM %1 ORDER BY id").arg(t)), before[t]) << t;
 }
@@ -95,8 +83,15 @@ TEST_F(CloudSyncPullTest, TypesAreStrictAndAFailedPullWritesNothing) {
         answer({{c.list, QJsonArray{c.row}}});
         EXPECT_EQ(done(service->syncNow()).message, "Sync failed: " + c.message) << c.list;
     }
-    answer({{"customers", QJsonArray{"not an object"}}});
-    EXPECT_EQ(done(service->syncNow()).message, "Sync failed: customers: an element is not an object");
+    // An element that is not an object refuses the answer, whatever it is and in whichever list.
+    for (const char* list : {"customers", "invoiceLines", "currencies", "notifications"}) {
+        for (const QJsonValue& element : {QJsonValue("not an object"), QJsonValue(5), QJsonValue(true), QJsonValue(),
+                                          QJsonValue(QJsonArray{QJsonObject{{"id", "x"}}}), QJsonValue(QJsonArray{})}) {
+            answer({{list, QJsonArray{QJsonObject{{"id", "first"}, {"code", "PKR"}}, element}}});
+            EXPECT_EQ(done(service->syncNow()).message, QString("Sync failed: %1: an element is not an object").arg(list))
+                << list << " " << QJsonDocument(QJsonArray{element}).toJson().toStdString();
+        }
+    }
 
     // A whole-number column takes only what fits in 64 bits, not a wrapped or saturated value.
     const struct {
@@ -149,7 +144,7 @@ TEST_F(CloudSyncPullTest, MissingKeysKeepStoredValuesAndDefaultsFillNewRows) {
     EXPECT_EQ(one("SELECT id, company_id, name, role, email FROM users"),
               "user-9|biz-1|Admin|admin|" + QString::fromUtf8(config::placeholderEmail));
     EXPECT_EQ(rows("SELECT id, status, posted_at FROM journal_entries ORDER BY id"),
-              (QStringList{"je-1|posted|2024-05-01T09:00:00.000Z", "je-2|posted|∅"}));
+              (QStringList{"je-1|posted|2024-05-01T14:00:00.000", "je-2|posted|∅"}));
     EXPECT_EQ(rows("SELECT id, base_amount FROM journal_lines ORDER BY id"), (QStringList{"jl-1|40.0", "jl-2|25.0"}));
     EXPECT_EQ(one("SELECT line_total FROM bill_lines"), "12.0");
     EXPECT_EQ(one("SELECT id, code FROM currencies"), "USD|USD");
@@ -163,6 +158,40 @@ TEST_F(CloudSyncPullTest, MissingKeysKeepStoredValuesAndDefaultsFillNewRows) {
     done(service->syncNow());
     EXPECT_EQ(one("SELECT invoice_date, total, created_by, status FROM invoices WHERE id = 'inv-1'"),
               "2024-05-01|10.0|user-9|paid");
+}
+
+TEST_F(CloudSyncPullTest, ZonedStampsAreStoredInTheLocalForm) {
+    session();
+    addCompany("biz-1", "Noor Store");
+    // Karachi is UTC+05:00: a reminder made at 09:00 there was sent as 04:00 UTC.
+    answer({{"notifications", QJsonArray{QJsonObject{{"id", "n-1"}, {"title", "Rent"}, {"createdAt", "2024-05-20T04:00:00.000Z"}},
+                                         QJsonObject{{"id", "n-2"}, {"title", "Tax"}, {"createdAt", "2024-05-20T09:30:00+05:30"}},
+                                         QJsonObject{{"id", "n-3"}, {"title", "Own"}, {"createdAt", "2024-05-20T09:00:00.000"}},
+                                         QJsonObject{{"id", "n-4"}, {"title", "Fine"}, {"createdAt", "2024-05-31T23:00:00.123456Z"}}}},
+            {"customers", QJsonArray{QJsonObject{{"id", "c-1"}, {"name", "Bilal"}, {"createdAt", "2024-12-31T20:15:00.000Z"}}}},
+            {"journalEntries", QJsonArray{QJsonObject{{"id", "je-1"}, {"updatedAt", "2024-05-01T19:00:00.000Z"}}}}});
+    ASSERT_TRUE(done(service->syncNow()).success);
+    EXPECT_EQ(rows("SELECT id, created_at FROM app_notifications ORDER BY id"),
+              (QStringList{"n-1|2024-05-20T09:00:00.000", "n-2|2024-05-20T09:00:00.000", "n-3|2024-05-20T09:00:00.000",
+                           "n-4|2024-06-01T04:00:00.123456"}));
+    EXPECT_EQ(one("SELECT created_at FROM customers"), "2025-01-01T01:15:00.000");
+    EXPECT_EQ(one("SELECT posted_at FROM journal_entries"), "2024-05-02T00:00:00.000");
+}
+
+TEST_F(CloudSyncPullTest, APullNeverErasesTheSupportedBankLink) {
+    session();
+    addCompany("biz-1", "Noor Store");
+    sql("INSERT INTO bank_accounts (id, company_id, account_id, bank_id, bank_name, account_name, currency, created_at) "
+        "VALUES ('bank-1', 'biz-1', 'acc-1', 'hbl', 'HBL', 'Main', 'PKR', '2024-02-01T10:00:00.000')");
+    // A server that never heard of the link sends null; one that knows another sends it.
+    answer({{"bankAccounts", QJsonArray{QJsonObject{{"id", "bank-1"}, {"bankId", QJsonValue()}, {"name", "Main account"}},
+                                        QJsonObject{{"id", "bank-2"}, {"bankId", QJsonValue()}, {"accountId", "acc-2"}}}}});
+    ASSERT_TRUE(done(service->syncNow()).success);
+    EXPECT_EQ(rows("SELECT id, bank_id, account_name FROM bank_accounts ORDER BY id"),
+              (QStringList{"bank-1|hbl|Main account", "bank-2|∅|Bank"}));
+    answer({{"bankAccounts", QJsonArray{QJsonObject{{"id", "bank-1"}, {"bankId", "mcb"}}}}});
+    ASSERT_TRUE(done(service->syncNow()).success);
+    EXPECT_EQ(one("SELECT bank_id FROM bank_accounts WHERE id = 'bank-1'"), "mcb");
 }
 
 TEST_F(CloudSyncPullTest, NewUnreadNotificationsAreRaisedAfterTheCommit) {

@@ -1,10 +1,13 @@
+#include "core/database/read_connection.h"
 #include "core/services/sync_dates.h"
 #include "sync_fixture.h"
 #include "sync_seed.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <ctime>
+#include <future>
 
 namespace kesto {
 namespace {
@@ -169,6 +172,83 @@ TEST_F(CloudSyncPushTest, AnExpiredTokenIsRenewedSilentlyOnce) {
     EXPECT_EQ(server.requests.first().path, "/api/auth/login");
     // Every login forgets the last sync, so the sync after it is a full one.
     EXPECT_TRUE(server.requests.last().body.startsWith(R"({"lastSyncAt":null,)"));
+}
+
+TEST_F(CloudSyncPushTest, TextsThatAreNotUtf8GoOutWithReplacementCharacters) {
+    seed("biz-1", "");
+    session();
+    store().values[CloudSyncService::companyIdKey] = "biz-1";
+    // As a restored backup can hold them: a stray byte, a cut-off sequence, an encoded surrogate.
+    sql("UPDATE customers SET name = CAST(X'4E6F6F72FF' AS TEXT), address = CAST(X'41E282' AS TEXT), "
+        "phone = CAST(X'EDA080' AS TEXT)");
+    ASSERT_TRUE(done(service->syncNow()).success);
+    const QJsonDocument body = QJsonDocument::fromJson(lastBody());
+    ASSERT_TRUE(body.isObject());
+    const QJsonObject customer = body.object().value("customers").toArray().at(0).toObject();
+    EXPECT_EQ(customer.value("name").toString(), QString::fromUtf8("Noor\uFFFD"));
+    EXPECT_EQ(customer.value("address").toString(), QString::fromUtf8("A\uFFFD"));
+    EXPECT_EQ(customer.value("phone").toString(), QString::fromUtf8("\uFFFD\uFFFD\uFFFD"));
+    // Everything else of the row went out as it is.
+    EXPECT_EQ(customer.value("email").toString(), "bilal@x.pk");
+}
+
+TEST_F(CloudSyncPushTest, TheServerAnswersBeforeTheBooksAreRead) {
+    seed("biz-1", "");
+    session();
+    // A server that is restarting: nothing is read, nothing posted.
+    server.scriptProbe(ScriptedReply{503, "<html>maintenance</html>", "text/html"});
+    EXPECT_EQ(done(service->syncNow()),
+              SyncResult::failure("Server is currently restarting or updating. Please wait 15-30 seconds and retry."));
+    EXPECT_TRUE(server.requestsTo("/api/sync").isEmpty());
+    EXPECT_FALSE(ReadConnection::of(*db).isBeside());  // the books were never read
+
+    // No server at all: the same.
+    store().values[CloudSyncService::customBaseUrlKey] = "http://127.0.0.1:9/api";
+    const SyncResult unreachable = done(service->syncNow());
+    EXPECT_TRUE(unreachable.message.startsWith("Sync failed: ")) << unreachable.message.toStdString();
+    EXPECT_FALSE(ReadConnection::of(*db).isBeside());
+
+    // Any answer at all (this one's 404) lets the sync go on.
+    store().values[CloudSyncService::customBaseUrlKey] = server.baseUrl();
+    ASSERT_TRUE(done(service->syncNow()).success);
+    EXPECT_EQ(server.probes.size(), 2);
+    EXPECT_EQ(server.requestsTo("/api/sync").size(), 1);
+}
+
+TEST_F(CloudSyncPushTest, ThePushIsReadBesideTheScreensWork) {
+    seed("biz-1", "");
+    session();
+    ASSERT_TRUE(done(service->syncNow()).success);  // the file is in WAL mode from here on
+    ASSERT_TRUE(ReadConnection::of(*db).isBeside());
+
+    // The main database thread is busy with something long; the push goes out all the same.
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    QFuture<void> busy = db->run([released](Connection&) { released.wait(); });
+    QFuture<SyncResult> sync = service->syncNow();
+    const bool posted = testing::waitUntil([&] { return server.requestsTo("/api/sync").size() == 2; }, 10000);
+    release.set_value();
+    await(busy);
+    EXPECT_TRUE(posted);
+    EXPECT_TRUE(done(sync).success);
+    EXPECT_EQ(QJsonDocument::fromJson(lastBody()).object().value("invoices").toArray().size(), 1);
+}
+
+TEST_F(CloudSyncPushTest, StopEndsARunningSyncWithoutWaitingForTheNetwork) {
+    // A silence timer far longer than the test: only stopping can end this sync.
+    HttpOverrides::install(std::make_shared<KestoHttpOverrides>(HttpClientSettings{3000, 120000}));
+    session();
+    server.script("/api/sync", ScriptedReply::silence());
+    QFuture<SyncResult> sync = service->syncNow();
+    ASSERT_TRUE(testing::waitUntil([&] { return !server.requestsTo("/api/sync").isEmpty(); }, 10000));
+    QElapsedTimer took;
+    took.start();
+    await(service->stop(), 5000);
+    EXPECT_LT(took.elapsed(), 3000);
+    EXPECT_EQ(done(sync), SyncResult::failure("Sync failed: The request was stopped."));
+    // And none starts after it.
+    EXPECT_EQ(done(service->syncNow()), SyncResult::failure("Sync is stopped."));
+    EXPECT_EQ(server.requestsTo("/api/sync").size(), 1);
 }
 
 TEST_F(CloudSyncPushTest, SyncsDoNotOverlap) {

@@ -42,6 +42,18 @@ protected:
         at(now);
         service.scheduler().poll();
     }
+    // The machine stays awake until `now`: the scheduler looks at each reminder's own time, so
+    // no more than that time's reminders come at once (many at once make one summary).
+    void liveTo(const QDateTime& now) {
+        for (;;) {
+            QDateTime next;
+            for (const auto& r : service.scheduler().pendingReminders())
+                if (r.fireAt() <= now && (!next.isValid() || r.fireAt() < next)) next = r.fireAt();
+            if (!next.isValid()) break;
+            passTo(next);
+        }
+        passTo(now);
+    }
     QDateTime fireAt(int id) const {
         const auto r = service.scheduler().pending(id);
         return r ? r->fireAt() : QDateTime();
@@ -142,7 +154,7 @@ TEST_F(NotificationServiceTest, MonthlyReminderFallsOnTheFirstOfTheNextMonth) {
         at(c.now);
         service.initialize();
         EXPECT_EQ(fireAt(kMonthly), c.first);
-        passTo(c.first);
+        liveTo(c.first);
         ASSERT_TRUE(shownIds().contains(kMonthly));
         const auto monthly = *std::find_if(fakes.notifications->shown.cbegin(), fakes.notifications->shown.cend(),
                                            [](const auto& s) { return s.id == kMonthly; });
@@ -209,7 +221,7 @@ TEST_F(NotificationServiceTest, InvoiceReminderTextsCarryTheAmountWithTwoDecimal
         {41000 + b, "Invoice Due Today: INV-2026-0001", "USD 1234.50 due today. Collect payment now."},
         {71000 + b, "OVERDUE: INV-2026-0001", "USD 1234.50 is overdue! Follow up immediately."},
     };
-    passTo(local(2026, 6, 19, 9, 0));
+    liveTo(local(2026, 6, 19, 9, 0));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.title);
         const auto& shown = fakes.notifications->shown;
@@ -251,7 +263,7 @@ TEST_F(NotificationServiceTest, CancellingRemovesOnlyThatInvoicesRemindersSchedu
     scheduleInvoice("inv-a", "2026-06-16");
     scheduleInvoice("inv-b", "2026-06-16");
     const int a = NotificationService::reminderBase("inv-a"), bb = NotificationService::reminderBase("inv-b");
-    passTo(local(2026, 6, 16, 9, 0));  // both "due today" are on screen now
+    liveTo(local(2026, 6, 16, 9, 0));  // both "due today" are on screen now
     ASSERT_TRUE(fakes.notifications->open.contains(41000 + a));
     ASSERT_TRUE(fakes.notifications->open.contains(41000 + bb));
 
@@ -309,26 +321,68 @@ TEST_F(NotificationServiceTest, ALaunchThroughANotificationLeavesItsRoutePending
     }
 }
 
-TEST_F(NotificationServiceTest, WithoutANotificationServerNothingIsShownButRoutesStillWork) {
+// No server at start is no reason to drop the reminders: they stay scheduled, and the server
+// is asked for again when one falls due, so one that comes later shows them from then on.
+TEST_F(NotificationServiceTest, WithoutANotificationServerAtStartRemindersWaitForOne) {
+    at(local(2026, 6, 15, 8, 0));
     fakes.notifications->initializeSucceeds = false;
     fakes.notifications->launch = QStringLiteral("/invoices/detail/9");
     service.initialize();
-    EXPECT_FALSE(service.isInitialized());
+    EXPECT_TRUE(service.isInitialized());
+    EXPECT_FALSE(service.serverReachable());
     EXPECT_EQ(service.consumePendingPayload(), std::optional<QString>("/invoices/detail/9"));
+    EXPECT_EQ(pendingIds(), (QList<int>{kMorning, kMidday, kEvening, kMonthly}));
+    scheduleInvoice("inv-a", "2026-06-16");
 
-    service.scheduleDailyReminders();
-    service.scheduleMonthlyBillReminder();
-    scheduleInvoice("inv-a", "2026-07-01");
-    service.showNotification(1, "t", "b", "/p");
-    service.cancelInvoiceReminders("inv-a");
-    EXPECT_TRUE(service.scheduler().pendingReminders().isEmpty());
+    // Still no server at nine: nothing can be shown, and the daily reminder goes on to tomorrow.
+    passTo(local(2026, 6, 15, 9, 0));
     EXPECT_TRUE(fakes.notifications->shown.isEmpty());
-    EXPECT_TRUE(fakes.notifications->closed.isEmpty());
+    EXPECT_EQ(fireAt(kMorning), local(2026, 6, 16, 9, 0));
+
+    // The server is there by eleven.
+    fakes.notifications->initializeSucceeds = true;
+    passTo(local(2026, 6, 15, 11, 0));
+    EXPECT_EQ(shownIds(), QList<int>{kMidday});
+    EXPECT_TRUE(service.serverReachable());
+    service.showNotification(1, "t", "b", "/p");
+    EXPECT_EQ(shownIds(), (QList<int>{kMidday, 1}));
+    service.cancelInvoiceReminders("inv-a");
+    EXPECT_FALSE(service.scheduler().pending(NotificationService::kDueTodayBase + NotificationService::reminderBase("inv-a")));
 
     QSignalSpy taps(&service, &NotificationService::onNotificationTap);
     fakes.notifications->tap("/dashboard");
     ASSERT_EQ(taps.size(), 1);
     EXPECT_EQ(service.consumePendingPayload(), std::optional<QString>("/dashboard"));
+}
+
+TEST_F(NotificationServiceTest, ManyAtOnceComeAsOneSummary) {
+    at(local(2026, 6, 15, 8, 0));
+    service.initialize();
+    auto batch = [](int n) {
+        QList<kesto::LocalNotification> out;
+        for (int i = 1; i <= n; ++i)
+            out.append({1000 + i, QStringLiteral("Overdue Invoice: INV-%1").arg(i), "Amount due: USD 10.0", QStringLiteral("/invoices/detail/%1").arg(i)});
+        return out;
+    };
+    service.showNotifications(batch(3));
+    EXPECT_EQ(shownIds(), (QList<int>{1001, 1002, 1003}));
+
+    fakes.notifications->shown.clear();
+    service.showNotifications(batch(2500));
+    ASSERT_EQ(fakes.notifications->shown.size(), 1);
+    const auto& summary = fakes.notifications->shown.first();
+    EXPECT_EQ(summary.id, NotificationService::kSummaryId);
+    EXPECT_EQ(summary.title, "2500 new notifications");
+    EXPECT_EQ(summary.body, "Overdue Invoice: INV-1, Overdue Invoice: INV-2 and 2498 more. Open the notification centre to see them all.");
+    EXPECT_EQ(summary.payload, "/notifications");
+
+    // A wake-up that finds many reminders due at once: the morning one and four invoices'.
+    fakes.notifications->shown.clear();
+    for (int i = 0; i < 4; ++i) scheduleInvoice(QStringLiteral("inv-%1").arg(i), "2026-06-16");
+    passTo(local(2026, 6, 15, 9, 30));
+    ASSERT_EQ(fakes.notifications->shown.size(), 1);
+    EXPECT_EQ(fakes.notifications->shown.first().title, "5 new notifications");
+    EXPECT_TRUE(fakes.notifications->shown.first().body.endsWith(" and 3 more. Open the notification centre to see them all."));
 }
 
 TEST_F(NotificationServiceTest, DaylightSavingChangesKeepTheWallTime) {

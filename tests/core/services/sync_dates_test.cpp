@@ -112,5 +112,32 @@ TEST_F(SyncDatesTest, InstantsComeBackAsLocalCalendarDates) {
     for (const Case& c : cases) EXPECT_EQ(wireDateToLocalDate(QString::fromLatin1(c.in)), QLatin1String(c.out)) << c.in;
 }
 
+TEST_F(SyncDatesTest, ZonedStampsComeBackAsLocalStampsAcrossZoneChanges) {
+    const Case cases[] = {
+        {"2024-07-01T14:20:30.123Z", "2024-07-01T10:20:30.123"},
+        {"2024-01-15T05:00:00.000Z", "2024-01-15T00:00:00.000"},
+        {"2024-03-10T06:59:59.999Z", "2024-03-10T01:59:59.999"},  // the last second before the clocks go forward
+        {"2024-03-10T07:00:00.000Z", "2024-03-10T03:00:00.000"},
+        {"2024-11-03T05:30:00.000Z", "2024-11-03T01:30:00.000"},  // the hour that comes twice
+        {"2024-11-03T06:30:00.000Z", "2024-11-03T01:30:00.000"},
+        {"1970-01-01T04:59:59.999Z", "1969-12-31T23:59:59.999"},
+        {"2024-05-01T10:20:30.123456Z", "2024-05-01T06:20:30.123456"},
+        {"2024-05-01T10:20:30+05:30", "2024-05-01T00:50:30.000"},
+        // without a zone, or not a stamp: kept as it is
+        {"2024-05-01T10:20:30.123", "2024-05-01T10:20:30.123"},
+        {"2024-05-01", "2024-05-01"},
+        {"yesterday", "yesterday"},
+    };
+    LocalStampConverter converter;  // one for the whole table, as a pull keeps one
+    for (const Case& c : cases) {
+        EXPECT_EQ(converter.toLocalStamp(QString::fromLatin1(c.in)), QLatin1String(c.out)) << c.in;
+        EXPECT_EQ(wireStampToLocalStamp(QString::fromLatin1(c.in)), QLatin1String(c.out)) << c.in;
+    }
+    // A local stamp sent as UTC comes back as itself.
+    UtcConverter toUtc;
+    for (const char* local : {"2024-03-10T01:59:59.999", "2024-07-04T12:00:00.000", "2024-12-31T23:30:00.000"})
+        EXPECT_EQ(converter.toLocalStamp(toUtc.toIsoUtc(QString::fromLatin1(local))), QLatin1String(local)) << local;
+}
+
 }  // namespace
 }  // namespace kesto

@@ -32,11 +32,25 @@ protected:
     }
 };
 
-TEST_F(NotificationsOverDBus, WithoutAServerTheServiceStaysUninitialised) {
+// No server when the program starts: the reminders stay, and the one due after a server has
+// come reaches it.
+TEST_F(NotificationsOverDBus, WithoutAServerAtStartTheRemindersReachOneThatComesLater) {
     NotificationService service;
     service.initialize();
-    EXPECT_FALSE(service.isInitialized());
-    EXPECT_TRUE(service.scheduler().pendingReminders().isEmpty());
+    EXPECT_TRUE(service.isInitialized());
+    EXPECT_FALSE(service.serverReachable());
+    EXPECT_TRUE(service.scheduler().pending(NotificationService::kMorningReminderId).has_value());
+    fakes.clock->current = QDateTime(QDate(2026, 6, 15), QTime(9, 0));
+    service.scheduler().poll();  // nobody to show it to
+
+    FakeNotificationServer server;
+    ASSERT_TRUE(server.start());
+    fakes.clock->current = QDateTime(QDate(2026, 6, 15), QTime(11, 0));
+    service.scheduler().poll();
+    const auto midday = notifiedAt(server, 0);
+    EXPECT_EQ(midday.summary, "Keep Your Business Growing");
+    EXPECT_TRUE(service.serverReachable());
+    EXPECT_EQ(server.notified().size(), 1) << "the morning one is not shown late";
 }
 
 TEST_F(NotificationsOverDBus, ShowsThroughTheServerAndRoutesItsClicks) {

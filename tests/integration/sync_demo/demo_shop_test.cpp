@@ -170,8 +170,8 @@ TEST_F(DemoShopTest, ItsBooksAddUpWhicheverDayItStartsOn) {
             SyncAnswer::scan(QJsonDocument(QJsonObject{{"success", true}, {"data", pull}}).toJson(QJsonDocument::Compact));
         ASSERT_TRUE(answer.has_value());
         AppDatabase db;
-        const QStringList faults = await(db.transaction([&answer](Connection& c) {
-            applyPull(c, *answer, QString());
+        const QStringList faults = await(db.transaction([&answer, &db](Connection& c) {
+            applyPull(c, db, *answer, QString());
             return moneyAndStockFaults(c);
         }));
         EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();

@@ -6,6 +6,7 @@
 #include "shared/widgets/text_label.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
@@ -129,6 +130,50 @@ TEST_F(CardListLazyTest, FocusStaysOnItsRecordWhenTheListIsReplaced) {
     ASSERT_NE(focused, nullptr);
     EXPECT_EQ(focused->key(), "k1200");
     EXPECT_LT(list->rows().size(), 100);
+}
+
+// A refresh with stamps keeps the card of every record still listed as it was, builds the
+// cards of records that are new or changed, and drops the rest.
+TEST_F(CardListLazyTest, StampedCardsAreKeptByKeyAcrossARefresh) {
+    CardList* list = showList(0);
+    QHash<QString, int> version;
+    int made = 0;
+    auto fill = [&](const QStringList& shown) {
+        list->setRows(
+            shown,
+            [&, shown](int i) {
+                ++made;
+                return new CardRow(new TextLabel(shown[i] + " v" + QString::number(version.value(shown[i]))), shown[i]);
+            },
+            {}, [&, shown](int i) { return size_t(qHash(shown[i]) ^ size_t(version.value(shown[i]))); });
+        settle(5);
+    };
+    fill({"a", "b", "c", "d"});
+    ASSERT_EQ(made, 4);
+    const QPointer<CardRow> a = list->row("a"), b = list->row("b"), c = list->row("c"), d = list->row("d");
+    c->setFocus();
+
+    // "b" changed, "d" is gone, "e" is new, and the order moved: only "b" and "e" are made.
+    version["b"] = 1;
+    made = 0;
+    fill({"e", "c", "a", "b"});
+    EXPECT_EQ(made, 2);
+    EXPECT_EQ(list->row("a"), a.data());
+    EXPECT_EQ(list->row("c"), c.data());
+    EXPECT_NE(list->row("b"), b.data());
+    EXPECT_TRUE(c->hasFocus()) << "the kept card keeps focus";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(d.isNull()) << "a card no record took over goes";
+    EXPECT_TRUE(b.isNull());
+    expectInOrder(list, {"e", "c", "a", "b"});
+
+    // Without stamps every card is made again.
+    made = 0;
+    list->setRows(QStringList{"a", "c"}, [&](int i) {
+        ++made;
+        return new CardRow(new TextLabel("plain"), i == 0 ? "a" : "c");
+    });
+    EXPECT_EQ(made, 2);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "core/theme/neumorphic_theme.h"
 #include "core/utils/currency_utils.h"
 #include "screen_test.h"
+#include "core/platform/secret_keys.h"
 #include "shared/widgets/account_picker.h"
 #include "shared/widgets/amount_field.h"
 #include "shared/widgets/async_view.h"
@@ -195,7 +196,8 @@ TEST_F(ScreenKitTest, AFormWhoseSaveEndsAfterTheLockWasPushedLeavesTheLockPage) 
     form->saveButton()->press();
     ASSERT_TRUE(form->saveButton()->isBusy());
 
-    // The lock comes up while the save is still on its way.
+    // The lock comes up while the save is still on its way (a PIN is set, or it would give way).
+    fakes.secureStore->values.insert(secretKeys::pin, QStringLiteral("set"));
     router().push(QStringLiteral("/unlock"));
     ASSERT_TRUE(waitUntil([&] { return router().currentPath() == "/unlock"; }));
     const int depth = router().depth();

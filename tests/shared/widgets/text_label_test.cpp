@@ -16,7 +16,13 @@ using testing::settle;
 
 class TextLabelTest : public testing::ScreenTest {
 protected:
-    static QImage picture(QWidget& w) { return w.grab().toImage().convertToFormat(QImage::Format_ARGB32); }
+    // What the label itself paints, on a clear picture (not the window's background under it).
+    static QImage picture(QWidget& w) {
+        QImage image(w.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        w.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        return image.convertToFormat(QImage::Format_ARGB32);
+    }
     // The inked part of a label's picture (pixels darker than its background), cut to its bounds.
     static QImage ink(QWidget& w) { return inkOf(picture(w)); }
     static QImage inkOf(const QImage& image) {

@@ -1,12 +1,22 @@
 #include "core/platform/qt/qt_preferences_store.h"
 
+#include "core/utils/private_files.h"
+
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 
 namespace kesto {
 
 QtPreferencesStore::QtPreferencesStore()
     : m_settings(QSettings::IniFormat, QSettings::UserScope, QCoreApplication::organizationName(),
-                 QStringLiteral("preferences")) {}
+                 QStringLiteral("preferences")) {
+    // QSettings writes through a new file that takes the old one's mode: made 0600 first, the
+    // file stays readable by its owner alone.
+    const QString file = m_settings.fileName();
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    if (!createPrivateFile(file)) keepPrivate(file);
+}
 
 QVariant QtPreferencesStore::value(const QString& key, const QVariant& fallback) const {
     return m_settings.value(key, fallback);

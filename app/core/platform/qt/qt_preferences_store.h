@@ -6,7 +6,7 @@
 
 namespace kesto {
 
-// Preferences in an INI file under the user's config folder.
+// Preferences in an INI file under the user's config folder, readable by that user alone.
 class QtPreferencesStore : public PreferencesStore {
 public:
     QtPreferencesStore();

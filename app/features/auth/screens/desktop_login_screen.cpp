@@ -3,7 +3,6 @@
 #include "core/database/app_database.h"
 #include "core/localization/app_localization.h"
 #include "core/routing/app_routes.h"
-#include "core/services/cloud_sync_provider.h"
 #include "core/state/current_company.h"
 #include "core/theme/money_colors.h"
 #include "core/theme/neumorphic_box.h"
@@ -11,9 +10,11 @@
 #include "features/auth/data/access_gate.h"
 #include "features/auth/data/account_providers.h"
 #include "features/auth/widgets/account_avatar.h"
+#include "features/auth/widgets/login_form.h"
 #include "shared/widgets/app_icons.h"
 #include "shared/widgets/app_logo.h"
 #include "shared/widgets/color_button.h"
+#include "shared/widgets/icon_glyph.h"
 #include "shared/widgets/link_button.h"
 #include "shared/widgets/text_input_field.h"
 #include "shared/widgets/text_label.h"
@@ -30,28 +31,6 @@
 namespace kesto {
 namespace {
 
-const QString signingIn = QStringLiteral("Signing in to cloud server...");
-const QString syncing = QStringLiteral("Syncing your shop data to this PC...");
-
-// An icon painted into a small square.
-class Glyph : public QWidget {
-public:
-    Glyph(AppIcon icon, int size, std::function<QColor()> color, QWidget* parent)
-        : QWidget(parent), m_icon(icon), m_color(std::move(color)) {
-        setFixedSize(size, size);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        paintAppIcon(p, m_icon, QRectF(rect()).adjusted(1, 1, -1, -1), m_color(), 1.9);
-    }
-
-private:
-    AppIcon m_icon;
-    std::function<QColor()> m_color;
-};
-
 // One feature line: the icon on a translucent square, then the text in white.
 class FeatureLine : public QWidget {
 public:
@@ -61,7 +40,7 @@ public:
         row->setSpacing(14);
         auto* square = new QWidget(this);
         square->setFixedSize(38, 38);
-        auto* glyph = new Glyph(icon, 22, [] { return QColor(Qt::white); }, square);
+        auto* glyph = new IconGlyph(icon, 22, QColor(Qt::white), square);
         glyph->move(8, 8);
         m_square = square;
         square->installEventFilter(this);
@@ -141,11 +120,16 @@ protected:
     }
 };
 
-QFuture<std::optional<Company>> companyById(const std::shared_ptr<AppDatabase>& db, const QString& id) {
-    return db->run([db, id](Connection& c) {
-        const auto& t = db->companies();
-        return Select(t).where(t.id().equals(id)).first(c);
-    });
+// A raised box of the form's column; the column inside it is returned.
+QVBoxLayout* raisedColumn(NeumorphicBox* box, int spacing) {
+    auto* body = new QWidget;
+    auto* inside = new QVBoxLayout(body);
+    inside->setContentsMargins(0, 0, 0, 0);
+    inside->setSpacing(spacing);
+    box->setChild(body);
+    box->setRadius(16);
+    box->setInsets({16, 14, 16, 14});
+    return inside;
 }
 
 }  // namespace
@@ -185,33 +169,20 @@ DesktopLoginScreen::DesktopLoginScreen(CellContainer& cells, QWidget* parent) : 
     for (QWidget* text : {static_cast<QWidget*>(title), static_cast<QWidget*>(intro)})
         text->setContentsMargins(NeumorphicBox::shadowMargin, 0, NeumorphicBox::shadowMargin, 0);
 
-    m_errorBox = new QWidget(form);
-    m_errorBox->setObjectName(QStringLiteral("loginErrorBox"));
-    auto* errorRow = new QHBoxLayout(m_errorBox);
-    errorRow->setContentsMargins(14, 12, 14, 12);
-    errorRow->setSpacing(10);
-    errorRow->addWidget(new Glyph(AppIcon::Close, 20, [] { return moneyColors::expense(); }, m_errorBox), 0, Qt::AlignTop);
-    m_errorLabel = new TextLabel({}, 14, QFont::Medium, TextLabel::Tone::Primary, m_errorBox);
-    m_errorLabel->setObjectName(QStringLiteral("loginError"));
-    m_errorLabel->setWordWrap(true);
-    errorRow->addWidget(m_errorLabel, 1);
-    auto* errorSlot = new QHBoxLayout;
-    errorSlot->setContentsMargins(NeumorphicBox::shadowMargin, 0, NeumorphicBox::shadowMargin, 0);
-    errorSlot->addWidget(m_errorBox);
-    column->addLayout(errorSlot);
-    column->addSpacing(12);
-
-    m_email = new TextInputField(QStringLiteral("Business Email"), AppIcon::Mail, form);
-    m_email->lineEdit()->setPlaceholderText(QStringLiteral("e.g. ") + QStringLiteral("shop@mybusiness.com"));
-    m_email->lineEdit()->setInputMethodHints(Qt::ImhEmailCharactersOnly);
-    column->addWidget(m_email);
-    column->addSpacing(8);
-    m_password = new TextInputField(QStringLiteral("Desktop Sync Password"), AppIcon::Lock, form);
-    m_password->lineEdit()->setEchoMode(QLineEdit::Password);
-    column->addWidget(m_password);
+    m_form = new LoginForm(m_cells,
+                           {.emailLabel = QStringLiteral("Business Email"),
+                            .emailHint = QStringLiteral("e.g. ") + QStringLiteral("shop@mybusiness.com"),
+                            .passwordLabel = QStringLiteral("Desktop Sync Password"),
+                            .emptyFields = QStringLiteral("Please enter both email and password"),
+                            .syncing = QStringLiteral("Syncing your shop data to this PC..."),
+                            .activateWithoutRow = true,
+                            .logTag = QStringLiteral("[DesktopLogin]")},
+                           form);
+    m_form->setGate([this] { return passGate(); });
+    connect(m_form, &LoginForm::changed, this, &DesktopLoginScreen::refresh);
+    connect(m_form, &LoginForm::signedIn, this, [this] { enterBooks(); });
+    column->addWidget(m_form);
     column->addSpacing(16);
-    connect(m_email->lineEdit(), &QLineEdit::returnPressed, this, [this] { m_password->setFocus(); });
-    connect(m_password->lineEdit(), &QLineEdit::returnPressed, this, &DesktopLoginScreen::handleLogin);
 
     m_button = new ColorButton(QStringLiteral("Log In & Sync Business"), moneyColors::brand(), form);
     m_button->setObjectName(QStringLiteral("loginButton"));
@@ -232,33 +203,24 @@ DesktopLoginScreen::DesktopLoginScreen(CellContainer& cells, QWidget* parent) : 
     column->addSpacing(18);
 
     // This computer's businesses, each opened straight from here (shown once there is one).
-    m_savedBox = new NeumorphicBox(nullptr, form);
-    m_savedBox->setObjectName(QStringLiteral("savedBusinesses"));
-    auto* savedBody = new QWidget;
-    m_savedRows = new QVBoxLayout(savedBody);
-    m_savedRows->setContentsMargins(0, 0, 0, 0);
-    m_savedRows->setSpacing(10);
-    m_savedTitle = new TextLabel(tx("login_saved_title"), 14, QFont::Bold, TextLabel::Tone::Primary, savedBody);
+    auto* saved = new NeumorphicBox(nullptr, form);
+    saved->setObjectName(QStringLiteral("savedBusinesses"));
+    m_savedBox = saved;
+    m_savedRows = raisedColumn(saved, 10);
+    m_savedTitle = new TextLabel(tx("login_saved_title"), 14, QFont::Bold, TextLabel::Tone::Primary);
     m_savedRows->addWidget(m_savedTitle);
-    auto* savedSurface = static_cast<NeumorphicBox*>(m_savedBox);
-    savedSurface->setChild(savedBody);
-    savedSurface->setRadius(16);
-    savedSurface->setInsets({16, 14, 16, 14});
     m_savedBox->hide();
     column->addWidget(m_savedBox);
     column->addSpacing(12);
 
     auto* help = new NeumorphicBox(nullptr, form);
-    auto* helpBody = new QWidget;
-    auto* helpColumn = new QVBoxLayout(helpBody);
-    helpColumn->setContentsMargins(0, 0, 0, 0);
-    helpColumn->setSpacing(6);
+    QVBoxLayout* helpColumn = raisedColumn(help, 6);
     auto* helpTitleRow = new QHBoxLayout;
     helpTitleRow->setSpacing(8);
-    auto* info = new Glyph(AppIcon::Info, 18, [] { return moneyColors::brand(); }, helpBody);
+    auto* info = new IconGlyph(AppIcon::Info, 18, [] { return moneyColors::brand(); });
     info->setObjectName(QStringLiteral("helpIcon"));
     helpTitleRow->addWidget(info);
-    auto* helpTitle = new TextLabel(QStringLiteral("Where do I find my credentials?"), 14, QFont::Bold, TextLabel::Tone::Primary, helpBody);
+    auto* helpTitle = new TextLabel(QStringLiteral("Where do I find my credentials?"), 14, QFont::Bold, TextLabel::Tone::Primary);
     helpTitle->setColor(moneyColors::brand());
     helpTitleRow->addWidget(helpTitle, 1);
     helpColumn->addLayout(helpTitleRow);
@@ -268,18 +230,14 @@ DesktopLoginScreen::DesktopLoginScreen(CellContainer& cells, QWidget* parent) : 
         "3. Copy the e-mail and password shown there into this form.",
     };
     for (const char* step : steps) {
-        auto* line = new TextLabel(QString::fromUtf8(step), 12, QFont::Normal, TextLabel::Tone::Secondary, helpBody);
+        auto* line = new TextLabel(QString::fromUtf8(step), 12, QFont::Normal, TextLabel::Tone::Secondary);
         line->setWordWrap(true);
         helpColumn->addWidget(line);
     }
-    help->setChild(helpBody);
-    help->setRadius(16);
-    help->setInsets({16, 14, 16, 14});
     column->addWidget(help);
     column->addStretch(1);
 
-    setTabOrder(m_email->lineEdit(), m_password->lineEdit());
-    setTabOrder(m_password->lineEdit(), m_button);
+    setTabOrder(m_form->passwordField()->lineEdit(), m_button);
     setTabOrder(m_button, m_offline);
     restyle();
     refresh();
@@ -353,12 +311,11 @@ void DesktopLoginScreen::showSaved(const QList<AccountProfile>& accounts) {
 }
 
 QCoro::Task<> DesktopLoginScreen::openSaved(QString companyId) {
-    if (m_loading) co_return;
+    if (isLoading()) co_return;
     QPointer<DesktopLoginScreen> self(this);
     CellContainer* cells = &m_cells;
-    m_loading = true;
-    m_error.reset();
-    refresh();
+    m_form->setError(std::nullopt);
+    m_form->setBusy(true);
     try {
         QFuture<void> switching = cells->notifier(savedAccountsProvider).switchToAccount(companyId);
         co_await switching;
@@ -367,14 +324,12 @@ QCoro::Task<> DesktopLoginScreen::openSaved(QString companyId) {
         const QString text = failureText(std::current_exception());
         qDebug().noquote() << "[DesktopLogin] Opening a saved business failed: " + text;
         if (!self) co_return;
-        m_loading = false;
-        m_error = text;
-        refresh();
+        m_form->setError(text);
+        m_form->setBusy(false);
         co_return;
     }
     if (!self) co_return;
-    m_loading = false;
-    refresh();
+    m_form->setBusy(false);
     co_await enterBooks();
 }
 
@@ -399,115 +354,44 @@ void DesktopLoginScreen::paintEvent(QPaintEvent*) {
     p.fillRect(rect(), NeumorphicTheme::colors().background);
 }
 
-void DesktopLoginScreen::restyle() {
-    setLayoutDirection(textDirection());
-    const QColor red = moneyColors::expense();
-    QColor tint = red;
-    tint.setAlphaF(0.10f);
-    m_errorBox->setStyleSheet(QStringLiteral("QWidget#loginErrorBox { background: %1; border: 1px solid %2; border-radius: 12px; }")
-                                  .arg(tint.name(QColor::HexArgb), red.name()));
-    m_errorLabel->setColor(red);
-}
+void DesktopLoginScreen::restyle() { setLayoutDirection(textDirection()); }
+
+bool DesktopLoginScreen::isLoading() const { return m_form->isBusy(); }
+QString DesktopLoginScreen::errorText() const { return m_form->errorText(); }
+TextInputField* DesktopLoginScreen::emailField() const { return m_form->emailField(); }
+TextInputField* DesktopLoginScreen::passwordField() const { return m_form->passwordField(); }
 
 void DesktopLoginScreen::refresh() {
-    m_errorBox->setVisible(m_error.has_value());
-    m_errorLabel->setText(m_error.value_or(QString()));
-    m_email->setEnabled(!m_loading);
-    m_password->setEnabled(!m_loading);
-    m_button->setEnabled(!m_loading);
-    m_offline->setEnabled(!m_loading);
-    for (ColorButton* open : std::as_const(m_openButtons)) open->setEnabled(!m_loading);
-    m_button->setText(m_loading ? m_status.value_or(QStringLiteral("Connecting...")) : QStringLiteral("Log In & Sync Business"));
+    const bool loading = isLoading();
+    m_button->setEnabled(!loading);
+    m_offline->setEnabled(!loading);
+    for (ColorButton* open : std::as_const(m_openButtons)) open->setEnabled(!loading);
+    m_button->setText(loading ? m_form->status().value_or(QStringLiteral("Connecting...")) : QStringLiteral("Log In & Sync Business"));
 }
 
 void DesktopLoginScreen::createOffline() {
-    if (m_loading) return;
+    if (isLoading()) return;
     // Pushed, so the business form's back arrow returns here.
     const std::shared_ptr<AppRouter> router = m_cells.read(routerProvider);
     if (router->isShowing(this)) router->push(QStringLiteral("/onboarding/add"));
 }
 
-void DesktopLoginScreen::handleLogin() {
-    if (m_loading) return;
-    loginTask();
-}
+void DesktopLoginScreen::handleLogin() { m_form->submit(); }
 
-QCoro::Task<> DesktopLoginScreen::loginTask() {
+// A login pulls into this computer's books and pushes all of them to the account signed into:
+// on a locked computer the PIN comes first. Back here after it, the form is as typed.
+QCoro::Task<bool> DesktopLoginScreen::passGate() {
     QPointer<DesktopLoginScreen> self(this);
-    const QString email = m_email->text().trimmed();
-    const QString password = m_password->text();  // sent exactly as typed
-    if (email.isEmpty() || password.isEmpty()) {
-        m_error = QStringLiteral("Please enter both email and password");
-        refresh();
-        co_return;
-    }
     CellContainer* cells = &m_cells;
-    // A login pulls into this computer's books and pushes all of them to the account signed
-    // into: on a locked computer the PIN comes first. Back here after it, the form is as typed.
     const std::shared_ptr<AccessGate> gate = cells->read(accessGateProvider);
-    if (!gate->isOpen()) {
-        m_loading = true;
-        refresh();
-        QFuture<AccessRoute> asking = gate->routeTo(QStringLiteral("/desktop-login"));
-        const AccessRoute to = co_await asking;
-        if (!self) co_return;
-        m_loading = false;
-        refresh();
-        if (to.location == AccessGate::lockLocation) {
-            const std::shared_ptr<AppRouter> router = cells->read(routerProvider);
-            if (router->isShowing(this)) router->push(AccessGate::lockLocation);
-            co_return;
-        }
-    }
-    m_loading = true;
-    m_error.reset();
-    m_status = signingIn;
-    refresh();
-
-    try {
-        const std::shared_ptr<CloudSyncService> sync = cells->read(cloudSyncServiceProvider);
-        const std::shared_ptr<AccountService> accounts = cells->read(accountServiceProvider);
-        const SyncResult login = co_await sync->login(email, password);
-        if (!login.success) {
-            if (!self) co_return;
-            m_loading = false;
-            m_error = login.message;
-            refresh();
-            co_return;
-        }
-        if (!self) co_return;
-        m_status = syncing;
-        refresh();
-
-        const SyncResult pulled = co_await sync->syncNow(true);
-        if (!pulled.success) qDebug().noquote() << "[DesktopLogin] Initial sync: " + pulled.message;
-        const std::optional<QString> companyId = co_await sync->getCompanyId();
-        if (companyId && !companyId->isEmpty()) {
-            const std::shared_ptr<AppDatabase> db = cells->read(databaseProvider);
-            QFuture<std::optional<Company>> reading = companyById(db, *companyId);
-            const std::optional<Company> row = co_await reading;
-            if (row) co_await accounts->ensureCurrentAccountRegistered(*row);
-            co_await accounts->setActiveAccount(*companyId);
-            cells->notifier(activeCompanyIdProvider).setActiveId(*companyId);
-        }
-        if (!self) co_return;
-        m_loading = false;
-        refresh();
-        cells->invalidate(currentCompanyProvider);
-        cells->invalidate(activeCompanyIdProvider);
-        cells->invalidate(savedAccountsProvider);
-        cells->invalidate(cloudSyncStatusProvider);
-        co_await enterBooks();
-    } catch (...) {
-        // A failing secure store (or anything else) must not leave the form locked.
-        const QString text = failureText(std::current_exception());
-        qDebug().noquote() << "[DesktopLogin] Login failed: " + text;
-        if (!self) co_return;
-        m_loading = false;
-        m_status.reset();
-        m_error = text;
-        refresh();
-    }
+    if (gate->isOpen()) co_return true;
+    QFuture<AccessRoute> asking = gate->routeTo(QStringLiteral("/desktop-login"));
+    const AccessRoute to = co_await asking;
+    if (!self) co_return false;
+    if (to.location != AccessGate::lockLocation) co_return true;
+    const std::shared_ptr<AppRouter> router = cells->read(routerProvider);
+    if (router->isShowing(this)) router->push(AccessGate::lockLocation);
+    co_return false;
 }
 
 }  // namespace kesto

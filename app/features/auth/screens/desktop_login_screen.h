@@ -10,7 +10,6 @@
 
 #include <QCoro/QCoroTask>
 #include <QWidget>
-#include <optional>
 
 class QLabel;
 class QVBoxLayout;
@@ -20,6 +19,7 @@ namespace kesto {
 class CellContainer;
 class ColorButton;
 class LinkButton;
+class LoginForm;
 class TextInputField;
 class TextLabel;
 
@@ -28,14 +28,14 @@ class DesktopLoginScreen : public QWidget {
 public:
     explicit DesktopLoginScreen(CellContainer& cells, QWidget* parent = nullptr);
 
-    TextInputField* emailField() const { return m_email; }
-    TextInputField* passwordField() const { return m_password; }
+    TextInputField* emailField() const;
+    TextInputField* passwordField() const;
     ColorButton* loginButton() const { return m_button; }
     // Opens the business form, to keep a business on this computer without the sync server.
     LinkButton* offlineLink() const { return m_offline; }
-    bool isLoading() const { return m_loading; }
+    bool isLoading() const;
     // The error shown in the red box, or empty.
-    QString errorText() const { return m_error.value_or(QString()); }
+    QString errorText() const;
 
     void handleLogin();
     void createOffline();
@@ -49,7 +49,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QCoro::Task<> loginTask();
+    QCoro::Task<bool> passGate();
     QCoro::Task<> loadSaved();
     void showSaved(const QList<AccountProfile>& accounts);
     QCoro::Task<> enterBooks();
@@ -57,23 +57,14 @@ private:
     void restyle();
 
     CellContainer& m_cells;
-    bool m_loading = false;
-    std::optional<QString> m_status;
-    std::optional<QString> m_error;
-
-    TextInputField* m_email = nullptr;
-    TextInputField* m_password = nullptr;
+    LoginForm* m_form = nullptr;
     ColorButton* m_button = nullptr;
     LinkButton* m_offline = nullptr;
-    QWidget* m_errorBox = nullptr;
-    TextLabel* m_errorLabel = nullptr;
     QWidget* m_savedBox = nullptr;
     QVBoxLayout* m_savedRows = nullptr;
     TextLabel* m_savedTitle = nullptr;
     QStringList m_savedIds;
     QList<ColorButton*> m_openButtons;
-    QList<TextLabel*> m_secondary;
-    QList<QWidget*> m_accentTexts;
 };
 
 }  // namespace kesto

@@ -140,15 +140,7 @@ AddBusinessSheet::AddBusinessSheet(CellContainer& cells, QPointer<QWidget> ancho
     m_password->setCaptionVisible(false);
     m_password->setObjectName(QStringLiteral("newBusinessPassword"));
     m_password->lineEdit()->setPlaceholderText(QStringLiteral("Enter password for this shop (min 8 chars)"));
-    m_password->lineEdit()->setEchoMode(QLineEdit::Password);
-    m_eye = new IconButton(AppIcon::Eye, nullptr, 32);
-    m_eye->setObjectName(QStringLiteral("passwordEye"));
-    m_password->addTrailing(m_eye);
-    connect(m_eye, &IconButton::clicked, this, [this] {
-        m_hidden = !m_hidden;
-        m_password->lineEdit()->setEchoMode(m_hidden ? QLineEdit::Password : QLineEdit::Normal);
-        m_eye->setAppIcon(m_hidden ? AppIcon::Eye : AppIcon::EyeOff);
-    });
+    m_eye = m_password->addPasswordEye();
     column->addWidget(m_password);
 
     auto* note = new TextLabel(QStringLiteral("🔑 On your Windows PC, logging in with \"") + m_email +

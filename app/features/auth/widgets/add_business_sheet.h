@@ -54,7 +54,6 @@ private:
     ColorButton* m_submit;
     TextLabel* m_error;
     bool m_loading = false;
-    bool m_hidden = true;
 };
 
 }  // namespace kesto

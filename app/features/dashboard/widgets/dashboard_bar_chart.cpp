@@ -95,6 +95,7 @@ public:
     }
     // Where the bar of a bucket is drawn once grown, in view coordinates.
     QRectF barRect(int bucket, bool sales) const { return viewportTransform().mapRect(sceneBar(bucket, sales, 1.0)); }
+    bool isGrowing() const { return m_grow.state() == QAbstractAnimation::Running; }
     // The same in scene coordinates, `share` of its height grown.
     QRectF sceneBar(int bucket, bool sales, qreal share) const {
         if (!m_series || !chart() || bucket < 0 || bucket >= m_values.size()) return {};
@@ -367,5 +368,7 @@ void DashboardBarChart::showTooltip(int bucket, bool sales) {
 QChartView* DashboardBarChart::chartView() const { return m_view; }
 
 QRectF DashboardBarChart::barRect(int bucket, bool sales) const { return m_view->barRect(bucket, sales); }
+
+bool DashboardBarChart::isGrowing() const { return m_view->isGrowing(); }
 
 }  // namespace kesto

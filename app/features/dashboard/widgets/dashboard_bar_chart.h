@@ -36,6 +36,8 @@ public:
     double scaleTop() const { return m_scaleTop; }
     // Where the bar of a bucket is painted, in the chart view's coordinates (empty when none).
     QRectF barRect(int bucket, bool sales) const;
+    // Whether the bars are still growing from the axis (for 150 ms after new figures).
+    bool isGrowing() const;
     // The hover tip over a bar (what hovering shows), on the chart's surface colour.
     void showTooltip(int bucket, bool sales);
     ChartTooltip* tooltip() const { return m_tooltip; }

@@ -135,9 +135,7 @@ bool ExpensesListScreen::showsEmptyState() const { return pageView()->isShowingC
 QString ExpensesListScreen::totalText() const { return m_total ? m_total->fullText() : QString(); }
 
 QList<QPair<QString, QString>> ExpensesListScreen::dayHeadings() const {
-    QList<QPair<QString, QString>> out;
-    for (const auto& [date, total] : m_headings) out.append(qMakePair(date->fullText(), total->fullText()));
-    return out;
+    return m_headings;
 }
 
 QList<CardRow*> ExpensesListScreen::tiles() const { return list()->rows(); }
@@ -207,15 +205,56 @@ void ExpensesListScreen::render(const QList<Expense>& expenses, const QHash<QStr
     m_empty->setVisible(expenses.isEmpty());
     listView()->setVisible(!expenses.isEmpty());
     listView()->showContent();
-    QList<CardList::Heading> headings;
     if (expenses.isEmpty()) {
         list()->setRows({});
         return;
     }
 
-    // The total card.
     double total = 0.0;
     for (const Expense& e : expenses) total += e.amount();
+
+    // The tiles in day order; the total card and each day's heading (its date and total) stand
+    // before them, and all of them are built as they come into view.
+    struct Tile {
+        Expense expense;
+        QString category;
+    };
+    QList<Tile> tiles;
+    QList<int> headingsAt = {0};
+    for (const ExpenseDay& day : groupExpensesByDay(expenses)) {
+        m_headings.append(qMakePair(expenseDayHeading(day.date), CurrencyUtils::format(m_currency, day.total)));
+        headingsAt.append(int(tiles.size()));
+        for (const Expense& e : day.expenses) {
+            const auto found = accounts.constFind(e.accountId());
+            tiles.append({e, found == accounts.constEnd() ? QStringLiteral("Expense") : found->name()});
+        }
+    }
+    const QString currency = m_currency;
+    const QList<QPair<QString, QString>> days = m_headings;
+    QStringList keys;
+    keys.reserve(tiles.size());
+    for (const Tile& t : tiles) keys << t.expense.id();
+    list()->setRows(
+        keys,
+        [tiles, currency](int i) {
+            auto* row = new CardRow(expenseTile(tiles[i].expense, tiles[i].category, currency), tiles[i].expense.id());
+            row->setDeletable(true);
+            return row;
+        },
+        headingsAt, [this, days, total, currency](int h) -> QWidget* {
+            if (h == 0) return totalCard(total);
+            auto* heading = new QWidget;
+            auto* hr = new QHBoxLayout(heading);
+            hr->setContentsMargins(20, 14, 20, 2);
+            hr->addWidget(new TextLabel(days[h - 1].first, 14, QFont::Bold, TextLabel::Tone::Secondary, heading), 1);
+            auto* sum = new TextLabel(days[h - 1].second, 14, QFont::Bold, TextLabel::Tone::Primary, heading);
+            sum->setColor(AccentColors::expenseSoft());
+            hr->addWidget(sum);
+            return heading;
+        });
+}
+
+QWidget* ExpensesListScreen::totalCard(double total) {
     auto* summary = new QWidget;
     auto* sr = new QHBoxLayout(summary);
     sr->setContentsMargins(0, 0, 0, 0);
@@ -231,36 +270,7 @@ void ExpensesListScreen::render(const QList<Expense>& expenses, const QHash<QStr
     auto* card = new NeumorphicBox(summary);
     card->setColor(AccentColors::expenseWash());
     card->setInsets(QMargins(22, 18, 22, 18));
-    headings.append({0, card});
-
-    // The tiles in day order, built as they come into view.
-    struct Tile {
-        Expense expense;
-        QString category;
-    };
-    QList<Tile> tiles;
-    for (const ExpenseDay& day : groupExpensesByDay(expenses)) {
-        auto* heading = new QWidget;
-        auto* hr = new QHBoxLayout(heading);
-        hr->setContentsMargins(20, 14, 20, 2);
-        auto* date = new TextLabel(expenseDayHeading(day.date), 14, QFont::Bold, TextLabel::Tone::Secondary, heading);
-        hr->addWidget(date, 1);
-        auto* sum = new TextLabel(CurrencyUtils::format(m_currency, day.total), 14, QFont::Bold, TextLabel::Tone::Primary, heading);
-        sum->setColor(AccentColors::expenseSoft());
-        hr->addWidget(sum);
-        m_headings.append(qMakePair(date, sum));
-        headings.append({int(tiles.size()), heading});
-        for (const Expense& e : day.expenses) {
-            const auto found = accounts.constFind(e.accountId());
-            tiles.append({e, found == accounts.constEnd() ? QStringLiteral("Expense") : found->name()});
-        }
-    }
-    const QString currency = m_currency;
-    list()->setRecords(tiles, [](const Tile& t) { return t.expense.id(); }, [currency](const Tile& t) {
-        auto* row = new CardRow(expenseTile(t.expense, t.category, currency), t.expense.id());
-        row->setDeletable(true);
-        return row;
-    }, headings);
+    return card;
 }
 
 QCoro::Task<> ExpensesListScreen::askToDelete(QString expenseId) {

@@ -9,6 +9,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QHash>
+#include <QPointer>
 
 namespace kesto {
 
@@ -42,6 +43,7 @@ private:
     void onCompany();
     void onData();
     void render(const QList<Expense>& expenses, const QHash<QString, Account>& accounts);
+    QWidget* totalCard(double total);
     void openForm();
     QCoro::Task<> deleteExpense(QString expenseId);
 
@@ -53,8 +55,9 @@ private:
     QHash<QString, Account> m_lastAccounts;
 
     QWidget* m_empty;
-    TextLabel* m_total = nullptr;
-    QList<QPair<TextLabel*, TextLabel*>> m_headings;
+    QPointer<TextLabel> m_total;
+    // Each day heading's date and total, newest day first.
+    QList<QPair<QString, QString>> m_headings;
 };
 
 }  // namespace kesto

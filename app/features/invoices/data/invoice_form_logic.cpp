@@ -132,36 +132,4 @@ std::optional<QString> GunScanBuffer::key(qint64 nowMs, bool isEnter, const QStr
     return std::nullopt;
 }
 
-namespace invoiceList {
-
-QStringList filters() {
-    return {QStringLiteral("all"),  QStringLiteral("draft"),   QStringLiteral("sent"),
-            QStringLiteral("paid"), QStringLiteral("overdue"), QStringLiteral("cancelled")};
-}
-
-bool isOverdue(const Invoice& invoice, const QString& today) {
-    const QString status = invoice.status();
-    return (status == QStringLiteral("sent") || status == QStringLiteral("partial")) && invoice.dueDate() < today;
-}
-
-QList<Invoice> filter(const QList<Invoice>& invoices, const QString& filter, const QString& search,
-                      const QString& today) {
-    const QString needle = search.toLower();
-    QList<Invoice> out;
-    for (const Invoice& invoice : invoices) {
-        if (filter == QStringLiteral("overdue")) {
-            if (!isOverdue(invoice, today)) continue;
-        } else if (filter != QStringLiteral("all") && invoice.status() != filter) {
-            continue;
-        }
-        if (!needle.isEmpty() && !invoice.invoiceNumber().toLower().contains(needle) &&
-            !invoice.customerId().toLower().contains(needle))
-            continue;
-        out.append(invoice);
-    }
-    return out;
-}
-
-}  // namespace invoiceList
-
 }  // namespace kesto

@@ -1,6 +1,5 @@
 // The rules of the invoice form that need no window: the basket and its totals, the stock
-// check before saving, matching a scanned code to a product, the barcode gun's key buffer and
-// the status filters of the invoice list.
+// check before saving, matching a scanned code to a product and the barcode gun's key buffer.
 #pragma once
 
 #include "core/database/app_database.h"
@@ -93,20 +92,5 @@ private:
     bool m_fast = true;
     bool m_lastFast = false;
 };
-
-namespace invoiceList {
-
-// The tab filters, in tab order: "all", "draft", "sent", "paid", "overdue", "cancelled".
-QStringList filters();
-
-// Sent or partly paid and due before today ("yyyy-MM-dd" text compare).
-bool isOverdue(const Invoice& invoice, const QString& today);
-
-// The tab's invoices in stream order: status filter (overdue by due date), then the search
-// text (lower-cased, not trimmed) in the number or customer id.
-QList<Invoice> filter(const QList<Invoice>& invoices, const QString& filter, const QString& search,
-                      const QString& today);
-
-}  // namespace invoiceList
 
 }  // namespace kesto

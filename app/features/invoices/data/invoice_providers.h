@@ -5,6 +5,7 @@
 #include "core/state/app_providers.h"
 #include "core/state/cell.h"
 #include "features/general_ledger/data/general_ledger_providers.h"
+#include "features/invoices/data/invoice_list.h"
 #include "features/invoices/data/invoice_repository.h"
 
 #include <QList>
@@ -21,11 +22,12 @@ inline const Cell<std::shared_ptr<InvoiceRepository>> invoiceRepositoryProvider{
                                                   [database](InvoiceRepository* r) { delete r; });
     }};
 
-// A company's invoices, newest invoice date first.
-inline const CellFamily<StreamCell<QList<Invoice>>, QString> invoicesStreamProvider{
-    "invoicesStreamProvider", [](CellRef ref, const QString& companyId, StreamSink<QList<Invoice>> sink) {
-        auto subscription = std::make_shared<Subscription>(ref.watch(invoiceRepositoryProvider)->watchAll(
-            companyId, ref.context(), [sink](const QList<Invoice>& rows) { sink.add(rows); },
+// A company's invoices as the list shows them (with the customer's name), newest invoice date
+// first: only the columns on the cards, so a shop's years of invoices stay small in memory.
+inline const CellFamily<StreamCell<QList<InvoiceListRow>>, QString> invoicesStreamProvider{
+    "invoicesStreamProvider", [](CellRef ref, const QString& companyId, StreamSink<QList<InvoiceListRow>> sink) {
+        auto subscription = std::make_shared<Subscription>(invoiceList::watch(
+            *ref.watch(databaseProvider), companyId, ref.context(), [sink](const QList<InvoiceListRow>& rows) { sink.add(rows); },
             [sink](std::exception_ptr e) { sink.addError(e); }));
         ref.onDispose([subscription] { subscription->reset(); });
     }};

@@ -8,7 +8,6 @@
 #include "core/utils/app_exception.h"
 #include "core/utils/currency_utils.h"
 #include "core/utils/date_time_text.h"
-#include "features/invoices/data/invoice_form_logic.h"
 #include "features/invoices/data/invoice_providers.h"
 #include "features/invoices/widgets/invoice_status_style.h"
 #include "shared/widgets/badges.h"
@@ -34,18 +33,27 @@ namespace {
 
 const char* const tabKeys[] = {"all", "draft", "unpaid", "paid", "overdue", "cancelled"};
 
-QWidget* invoiceRow(const Invoice& invoice) {
-    const QColor color = invoiceStyle::listStatusColor(invoice.status());
+CardRow* invoiceCard(const InvoiceListRow& invoice) {
+    const QColor color = invoiceStyle::listStatusColor(invoice.status);
     auto* tile = new IconTile(AppIcon::Document, color, 50);
     tile->setObjectName(QStringLiteral("statusTile"));
     auto* card = new CardContent(tile);
-    card->addLine(invoice.invoiceNumber(), QStringLiteral("invoiceNumber"), CardContent::Title);
-    card->addLine(invoice.invoiceDate(), QStringLiteral("invoiceDate"));
+    card->addLine(invoice.invoiceNumber, QStringLiteral("invoiceNumber"), CardContent::Title);
+    card->addLine(invoice.invoiceDate, QStringLiteral("invoiceDate"));
     card->setFigureSpacing(4);
     // The sales screens write money plain: code, blank, two decimals, no grouping.
-    card->addFigure(CurrencyUtils::formatPlain(invoice.currency(), invoice.total()), QStringLiteral("invoiceAmount"));
-    card->addFigureWidget(statusChip(invoiceStyle::localizedStatus(invoice.status()), color));
-    return card;
+    card->addFigure(CurrencyUtils::formatPlain(invoice.currency, invoice.total), QStringLiteral("invoiceAmount"));
+    card->addFigureWidget(statusChip(invoiceStyle::localizedStatus(invoice.status), color));
+    auto* row = new CardRow(card, invoice.id);
+    row->setAccessibleName(invoice.invoiceNumber);
+    row->setDeletable(invoice.status == QLatin1String("draft"));
+    return row;
+}
+
+// What the card shows (the status word in the language of the moment).
+size_t cardStamp(const InvoiceListRow& invoice) {
+    return qHashMulti(0, invoice.invoiceNumber, invoice.invoiceDate, invoice.status, invoice.currency, invoice.total,
+                      invoiceStyle::localizedStatus(invoice.status));
 }
 
 }  // namespace
@@ -62,6 +70,9 @@ InvoicesListScreen::InvoicesListScreen(CellContainer& cells, QWidget* parent) : 
                 [this](const QString& id) { m_cells.read(routerProvider)->push(QStringLiteral("/invoices/detail/") + id); });
         connect(list(i), &CardList::swiped, this, &InvoicesListScreen::deleteDraft);
     }
+    connect(tabBar(), &QTabBar::currentChanged, this, [this](int tab) {
+        if (tab >= 0 && tab < tabCount && m_stale[size_t(tab)]) fill(tab);
+    });
 
     // The field starts from what the search cell still holds from an earlier visit.
     searchField()->lineEdit()->setText(m_cells.read(invoiceSearchProvider));
@@ -81,7 +92,7 @@ StateStack* InvoicesListScreen::page(int tab) const { return tabView(tab); }
 
 QStringList InvoicesListScreen::shownNumbers(int tab) const {
     QStringList numbers;
-    for (const Invoice& i : m_shown[size_t(tab)]) numbers << i.invoiceNumber();
+    for (int i : m_shown.value(tab)) numbers << m_rows[i].invoiceNumber;
     return numbers;
 }
 
@@ -125,7 +136,7 @@ void InvoicesListScreen::invoicesChanged() {
         listView()->showBusy();
         return;
     }
-    m_invoices = invoices.value();
+    m_rows = invoices.value();
     m_loaded = true;
     listView()->showContent();
     render();
@@ -133,23 +144,27 @@ void InvoicesListScreen::invoicesChanged() {
 
 void InvoicesListScreen::render() {
     if (!m_loaded) return;
-    const QString search = m_cells.read(invoiceSearchProvider);
-    const QString today = todayDateText();
-    const QStringList filters = invoiceList::filters();
+    m_shown = invoiceList::filterTabs(m_rows, m_cells.read(invoiceSearchProvider), todayDateText());
     for (int i = 0; i < tabCount; ++i) {
-        m_shown[size_t(i)] = invoiceList::filter(m_invoices, filters[i], search, today);
-        const QList<Invoice>& shown = m_shown[size_t(i)];
-        list(i)->setRecords(shown, [](const Invoice& invoice) { return invoice.id(); }, [](const Invoice& invoice) {
-            auto* row = new CardRow(invoiceRow(invoice), invoice.id());
-            row->setAccessibleName(invoice.invoiceNumber());
-            row->setDeletable(invoice.status() == QStringLiteral("draft"));
-            return row;
-        });
-        if (shown.isEmpty())
+        if (m_shown[i].isEmpty())
             tabView(i)->showMessage(tx("no_invoices_found"));
         else
             tabView(i)->showContent();
+        m_stale[size_t(i)] = true;
     }
+    fill(tabBar()->currentIndex());
+}
+
+void InvoicesListScreen::fill(int tab) {
+    m_stale[size_t(tab)] = false;
+    const QList<InvoiceListRow> rows = m_rows;
+    const QList<int> shown = m_shown.value(tab);
+    QStringList keys;
+    keys.reserve(shown.size());
+    for (int i : shown) keys << rows[i].id;
+    // Cards of invoices still listed as they were are kept: a keystroke builds only new ones.
+    list(tab)->setRows(keys, [rows, shown](int k) { return invoiceCard(rows[shown[k]]); }, {},
+                       [rows, shown](int k) { return cardStamp(rows[shown[k]]); });
 }
 
 void InvoicesListScreen::deleteDraft(const QString& id) {

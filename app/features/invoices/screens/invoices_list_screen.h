@@ -2,7 +2,8 @@
 // button that starts a new invoice, and drafts that can be swiped away (after asking).
 #pragma once
 
-#include "core/database/app_database.h"
+#include "core/state/cell.h"
+#include "features/invoices/data/invoice_list.h"
 #include "shared/widgets/list_screen.h"
 
 #include <array>
@@ -34,16 +35,20 @@ protected:
 private:
     void companyChanged();
     void invoicesChanged();
+    // Filters every tab and gives the shown tab its cards; the others get theirs when shown.
     void render();
+    void fill(int tab);
     void retranslate();
     void maybeStartTour();
     void deleteDraft(const QString& id);
 
     QString m_companyId;
     CellSubscription m_invoicesSub;
-    QList<Invoice> m_invoices;
+    QList<InvoiceListRow> m_rows;
     bool m_loaded = false;
-    std::array<QList<Invoice>, tabCount> m_shown;
+    // Each tab's rows, as positions in m_rows.
+    QList<QList<int>> m_shown;
+    std::array<bool, tabCount> m_stale{};
     bool m_tourTried = false;
 };
 

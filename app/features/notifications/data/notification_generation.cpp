@@ -24,39 +24,67 @@ int hashed(const QString& text, int base, int range) { return base + int(stableT
 
 qint64 wholeDays(const QDateTime& from, const QDateTime& to) { return from.secsTo(to) / 86400; }
 
+// The reading half of a pass: the rows that conditions call for and that do not exist yet.
 class Pass {
 public:
-    Pass(Connection& c, const AppDatabase& db, QString companyId, std::function<QDateTime()> clock)
-        : m_c(c), m_db(db), m_cid(std::move(companyId)), m_clock(std::move(clock)) {}
+    Pass(Connection& c, const AppDatabase& db, QString companyId) : m_c(c), m_db(db), m_cid(std::move(companyId)) {}
 
-    GenerationOutcome outcome;
+    NotificationCandidates found;
 
-    // Inserts the row unless one with its id exists; true when it was written now.
+    // Offers the row unless one with its id exists; true when it is offered (it will be
+    // inserted unless it appears meanwhile).
     bool insertIfAbsent(const QString& id, const QString& type, const QString& title, const QString& message,
                         std::optional<QString> relatedId, std::optional<QDateTime> createdAt = std::nullopt) {
-        auto row = AppNotificationsCompanion::insert({.id = id,
-                                                      .companyId = m_cid,
-                                                      .title = title,
-                                                      .message = message,
-                                                      .type = type,
-                                                      .relatedId = std::move(relatedId),
-                                                      .createdAt = localTimestampText(createdAt ? *createdAt : m_clock())});
-        m_c.insertOrIgnore(m_db.appNotifications(), row);
-        return sqlite3_changes(m_c.handle()) > 0;
+        if (!m_c.select(QStringLiteral("SELECT 1 FROM app_notifications WHERE id = ? LIMIT 1"), {SqlValue::text(id)}).isEmpty())
+            return false;
+        found.rows.append({id, type, title, message, std::move(relatedId), createdAt, std::nullopt});
+        return true;
     }
+    // The notification of the row offered last.
     void notify(int id, const QString& title, const QString& body, const QString& payload) {
-        outcome.notices.append({id, title, body, payload});
+        found.rows.last().notice = LocalNotice{id, title, body, payload};
     }
 
-    QList<Invoice> openInvoices(const QStringList& excluded, const Expression& due) {
-        const auto& t = m_db.invoices();
-        return Select(t).where(t.companyId().equals(m_cid) && t.status().isNotIn(excluded) && due).get(m_c);
+    // The columns of the company's invoices that the pass shows, without the statuses left
+    // out, whose due date lies in [dueFrom, dueTo] (an empty bound leaves that end open; with
+    // either bound, an invoice without a due date has none).
+    struct OpenInvoice {
+        QString id, invoiceNumber, dueDate, currency;
+        double total = 0;
+    };
+    QList<OpenInvoice> openInvoices(const QStringList& excluded, const QString& dueFrom = {}, const QString& dueTo = {}) {
+        QString sql = QStringLiteral("SELECT id, invoice_number, due_date, currency, total FROM invoices "
+                                     "WHERE company_id = ? AND status NOT IN (");
+        SqlParams params{SqlValue::text(m_cid)};
+        for (qsizetype i = 0; i < excluded.size(); ++i) {
+            sql += i ? QStringLiteral(", ?") : QStringLiteral("?");
+            params << SqlValue::text(excluded[i]);
+        }
+        sql += QLatin1Char(')');
+        if (!dueFrom.isEmpty() || !dueTo.isEmpty()) sql += QStringLiteral(" AND due_date <> ''");
+        if (!dueFrom.isEmpty()) {
+            sql += QStringLiteral(" AND due_date >= ?");
+            params << SqlValue::text(dueFrom);
+        }
+        if (!dueTo.isEmpty()) {
+            sql += QStringLiteral(" AND due_date <= ?");
+            params << SqlValue::text(dueTo);
+        }
+        QList<OpenInvoice> out;
+        m_c.forEachRow(sql, params, [&](const QueryRow& r) {
+            out.append({r.text(0), r.text(1), r.text(2), r.text(3), r.number(4)});
+        });
+        return out;
+    }
+    // The creation stamps of a document table's rows of this company.
+    void stampsOf(const char* table, QStringList& into) {
+        m_c.forEachRow(QStringLiteral("SELECT created_at FROM \"%1\" WHERE company_id = ?").arg(QLatin1StringView(table)),
+                       {SqlValue::text(m_cid)}, [&](const QueryRow& r) { into << r.text(0); });
     }
 
     Connection& m_c;
     const AppDatabase& m_db;
     const QString m_cid;
-    std::function<QDateTime()> m_clock;
 };
 
 void welcome(Pass& p) {
@@ -93,29 +121,28 @@ void daily(Pass& p, const QDateTime& now, const QString& today) {
 }
 
 void invoices(Pass& p, const QString& today, const QString& horizon) {
-    const auto& t = p.m_db.invoices();
     // Overdue once its due date has passed, as the invoices list and the overdue reminder count
     // it: on its due date an invoice is due (below), not yet overdue, so it is never in both
     // lists. An empty due date (what a pulled row without one gets) is no date at all.
-    for (const Invoice& inv : p.openInvoices(kNotDue, t.dueDate().isNotValue(QString()) && t.dueDate().isSmallerThanValue(today))) {
-        const QString amount = inv.currency() + QLatin1Char(' ') + plainNumberText(inv.total());
-        if (p.insertIfAbsent(QStringLiteral("invoice_overdue_") + inv.id(), QStringLiteral("invoice_overdue"), QStringLiteral("Overdue Invoice"),
-                             QStringLiteral("Invoice ") + inv.invoiceNumber() + QStringLiteral(" is overdue. Please collect ") + amount +
+    const QString yesterday = QDate::fromString(today, Qt::ISODate).addDays(-1).toString(Qt::ISODate);
+    for (const Pass::OpenInvoice& inv : p.openInvoices(kNotDue, {}, yesterday)) {
+        const QString amount = inv.currency + QLatin1Char(' ') + plainNumberText(inv.total);
+        if (p.insertIfAbsent(QStringLiteral("invoice_overdue_") + inv.id, QStringLiteral("invoice_overdue"), QStringLiteral("Overdue Invoice"),
+                             QStringLiteral("Invoice ") + inv.invoiceNumber + QStringLiteral(" is overdue. Please collect ") + amount +
                                  QLatin1Char('.'),
-                             inv.id()))
-            p.notify(hashed(inv.id(), 1000, 50000), QStringLiteral("Overdue Invoice: ") + inv.invoiceNumber(),
-                     QStringLiteral("Amount due: ") + amount, QStringLiteral("/invoices/detail/") + inv.id());
+                             inv.id))
+            p.notify(hashed(inv.id, 1000, 50000), QStringLiteral("Overdue Invoice: ") + inv.invoiceNumber,
+                     QStringLiteral("Amount due: ") + amount, QStringLiteral("/invoices/detail/") + inv.id);
     }
-    for (const Invoice& inv :
-         p.openInvoices(kNotDue, t.dueDate().isBiggerOrEqualValue(today) && t.dueDate().isSmallerOrEqualValue(horizon))) {
-        const QString amount = inv.currency() + QLatin1Char(' ') + plainNumberText(inv.total());
-        if (p.insertIfAbsent(QStringLiteral("invoice_due_soon_") + inv.id(), QStringLiteral("invoice_due_soon"), QStringLiteral("Invoice Due Soon"),
-                             QStringLiteral("Invoice ") + inv.invoiceNumber() + QStringLiteral(" is due on ") + inv.dueDate() +
+    for (const Pass::OpenInvoice& inv : p.openInvoices(kNotDue, today, horizon)) {
+        const QString amount = inv.currency + QLatin1Char(' ') + plainNumberText(inv.total);
+        if (p.insertIfAbsent(QStringLiteral("invoice_due_soon_") + inv.id, QStringLiteral("invoice_due_soon"), QStringLiteral("Invoice Due Soon"),
+                             QStringLiteral("Invoice ") + inv.invoiceNumber + QStringLiteral(" is due on ") + inv.dueDate +
                                  QStringLiteral(". Amount: ") + amount + QLatin1Char('.'),
-                             inv.id()))
-            p.notify(hashed(inv.id(), 51000, 8000), QStringLiteral("Invoice Due Soon: ") + inv.invoiceNumber(),
-                     QStringLiteral("Due on ") + inv.dueDate() + QStringLiteral(" \u2014 ") + amount,
-                     QStringLiteral("/invoices/detail/") + inv.id());
+                             inv.id))
+            p.notify(hashed(inv.id, 51000, 8000), QStringLiteral("Invoice Due Soon: ") + inv.invoiceNumber,
+                     QStringLiteral("Due on ") + inv.dueDate + QStringLiteral(" \u2014 ") + amount,
+                     QStringLiteral("/invoices/detail/") + inv.id);
     }
 }
 
@@ -192,12 +219,7 @@ void engagement(Pass& p, const QDateTime& now) {
     const qint64 age = wholeDays(created, now);
 
     QStringList stamps;
-    const auto& inv = p.m_db.invoices();
-    for (const Invoice& r : Select(inv).where(inv.companyId().equals(p.m_cid)).get(p.m_c)) stamps << r.createdAt();
-    const auto& ex = p.m_db.expenses();
-    for (const Expense& r : Select(ex).where(ex.companyId().equals(p.m_cid)).get(p.m_c)) stamps << r.createdAt();
-    const auto& bi = p.m_db.bills();
-    for (const Bill& r : Select(bi).where(bi.companyId().equals(p.m_cid)).get(p.m_c)) stamps << r.createdAt();
+    for (const char* table : {"invoices", "expenses", "bills"}) p.stampsOf(table, stamps);
 
     if (stamps.isEmpty()) {
         if (age >= 1 &&
@@ -273,39 +295,70 @@ QDateTime parseNotificationStamp(const QString& text) {
     return t;
 }
 
-GenerationOutcome generateSystemNotifications(Connection& c, const AppDatabase& db, const QString& companyId,
-                                              const QDateTime& now, const std::function<QDateTime()>& clock) {
-    Pass p(c, db, companyId, clock);
-    for (const Invoice& inv : p.openInvoices(kClosed, Expression()))
-        p.outcome.dueReminders.append({.amount = inv.total(),
-                                       .currency = inv.currency(),
-                                       .dueDate = inv.dueDate(),
-                                       .invoiceId = inv.id(),
-                                       .invoiceNumber = inv.invoiceNumber()});
-    // One transaction for the pass: a first pass over a shop's history can write thousands of
-    // rows (every overdue invoice), and each on its own would wait for the disk while every
-    // screen waits for the database.
+NotificationCandidates readNotificationCandidates(Connection& c, const AppDatabase& db, const QString& companyId,
+                                                  const QDateTime& now) {
+    Pass p(c, db, companyId);
+    for (const Pass::OpenInvoice& inv : p.openInvoices(kClosed))
+        p.found.dueReminders.append({.amount = inv.total,
+                                     .currency = inv.currency,
+                                     .dueDate = inv.dueDate,
+                                     .invoiceId = inv.id,
+                                     .invoiceNumber = inv.invoiceNumber});
+    try {
+        welcome(p);
+        const QString today = businessDateText(now.date());
+        const QString horizon = businessDateText(now.addSecs(259200).date());
+        daily(p, now, today);
+        invoices(p, today, horizon);
+        monthly(p, now);
+        banks(p, today);
+        stock(p);
+        engagement(p, now);
+    } catch (...) {
+        // What was found so far is written; the rest waits for the next pass.
+    }
+    return std::move(p.found);
+}
+
+GenerationOutcome writeNotificationRows(Connection& c, const AppDatabase& db, const QString& companyId,
+                                        const QList<NotificationCandidate>& rows, const std::function<QDateTime()>& clock) {
+    GenerationOutcome outcome;
+    // One transaction for the rows: a first pass over a shop's history can write thousands
+    // (every overdue invoice), and each on its own would wait for the disk.
     try {
         c.transaction([&](Connection&) {
             try {
-                welcome(p);
-                const QString today = businessDateText(now.date());
-                const QString horizon = businessDateText(now.addSecs(259200).date());
-                daily(p, now, today);
-                invoices(p, today, horizon);
-                monthly(p, now);
-                banks(p, today);
-                stock(p);
-                engagement(p, now);
+                for (const NotificationCandidate& row : rows) {
+                    auto insert = AppNotificationsCompanion::insert(
+                        {.id = row.id,
+                         .companyId = companyId,
+                         .title = row.title,
+                         .message = row.message,
+                         .type = row.type,
+                         .relatedId = row.relatedId,
+                         .createdAt = localTimestampText(row.createdAt ? *row.createdAt : clock())});
+                    c.insertOrIgnore(db.appNotifications(), insert);
+                    if (sqlite3_changes(c.handle()) > 0 && row.notice) outcome.notices.append(*row.notice);
+                }
             } catch (...) {
                 // Rows written so far stay, and so do their notifications; the rest waits for the next pass.
+                outcome.ended = true;
             }
         });
     } catch (...) {
         // The rows could not be committed: none was written, so none is announced.
-        p.outcome.notices.clear();
+        outcome.notices.clear();
+        outcome.ended = true;
     }
-    return std::move(p.outcome);
+    return outcome;
+}
+
+GenerationOutcome generateSystemNotifications(Connection& c, const AppDatabase& db, const QString& companyId,
+                                              const QDateTime& now, const std::function<QDateTime()>& clock) {
+    NotificationCandidates found = readNotificationCandidates(c, db, companyId, now);
+    GenerationOutcome outcome = writeNotificationRows(c, db, companyId, found.rows, clock);
+    outcome.dueReminders = std::move(found.dueReminders);
+    return outcome;
 }
 
 }  // namespace kesto

@@ -1,6 +1,8 @@
 #include "features/notifications/data/notifications_notifier.h"
 
 #include "core/database/query.h"
+#include "core/database/read_connection.h"
+#include "core/utils/task_future.h"
 #include "core/platform/platform.h"
 #include "core/services/notification_service.h"
 #include "core/state/app_providers.h"
@@ -11,7 +13,32 @@
 namespace kesto {
 
 namespace {
+
 QDateTime localNow() { return Platform::clock().now().toLocalTime(); }
+
+// Rows one job of a pass writes: a few milliseconds of the database thread at most.
+constexpr qsizetype kRowsPerJob = 100;
+
+// One pass: the books are read beside the screens' work (a shop's whole history of open
+// invoices), and the rows found are written a few at a time, so neither half holds the
+// database thread for long.
+QCoro::Task<GenerationOutcome> runPass(std::shared_ptr<AppDatabase> db, QString companyId, QDateTime now) {
+    QFuture<NotificationCandidates> reading = ReadConnection::of(*db).read(
+        [db, companyId, now](Connection& c) { return readNotificationCandidates(c, *db, companyId, now); });
+    const NotificationCandidates found = co_await reading;
+    GenerationOutcome outcome;
+    outcome.dueReminders = found.dueReminders;
+    for (qsizetype at = 0; at < found.rows.size(); at += kRowsPerJob) {
+        const QList<NotificationCandidate> rows = found.rows.mid(at, kRowsPerJob);
+        QFuture<GenerationOutcome> writing = db->run(
+            [db, companyId, rows](Connection& c) { return writeNotificationRows(c, *db, companyId, rows, localNow); });
+        const GenerationOutcome written = co_await writing;
+        outcome.notices += written.notices;
+        if (written.ended) break;
+    }
+    co_return outcome;
+}
+
 }  // namespace
 
 NotificationsNotifier::NotificationsNotifier(std::shared_ptr<AppDatabase> database, NotificationService* service, QString companyId)
@@ -62,7 +89,7 @@ void NotificationsNotifier::startPass() {
     const QString companyId = m_companyId;
     // The pass runs to its end even when this notifier is disposed meanwhile.
     m_generation =
-        db->run([db, companyId, now](Connection& c) { return generateSystemNotifications(c, *db, companyId, now, localNow); })
+        toFuture(runPass(db, companyId, now))
             .then(QCoreApplication::instance(),
                   [service](QFuture<GenerationOutcome> done) {
                       GenerationOutcome outcome;
@@ -73,7 +100,8 @@ void NotificationsNotifier::startPass() {
                       }
                       if (!service) return;
                       for (const InvoiceDueReminder& r : outcome.dueReminders) service->scheduleInvoiceDueReminders(r);
-                      for (const LocalNotice& n : outcome.notices) service->showNotification(n.id, n.title, n.body, n.payload);
+                      // Thousands of new rows (a first pass over a long history) make one summary.
+                      service->showNotifications(outcome.notices);
                   });
 }
 

@@ -4,15 +4,14 @@
 
 #include "core/services/cloud_sync_service.h"
 
-#include <QCoro/QCoroTask>
 #include <QDialog>
-#include <optional>
 
 namespace kesto {
 
 class CellContainer;
 class ColorButton;
 class LoadingSpinner;
+class LoginForm;
 class TextInputField;
 class TextLabel;
 
@@ -21,12 +20,12 @@ class CloudLoginDialog : public QDialog {
 public:
     explicit CloudLoginDialog(CellContainer& cells, QWidget* parent = nullptr);
 
-    TextInputField* emailField() const { return m_email; }
-    TextInputField* passwordField() const { return m_password; }
+    TextInputField* emailField() const;
+    TextInputField* passwordField() const;
     ColorButton* loginButton() const { return m_login; }
     QString statusText() const;
-    QString errorText() const { return m_error.value_or(QString()); }
-    bool isBusy() const { return m_busy; }
+    QString errorText() const;
+    bool isBusy() const;
 
     void submit();
 
@@ -35,19 +34,10 @@ signals:
     void restored(const SyncResult& sync);
 
 private:
-    QCoro::Task<> loginTask();
     void refresh();
 
-    CellContainer& m_cells;
-    bool m_busy = false;
-    std::optional<QString> m_error;
-    QString m_status = QStringLiteral("Sign in to restore & sync your business");
-
+    LoginForm* m_form = nullptr;
     TextLabel* m_statusLabel = nullptr;
-    QWidget* m_errorBox = nullptr;
-    TextLabel* m_errorLabel = nullptr;
-    TextInputField* m_email = nullptr;
-    TextInputField* m_password = nullptr;
     LoadingSpinner* m_spinner = nullptr;
     ColorButton* m_cancel = nullptr;
     ColorButton* m_login = nullptr;

@@ -1,7 +1,6 @@
 #include "features/purchases/screens/create_bill_screen.h"
 
 #include "core/localization/app_localization.h"
-#include "core/platform/platform.h"
 #include "core/routing/app_routes.h"
 #include "core/state/cell_future.h"
 #include "core/state/current_company.h"
@@ -17,8 +16,9 @@
 #include "features/purchases/data/bill_texts.h"
 #include "features/purchases/data/purchases_providers.h"
 #include "features/purchases/screens/add_bill_item_dialog.h"
-#include "shared/widgets/combo_field.h"
+#include "shared/widgets/async_combo_field.h"
 #include "shared/widgets/date_field.h"
+#include "shared/widgets/document_dates.h"
 #include "shared/utils/acting_user.h"
 #include "shared/widgets/app_icons.h"
 #include "shared/widgets/color_button.h"
@@ -39,7 +39,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QProgressBar>
 #include <QPromise>
 #include <QPushButton>
 #include <QScrollArea>
@@ -49,12 +48,23 @@ namespace kesto {
 
 namespace {
 
-QPushButton* textButton(AppIcon icon, QWidget* parent) {
+QPushButton* textButton(AppIcon icon, const char* name, QWidget* parent) {
     auto* button = new QPushButton(parent);
+    button->setObjectName(QString::fromLatin1(name));
     button->setFlat(true);
     button->setCursor(Qt::PointingHandCursor);
     button->setIcon(appIcon(icon, QColor(NeumorphicTheme::brandColor), 18));
     return button;
+}
+
+// A title at the start of one line and a text button at its end.
+QHBoxLayout* titleRow(TextLabel* title, QPushButton* button, int startInset) {
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(NeumorphicBox::shadowMargin + startInset, 0, NeumorphicBox::shadowMargin, 0);
+    row->addWidget(title);
+    row->addStretch(1);
+    row->addWidget(button);
+    return row;
 }
 
 // The company's items as the inventory list first delivers them, taken once.
@@ -94,55 +104,27 @@ CreateBillScreen::CreateBillScreen(CellContainer& cells, QWidget* parent) : Form
     column->setSpacing(10);
 
     // Supplier.
-    auto* supplierHead = new QHBoxLayout;
-    supplierHead->setContentsMargins(NeumorphicBox::shadowMargin + 8, 0, NeumorphicBox::shadowMargin, 0);
     m_supplierLabel = new TextLabel({}, 13, QFont::Bold, TextLabel::Tone::Primary, page);
-    supplierHead->addWidget(m_supplierLabel);
-    supplierHead->addStretch(1);
-    m_newSupplier = textButton(AppIcon::AddCircle, page);
-    m_newSupplier->setObjectName(QStringLiteral("newSupplierButton"));
-    supplierHead->addWidget(m_newSupplier);
-    column->addLayout(supplierHead);
-    m_suppliersLoading = new QProgressBar(page);
-    m_suppliersLoading->setRange(0, 0);
-    m_suppliersLoading->setFixedHeight(3);
-    m_suppliersLoading->setTextVisible(false);
-    column->addWidget(m_suppliersLoading);
-    m_suppliersError = new TextLabel({}, 13, QFont::Normal, TextLabel::Tone::Primary, page);
-    m_suppliersError->setColor(AccentColors::expense());
-    m_suppliersError->setWordWrap(true);
-    column->addWidget(m_suppliersError);
-    m_supplierField = new ComboField({}, page);
-    m_supplierField->setCaptionVisible(false);
+    m_newSupplier = textButton(AppIcon::AddCircle, "newSupplierButton", page);
+    column->addLayout(titleRow(m_supplierLabel, m_newSupplier, 8));
+    m_supplierField = new AsyncComboField({}, page);
     m_suppliers = m_supplierField->comboBox();
     m_suppliers->setObjectName(QStringLiteral("supplierBox"));
     column->addWidget(m_supplierField);
 
     // Dates: typed or picked, and refused on the field when they are not dates.
-    auto* dates = new QHBoxLayout;
-    dates->setSpacing(0);
-    const QDateTime now = Platform::clock().now();
-    m_billDate = new DateField({}, page);
+    m_dates = new DocumentDates(page);
+    m_billDate = m_dates->issued();
     m_billDate->setObjectName(QStringLiteral("billDateField"));
-    m_billDate->setDate(now.date());
-    m_dueDate = new DateField({}, page);
+    m_dueDate = m_dates->due();
     m_dueDate->setObjectName(QStringLiteral("dueDateField"));
-    m_dueDate->setDate(now.addSecs(2592000).date());
-    dates->addWidget(m_billDate, 1);
-    dates->addWidget(m_dueDate, 1);
-    column->addLayout(dates);
+    column->addWidget(m_dates);
 
     // Items.
-    auto* itemsHead = new QHBoxLayout;
-    itemsHead->setContentsMargins(NeumorphicBox::shadowMargin + 4, 0, NeumorphicBox::shadowMargin, 0);
     m_itemsTitle = new TextLabel({}, 18, QFont::Bold, TextLabel::Tone::Primary, page);
-    itemsHead->addWidget(m_itemsTitle);
-    itemsHead->addStretch(1);
-    m_addItem = textButton(AppIcon::Plus, page);
-    m_addItem->setObjectName(QStringLiteral("addItemButton"));
-    itemsHead->addWidget(m_addItem);
+    m_addItem = textButton(AppIcon::Plus, "addItemButton", page);
     column->addSpacing(8);
-    column->addLayout(itemsHead);
+    column->addLayout(titleRow(m_itemsTitle, m_addItem, 4));
     m_noItems = new TextLabel({}, 14, QFont::Normal, TextLabel::Tone::Secondary, page);
     m_noItems->setAlignment(Qt::AlignCenter);
     m_noItems->setMinimumHeight(60);
@@ -171,8 +153,8 @@ CreateBillScreen::CreateBillScreen(CellContainer& cells, QWidget* parent) : Form
     m_save->setObjectName(QStringLiteral("saveBillButton"));
 
     connect(m_newSupplier, &QPushButton::clicked, this, [this] { m_cells.read(routerProvider)->push(QStringLiteral("/suppliers/create")); });
-    connect(m_suppliers, &QComboBox::activated, this, [this](int index) {
-        if (index >= 0 && index < m_supplierList.size()) m_supplier = m_supplierList.at(index);
+    connect(m_supplierField, &AsyncComboField::activated, this, [this](int row) {
+        if (row >= 0 && row < m_supplierList.size()) m_supplier = m_supplierList.at(row);
     });
     connect(m_addItem, &QPushButton::clicked, this, [this] { openItemDialog(); });
     m_save->setCheck([this] { return check(); });
@@ -186,15 +168,13 @@ CreateBillScreen::CreateBillScreen(CellContainer& cells, QWidget* parent) : Form
 void CreateBillScreen::retranslate() {
     setLayoutDirection(textDirection());
     setTitle(tx("create_bill"));
-    m_supplierLabel->setText(tx("supplier"));
+    const std::pair<TextLabel*, const char*> captions[] = {
+        {m_supplierLabel, "supplier"}, {m_itemsTitle, "bill_items"}, {m_noItems, "no_items_added"}, {m_totalLabel, "total"}};
+    for (const auto& [label, key] : captions) label->setText(tx(key));
     m_newSupplier->setText(tx("new_supplier"));
-    m_supplierField->setPlaceholder(tx("select_supplier"));
-    m_billDate->setLabel(tx("bill_date"));
-    m_dueDate->setLabel(tx("due_date"));
-    m_itemsTitle->setText(tx("bill_items"));
     m_addItem->setText(tx("add_item"));
-    m_noItems->setText(tx("no_items_added"));
-    m_totalLabel->setText(tx("total"));
+    m_supplierField->setPlaceholder(tx("select_supplier"));
+    m_dates->setLabels(tx("bill_date"), tx("due_date"));
     m_save->setText(tx("save"));
     renderItems();
 }
@@ -217,24 +197,10 @@ void CreateBillScreen::onCompany(const AsyncValue<std::optional<Company>>& compa
 
 void CreateBillScreen::onSuppliers() {
     const auto value = m_cells.read(suppliersStreamProvider(m_suppliersCompany));
-    m_suppliersLoading->setVisible(!value.hasError() && !value.hasValue());
-    m_suppliersError->setVisible(value.hasError());
-    m_supplierField->setVisible(!value.hasError() && value.hasValue());
-    if (value.hasError()) {
-        m_suppliersError->setText(tx("error") + QStringLiteral(": ") + failureText(value.error()));
-        return;
-    }
-    if (!value.hasValue()) return;
+    if (!m_supplierField->showRows(value, &Supplier::name, m_supplier ? m_supplier->id() : QString())) return;
     m_supplierList = value.value();
-    m_suppliers->clear();
-    int selected = -1;
-    for (int i = 0; i < m_supplierList.size(); ++i) {
-        m_suppliers->addItem(m_supplierList.at(i).name(), m_supplierList.at(i).id());
-        if (m_supplier && m_supplierList.at(i).id() == m_supplier->id()) selected = i;
-    }
     // A supplier that is gone from the list is no longer chosen.
-    if (selected < 0) m_supplier.reset();
-    m_suppliers->setCurrentIndex(selected);
+    if (m_supplierField->selectedRow() < 0) m_supplier.reset();
 }
 
 void CreateBillScreen::renderItems() {
@@ -328,7 +294,7 @@ QCoro::Task<> CreateBillScreen::makeProduct() {
 }
 
 bool CreateBillScreen::check() {
-    const bool datesRead = m_billDate->validate() & m_dueDate->validate();
+    const bool datesRead = m_dates->validate();
     if (!m_supplier) {
         SnackBar::show(this, tx("please_select_supplier"), SnackBar::Kind::Error);
         return false;

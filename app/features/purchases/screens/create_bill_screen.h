@@ -14,16 +14,16 @@
 #include <optional>
 
 class QComboBox;
-class QProgressBar;
 class QPushButton;
 class QVBoxLayout;
 
 namespace kesto {
 
 
+class AsyncComboField;
 class ColorButton;
-class ComboField;
 class DateField;
+class DocumentDates;
 class SaveButton;
 class ScreenHeader;
 class StateStack;
@@ -73,10 +73,9 @@ private:
 
     TextLabel* m_supplierLabel;
     QPushButton* m_newSupplier;
-    QProgressBar* m_suppliersLoading;
-    TextLabel* m_suppliersError;
-    ComboField* m_supplierField;
+    AsyncComboField* m_supplierField;
     QComboBox* m_suppliers;
+    DocumentDates* m_dates;
     DateField* m_billDate;
     DateField* m_dueDate;
     TextLabel* m_itemsTitle;

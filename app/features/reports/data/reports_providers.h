@@ -56,11 +56,11 @@ inline const StreamCell<std::optional<ProfitLossReport>> dashboardSummaryProvide
     }};
 
 // A company's taxed, issued invoices, newest first; kept for the life of the container.
-inline const CellFamily<StreamCell<QList<Invoice>>, QString> taxInvoicesProvider{
-    "taxInvoicesProvider", [](CellRef ref, const QString& companyId, StreamSink<QList<Invoice>> sink) {
+inline const CellFamily<StreamCell<QList<TaxInvoiceRow>>, QString> taxInvoicesProvider{
+    "taxInvoicesProvider", [](CellRef ref, const QString& companyId, StreamSink<QList<TaxInvoiceRow>> sink) {
         std::shared_ptr<AppDatabase> db = ref.watch(databaseProvider);
         auto subscription = std::make_shared<Subscription>(watchTaxInvoices(
-            *db, companyId, ref.context(), [sink](const QList<Invoice>& rows) { sink.add(rows); },
+            *db, companyId, ref.context(), [sink](const QList<TaxInvoiceRow>& rows) { sink.add(rows); },
             [sink](std::exception_ptr error) { sink.addError(error); }));
         ref.onDispose([subscription] { subscription->reset(); });
     }};

@@ -1,19 +1,28 @@
 #include "features/reports/data/tax_invoices.h"
 
 #include "core/database/app_database.h"
+#include "core/database/query_row.h"
 
 namespace kesto {
 
+QList<TaxInvoiceRow> readTaxInvoices(Connection& c, const QString& companyId) {
+    QList<TaxInvoiceRow> rows;
+    TextPool dates;
+    c.forEachRow(QStringLiteral("SELECT id, invoice_number, invoice_date, tax_amount, subtotal, delivery_charges "
+                                "FROM invoices WHERE company_id = ?1 AND tax_amount > 0 "
+                                "AND status IN ('sent', 'partial', 'paid') ORDER BY invoice_date DESC"),
+                 {SqlValue::text(companyId)}, [&](const QueryRow& r) {
+                     rows.append({r.text(0), r.text(1), dates(r.bytes(2)), r.number(3), r.number(4), r.number(5)});
+                 });
+    return rows;
+}
+
 Subscription watchTaxInvoices(AppDatabase& db, const QString& companyId, QObject* receiver,
-                              std::function<void(const QList<Invoice>&)> onRows,
+                              std::function<void(const QList<TaxInvoiceRow>&)> onRows,
                               std::function<void(std::exception_ptr)> onError) {
-    const auto& iv = db.invoices();
-    const Expression issued = iv.status().isIn(QList<QString>{QStringLiteral("sent"), QStringLiteral("partial"),
-                                                              QStringLiteral("paid")});
-    return db.watch(Select(iv)
-                        .where(iv.companyId().equals(companyId) && iv.taxAmount().isBiggerThanValue(0.0) && issued)
-                        .orderBy({iv.invoiceDate().desc()}),
-                    receiver, std::move(onRows), std::move(onError));
+    return db.watchQuery<QList<TaxInvoiceRow>>(
+        {QStringLiteral("invoices")}, [companyId](Connection& c) { return readTaxInvoices(c, companyId); }, receiver,
+        std::move(onRows), std::move(onError));
 }
 
 }  // namespace kesto

@@ -57,7 +57,7 @@ QCoro::Task<std::optional<QString>> CashFlowScreen::exportPdf(Company company) {
 
 QWidget* CashFlowScreen::buildView(const CashFlowReport& report) {
     const QString code = currency();
-    auto money = [&code](double amount) { return CurrencyUtils::format(code, amount); };
+    auto money = [code](double amount) { return CurrencyUtils::format(code, amount); };
     QVBoxLayout* rows = nullptr;
     QWidget* page = scrollingPage(rows);
 
@@ -92,48 +92,66 @@ QWidget* CashFlowScreen::buildView(const CashFlowReport& report) {
     nh->addWidget(netAmount);
     rows->addWidget(reportParts::card(net, netColor, 0.08));
 
-    auto section = [&](const QString& title, ReportIcon icon, const QColor& color, const QList<CashFlowLine>& lines,
-                       const QString& empty, const QString& listName) {
+    struct Section {
+        QString title;
+        ReportIcon icon;
+        QColor color;
+        QList<CashFlowLine> lines;
+        QString empty, listName;
+    };
+    const QList<Section> sections = {
+        {QStringLiteral("Cash In"), ReportIcon::ArrowDown, ReportColors::income(), report.inflows,
+         QStringLiteral("No cash received in this period"), QStringLiteral("inflow")},
+        {QStringLiteral("Cash Out"), ReportIcon::ArrowUp, ReportColors::expense(), report.outflows,
+         QStringLiteral("No cash paid out in this period"), QStringLiteral("outflow")},
+    };
+    auto head = [](const Section& section) -> QWidget* {
         auto* head = new QWidget;
         auto* hh = new QHBoxLayout(head);
         hh->setContentsMargins(NeumorphicBox::shadowMargin, 14, NeumorphicBox::shadowMargin, 2);
         hh->setSpacing(8);
-        hh->addWidget(new ReportIconView(icon, color, 20));
-        hh->addWidget(reportParts::text(title, 16, QFont::Bold), 1);
-        rows->addWidget(head);
-        if (lines.isEmpty()) {
-            auto* none = reportParts::text(empty, 14, QFont::Normal, true);
-            none->setAlignment(Qt::AlignCenter);
-            none->setObjectName(listName + QStringLiteral("Empty"));
-            none->setContentsMargins(0, 18, 0, 18);
-            rows->addWidget(none);
-            return;
-        }
-        for (const CashFlowLine& line : lines) {
-            auto* tile = new QWidget;
-            auto* th = new QHBoxLayout(tile);
-            th->setContentsMargins(0, 0, 0, 0);
-            auto* texts = new QVBoxLayout;
-            texts->setSpacing(2);
-            auto* description = reportParts::text(line.description, 14, QFont::Medium);
-            description->setElided(true);
-            texts->addWidget(description);
-            texts->addWidget(reportParts::text(line.date, 12, QFont::Normal, true));
-            th->addLayout(texts, 1);
-            auto* amount = reportParts::text(money(line.amount), 14, QFont::Bold, false, color);
-            amount->setObjectName(listName + QStringLiteral("Amount"));
-            th->addWidget(amount);
-            auto* card = reportParts::card(tile);
-            card->setInsets(QMargins(18, 10, 18, 10));
-            card->setObjectName(listName + QStringLiteral("Tile"));
-            rows->addWidget(card);
-        }
+        hh->addWidget(new ReportIconView(section.icon, section.color, 20));
+        hh->addWidget(reportParts::text(section.title, 16, QFont::Bold), 1);
+        return head;
     };
-    section(QStringLiteral("Cash In"), ReportIcon::ArrowDown, ReportColors::income(), report.inflows,
-            QStringLiteral("No cash received in this period"), QStringLiteral("inflow"));
-    section(QStringLiteral("Cash Out"), ReportIcon::ArrowUp, ReportColors::expense(), report.outflows,
-            QStringLiteral("No cash paid out in this period"), QStringLiteral("outflow"));
+    auto empty = [](const Section& section) -> QWidget* {
+        auto* none = reportParts::text(section.empty, 14, QFont::Normal, true);
+        none->setAlignment(Qt::AlignCenter);
+        none->setObjectName(section.listName + QStringLiteral("Empty"));
+        none->setContentsMargins(0, 18, 0, 18);
+        return none;
+    };
+    auto tileOf = [money](const Section& section, const CashFlowLine& line) -> QWidget* {
+        auto* tile = new QWidget;
+        auto* th = new QHBoxLayout(tile);
+        th->setContentsMargins(0, 0, 0, 0);
+        auto* texts = new QVBoxLayout;
+        texts->setSpacing(2);
+        auto* description = reportParts::text(line.description, 14, QFont::Medium);
+        description->setElided(true);
+        texts->addWidget(description);
+        texts->addWidget(reportParts::text(line.date, 12, QFont::Normal, true));
+        th->addLayout(texts, 1);
+        auto* amount = reportParts::text(money(line.amount), 14, QFont::Bold, false, section.color);
+        amount->setObjectName(section.listName + QStringLiteral("Amount"));
+        th->addWidget(amount);
+        auto* card = reportParts::card(tile);
+        card->setInsets(QMargins(18, 10, 18, 10));
+        card->setObjectName(section.listName + QStringLiteral("Tile"));
+        return card;
+    };
+    // The page runs: the first heading, its tiles (or the empty text), the second heading, its
+    // tiles; a period of many payments brings its tiles in as the page is scrolled.
+    rows->addWidget(head(sections[0]));
     rows->addStretch(1);
+    const int firstCount = std::max<int>(1, int(sections[0].lines.size()));
+    const int secondCount = std::max<int>(1, int(sections[1].lines.size()));
+    addInBatches(page, rows, firstCount + 1 + secondCount, [sections, firstCount, head, empty, tileOf](int i) -> QWidget* {
+        if (i == firstCount) return head(sections[1]);
+        const Section& section = sections[i < firstCount ? 0 : 1];
+        const int at = i < firstCount ? i : i - firstCount - 1;
+        return section.lines.isEmpty() ? empty(section) : tileOf(section, section.lines[at]);
+    });
     return page;
 }
 

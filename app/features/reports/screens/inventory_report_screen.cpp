@@ -179,17 +179,8 @@ QWidget* InventoryReportScreen::buildView(const InventoryReport& report) {
 
     rows->addStretch(1);
     const QList<ProductSalesReport> products = report.products;
-    auto shown = std::make_shared<int>(0);
-    const auto more = [this, rows, products, shown](int upTo) {
-        const int end = std::min<int>(int(products.size()), upTo);
-        for (; *shown < end; ++*shown) rows->insertWidget(rows->count() - 1, buildProductTile(products[*shown]));
-        m_productsShown = std::max(m_productsShown, *shown);
-    };
-    more(std::max(productBatch, m_productsShown));
-    auto* scroll = static_cast<QScrollArea*>(page);
-    connect(scroll->verticalScrollBar(), &QScrollBar::valueChanged, page, [scroll, more, shown](int value) {
-        if (value >= scroll->verticalScrollBar()->maximum() - 400) more(*shown + productBatch);
-    });
+    addInBatches(page, rows, int(products.size()), [this, products](int i) { return buildProductTile(products[i]); },
+                 m_productsShown, [this](int n) { m_productsShown = std::max(m_productsShown, n); });
     return page;
 }
 

@@ -46,7 +46,6 @@ private:
     QSet<QString> m_expanded;
     // Product tiles are added a batch at a time as the page is scrolled (a period can hold
     // thousands of products); a rebuilt view shows as many as the reader had reached.
-    static constexpr int productBatch = 40;
     int m_productsShown = 0;
     QHash<QString, bool> m_exportingProducts;
 };

@@ -229,6 +229,22 @@ QWidget* ReportScreen::scrollingPage(QVBoxLayout*& rows) {
     return scroll;
 }
 
+void ReportScreen::addInBatches(QWidget* page, QVBoxLayout* rows, int count, std::function<QWidget*(int)> make, int first,
+                                std::function<void(int)> shown) {
+    auto done = std::make_shared<int>(0);
+    const auto more = [rows, count, make, shown, done](int upTo) {
+        const int end = std::min(count, upTo);
+        if (*done >= end) return;
+        for (; *done < end; ++*done) rows->insertWidget(rows->count() - 1, make(*done));
+        if (shown) shown(*done);
+    };
+    more(std::max(rowBatch, first));
+    auto* scroll = static_cast<QScrollArea*>(page);
+    connect(scroll->verticalScrollBar(), &QScrollBar::valueChanged, page, [scroll, more, done](int value) {
+        if (value >= scroll->verticalScrollBar()->maximum() - 400) more(*done + rowBatch);
+    });
+}
+
 void ReportScreen::goBack() {
     const auto router = m_cells.read(routerProvider);
     if (!router->isShowing(this)) return;

@@ -119,6 +119,13 @@ protected:
 
     // A vertical scrolling page at the report width; the layout holds the page's rows.
     static QWidget* scrollingPage(QVBoxLayout*& rows);
+    // The long part of a scrolling page: `count` rows made by `make(i)`, put before the page's
+    // last item (its closing stretch), at least `first` of them at once and a batch more each
+    // time the reader scrolls near the end, so a long statement costs what its first screen
+    // costs. `shown(n)` hears how many rows the page holds.
+    static void addInBatches(QWidget* page, QVBoxLayout* rows, int count, std::function<QWidget*(int)> make, int first = 0,
+                             std::function<void(int)> shown = {});
+    static constexpr int rowBatch = 20;
 
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;

@@ -96,7 +96,7 @@ void TaxesScreen::onCompany(const AsyncValue<std::optional<Company>>& company) {
         m_invoicesSubscription.cancel();
         m_invoices = {};
         if (!id.isEmpty()) {
-            m_invoicesSubscription = m_cells.listen(taxInvoicesProvider(id), this, [this](const AsyncValue<QList<Invoice>>& rows) {
+            m_invoicesSubscription = m_cells.listen(taxInvoicesProvider(id), this, [this](const AsyncValue<QList<TaxInvoiceRow>>& rows) {
                 m_invoices = rows;
                 renderInvoices();
             });
@@ -127,9 +127,9 @@ void TaxesScreen::renderInvoices() {
         m_list->showBusy();
         return;
     }
-    const QList<Invoice>& invoices = m_invoices.value();
+    const QList<TaxInvoiceRow>& invoices = m_invoices.value();
     double total = 0;
-    for (const Invoice& invoice : invoices) total += invoice.taxAmount();
+    for (const TaxInvoiceRow& invoice : invoices) total += invoice.taxAmount;
     auto* content = new QWidget;
     auto* v = new QVBoxLayout(content);
     v->setContentsMargins(4, 6, 4, 6);
@@ -152,15 +152,23 @@ void TaxesScreen::renderInvoices() {
         m_list->showMessage(tx("no_data"));
         return;
     }
-    m_tiles->setRecords(invoices, [](const Invoice& invoice) { return invoice.id(); }, [this, currency](const Invoice& invoice) {
-        auto* row = new CardRow(buildTaxInvoiceTile(invoice, currency), invoice.id());
-        row->card()->setRadius(20);
-        return row;
-    });
+    // A tile still showing the same figures is kept across a refresh (the language is in the texts).
+    const QString language = AppLocalization::instance().language();
+    m_tiles->setRecords(
+        invoices, [](const TaxInvoiceRow& invoice) { return invoice.id; },
+        [this, currency](const TaxInvoiceRow& invoice) {
+            auto* row = new CardRow(buildTaxInvoiceTile(invoice, currency), invoice.id);
+            row->card()->setRadius(20);
+            return row;
+        },
+        [currency, language](const TaxInvoiceRow& invoice) {
+            return size_t(qHashMulti(0, invoice.invoiceNumber, invoice.invoiceDate, invoice.taxAmount, invoice.subtotal,
+                                     invoice.deliveryCharges, currency, language));
+        });
     m_list->showContent();
 }
 
-QWidget* TaxesScreen::buildTaxInvoiceTile(const Invoice& invoice, const QString& currency) {
+QWidget* TaxesScreen::buildTaxInvoiceTile(const TaxInvoiceRow& invoice, const QString& currency) {
     auto* content = new QWidget;
     auto* h = new QHBoxLayout(content);
     h->setContentsMargins(0, 2, 0, 2);
@@ -168,18 +176,18 @@ QWidget* TaxesScreen::buildTaxInvoiceTile(const Invoice& invoice, const QString&
     h->addWidget(new IconBadge(AppIcon::Receipt, ReportColors::blueGrey(), 44, IconBadge::Shape::Circle));
     auto* texts = new QVBoxLayout;
     texts->setSpacing(3);
-    texts->addWidget(reportParts::text(tx("invoice") + u' ' + invoice.invoiceNumber(), 15, QFont::Bold));
-    texts->addWidget(reportParts::text(invoice.invoiceDate(), 12, QFont::Normal, true));
+    texts->addWidget(reportParts::text(tx("invoice") + u' ' + invoice.invoiceNumber, 15, QFont::Bold));
+    texts->addWidget(reportParts::text(invoice.invoiceDate, 12, QFont::Normal, true));
     h->addLayout(texts, 1);
     auto* amounts = new QVBoxLayout;
     amounts->setSpacing(3);
-    auto* tax = reportParts::text(CurrencyUtils::format(currency, invoice.taxAmount()), 15, QFont::Bold, false,
+    auto* tax = reportParts::text(CurrencyUtils::format(currency, invoice.taxAmount), 15, QFont::Bold, false,
                                   ReportColors::tax());
     tax->setObjectName(QStringLiteral("invoiceTax"));
     tax->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
     amounts->addWidget(tax);
     auto* base = reportParts::text(
-        tx("on") + u' ' + CurrencyUtils::format(currency, invoice.subtotal() + invoice.deliveryCharges()), 11,
+        tx("on") + u' ' + CurrencyUtils::format(currency, invoice.subtotal + invoice.deliveryCharges), 11,
         QFont::Normal, true);
     base->setObjectName(QStringLiteral("invoiceBase"));
     base->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);

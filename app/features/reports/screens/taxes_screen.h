@@ -5,6 +5,7 @@
 #include "core/database/app_database.h"
 #include "core/state/async_value.h"
 #include "core/state/cell.h"
+#include "features/reports/data/tax_invoices.h"
 
 #include <QWidget>
 
@@ -37,11 +38,11 @@ private:
     void goBack();
     void onCompany(const AsyncValue<std::optional<Company>>& company);
     void renderInvoices();
-    QWidget* buildTaxInvoiceTile(const Invoice& invoice, const QString& currency);
+    QWidget* buildTaxInvoiceTile(const TaxInvoiceRow& invoice, const QString& currency);
 
     CellContainer& m_cells;
     std::optional<Company> m_company;
-    AsyncValue<QList<Invoice>> m_invoices;
+    AsyncValue<QList<TaxInvoiceRow>> m_invoices;
     CellSubscription m_invoicesSubscription;
     QString m_watchedCompany;
 

@@ -1,36 +1,39 @@
 #include "features/settings/screens/account_deletion_screen.h"
 
 #include "core/config.h"
-#include "core/platform/platform.h"
 #include "core/theme/neumorphic_theme.h"
 #include "features/settings/data/legal_texts.h"
 #include "features/settings/screens/erase_flow.h"
 #include "features/settings/widgets/info_card.h"
 #include "shared/widgets/color_button.h"
 #include "shared/widgets/confirm_dialog.h"
-#include "shared/widgets/icon_button.h"
-#include "shared/widgets/screen_header.h"
 
 #include <QCoro/QCoroFuture>
 #include <QPointer>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace kesto {
 
-AccountDeletionScreen::AccountDeletionScreen(CellContainer& cells, QWidget* parent) : ScrollPage(cells, 760, parent) {
-    setObjectName(QStringLiteral("AccountDeletionScreen"));
-    setFallback(QStringLiteral("/settings"));
-    setTitle(QStringLiteral("Account & Data Deletion"));
-    auto* web = new IconButton(AppIcon::OpenInNew);
-    web->setObjectName(QStringLiteral("openWebsiteAction"));
-    web->setToolTip(QStringLiteral("View on official website"));
-    connect(web, &IconButton::clicked, this, &AccountDeletionScreen::openWebRequest);
-    header()->addAction(web);
+namespace {
 
+LegalDocument deletionPage() {
+    const QString title = QStringLiteral("Account & Data Deletion");
+    return {title, title, {QStringLiteral("Google Play Policy Compliance & User Rights")}, {}, std::nullopt};
+}
+
+}  // namespace
+
+AccountDeletionScreen::AccountDeletionScreen(CellContainer& cells, QWidget* parent)
+    : LegalPage(cells, deletionPage(),
+                {.webPath = QStringLiteral("/delete-account.html"),
+                 .accent = NeumorphicTheme::danger(),
+                 .darker = 140,
+                 .icon = AppIcon::Trash,
+                 .name = QStringLiteral("deletion"),
+                 .width = 760},
+                parent) {
+    setObjectName(QStringLiteral("AccountDeletionScreen"));
     const QColor red = NeumorphicTheme::danger();
-    column()->addWidget(new GradientBanner(red, red.darker(140), AppIcon::Trash, QStringLiteral("Account & Data Deletion"),
-                                           {QStringLiteral("Google Play Policy Compliance & User Rights")}));
 
     auto* privacy = new InfoCard(QStringLiteral("Your Data & Privacy Control"), {}, AppIcon::Shield);
     privacy->addParagraph(QStringLiteral(
@@ -60,7 +63,7 @@ AccountDeletionScreen::AccountDeletionScreen(CellContainer& cells, QWidget* pare
     m_web->setObjectName(QStringLiteral("webDeletionButton"));
     method2->addWidget(m_web);
     column()->addWidget(method2);
-    connect(m_web, &ColorButton::clicked, this, &AccountDeletionScreen::openWebRequest);
+    connect(m_web, &ColorButton::clicked, this, &AccountDeletionScreen::openOnline);
 
     auto* support = new InfoCard(QStringLiteral("Support & Deletion Assistance:"));
     support->addParagraph(QStringLiteral("• Email: ") + QString::fromUtf8(config::supportEmail));
@@ -69,8 +72,6 @@ AccountDeletionScreen::AccountDeletionScreen(CellContainer& cells, QWidget* pare
     column()->addWidget(support);
     column()->addStretch(1);
 }
-
-void AccountDeletionScreen::openWebRequest() { Platform::urlLauncher().open(supportPage(QStringLiteral("/delete-account.html"))); }
 
 QCoro::Task<> AccountDeletionScreen::clearAndExit() {
     QPointer<AccountDeletionScreen> self(this);

@@ -4,13 +4,13 @@
 
 #include <QCoro/QCoroTask>
 
-#include "shared/widgets/scroll_page.h"
+#include "features/settings/widgets/legal_page.h"
 
 namespace kesto {
 
 class ColorButton;
 
-class AccountDeletionScreen : public ScrollPage {
+class AccountDeletionScreen : public LegalPage {
     Q_OBJECT
 public:
     explicit AccountDeletionScreen(CellContainer& cells, QWidget* parent = nullptr);
@@ -18,7 +18,6 @@ public:
     ColorButton* webButton() const { return m_web; }
     // The confirmation, then (only on yes) the erase and the exit.
     QCoro::Task<> clearAndExit();
-    void openWebRequest();
 
 private:
     ColorButton* m_erase;

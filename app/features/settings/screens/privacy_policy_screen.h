@@ -2,19 +2,14 @@
 // online version.
 #pragma once
 
-#include "shared/widgets/scroll_page.h"
+#include "features/settings/widgets/legal_page.h"
 
 namespace kesto {
 
-struct PolicySection;
-
-class PrivacyPolicyScreen : public ScrollPage {
+class PrivacyPolicyScreen : public LegalPage {
     Q_OBJECT
 public:
     explicit PrivacyPolicyScreen(CellContainer& cells, QWidget* parent = nullptr);
 };
-
-// One section's card: number badge and title, body, bullets, note, highlight box.
-QWidget* policySectionCard(const PolicySection& section);
 
 }  // namespace kesto

@@ -1,13 +1,13 @@
 // "/settings/terms": the terms of service in numbered sections, and a link to the online terms.
 #pragma once
 
-#include "shared/widgets/scroll_page.h"
+#include "features/settings/widgets/legal_page.h"
 
 namespace kesto {
 
 class ColorButton;
 
-class TermsOfServiceScreen : public ScrollPage {
+class TermsOfServiceScreen : public LegalPage {
     Q_OBJECT
 public:
     explicit TermsOfServiceScreen(CellContainer& cells, QWidget* parent = nullptr);

@@ -2,7 +2,9 @@
 
 #include "core/routing/app_routes.h"
 #include "core/theme/neumorphic_theme.h"
+#include "features/splash/data/data_file_gate.h"
 #include "features/splash/data/startup_routing.h"
+#include "features/splash/widgets/data_file_problem_page.h"
 #include "shared/widgets/app_logo.h"
 
 #include <QEasingCurve>
@@ -40,8 +42,11 @@ SplashScreen::SplashScreen(CellContainer& cells, QWidget* parent) : QWidget(pare
     // it ends leaves no routing check waiting for ever (nor its frame behind at exit).
     const int delayMs = navigation.delayMs;
     navigation.delayMs = 0;
-    QTimer::singleShot(delayMs, this, [container, navigation = std::move(navigation)] {
-        checkRouting(*container, navigation);
+    // A data file that cannot be used is told on this page, in place of routing on.
+    QTimer::singleShot(delayMs, this, [self, container, navigation = std::move(navigation)] {
+        openDataFileThenRoute(*container, navigation, [self, container](const DataFileProblem& problem) {
+            if (self) showDataFileProblem(*self, *container, problem);
+        });
     });
 }
 

@@ -1,15 +1,11 @@
 #include "features/auth/screens/desktop_login_screen.h"
 
-#include "core/network/kesto_http_overrides.h"
-#include "core/services/cloud_sync_service.h"
-#include "core/services/notification_service.h"
 #include "features/auth/data/account_providers.h"
 #include "features/onboarding/screens/onboarding_screen.h"
-#include "screen_test.h"
+#include "shop_server_test.h"
 #include "shared/widgets/color_button.h"
 #include "shared/widgets/link_button.h"
 #include "shared/widgets/text_input_field.h"
-#include "sync_server.h"
 
 #include <QJsonDocument>
 #include <QLabel>
@@ -22,20 +18,11 @@ using namespace kesto::testing;
 
 namespace {
 
-class DesktopLoginScreenTest : public ScreenTest {
+class DesktopLoginScreenTest : public ShopServerTest {
 protected:
     void SetUp() override {
-        ScreenTest::SetUp();
-        notifications.initialize();
-        cells = std::make_unique<CellContainer>(std::vector<CellOverride>{
-            sharedPreferencesProvider.overrideWithValue(fakes.preferences.get()),
-            notificationServiceProvider.overrideWithValue(&notifications)});
-        ASSERT_TRUE(server.listen());
-        HttpOverrides::install(std::make_shared<KestoHttpOverrides>(HttpClientSettings{5000, 20000}));
-        fakes.secureStore->values[CloudSyncService::customBaseUrlKey] = server.baseUrl();
-        server.addAccount(QStringLiteral("shop@example.com"), QStringLiteral("pass word "),
-                          QJsonObject{{"name", "Noor Traders"}, {"baseCurrency", "PKR"}, {"country", "Pakistan"}},
-                          QStringLiteral("srv-company"));
+        ShopServerTest::SetUp();
+        addShop(QStringLiteral("pass word "));
     }
     DesktopLoginScreen* openLogin() { return open<DesktopLoginScreen>(QStringLiteral("/desktop-login")); }
     void fill(DesktopLoginScreen* s, const QString& email, const QString& password) {
@@ -49,9 +36,6 @@ protected:
         for (const ReceivedRequest& r : server.requests) n += r.path.endsWith(QStringLiteral("/auth/login"));
         return n;
     }
-
-    NotificationService notifications;
-    SyncServer server;
 };
 
 TEST_F(DesktopLoginScreenTest, EmptyFieldsAskForBothAndCallNothing) {

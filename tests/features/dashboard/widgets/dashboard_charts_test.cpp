@@ -163,7 +163,9 @@ TEST_F(DashboardChartsTest, BarsAreTenUnitsWideFourApartWithRoundTops) {
     chart.resize(900, 280);
     chart.show();
     ASSERT_TRUE(waitUntil([&] { return chart.shown() == DashboardBarChart::Shown::Chart; }));
-    settle(300);  // past the 150 ms growth
+    // Past the 150 ms growth, however long a loaded machine takes to get there.
+    ASSERT_TRUE(waitUntil([&] { return !chart.isGrowing(); }));
+    settle(20);
 
     const QRectF sales = chart.barRect(6, true), expense = chart.barRect(6, false);
     EXPECT_NEAR(expense.width(), 10, 1.01);

@@ -171,39 +171,5 @@ TEST(GunScanBufferTest, TwoScansInARowEachComeOut) {
     EXPECT_EQ(scans, 2);
 }
 
-TEST_F(InvoiceFormLogicTest, ListTabsFilterByStatusOverdueByDueDateAndSearchNumberOrCustomerId) {
-    const QString ayesha = addCustomer("Ayesha");
-    auto make = [&](const char* number, const char* status, const char* due) {
-        const QString id = uuid();
-        await(db->run([&](Connection& c) {
-            c.insert(db->invoices(), InvoicesCompanion::insert({.id = id, .companyId = shop, .invoiceNumber = number,
-                                                                .customerId = ayesha, .invoiceDate = "2026-06-01",
-                                                                .dueDate = due, .status = QString::fromLatin1(status),
-                                                                .currency = "PKR", .createdBy = user,
-                                                                .createdAt = "2026-06-01T00:00:00.000"}));
-        }));
-    };
-    make("INV-2024-0007", "sent", "2026-06-10");
-    make("INV-2026-0002", "partial", "2026-06-01");
-    make("INV-2026-0003", "sent", "2026-06-15");
-    make("INV-2026-0004", "paid", "2026-01-01");
-    make("INV-2026-0005", "draft", "2026-01-01");
-    make("INV-2026-0006", "cancelled", "2026-01-01");
-    const QList<Invoice> all = rows(db->invoices());
-    auto numbers = [&](const QString& filter, const QString& search) {
-        QStringList out;
-        for (const Invoice& i : invoiceList::filter(all, filter, search, "2026-06-15")) out << i.invoiceNumber();
-        out.sort();
-        return out;
-    };
-    EXPECT_EQ(numbers("overdue", ""), (QStringList{"INV-2024-0007", "INV-2026-0002"})) << "due today is not overdue";
-    EXPECT_EQ(numbers("sent", ""), (QStringList{"INV-2024-0007", "INV-2026-0003"}));
-    EXPECT_EQ(numbers("all", "").size(), 6);
-    EXPECT_EQ(numbers("all", "inv-2024"), QStringList{"INV-2024-0007"});
-    EXPECT_EQ(numbers("draft", "inv-2024"), QStringList{});
-    EXPECT_EQ(numbers("all", ayesha.left(8).toUpper()).size(), 6) << "the customer id, any case";
-    EXPECT_EQ(numbers("all", " inv").size(), 0) << "a blank is part of the search";
-}
-
 }  // namespace
 }  // namespace kesto

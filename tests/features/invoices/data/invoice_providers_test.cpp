@@ -31,21 +31,33 @@ TEST_F(InvoiceCellsTest, TheListFollowsWritesAndTheDetailJoinsCustomerAndLines) 
 
     QObject owner;
     QStringList statuses;
-    cells->listen(invoicesStreamProvider(shop), &owner, [&](const AsyncValue<QList<Invoice>>& v) {
+    QStringList names;
+    cells->listen(invoicesStreamProvider(shop), &owner, [&](const AsyncValue<QList<InvoiceListRow>>& v) {
         statuses.clear();
+        names.clear();
         if (const auto* rows = v.valueOrNull())
-            for (const Invoice& i : *rows) statuses << i.status();
+            for (const InvoiceListRow& i : *rows) {
+                statuses << i.status;
+                names << i.customerName;
+            }
     }, true);
     ASSERT_TRUE(waitUntil([&] { return statuses == QStringList{"draft"}; }));
+    EXPECT_EQ(names, QStringList{"Bilal"});
     await(repository->postInvoice(id, acc("1200"), user));
     ASSERT_TRUE(waitUntil([&] { return statuses == QStringList{"sent"}; }));
+    // The list shows the customer's name as it is now.
+    await(db->run([&](Connection& c) {
+        c.execute(QStringLiteral("UPDATE customers SET name = 'Bilal Traders' WHERE id = ?"), {SqlValue::text(customer)},
+                  {QStringLiteral("customers")});
+    }));
+    ASSERT_TRUE(waitUntil([&] { return names == QStringList{"Bilal Traders"}; }));
 
     const auto& detail = invoiceDetailProvider(id);
     ASSERT_TRUE(waitUntil([&] { return !cells->read(detail).isLoading(); }));
     const auto state = cells->read(detail);
     const auto* value = state.valueOrNull();
     ASSERT_TRUE(value);
-    EXPECT_EQ(value->customer.name(), QStringLiteral("Bilal"));
+    EXPECT_EQ(value->customer.name(), QStringLiteral("Bilal Traders"));
     EXPECT_EQ(value->invoice.status(), QStringLiteral("sent"));
     ASSERT_EQ(value->lines.size(), 1);
     EXPECT_DOUBLE_EQ(value->lines.first().lineTotal(), 6.0);

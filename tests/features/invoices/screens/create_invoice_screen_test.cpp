@@ -307,6 +307,39 @@ TEST_F(CreateInvoiceScreenTest, AFailedAutoPostIsShownAndLeavesADraft) {
     EXPECT_EQ(product(chair).quantityOnHand(), 10.0);
 }
 
+// Accounts by role: without "1200" the sale is received against the lowest-coded asset; without
+// "4000" and any income account nothing is saved.
+TEST_F(CreateInvoiceScreenTest, TheFormFindsItsAccountsByRoleWhenTheChartLacksTheirCodes) {
+    openShop();
+    const QString chair = addProduct("CH", "Chair", "product", 100, 10);
+    auto d = db();
+    auto dropAccounts = [&](const QStringList& codes) {
+        await(d->run([&](Connection& c) {
+            for (const QString& code : codes) c.deleteWhere(d->accounts(), d->accounts().id().equals(companyId + "-" + code));
+        }));
+    };
+    dropAccounts({"1200"});
+    CreateInvoiceScreen* form = openForm();
+    pick(form, chair);
+    save(form);
+    ASSERT_TRUE(waitUntil([&] { return router().currentLocation() == "/invoices"; }));
+    ASSERT_EQ(invoices().size(), 1);
+    EXPECT_EQ(invoices()[0].status(), "sent");
+    const auto& jl = d->journalLines();
+    EXPECT_EQ(await(d->run([&](Connection& c) {
+                  return Select(jl).where(jl.accountId().equals(companyId + "-1000") && jl.debit().equals(100.0)).count(c);
+              })),
+              1);
+
+    dropAccounts({"4000", "4100", "4200"});
+    form = openForm();
+    pick(form, chair);
+    save(form);
+    waitForSnack(tx("error") + ": Exception: " + tx("revenue_account_not_found"));
+    EXPECT_EQ(router().currentLocation(), "/invoices/create");
+    EXPECT_EQ(invoices().size(), 1);
+}
+
 TEST_F(CreateInvoiceScreenTest, GunScansAddOrRaiseByKeyTimings) {
     openShop();
     addProduct("MILK-1 ", "Milk", "product", 10, 50);

@@ -8,6 +8,7 @@
 #include "shared/widgets/state_stack.h"
 
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTabBar>
@@ -86,6 +87,38 @@ TEST_F(InvoicesListScreenTest, TabsSplitByStatusAndOverdueIsByDueDate) {
     ASSERT_TRUE(waitUntil([&] { return router().currentLocation() == "/invoices"; }));
 }
 
+// The hint says the search takes a customer: the name finds that customer's invoices in every
+// tab they belong to, and a card still listed after a keystroke is the same card, not a new one.
+TEST_F(InvoicesListScreenTest, ACustomersNameFindsTheirInvoices) {
+    openShop();
+    seedBooks();
+    const QString bilal = addCustomer("Bilal Traders");
+    const QString bilalSent = addInvoice("INV-2026-0011", "sent", bilal, 70);
+    InvoicesListScreen* list = openList();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->searchField()->lineEdit()->placeholderText(), "Search by invoice number or customer");
+    const QPointer<CardRow> card = list->list(0)->row(bilalSent);
+    ASSERT_FALSE(card.isNull());
+
+    QTest::keyClicks(list->searchField()->lineEdit(), "BIL");
+    EXPECT_EQ(list->shownNumbers(0), QStringList{"INV-2026-0011"});
+    EXPECT_EQ(list->shownNumbers(2), QStringList{"INV-2026-0011"}) << "unpaid: it is sent";
+    EXPECT_EQ(list->page(1)->message(), "No invoices found");
+    EXPECT_EQ(list->list(0)->row(bilalSent), card.data()) << "kept across the keystrokes";
+    QTest::keyClicks(list->searchField()->lineEdit(), "al tr");
+    EXPECT_EQ(list->shownNumbers(0), QStringList{"INV-2026-0011"});
+    list->tabs()->setCurrentIndex(2);
+    EXPECT_NE(list->list(2)->row(bilalSent), nullptr);
+
+    // Ayesha's name finds hers alone, in any case.
+    list->searchField()->clear();
+    QTest::keyClicks(list->searchField()->lineEdit(), "ayESHA");
+    QStringList sent = list->shownNumbers(2);
+    sent.sort();
+    EXPECT_EQ(sent, (QStringList{"INV-2024-0007", "INV-2026-0003"}));
+    EXPECT_EQ(list->shownNumbers(0).size(), 6);
+}
+
 TEST_F(InvoicesListScreenTest, ADraftIsDeletedOnlyAfterConfirmation) {
     openShop();
     seedBooks();
@@ -158,6 +191,8 @@ TEST_F(InvoicesListScreenTest, ALongListScrolledFarDown) {
         CardList* all = list->list(0);
         EXPECT_EQ(all->keys().size(), 3000);
         EXPECT_LT(all->rows().size(), 200) << "cards are built as they come into view";
+        // Once the list is laid out, so that it has somewhere to scroll to.
+        EXPECT_TRUE(waitUntil([&] { return all->verticalScrollBar()->maximum() > 100000; }));
         all->verticalScrollBar()->setValue(all->verticalScrollBar()->maximum() * 2 / 3);
         settle(20);
         return list;

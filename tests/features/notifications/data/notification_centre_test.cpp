@@ -298,5 +298,27 @@ TEST_F(NotificationCentreTest, TheNotifierListsRunsItsPassAndCountsUnread) {
     ASSERT_TRUE(waitUntil([&] { return cells->read(notificationsProvider(cid)).hasValue() && cells->read(notificationsProvider(cid)).value().isEmpty(); }));
 }
 
+// A first pass over a long history: thousands of overdue invoices make thousands of rows,
+// and one desktop notification that stands for them all.
+TEST_F(NotificationCentreTest, AFirstPassOverALongHistoryRaisesOneSummary) {
+    fakes.clock->current = at(15, 10, 0);
+    await(db->transaction([](Connection& c) {
+        for (int i = 0; i < 3000; ++i)
+            c.execute("INSERT INTO invoices (id, company_id, invoice_number, customer_id, invoice_date, due_date, status, total, currency,"
+                      " created_by, created_at) VALUES (?, ?, ?, 'cu', '2025-01-01', '2025-02-01', 'sent', 100, 'USD', 'u', '2025-01-01T10:00:00.000')",
+                      bound(QStringLiteral("old-%1").arg(i), cid, QStringLiteral("INV-2025-%1").arg(i, 4, 10, QLatin1Char('0'))));
+    }), 60000);
+    auto& notifier = cells->notifier(notificationsProvider(cid));
+    await(notifier.generation(), 120000);
+    ASSERT_TRUE(waitUntil([&] { return !fakes.notifications->shown.isEmpty(); }));
+    testing::settle(100);
+    ASSERT_EQ(fakes.notifications->shown.size(), 1);
+    const auto& summary = fakes.notifications->shown.first();
+    EXPECT_EQ(summary.id, NotificationService::kSummaryId);
+    EXPECT_EQ(summary.title, "3002 new notifications");  // the welcome, the 3000 invoices and the nudge after a long pause
+    EXPECT_EQ(summary.payload, "/notifications");
+    EXPECT_EQ(ids().size(), 3003);  // their rows, and the morning one
+}
+
 }  // namespace
 }  // namespace kesto

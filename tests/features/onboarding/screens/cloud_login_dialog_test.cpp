@@ -1,13 +1,10 @@
 #include "features/onboarding/widgets/cloud_login_dialog.h"
 
-#include "core/network/kesto_http_overrides.h"
-#include "core/services/notification_service.h"
 #include "features/auth/data/account_providers.h"
 #include "features/onboarding/screens/onboarding_screen.h"
-#include "screen_test.h"
+#include "shop_server_test.h"
 #include "shared/widgets/color_button.h"
 #include "shared/widgets/text_input_field.h"
-#include "sync_server.h"
 
 #include <QLineEdit>
 #include <QTest>
@@ -18,20 +15,11 @@ using namespace kesto::testing;
 namespace {
 
 // The plain business form's cloud login, on a form that is not routed (so it never forwards).
-class CloudLoginDialogTest : public ScreenTest {
+class CloudLoginDialogTest : public ShopServerTest {
 protected:
     void SetUp() override {
-        ScreenTest::SetUp();
-        notifications.initialize();
-        cells = std::make_unique<CellContainer>(std::vector<CellOverride>{
-            sharedPreferencesProvider.overrideWithValue(fakes.preferences.get()),
-            notificationServiceProvider.overrideWithValue(&notifications)});
-        ASSERT_TRUE(server.listen());
-        HttpOverrides::install(std::make_shared<KestoHttpOverrides>(HttpClientSettings{5000, 20000}));
-        fakes.secureStore->values[CloudSyncService::customBaseUrlKey] = server.baseUrl();
-        server.addAccount(QStringLiteral("shop@example.com"), QStringLiteral("secret"),
-                          QJsonObject{{"name", "Noor Traders"}, {"baseCurrency", "PKR"}, {"country", "Pakistan"}},
-                          QStringLiteral("srv-company"));
+        ShopServerTest::SetUp();
+        addShop(QStringLiteral("secret"));
         form = std::make_unique<OnboardingScreen>(*cells, false);
         form->resize(900, 700);
         form->show();
@@ -56,8 +44,6 @@ protected:
         QTest::mouseClick(dialog->loginButton(), Qt::LeftButton);
     }
 
-    NotificationService notifications;
-    SyncServer server;
     std::unique_ptr<OnboardingScreen> form;
 };
 
@@ -98,6 +84,16 @@ TEST_F(CloudLoginDialogTest, AWrongPasswordStaysInTheDialog) {
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_TRUE(dialog->loginButton()->isEnabled());
     EXPECT_EQ(shownSnack(), nullptr);
+}
+
+// The shared login form in the dialog: error box, e-mail, password with its lock and eye.
+TEST_F(CloudLoginDialogTest, Screenshots) {
+    shootLooks(QStringLiteral("cloud_login_dialog"), [&]() -> QWidget* {
+        delete form->findChild<CloudLoginDialog*>();
+        CloudLoginDialog* dialog = openDialog();
+        QTest::mouseClick(dialog->loginButton(), Qt::LeftButton);
+        return dialog;
+    });
 }
 
 }  // namespace

@@ -18,9 +18,9 @@ protected:
     AppDatabase db;
 };
 
-QStringList numbers(const QList<Invoice>& rows) {
+QStringList numbers(const QList<TaxInvoiceRow>& rows) {
     QStringList out;
-    for (const Invoice& i : rows) out << i.invoiceNumber();
+    for (const TaxInvoiceRow& i : rows) out << i.invoiceNumber;
     return out;
 }
 
@@ -42,6 +42,12 @@ TEST_F(TaxInvoicesTest, OnlyTaxedIssuedInvoicesOfTheCompanyNewestFirstAndLive) {
     cells.listen(taxInvoicesProvider(shopId), nullptr, [](const auto&) {});
     ASSERT_TRUE(waitUntil([&] { return rows().hasValue(); }));
     EXPECT_EQ(numbers(rows().value()), QStringList({"paid-mar", "partial-feb", "sent-jan"}));
+    // Each row carries what the report shows of it.
+    const TaxInvoiceRow paid = rows().value().first();
+    EXPECT_EQ(paid.invoiceDate, "2026-03-01");
+    EXPECT_DOUBLE_EQ(paid.taxAmount, 5);
+    EXPECT_DOUBLE_EQ(paid.subtotal, 50);
+    EXPECT_FALSE(paid.id.isEmpty());
 
     // A new taxed invoice shows up without anyone asking; one that is cancelled leaves.
     await(db.run([](Connection& c) {

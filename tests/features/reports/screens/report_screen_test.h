@@ -42,8 +42,8 @@ protected:
         const std::optional<SyncAnswer> answer =
             SyncAnswer::scan(QJsonDocument(QJsonObject{{"success", true}, {"data", pull}}).toJson(QJsonDocument::Compact));
         auto d = db();
-        const QString id = await(d->transaction([answer](Connection& c) {
-            return applyPull(c, *answer, QString()).companyId.value_or(QString());
+        const QString id = await(d->transaction([answer, d](Connection& c) {
+            return applyPull(c, *d, *answer, QString()).companyId.value_or(QString());
         }));
         fakes.secureStore->values.insert(AccountService::activeAccountIdKey, id);
         return id;

@@ -199,7 +199,7 @@ TEST_F(EraseAllDataTest, ASyncWaitingForTheServerIsEndedNotWaitedFor) {
     EXPECT_LT(clock.elapsed(), 20000);
     EXPECT_TRUE(failures.isEmpty()) << failures.join('\n').toStdString();
     ASSERT_TRUE(running.isFinished());
-    EXPECT_EQ(running.result(), SyncResult::failure(QStringLiteral("Sync failed: The sync was stopped.")));
+    EXPECT_EQ(running.result(), SyncResult::failure(QStringLiteral("Sync failed: The request was stopped.")));
     EXPECT_FALSE(QFile::exists(dbFile));
     EXPECT_TRUE(store.values.isEmpty());
     // Nothing starts afterwards either.

@@ -163,6 +163,9 @@ TEST_F(BackupRestoreScreenTest, ARestoreReplacesTheDatabaseAndExitsWithZero) {
     auto d = db();
     cells.reset();
     await(d->close());
+    // This process must let go of the data file's lock, as an ended program would: the
+    // container keeps the closed database until its close has been seen through.
+    ASSERT_TRUE(waitUntil([&] { return d.use_count() == 1; }));
     d.reset();
 
     QProcess child;

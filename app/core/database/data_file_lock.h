@@ -1,0 +1,32 @@
+// One program per data file: a lock file beside it ("<data file>.lock") held with flock(2)
+// for as long as a process uses the file. The kernel lets go of it when the process ends,
+// however it ends, so a crash never leaves a stale lock behind. Within one process every
+// holder shares the one lock.
+#pragma once
+
+#include <QString>
+#include <memory>
+
+namespace kesto {
+
+class DataFileLock {
+public:
+    ~DataFileLock();
+    DataFileLock(const DataFileLock&) = delete;
+    DataFileLock& operator=(const DataFileLock&) = delete;
+
+    // This process's lock on the data file at `dbPath`: taken now, or shared with whoever in
+    // this process took it before; it is let go with the last holder. Creates the file's
+    // folder when missing. Throws DataFileError: AlreadyOpen when another process holds it,
+    // ReadOnlyFolder when the lock file cannot be made there.
+    static std::shared_ptr<DataFileLock> acquire(const QString& dbPath);
+
+    static QString lockPathFor(const QString& dbPath) { return dbPath + QStringLiteral(".lock"); }
+
+private:
+    DataFileLock(QString key, int fd) : m_key(std::move(key)), m_fd(fd) {}
+    QString m_key;
+    int m_fd;
+};
+
+}  // namespace kesto

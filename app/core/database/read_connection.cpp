@@ -1,0 +1,99 @@
+#include "core/database/read_connection.h"
+
+#include <QDebug>
+#include <QElapsedTimer>
+#include <sqlite3.h>
+
+#include <chrono>
+#include <thread>
+
+namespace kesto {
+
+namespace {
+
+QString journalMode(Connection& c, const QString& sql) {
+    const ResultSet rows = c.select(sql);
+    if (rows.isEmpty()) return {};
+    const auto* text = std::get_if<QString>(&rows.at(0).at(0));
+    return text ? text->toLower() : QString();
+}
+
+}  // namespace
+
+ReadConnection& ReadConnection::of(Database& main) {
+    if (auto* existing = main.findChild<ReadConnection*>(QString(), Qt::FindDirectChildrenOnly)) return *existing;
+    return *new ReadConnection(main);
+}
+
+ReadConnection::ReadConnection(Database& main) : QObject(&main), m_main(&main) {
+    main.setBeforeClose([self = QPointer<ReadConnection>(this)] {
+        if (self) self->shutDown();
+    });
+}
+
+ReadConnection::~ReadConnection() { shutDown(); }
+
+ReadConnection::Probe ReadConnection::prepare(Connection& c) {
+    Probe probe;
+    const char* file = sqlite3_db_filename(c.handle(), "main");
+    probe.path = file ? QString::fromUtf8(file) : QString();
+    if (probe.path.isEmpty()) return probe;  // a database in memory has no second connection
+    try {
+        QString mode = journalMode(c, QStringLiteral("PRAGMA journal_mode"));
+        if (mode != QLatin1String("wal")) mode = journalMode(c, QStringLiteral("PRAGMA journal_mode = WAL"));
+        probe.wal = mode == QLatin1String("wal");
+    } catch (const std::exception& e) {
+        qDebug().noquote() << "[Database] Background reads share the main connection:" << e.what();
+    }
+    return probe;
+}
+
+QFuture<ReadConnection::Probe> ReadConnection::probe() {
+    if (!m_probing.isValid()) m_probing = m_main->run(&ReadConnection::prepare);
+    return m_probing;
+}
+
+void ReadConnection::learn(const Probe& probe) {
+    if (m_mode != Mode::Unknown) return;
+    if (!probe.wal) {
+        m_mode = Mode::Main;
+        return;
+    }
+    const Database::Location where{probe.path, {}, true};
+    auto shared = m_shared;
+    m_reader = std::make_unique<Database>([where] { return where; }, [shared](Connection& c) {
+        // A reader meets a lock only while the log is being reset or recovered: a moment.
+        sqlite3_busy_timeout(c.handle(), 5000);
+        shared->handle.store(c.handle());
+    });
+    m_mode = Mode::Beside;
+}
+
+void ReadConnection::shutDown() {
+    m_mode = Mode::Closed;
+    m_shared->stopping = true;
+    if (!m_reader) return;
+    // The connection closes only on the worker, after the close below is queued: it is open
+    // while it is interrupted.
+    if (sqlite3* handle = m_shared->handle.load()) sqlite3_interrupt(handle);
+    QFuture<void> closed = m_reader->close();
+    closed.waitForFinished();
+    m_reader.reset();
+}
+
+void settleWriteAheadLog(Connection& c) {
+    if (journalMode(c, QStringLiteral("PRAGMA journal_mode")) != QLatin1String("wal")) return;
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        const int rc = sqlite3_wal_checkpoint_v2(c.handle(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+        if (rc == SQLITE_OK) return;
+        // A reader's job still needs frames of the log: it ends within moments.
+        if (rc != SQLITE_BUSY || waited.elapsed() > 30000)
+            throw SqliteError(sqlite3_extended_errcode(c.handle()), QString::fromUtf8(sqlite3_errmsg(c.handle())),
+                              QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+}  // namespace kesto

@@ -1,0 +1,94 @@
+#include "features/invoices/data/invoice_list.h"
+
+#include "core/database/query_row.h"
+
+#include <QHash>
+
+namespace kesto {
+
+namespace invoiceList {
+
+QStringList filters() {
+    return {QStringLiteral("all"),  QStringLiteral("draft"),   QStringLiteral("sent"),
+            QStringLiteral("paid"), QStringLiteral("overdue"), QStringLiteral("cancelled")};
+}
+
+bool isOverdue(const InvoiceListRow& row, const QString& today) {
+    return (row.status == QLatin1String("sent") || row.status == QLatin1String("partial")) && row.dueDate < today;
+}
+
+bool matches(const InvoiceListRow& row, const QString& search) {
+    if (search.isEmpty()) return true;
+    // Case-blind search of the text as typed: the lower-cased text in the lower-cased fields.
+    return row.invoiceNumber.contains(search, Qt::CaseInsensitive) || row.customerName.contains(search, Qt::CaseInsensitive) ||
+           row.customerId.contains(search, Qt::CaseInsensitive);
+}
+
+namespace {
+
+bool inTab(const InvoiceListRow& row, const QString& filter, const QString& today) {
+    if (filter == QLatin1String("all")) return true;
+    if (filter == QLatin1String("overdue")) return isOverdue(row, today);
+    return row.status == filter;
+}
+
+}  // namespace
+
+QList<int> filter(const QList<InvoiceListRow>& rows, const QString& filter, const QString& search, const QString& today) {
+    const QString needle = search.toLower();
+    QList<int> out;
+    for (int i = 0; i < rows.size(); ++i)
+        if (inTab(rows[i], filter, today) && matches(rows[i], needle)) out.append(i);
+    return out;
+}
+
+QList<QList<int>> filterTabs(const QList<InvoiceListRow>& rows, const QString& search, const QString& today) {
+    const QStringList tabs = filters();
+    const QString needle = search.toLower();
+    QList<QList<int>> out(tabs.size());
+    // A customer's rows share their id and name texts (the read keeps each once): those are
+    // searched once per customer, not once per invoice.
+    QHash<QPair<const QChar*, const QChar*>, bool> customerMatches;
+    for (int i = 0; i < rows.size(); ++i) {
+        const InvoiceListRow& row = rows[i];
+        if (!needle.isEmpty() && !row.invoiceNumber.contains(needle, Qt::CaseInsensitive)) {
+            const QPair<const QChar*, const QChar*> customer(row.customerId.constData(), row.customerName.constData());
+            auto hit = customerMatches.constFind(customer);
+            if (hit == customerMatches.cend())
+                hit = customerMatches.insert(customer,
+                                             row.customerName.contains(needle, Qt::CaseInsensitive) ||
+                                                 row.customerId.contains(needle, Qt::CaseInsensitive));
+            if (!*hit) continue;
+        }
+        for (qsizetype t = 0; t < tabs.size(); ++t)
+            if (inTab(row, tabs[t], today)) out[t].append(i);
+    }
+    return out;
+}
+
+QList<InvoiceListRow> read(Connection& c, const QString& companyId) {
+    QList<InvoiceListRow> rows;
+    // Statuses, currencies, dates and customers repeat from row to row: each is kept once.
+    TextPool shared;
+    c.forEachRow(QStringLiteral("SELECT i.id, i.invoice_number, i.customer_id, c.name, i.invoice_date, i.due_date, "
+                                "i.status, i.currency, i.total FROM invoices i "
+                                "LEFT JOIN customers c ON c.id = i.customer_id "
+                                "WHERE i.company_id = ?1 ORDER BY i.invoice_date DESC"),
+                 {SqlValue::text(companyId)}, [&](const QueryRow& r) {
+                     rows.append({r.text(0), r.text(1), shared(r.bytes(2)), shared(r.bytes(3)), shared(r.bytes(4)),
+                                  shared(r.bytes(5)), shared(r.bytes(6)), shared(r.bytes(7)), r.number(8)});
+                 });
+    return rows;
+}
+
+Subscription watch(AppDatabase& db, const QString& companyId, QObject* receiver,
+                   std::function<void(const QList<InvoiceListRow>&)> onRows,
+                   std::function<void(std::exception_ptr)> onError) {
+    return db.watchQuery<QList<InvoiceListRow>>(
+        {QStringLiteral("invoices"), QStringLiteral("customers")},
+        [companyId](Connection& c) { return read(c, companyId); }, receiver, std::move(onRows), std::move(onError));
+}
+
+}  // namespace invoiceList
+
+}  // namespace kesto

@@ -1,0 +1,91 @@
+// The invoices list's rows as read from the file (the columns the cards show, with the
+// customer's name) and its tabs and search over them.
+#include "features/invoices/data/invoice_list.h"
+
+#include "posting_books.h"
+
+#include <gtest/gtest.h>
+
+namespace kesto {
+namespace {
+
+using testing::await;
+
+class InvoiceListTest : public testing::PostingBooks {
+protected:
+    QString make(const char* number, const char* status, const char* due, const QString& customer, const char* date = "2026-06-01") {
+        const QString id = uuid();
+        await(db->run([&](Connection& c) {
+            c.insert(db->invoices(), InvoicesCompanion::insert({.id = id, .companyId = shop, .invoiceNumber = number,
+                                                                .customerId = customer, .invoiceDate = date,
+                                                                .dueDate = due, .status = QString::fromLatin1(status),
+                                                                .total = 12.5, .currency = "PKR", .createdBy = user,
+                                                                .createdAt = "2026-06-01T00:00:00.000"}));
+        }));
+        return id;
+    }
+    QList<InvoiceListRow> read() {
+        return await(db->run([](Connection& c) { return invoiceList::read(c, shop); }));
+    }
+};
+
+TEST_F(InvoiceListTest, TabsFilterByStatusOverdueByDueDateAndSearchNumberCustomerNameOrId) {
+    const QString ayesha = addCustomer("Ayesha Khan");
+    const QString bilal = addCustomer("Bilal Traders");
+    make("INV-2024-0007", "sent", "2026-06-10", ayesha);
+    make("INV-2026-0002", "partial", "2026-06-01", bilal);
+    make("INV-2026-0003", "sent", "2026-06-15", ayesha);
+    make("INV-2026-0004", "paid", "2026-01-01", bilal);
+    make("INV-2026-0005", "draft", "2026-01-01", ayesha);
+    make("INV-2026-0006", "cancelled", "2026-01-01", "gone-customer");
+    const QList<InvoiceListRow> rows = read();
+    ASSERT_EQ(rows.size(), 6);
+    auto numbers = [&](const QString& filter, const QString& search) {
+        QStringList out;
+        for (int i : invoiceList::filter(rows, filter, search, "2026-06-15")) out << rows[i].invoiceNumber;
+        out.sort();
+        return out;
+    };
+    EXPECT_EQ(numbers("overdue", ""), (QStringList{"INV-2024-0007", "INV-2026-0002"})) << "due today is not overdue";
+    EXPECT_EQ(numbers("sent", ""), (QStringList{"INV-2024-0007", "INV-2026-0003"}));
+    EXPECT_EQ(numbers("all", "").size(), 6);
+    EXPECT_EQ(numbers("all", "inv-2024"), QStringList{"INV-2024-0007"});
+    EXPECT_EQ(numbers("draft", "inv-2024"), QStringList{});
+    EXPECT_EQ(numbers("all", "KHAN"), (QStringList{"INV-2024-0007", "INV-2026-0003", "INV-2026-0005"})) << "the name, any case";
+    EXPECT_EQ(numbers("paid", "bilal tr"), QStringList{"INV-2026-0004"});
+    EXPECT_EQ(numbers("all", ayesha.left(8).toUpper()).size(), 3) << "the customer id, any case";
+    EXPECT_EQ(numbers("all", " inv").size(), 0) << "a blank is part of the search";
+    EXPECT_EQ(numbers("all", "gone"), QStringList{"INV-2026-0006"}) << "a customer that is gone still has its id";
+
+    // Every tab at once gives what each tab's filter gives.
+    const QList<QList<int>> tabs = invoiceList::filterTabs(rows, "khan", "2026-06-15");
+    const QStringList filters = invoiceList::filters();
+    ASSERT_EQ(tabs.size(), filters.size());
+    for (qsizetype t = 0; t < filters.size(); ++t)
+        EXPECT_EQ(tabs[t], invoiceList::filter(rows, filters[t], "khan", "2026-06-15")) << filters[t].toStdString();
+}
+
+TEST_F(InvoiceListTest, RowsCarryWhatTheCardsShowNewestFirstAndOnlyTheCompanys) {
+    const QString ayesha = addCustomer("Ayesha Khan");
+    make("INV-1", "sent", "2026-06-10", ayesha, "2026-05-01");
+    make("INV-2", "paid", "2026-06-10", ayesha, "2026-06-03");
+    addCompany("other", false);
+    await(db->run([&](Connection& c) {
+        c.insert(db->invoices(), InvoicesCompanion::insert({.id = "foreign", .companyId = "other", .invoiceNumber = "INV-9",
+                                                            .customerId = ayesha, .invoiceDate = "2026-06-09",
+                                                            .dueDate = "2026-06-09", .status = "sent", .currency = "PKR",
+                                                            .createdBy = user, .createdAt = "2026-06-01T00:00:00.000"}));
+    }));
+    const QList<InvoiceListRow> rows = read();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0].invoiceNumber, "INV-2");
+    EXPECT_EQ(rows[0].invoiceDate, "2026-06-03");
+    EXPECT_EQ(rows[0].status, "paid");
+    EXPECT_EQ(rows[0].customerName, "Ayesha Khan");
+    EXPECT_EQ(rows[0].currency, "PKR");
+    EXPECT_DOUBLE_EQ(rows[0].total, 12.5);
+    EXPECT_EQ(rows[1].invoiceNumber, "INV-1");
+}
+
+}  // namespace
+}  // namespace kesto
