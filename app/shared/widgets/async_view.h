@@ -46,6 +46,18 @@ public:
         showContent();
     }
 
+    // For a page that draws a record only once it has arrived: the error, else the content
+    // once something is drawn (a reload keeps it in view), else the spinner.
+    template <typename T>
+    void showDrawn(const AsyncValue<T>& value, bool drawn) {
+        if (value.hasError())
+            showError(failureText(value.error()));
+        else if (drawn)
+            showContent();
+        else
+            showBusy();
+    }
+
     // "Error: <message>" in the screen's language.
     void showError(const QString& message);
     void showEmpty();

@@ -6,14 +6,18 @@
 #include "core/theme/neumorphic_box.h"
 #include "core/theme/neumorphic_theme.h"
 #include "shared/widgets/desktop_shell.h"
+#include "shared/widgets/divider.h"
 #include "shared/widgets/save_button.h"
 #include "shared/widgets/screen_header.h"
 #include "shared/widgets/state_stack.h"
 #include "shared/widgets/text_label.h"
 
+#include <QDebug>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPainter>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace kesto {
@@ -48,6 +52,8 @@ FormScreen::FormScreen(CellContainer& cells, QWidget* parent) : QWidget(parent),
     m_page = new StateStack(DesktopShell::formBody(frame));
     m_page->setObjectName(QStringLiteral("formPageView"));
     m_page->showContent();
+    // A form that loads first reaches its guide stop once its content shows.
+    connect(m_page, &QStackedWidget::currentChanged, this, [this] { maybeStartTour(); });
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -71,6 +77,25 @@ void FormScreen::setTitle(const QString& title) { m_header->setTitle(title); }
 void FormScreen::addToCard(QWidget* widget) {
     if (!m_cardColumn) addSection();
     m_cardColumn->addWidget(widget);
+}
+
+QWidget* FormScreen::addRow(const QList<QWidget*>& fields, int spacing) {
+    auto* row = new QWidget;
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(spacing);
+    for (QWidget* field : fields) line->addWidget(field, 1);
+    addToCard(row);
+    return row;
+}
+
+void FormScreen::addDivider() {
+    // Across the surfaces' width, inside their shadow band.
+    auto* row = new QWidget;
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(NeumorphicBox::shadowMargin, 8, NeumorphicBox::shadowMargin, 4);
+    line->addWidget(new Divider(row));
+    addToCard(row);
 }
 
 TextLabel* FormScreen::addSection(const QString& title) {
@@ -107,6 +132,51 @@ void FormScreen::setSaveFullWidth() {
 
 void FormScreen::submitOnEnter(QLineEdit* edit) {
     connect(edit, &QLineEdit::returnPressed, m_save, &SaveButton::press);
+}
+
+void FormScreen::setFirstField(QWidget* field) { m_firstField = field; }
+
+void FormScreen::setGuideTour(AgentStep step, const NotifierCell<WalkthroughNotifier>& flag, const QString& notice,
+                              QList<ShowcaseHost::Step> steps) {
+    m_tour = GuideTour{step, &flag, notice, std::move(steps)};
+}
+
+void FormScreen::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!m_shownOnce && m_firstField) m_firstField->setFocus();
+    m_shownOnce = true;
+    maybeStartTour();
+}
+
+void FormScreen::maybeStartTour() {
+    if (!m_tour || m_tourTried || !isVisible() || !m_page->isShowingContent()) return;
+    m_tourTried = true;
+    // After the first frame, so the targets have their places.
+    QTimer::singleShot(0, this, [this] { tourStepKnown(); });
+}
+
+void FormScreen::tourStepKnown() {
+    const AgentStep step = m_cells.read(onboardingStepProvider);
+    // The guide's step is decided once the row counts are in.
+    if (step == AgentStep::loading) {
+        if (!m_stepWait.active())
+            m_stepWait = m_cells.listen(onboardingStepProvider, this, [this](AgentStep) { tourStepKnown(); });
+        return;
+    }
+    m_stepWait.cancel();
+    if (step != m_tour->step) return;
+    auto& flag = m_cells.notifier(*m_tour->flag);
+    if (flag.state()) return;
+    try {
+        ShowcaseHost* host = ShowcaseHost::of(this);
+        if (!host) throw std::runtime_error("no showcase host in this window");
+        QList<ShowcaseHost::Step> steps = m_tour->steps;
+        for (ShowcaseHost::Step& s : steps) s.description = tx(s.description);
+        host->start(steps);
+    } catch (const std::exception& e) {
+        qDebug().noquote() << "[Showcase] " + m_tour->notice + " notice: " + QString::fromUtf8(e.what());
+    }
+    flag.complete();
 }
 
 void FormScreen::setFixedFooter(QWidget* above) {

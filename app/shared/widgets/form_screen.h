@@ -15,13 +15,20 @@
 //               co_await m_cells.read(thingsRepositoryProvider)->create(m_name->text(), *m_price->value());
 //           });
 //           submitOnEnter(m_name->lineEdit());
+//           setFirstField(m_name);
+//           setGuideTour(AgentStep::addCustomer, agentCustomerWalkthroughProvider, "Create thing",
+//                        {{m_name, "client_name_tooltip"}, {saveButton(), "save_client_tooltip"}});
 //       }
 //   };
 #pragma once
 
 #include "core/state/cell.h"
+#include "core/state/guided_tour.h"
+#include "shared/widgets/showcase_host.h"
 
+#include <QPointer>
 #include <QWidget>
+#include <optional>
 
 class QLineEdit;
 class QScrollArea;
@@ -54,6 +61,10 @@ public:
         return field;
     }
     void addToCard(QWidget* widget);
+    // Fields side by side in the current card, sharing its width; returns the row.
+    QWidget* addRow(const QList<QWidget*>& fields, int spacing = 0);
+    // A hairline across the current card between groups of fields.
+    void addDivider();
     // Starts a new card, under a section title when one is given; the title label is returned.
     TextLabel* addSection(const QString& title = {});
     // A widget between the cards and the save button (a note, a summary).
@@ -64,6 +75,14 @@ public:
     void setSaveFullWidth();
     // Enter in this line edit presses the save button.
     void submitOnEnter(QLineEdit* edit);
+    // The field that has the focus when the form is first shown.
+    void setFirstField(QWidget* field);
+    // The form's stop of the new user's guide: once, after the form's first frame with its
+    // content shown, when the guide stands at `step` and the tour's flag is still false, the
+    // steps are shown (their descriptions are text keys); the flag is set either way. `notice`
+    // names the form in the debug line when the steps cannot be shown.
+    void setGuideTour(AgentStep step, const NotifierCell<WalkthroughNotifier>& flag, const QString& notice,
+                      QList<ShowcaseHost::Step> steps);
 
     // The whole body behind a spinner or a message while what the form needs loads (content at
     // first): busy while the company loads, a message when there is none.
@@ -80,9 +99,24 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     CellContainer& m_cells;
 
 private:
+    void maybeStartTour();
+    void tourStepKnown();
+
+    struct GuideTour {
+        AgentStep step;
+        const NotifierCell<WalkthroughNotifier>* flag;
+        QString notice;
+        QList<ShowcaseHost::Step> steps;
+    };
+    std::optional<GuideTour> m_tour;
+    bool m_shownOnce = false;
+    bool m_tourTried = false;
+    CellSubscription m_stepWait;
+    QPointer<QWidget> m_firstField;
     ScreenHeader* m_header;
     QScrollArea* m_scroll;
     QVBoxLayout* m_column;

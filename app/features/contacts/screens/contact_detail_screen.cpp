@@ -1,20 +1,19 @@
 #include "features/contacts/screens/contact_detail_screen.h"
 
 #include "core/localization/app_localization.h"
-#include "core/utils/currency_utils.h"
 #include "core/routing/app_routes.h"
+#include "core/utils/currency_utils.h"
 #include "core/theme/neumorphic_box.h"
 #include "core/theme/neumorphic_theme.h"
 #include "core/utils/app_exception.h"
 #include "features/contacts/data/contacts_providers.h"
 #include "features/contacts/widgets/contact_style.h"
+#include "shared/widgets/async_view.h"
 #include "shared/widgets/badges.h"
-#include "shared/widgets/screen_header.h"
-#include "shared/widgets/state_stack.h"
+#include "shared/widgets/detail_card.h"
 #include "shared/widgets/text_label.h"
 
 #include <QEvent>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QTableWidget>
@@ -46,52 +45,22 @@ QString amountText(const QString& currency, double total) { return CurrencyUtils
 }  // namespace
 
 ContactDetailScreen::ContactDetailScreen(CellContainer& cells, QString id, const QString& location, QWidget* parent)
-    : QWidget(parent), m_cells(cells), m_id(std::move(id)), m_kind(contactKindForLocation(location)) {
+    : ScrollPage(cells, 976, parent), m_id(std::move(id)), m_kind(contactKindForLocation(location)) {
     setObjectName(QStringLiteral("ContactDetailScreen"));
-    m_header = new ScreenHeader(this);
-    connect(m_header, &ScreenHeader::backClicked, this, [this] { m_cells.read(routerProvider)->pop(); });
-
-    auto* content = new QWidget;
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(8, 0, 8, 8);
+    setFillsHeight(true);
+    QVBoxLayout* column = this->column();
+    column->setContentsMargins(16, 0, 16, 8);
     column->setSpacing(0);
 
     // Header card: avatar, then name, e-mail and phone.
-    auto* cardBody = new QWidget;
-    auto* cardRow = new QHBoxLayout(cardBody);
-    cardRow->setContentsMargins(0, 0, 0, 0);
-    cardRow->setSpacing(18);
-    m_avatarSlot = new QWidget(cardBody);
-    m_avatarSlot->setFixedSize(56, 56);
-    new QHBoxLayout(m_avatarSlot);
-    m_avatarSlot->layout()->setContentsMargins(0, 0, 0, 0);
-    cardRow->addWidget(m_avatarSlot, 0, Qt::AlignTop);
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(4);
-    m_name = new TextLabel({}, 20, QFont::Bold, TextLabel::Tone::Primary, cardBody);
-    m_name->setObjectName(QStringLiteral("detailName"));
-    m_name->setWordWrap(true);
-    m_name->setMaximumHeight(QFontMetrics(m_name->font()).lineSpacing() * 2 + 2);
-    m_email = new TextLabel({}, 14, QFont::Normal, TextLabel::Tone::Secondary, cardBody);
-    m_email->setObjectName(QStringLiteral("detailEmail"));
-    m_phone = new TextLabel({}, 14, QFont::Normal, TextLabel::Tone::Secondary, cardBody);
-    m_phone->setObjectName(QStringLiteral("detailPhone"));
-    for (TextLabel* l : {m_name, m_email, m_phone}) l->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    texts->addWidget(m_name);
-    texts->addWidget(m_email);
-    texts->addWidget(m_phone);
-    cardRow->addLayout(texts, 1);
-    auto* card = new NeumorphicBox(cardBody, content);
-    card->setInsets(QMargins(20, 18, 20, 18));
-    column->addWidget(card);
-    column->addSpacing(12);
-
-    m_historyTitle = new TextLabel({}, 17, QFont::Bold, TextLabel::Tone::Primary, content);
-    m_historyTitle->setObjectName(QStringLiteral("historyTitle"));
-    auto* titleRow = new QHBoxLayout;
-    titleRow->setContentsMargins(NeumorphicBox::shadowMargin + 4, 0, 0, 0);
-    titleRow->addWidget(m_historyTitle);
-    column->addLayout(titleRow);
+    m_card = new DetailCard(56);
+    m_card->title()->setObjectName(QStringLiteral("detailName"));
+    m_email = m_card->addLine(QStringLiteral("detailEmail"));
+    m_phone = m_card->addLine(QStringLiteral("detailPhone"));
+    column->addWidget(m_card);
+    column->addSpacing(8);
+    m_historyTitle = heading({}, QStringLiteral("historyTitle"));
+    column->addWidget(m_historyTitle);
 
     m_table = new QTableWidget(0, 4);
     m_table->setObjectName(QStringLiteral("historyTable"));
@@ -114,26 +83,13 @@ ContactDetailScreen::ContactDetailScreen(CellContainer& cells, QString id, const
     m_table->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
     connect(m_table, &QTableWidget::cellClicked, this, [this](int row, int) { openRow(row); });
     m_table->installEventFilter(this);
-    auto* tableCard = new NeumorphicBox(m_table, content);
+    auto* tableCard = new NeumorphicBox(m_table);
     tableCard->setInsets(QMargins(6, 6, 6, 6));
     tableCard->setRadius(16);
-    m_historyBody = new StateStack(tableCard);
+    m_historyBody = new AsyncView(tableCard);
     m_historyBody->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
     column->addWidget(m_historyBody);
     column->addStretch(1);
-
-    auto* centred = new QWidget;
-    auto* centring = new QHBoxLayout(centred);
-    centring->setContentsMargins(16, 0, 16, 0);
-    content->setMaximumWidth(960);
-    centring->addWidget(content);
-    m_body = new StateStack(centred);
-
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    outer->addWidget(m_header);
-    outer->addWidget(m_body, 1);
 
     m_cells.listen(contactProvider({m_id, m_kind}), this, [this](const auto&) { contactChanged(); });
     if (m_kind == supplierKind)
@@ -144,15 +100,16 @@ ContactDetailScreen::ContactDetailScreen(CellContainer& cells, QString id, const
     retranslate();
 }
 
-QString ContactDetailScreen::nameText() const { return m_name->fullText(); }
+StateStack* ContactDetailScreen::body() const { return pageView(); }
+StateStack* ContactDetailScreen::historyBody() const { return m_historyBody; }
+QString ContactDetailScreen::nameText() const { return m_card->title()->fullText(); }
 QString ContactDetailScreen::emailText() const { return m_email->fullText(); }
 QString ContactDetailScreen::phoneText() const { return m_phone->fullText(); }
 
 void ContactDetailScreen::retranslate() {
     setLayoutDirection(textDirection());
     const bool supplier = m_kind == supplierKind;
-    m_header->setTitle(tx(supplier ? "supplier_details" : "customer_details"));
-    m_header->setBackVisible(true);
+    setTitle(tx(supplier ? "supplier_details" : "customer_details"));
     m_historyTitle->setText(tx(supplier ? "purchase_history" : "sales_history"));
     m_table->setHorizontalHeaderLabels(
         {tx("date"), tx(supplier ? "bill_number" : "invoice_number"), tx("status"), tx("amount")});
@@ -171,12 +128,12 @@ bool ContactDetailScreen::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
     }
-    return QWidget::eventFilter(watched, event);
+    return ScrollPage::eventFilter(watched, event);
 }
 
 void ContactDetailScreen::changeEvent(QEvent* event) {
     if (event->type() == QEvent::StyleChange || event->type() == QEvent::PaletteChange) restyleTable();
-    QWidget::changeEvent(event);
+    ScrollPage::changeEvent(event);
 }
 
 void ContactDetailScreen::restyleTable() {
@@ -201,22 +158,14 @@ void ContactDetailScreen::restyleTable() {
 
 void ContactDetailScreen::contactChanged() {
     const auto contact = m_cells.read(contactProvider({m_id, m_kind}));
-    if (contact.hasError()) {
-        m_body->showMessage(tx("error") + QStringLiteral(": ") + failureText(contact.error()));
-        return;
-    }
-    if (!contact.hasValue()) {
-        m_body->showBusy();
-        return;
-    }
+    pageView()->show(contact);
+    if (!contact.valueOrNull()) return;
     const ContactDetail& d = contact.value();
-    delete m_avatarSlot->findChild<LetterAvatar*>();
-    m_avatarSlot->layout()->addWidget(new LetterAvatar(avatarLetter(d.name), contactColor(m_kind), 28, 0.15, m_avatarSlot));
-    m_name->setText(d.name);
+    m_card->setMark(new LetterAvatar(avatarLetter(d.name), contactColor(m_kind), 28, 0.15));
+    m_card->title()->setText(d.name);
     // NULL shows the "none" text; an empty text stays an empty line.
     m_email->setText(d.email ? *d.email : tx("no_email"));
     m_phone->setText(d.phone ? *d.phone : tx("no_phone"));
-    m_body->showContent();
 }
 
 void ContactDetailScreen::historyChanged() {
@@ -240,7 +189,7 @@ void ContactDetailScreen::historyChanged() {
             return HistoryRow{i.id(), i.invoiceDate(), i.invoiceNumber(), i.status(), amountText(i.currency(), i.total())};
         });
     if (error) {
-        m_historyBody->showMessage(tx("error") + QStringLiteral(": ") + failureText(error));
+        m_historyBody->showError(failureText(error));
         return;
     }
     if (!rows) {

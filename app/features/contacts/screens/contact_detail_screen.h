@@ -3,27 +3,26 @@
 #pragma once
 
 #include "core/state/cell.h"
-
-#include <QWidget>
+#include "shared/widgets/scroll_page.h"
 
 class QTableWidget;
 
 namespace kesto {
 
-class ScreenHeader;
+class AsyncView;
+class DetailCard;
 class StateStack;
 class TextLabel;
 
-class ContactDetailScreen : public QWidget {
+class ContactDetailScreen : public ScrollPage {
     Q_OBJECT
 public:
     // `location` is the path the screen was opened at; it decides the kind.
     ContactDetailScreen(CellContainer& cells, QString id, const QString& location, QWidget* parent = nullptr);
 
     const QString& kind() const { return m_kind; }
-    ScreenHeader* header() const { return m_header; }
-    StateStack* body() const { return m_body; }
-    StateStack* historyBody() const { return m_historyBody; }
+    StateStack* body() const;
+    StateStack* historyBody() const;
     QTableWidget* history() const { return m_table; }
     QString nameText() const;
     QString emailText() const;
@@ -40,19 +39,15 @@ private:
     void restyleTable();
     void openRow(int row);
 
-    CellContainer& m_cells;
     QString m_id;
     QString m_kind;
     QStringList m_documentIds;
 
-    ScreenHeader* m_header;
-    StateStack* m_body;
-    QWidget* m_avatarSlot;
-    TextLabel* m_name;
+    DetailCard* m_card;
     TextLabel* m_email;
     TextLabel* m_phone;
     TextLabel* m_historyTitle;
-    StateStack* m_historyBody;
+    AsyncView* m_historyBody;
     QTableWidget* m_table;
 };
 

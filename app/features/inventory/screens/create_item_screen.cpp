@@ -1,26 +1,18 @@
 #include "features/inventory/screens/create_item_screen.h"
 
 #include "core/localization/app_localization.h"
-#include "core/routing/app_routes.h"
 #include "core/state/cell_future.h"
 #include "core/state/current_company.h"
-#include "core/state/guided_tour.h"
 #include "core/theme/neumorphic_box.h"
-#include "core/theme/neumorphic_theme.h"
 #include "core/utils/amount_parser.h"
 #include "core/utils/app_exception.h"
 #include "features/inventory/data/inventory_providers.h"
 #include "features/inventory/data/inventory_rules.h"
 #include "features/inventory/widgets/item_type_style.h"
 #include "features/scanner/screens/barcode_scanner_screen.h"
-#include "shared/widgets/save_button.h"
-#include "shared/widgets/desktop_shell.h"
 #include "shared/widgets/combo_field.h"
-#include "shared/widgets/divider.h"
 #include "shared/widgets/icon_button.h"
 #include "shared/widgets/page_overlay.h"
-#include "shared/widgets/screen_header.h"
-#include "shared/widgets/showcase_host.h"
 #include "shared/widgets/snack_bar.h"
 #include "shared/widgets/text_input_field.h"
 #include "shared/widgets/text_label.h"
@@ -28,13 +20,8 @@
 
 #include <QComboBox>
 #include <QCoro/QCoroFuture>
-#include <QDebug>
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QScrollArea>
-#include <QTimer>
-#include <QVBoxLayout>
 
 namespace kesto {
 
@@ -47,42 +34,15 @@ double parsedOr(const QString& text, double fallback) { return parseAmount(text)
 
 }  // namespace
 
-CreateItemScreen::CreateItemScreen(CellContainer& cells, QWidget* parent)
-    : QWidget(parent), m_cells(cells), m_type(productType) {
+CreateItemScreen::CreateItemScreen(CellContainer& cells, QWidget* parent) : FormScreen(cells, parent), m_type(productType) {
     setObjectName(QStringLiteral("CreateItemScreen"));
-    m_header = new ScreenHeader(this);
-    m_header->setBackVisible(true);
-    connect(m_header, &ScreenHeader::backClicked, this, [this] { m_cells.read(routerProvider)->pop(); });
-
-    auto* form = new QWidget;
-    auto* fields = new QVBoxLayout(form);
-    fields->setContentsMargins(0, 0, 0, 0);
-    fields->setSpacing(2);
-    // Captions line up with the fields' captions: the surfaces' shadow band plus an indent.
-    const int captionIndent = NeumorphicBox::shadowMargin + 8;
-    m_typeField = new ComboField({}, form);
+    m_typeField = addField(new ComboField({}));
     m_typeField->setObjectName(QStringLiteral("typeField"));
     for (const auto& entry : typeEntries) m_typeField->addItem(QString(), QString::fromLatin1(entry.second));
-    fields->addWidget(m_typeField);
+    addToCard(trackRow());
+    addDivider();
 
-    m_trackRow = new QWidget(form);
-    auto* track = new QHBoxLayout(m_trackRow);
-    track->setContentsMargins(captionIndent, 4, NeumorphicBox::shadowMargin, 4);
-    m_trackLabel = new TextLabel({}, 14, QFont::Medium, TextLabel::Tone::Primary, m_trackRow);
-    m_trackSwitch = new ToggleSwitch(m_trackRow);
-    m_trackSwitch->setObjectName(QStringLiteral("trackSwitch"));
-    m_trackSwitch->setActiveColor(itemTypeColor(productType));
-    track->addWidget(m_trackLabel, 1);
-    track->addWidget(m_trackSwitch);
-    fields->addWidget(m_trackRow);
-
-    auto* divider = new Divider(form);
-    auto* dividerRow = new QHBoxLayout;
-    dividerRow->setContentsMargins(NeumorphicBox::shadowMargin, 8, NeumorphicBox::shadowMargin, 4);
-    dividerRow->addWidget(divider);
-    fields->addLayout(dividerRow);
-
-    m_code = new TextInputField({}, std::nullopt, form);
+    m_code = addField(new TextInputField({}));
     m_code->setObjectName(QStringLiteral("codeField"));
     m_scan = new IconButton(AppIcon::QrScan, nullptr, 32);
     m_scan->setObjectName(QStringLiteral("scanButton"));
@@ -91,51 +51,18 @@ CreateItemScreen::CreateItemScreen(CellContainer& cells, QWidget* parent)
     // A camera button is for the mouse: Tab goes on from the code to the name.
     m_scan->setFocusPolicy(Qt::NoFocus);
     m_code->addTrailing(m_scan);
-    m_name = new TextInputField({}, std::nullopt, form);
+    m_name = addField(new TextInputField({}));
     m_name->setObjectName(QStringLiteral("nameField"));
-    m_salePrice = new TextInputField({}, std::nullopt, form);
+    m_salePrice = new TextInputField({});
     m_salePrice->setObjectName(QStringLiteral("salePriceField"));
-    m_salePrice->setNumeric(true);
-    m_purchasePrice = new TextInputField({}, std::nullopt, form);
+    m_purchasePrice = new TextInputField({});
     m_purchasePrice->setObjectName(QStringLiteral("purchasePriceField"));
-    m_purchasePrice->setNumeric(true);
-    m_openingStock = new TextInputField({}, std::nullopt, form);
+    addRow({m_salePrice, m_purchasePrice});
+    m_openingStock = addField(new TextInputField({}));
     m_openingStock->setObjectName(QStringLiteral("openingStockField"));
-    m_openingStock->setNumeric(true);
     m_openingStock->setText(QStringLiteral("1"));
-    fields->addWidget(m_code);
-    fields->addWidget(m_name);
-    auto* prices = new QHBoxLayout;
-    prices->setSpacing(0);
-    prices->addWidget(m_salePrice, 1);
-    prices->addWidget(m_purchasePrice, 1);
-    fields->addLayout(prices);
-    fields->addWidget(m_openingStock);
-    auto* card = new NeumorphicBox(form);
-    card->setInsets(QMargins(12, 10, 12, 14));
-
-    m_save = new SaveButton({}, itemTypeColor(productType));
-    m_save->setObjectName(QStringLiteral("saveItemButton"));
-    m_save->setFixedWidth(260 + 2 * NeumorphicBox::shadowMargin);
-
-    auto* page = new QWidget;
-    auto* column = new QVBoxLayout(page);
-    column->setContentsMargins(16, 0, 16, 24);
-    column->setSpacing(8);
-    column->addWidget(card);
-    column->addWidget(m_save, 0, Qt::AlignHCenter);
-    column->addStretch(1);
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(page);
-
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    outer->addWidget(m_header);
-    outer->addWidget(DesktopShell::formBody(scroll), 1);
+    for (TextInputField* f : {m_salePrice, m_purchasePrice, m_openingStock}) f->setNumeric(true);
+    saveButton()->setObjectName(QStringLiteral("saveItemButton"));
 
     connect(m_typeField, &ComboField::activated, this, [this](int) { setType(m_typeField->currentData().toString()); });
     connect(m_trackSwitch, &ToggleSwitch::flipped, this, [this](bool on) {
@@ -144,14 +71,31 @@ CreateItemScreen::CreateItemScreen(CellContainer& cells, QWidget* parent)
     });
     connect(m_scan, &QToolButton::clicked, this, [this] { scanCode(); });
     // One press creates one item; the form leaves only while it is still the shown page.
-    m_save->setCheck([this] { return validate(); });
-    m_save->setTask([this] { return save(); });
-    m_save->leaveOnSuccess(m_cells.read(routerProvider).get());
-    for (TextInputField* f : {m_code, m_name, m_salePrice, m_purchasePrice, m_openingStock})
-        connect(f->lineEdit(), &QLineEdit::returnPressed, m_save, &SaveButton::press);
+    saveButton()->setCheck([this] { return validate(); });
+    saveButton()->setTask([this] { return save(); });
+    for (TextInputField* f : {m_code, m_name, m_salePrice, m_purchasePrice, m_openingStock}) submitOnEnter(f->lineEdit());
+    setFirstField(m_name);
+    setGuideTour(AgentStep::addInventory, agentInventoryWalkthroughProvider, QStringLiteral("Create item"),
+                 {{m_name, QStringLiteral("name_tooltip")},
+                  {m_salePrice, QStringLiteral("price_tooltip")},
+                  {saveButton(), QStringLiteral("save_tooltip")}});
     connect(&AppLocalization::instance(), &AppLocalization::languageChanged, this, &CreateItemScreen::retranslate);
     retranslate();
     refresh();
+}
+
+QWidget* CreateItemScreen::trackRow() {
+    m_trackRow = new QWidget;
+    auto* track = new QHBoxLayout(m_trackRow);
+    // The caption lines up with the fields' captions: the surfaces' shadow band plus an indent.
+    track->setContentsMargins(NeumorphicBox::shadowMargin + 8, 4, NeumorphicBox::shadowMargin, 4);
+    m_trackLabel = new TextLabel({}, 14, QFont::Medium, TextLabel::Tone::Primary, m_trackRow);
+    m_trackSwitch = new ToggleSwitch(m_trackRow);
+    m_trackSwitch->setObjectName(QStringLiteral("trackSwitch"));
+    m_trackSwitch->setActiveColor(itemTypeColor(productType));
+    track->addWidget(m_trackLabel, 1);
+    track->addWidget(m_trackSwitch);
+    return m_trackRow;
 }
 
 CreateItemScreen::~CreateItemScreen() { *m_alive = false; }
@@ -170,12 +114,11 @@ void CreateItemScreen::refresh() {
     m_trackSwitch->setOn(m_track);
     m_purchasePrice->setVisible(product);
     m_openingStock->setVisible(m_track);
-    m_save->setColor(itemTypeColor(m_type));
+    saveButton()->setColor(itemTypeColor(m_type));
 }
 
 void CreateItemScreen::retranslate() {
-    setLayoutDirection(textDirection());
-    m_header->setTitle(tx("create_product"));
+    setTitle(tx("create_product"));
     m_typeField->setLabel(tx("category"));
     for (int i = 0; i < m_typeField->count(); ++i) m_typeField->comboBox()->setItemText(i, tx(typeEntries[i].first));
     m_trackLabel->setText(tx("track_inventory"));
@@ -184,7 +127,6 @@ void CreateItemScreen::retranslate() {
     m_salePrice->setLabel(tx("selling_price"));
     m_purchasePrice->setLabel(tx("purchase_price"));
     m_openingStock->setLabel(tx("opening_stock"));
-    m_save->setText(tx("save"));
 }
 
 bool CreateItemScreen::validate() {
@@ -244,40 +186,6 @@ QCoro::Task<> CreateItemScreen::scanCode() {
     if (code.isEmpty()) co_return;
     m_code->setText(code);
     SnackBar::show(this, QStringLiteral("Barcode captured: ") + code, SnackBar::Kind::Plain, 2000);
-}
-
-void CreateItemScreen::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    if (!m_tourTried) m_name->setFocus();
-    maybeStartTour();
-}
-
-void CreateItemScreen::maybeStartTour() {
-    if (m_tourTried) return;
-    m_tourTried = true;
-    QTimer::singleShot(0, this, [this] { tourStepKnown(); });
-}
-
-void CreateItemScreen::tourStepKnown() {
-    const AgentStep step = m_cells.read(onboardingStepProvider);
-    // The guide's step is decided once the row counts are in.
-    if (step == AgentStep::loading) {
-        if (!m_stepWait.active())
-            m_stepWait = m_cells.listen(onboardingStepProvider, this, [this](AgentStep) { tourStepKnown(); });
-        return;
-    }
-    m_stepWait.cancel();
-    if (step != AgentStep::addInventory) return;
-    auto& flag = m_cells.notifier(agentInventoryWalkthroughProvider);
-    if (flag.state()) return;
-    try {
-        ShowcaseHost* host = ShowcaseHost::of(this);
-        if (!host) throw std::runtime_error("no showcase host in this window");
-        host->start({{m_name, tx("name_tooltip")}, {m_salePrice, tx("price_tooltip")}, {m_save, tx("save_tooltip")}});
-    } catch (const std::exception& e) {
-        qDebug().noquote() << "[Showcase] Create item notice: " + QString::fromUtf8(e.what());
-    }
-    flag.complete();
 }
 
 QComboBox* CreateItemScreen::typeBox() const { return m_typeField->comboBox(); }

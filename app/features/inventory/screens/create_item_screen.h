@@ -2,27 +2,24 @@
 // code. Only the name and the sale price are required.
 #pragma once
 
-#include "core/state/cell.h"
 #include "features/inventory/data/inventory_rules.h"
+#include "shared/widgets/form_screen.h"
 #include "shared/widgets/save_button.h"
 
 #include <QCoro/QCoroTask>
-#include <QWidget>
 #include <memory>
 
 class QComboBox;
 
 namespace kesto {
 
-
 class ComboField;
 class IconButton;
-class ScreenHeader;
 class TextInputField;
 class TextLabel;
 class ToggleSwitch;
 
-class CreateItemScreen : public QWidget {
+class CreateItemScreen : public FormScreen {
     Q_OBJECT
 public:
     explicit CreateItemScreen(CellContainer& cells, QWidget* parent = nullptr);
@@ -38,31 +35,22 @@ public:
     TextInputField* purchasePriceField() const { return m_purchasePrice; }
     TextInputField* openingStockField() const { return m_openingStock; }
     IconButton* scanButton() const { return m_scan; }
-    SaveButton* saveButton() const { return m_save; }
     void setType(const QString& type);
 
     QCoro::Task<> scanCode();
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
+    QWidget* trackRow();
     bool validate();
     NewItemNumbers typedNumbers() const;
     QCoro::Task<> save();
     void refresh();
     void retranslate();
-    void maybeStartTour();
-    void tourStepKnown();
 
-    CellContainer& m_cells;
     QString m_type;
     bool m_track = true;
-    bool m_tourTried = false;
-    CellSubscription m_stepWait;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 
-    ScreenHeader* m_header;
     ComboField* m_typeField;
     QWidget* m_trackRow;
     TextLabel* m_trackLabel;
@@ -73,7 +61,6 @@ private:
     TextInputField* m_salePrice;
     TextInputField* m_purchasePrice;
     TextInputField* m_openingStock;
-    SaveButton* m_save;
 };
 
 }  // namespace kesto

@@ -1,31 +1,29 @@
 #include "features/inventory/screens/inventory_item_detail_screen.h"
 
 #include "core/localization/app_localization.h"
-#include "core/routing/app_routes.h"
 #include "core/state/current_company.h"
-#include "core/theme/neumorphic_box.h"
-#include "core/theme/neumorphic_theme.h"
 #include "core/utils/app_exception.h"
 #include "core/utils/currency_utils.h"
 #include "features/inventory/data/inventory_providers.h"
 #include "features/inventory/data/inventory_rules.h"
 #include "features/inventory/widgets/item_type_style.h"
+#include "shared/widgets/async_view.h"
 #include "shared/widgets/badges.h"
+#include "shared/widgets/card_content.h"
 #include "shared/widgets/card_list.h"
-#include "shared/widgets/divider.h"
+#include "shared/widgets/company_state.h"
+#include "shared/widgets/detail_card.h"
 #include "shared/widgets/icon_button.h"
 #include "shared/widgets/screen_header.h"
 #include "shared/widgets/snack_bar.h"
-#include "shared/widgets/state_stack.h"
 #include "shared/widgets/text_input_field.h"
 #include "shared/widgets/text_label.h"
 
 #include <QCoro/QCoroFuture>
 #include <QDebug>
-#include <QFrame>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QVBoxLayout>
 
 namespace kesto {
@@ -35,63 +33,29 @@ namespace {
 const QColor movementIn(0xFF4CAF50);
 const QColor movementOut(0xFFF44336);
 
-class Glyph : public QWidget {
-public:
-    Glyph(AppIcon icon, const QColor& color, QWidget* parent) : QWidget(parent), m_icon(icon), m_color(color) {
-        setFixedSize(30, 30);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        paintAppIcon(p, m_icon, QRectF(rect()), m_color, 2.0);
-    }
-
-private:
-    AppIcon m_icon;
-    QColor m_color;
-};
-
 QWidget* movementCard(const StockMovement& m) {
     const bool in = m.type() == QStringLiteral("in");
     const QColor color = in ? movementIn : movementOut;
-    auto* content = new QWidget;
-    auto* row = new QHBoxLayout(content);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(14);
-    row->addWidget(new Glyph(in ? AppIcon::AddCircle : AppIcon::RemoveCircle, color, content));
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(2);
-    auto* title = new TextLabel(m.notes() ? *m.notes() : tx(in ? "stock_in" : "stock_out"), 14, QFont::DemiBold,
-                                TextLabel::Tone::Primary, content);
-    title->setObjectName(QStringLiteral("movementTitle"));
-    title->setElided(true);
-    auto* date = new TextLabel(m.movementDate(), 12, QFont::Normal, TextLabel::Tone::Secondary, content);
-    date->setObjectName(QStringLiteral("movementDate"));
-    texts->addWidget(title);
-    texts->addWidget(date);
-    row->addLayout(texts, 1);
-    auto* quantity = new TextLabel((in ? QStringLiteral("+") : QStringLiteral("-")) + wholeNumberText(m.quantity()), 16,
-                                   QFont::Bold, TextLabel::Tone::Primary, content);
-    quantity->setObjectName(QStringLiteral("movementQuantity"));
-    quantity->setColor(color);
-    quantity->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
-    quantity->setMinimumWidth(80);
-    row->addWidget(quantity);
-    return content;
+    auto* mark = new QLabel;
+    mark->setPixmap(appIcon(in ? AppIcon::AddCircle : AppIcon::RemoveCircle, color, 30).pixmap(30, 30));
+    auto* card = new CardContent(mark, 0);
+    card->addLine(m.notes() ? *m.notes() : tx(in ? "stock_in" : "stock_out"), QStringLiteral("movementTitle"), CardContent::Title);
+    card->addLine(m.movementDate(), QStringLiteral("movementDate"));
+    card->addFigure((in ? QStringLiteral("+") : QStringLiteral("-")) + wholeNumberText(m.quantity()),
+                    QStringLiteral("movementQuantity"), CardContent::Title, color);
+    card->setFigureWidth(80);
+    return card;
 }
 
 }  // namespace
 
 InventoryItemDetailScreen::InventoryItemDetailScreen(CellContainer& cells, QString id, QWidget* parent)
-    : QWidget(parent), m_cells(cells), m_id(std::move(id)) {
+    : ScrollPage(cells, 976, parent), m_id(std::move(id)) {
     setObjectName(QStringLiteral("InventoryItemDetailScreen"));
-    m_header = new ScreenHeader(this);
-    m_header->setBackVisible(true);
-    connect(m_header, &ScreenHeader::backClicked, this, [this] { m_cells.read(routerProvider)->pop(); });
-    m_action = new IconButton(AppIcon::Pencil, m_header);
+    setFillsHeight(true);
+    m_action = new IconButton(AppIcon::Pencil, header());
     m_action->setObjectName(QStringLiteral("editItemButton"));
-    m_header->addAction(m_action);
+    header()->addAction(m_action);
     connect(m_action, &QToolButton::clicked, this, [this] {
         if (!m_product) return;
         if (!m_editing) {
@@ -104,98 +68,22 @@ InventoryItemDetailScreen::InventoryItemDetailScreen(CellContainer& cells, QStri
         }
     });
 
-    auto* content = new QWidget;
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(8, 0, 8, 8);
+    QVBoxLayout* column = this->column();
+    column->setContentsMargins(16, 0, 16, 8);
     column->setSpacing(0);
-
-    auto* cardBody = new QWidget;
-    auto* card = new QVBoxLayout(cardBody);
-    card->setContentsMargins(0, 0, 0, 0);
-    card->setSpacing(14);
-    auto* top = new QHBoxLayout;
-    top->setSpacing(18);
-    m_tileSlot = new QWidget(cardBody);
-    m_tileSlot->setFixedSize(60, 60);
-    new QHBoxLayout(m_tileSlot);
-    m_tileSlot->layout()->setContentsMargins(0, 0, 0, 0);
-    top->addWidget(m_tileSlot, 0, Qt::AlignTop);
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(4);
-    m_name = new TextLabel({}, 20, QFont::Bold, TextLabel::Tone::Primary, cardBody);
-    m_name->setObjectName(QStringLiteral("itemName"));
-    m_name->setWordWrap(true);
-    m_category = new TextLabel({}, 13, QFont::Normal, TextLabel::Tone::Secondary, cardBody);
-    m_category->setObjectName(QStringLiteral("itemCategory"));
-    m_code = new TextLabel({}, 13, QFont::Normal, TextLabel::Tone::Secondary, cardBody);
-    m_code->setObjectName(QStringLiteral("itemCode"));
-    m_code->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    texts->addWidget(m_name);
-    texts->addWidget(m_category);
-    texts->addWidget(m_code);
-    top->addLayout(texts, 1);
-    card->addLayout(top);
-    auto* divider = new Divider(cardBody);
-    card->addWidget(divider);
-
-    auto* figures = new QHBoxLayout;
-    figures->setSpacing(24);
-    auto* priceColumn = new QVBoxLayout;
-    priceColumn->setSpacing(4);
-    m_priceLabel = new TextLabel({}, 13, QFont::Medium, TextLabel::Tone::Secondary, cardBody);
-    m_price = new TextLabel({}, 24, QFont::Bold, TextLabel::Tone::Primary, cardBody);
-    m_price->setObjectName(QStringLiteral("itemPrice"));
-    m_priceField = new TextInputField({}, std::nullopt, cardBody);
-    m_priceField->setObjectName(QStringLiteral("priceField"));
-    m_priceField->setNumeric(true);
-    m_priceField->setCaptionVisible(false);
-    priceColumn->addWidget(m_priceLabel);
-    priceColumn->addWidget(m_price);
-    priceColumn->addWidget(m_priceField);
-    figures->addLayout(priceColumn, 1);
-    m_stockColumn = new QWidget(cardBody);
-    auto* stockColumn = new QVBoxLayout(m_stockColumn);
-    stockColumn->setContentsMargins(0, 0, 0, 0);
-    stockColumn->setSpacing(4);
-    m_stockLabel = new TextLabel({}, 13, QFont::Medium, TextLabel::Tone::Secondary, m_stockColumn);
-    m_stock = new TextLabel({}, 24, QFont::Bold, TextLabel::Tone::Primary, m_stockColumn);
-    m_stock->setObjectName(QStringLiteral("itemStock"));
-    m_quantityField = new TextInputField({}, std::nullopt, m_stockColumn);
-    m_quantityField->setObjectName(QStringLiteral("quantityField"));
-    m_quantityField->setNumeric(true);
-    m_quantityField->setCaptionVisible(false);
-    for (TextLabel* l : {m_stockLabel, m_stock}) l->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
-    stockColumn->addWidget(m_stockLabel);
-    stockColumn->addWidget(m_stock);
-    stockColumn->addWidget(m_quantityField);
-    figures->addWidget(m_stockColumn, 1);
-    card->addLayout(figures);
-    auto* header = new NeumorphicBox(cardBody, content);
-    header->setInsets(QMargins(20, 18, 20, 18));
-    column->addWidget(header);
-    column->addSpacing(12);
-
-    m_movementsTitle = new TextLabel({}, 17, QFont::Bold, TextLabel::Tone::Primary, content);
-    auto* titleRow = new QHBoxLayout;
-    titleRow->setContentsMargins(NeumorphicBox::shadowMargin + 4, 0, NeumorphicBox::shadowMargin + 4, 0);
-    titleRow->addWidget(m_movementsTitle);
-    column->addLayout(titleRow);
+    m_card = new DetailCard(60);
+    m_card->title()->setObjectName(QStringLiteral("itemName"));
+    m_category = m_card->addLine(QStringLiteral("itemCategory"), 13);
+    m_code = m_card->addLine(QStringLiteral("itemCode"), 13);
+    m_card->addDivider();
+    m_card->addRow(figuresRow());
+    column->addWidget(m_card);
+    column->addSpacing(8);
+    m_movementsTitle = heading({});
+    column->addWidget(m_movementsTitle);
     m_movements = new CardList;
-    m_movementsBody = new StateStack(m_movements);
+    m_movementsBody = new AsyncView(m_movements);
     column->addWidget(m_movementsBody, 1);
-
-    auto* centred = new QWidget;
-    auto* centring = new QHBoxLayout(centred);
-    centring->setContentsMargins(16, 0, 16, 0);
-    content->setMaximumWidth(960);
-    centring->addWidget(content);
-    m_body = new StateStack(centred);
-
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    outer->addWidget(m_header);
-    outer->addWidget(m_body, 1);
 
     for (TextInputField* f : {m_priceField, m_quantityField})
         connect(f->lineEdit(), &QLineEdit::returnPressed, this, [this] { saveChanges(); });
@@ -207,16 +95,55 @@ InventoryItemDetailScreen::InventoryItemDetailScreen(CellContainer& cells, QStri
     retranslate();
 }
 
+// The sale price at the start and, for a product, the stock at the end; each gives way to its
+// field while editing.
+QLayout* InventoryItemDetailScreen::figuresRow() {
+    QWidget* body = m_card->child();
+    auto* figures = new QHBoxLayout;
+    figures->setSpacing(24);
+    auto* priceColumn = new QVBoxLayout;
+    priceColumn->setSpacing(4);
+    m_priceLabel = new TextLabel({}, 13, QFont::Medium, TextLabel::Tone::Secondary, body);
+    m_price = new TextLabel({}, 24, QFont::Bold, TextLabel::Tone::Primary, body);
+    m_price->setObjectName(QStringLiteral("itemPrice"));
+    m_priceField = new TextInputField({}, std::nullopt, body);
+    m_priceField->setObjectName(QStringLiteral("priceField"));
+    priceColumn->addWidget(m_priceLabel);
+    priceColumn->addWidget(m_price);
+    priceColumn->addWidget(m_priceField);
+    figures->addLayout(priceColumn, 1);
+    m_stockColumn = new QWidget(body);
+    auto* stockColumn = new QVBoxLayout(m_stockColumn);
+    stockColumn->setContentsMargins(0, 0, 0, 0);
+    stockColumn->setSpacing(4);
+    m_stockLabel = new TextLabel({}, 13, QFont::Medium, TextLabel::Tone::Secondary, m_stockColumn);
+    m_stock = new TextLabel({}, 24, QFont::Bold, TextLabel::Tone::Primary, m_stockColumn);
+    m_stock->setObjectName(QStringLiteral("itemStock"));
+    m_quantityField = new TextInputField({}, std::nullopt, m_stockColumn);
+    m_quantityField->setObjectName(QStringLiteral("quantityField"));
+    for (TextInputField* f : {m_priceField, m_quantityField}) {
+        f->setNumeric(true);
+        f->setCaptionVisible(false);
+    }
+    for (TextLabel* l : {m_stockLabel, m_stock}) l->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
+    stockColumn->addWidget(m_stockLabel);
+    stockColumn->addWidget(m_stock);
+    stockColumn->addWidget(m_quantityField);
+    figures->addWidget(m_stockColumn, 1);
+    return figures;
+}
+
 InventoryItemDetailScreen::~InventoryItemDetailScreen() { *m_alive = false; }
 
+StateStack* InventoryItemDetailScreen::body() const { return pageView(); }
+StateStack* InventoryItemDetailScreen::movementsBody() const { return m_movementsBody; }
 QString InventoryItemDetailScreen::priceText() const { return m_price->fullText(); }
 QString InventoryItemDetailScreen::stockText() const { return m_stock->fullText(); }
 QString InventoryItemDetailScreen::categoryText() const { return m_category->fullText(); }
 bool InventoryItemDetailScreen::stockShown() const { return m_stockColumn->isVisibleTo(this); }
 
 void InventoryItemDetailScreen::retranslate() {
-    setLayoutDirection(textDirection());
-    m_header->setTitle(tx("product_details"));
+    setTitle(tx("product_details"));
     m_priceLabel->setText(tx("selling_price"));
     m_stockLabel->setText(tx("in_stock"));
     m_priceField->setLabel(tx("selling_price"));
@@ -227,50 +154,30 @@ void InventoryItemDetailScreen::retranslate() {
 }
 
 void InventoryItemDetailScreen::companyChanged() {
-    const auto company = m_cells.read(currentCompanyProvider);
-    m_companyKnown = false;
-    if (company.hasError()) {
-        m_body->showMessage(tx("error") + QStringLiteral(": ") + failureText(company.error()));
-        return;
-    }
-    if (!company.hasValue()) {
-        m_body->showBusy();
-        return;
-    }
     // Reached from a company's list only; without one there is no currency to show.
-    if (!company.value()) {
-        m_body->showMessage(tx("no_business_found"));
-        return;
-    }
-    m_companyKnown = true;
-    m_currency = company.value()->baseCurrency();
+    const auto company = showCompanyState(pageView(), m_cells.read(currentCompanyProvider));
+    m_companyKnown = company.has_value();
+    if (!company) return;
+    m_currency = company->baseCurrency();
     productChanged();
 }
 
 void InventoryItemDetailScreen::productChanged() {
     if (!m_companyKnown) return;
     const auto product = m_cells.read(inventoryItemProvider(m_id));
-    if (product.hasError()) {
-        m_product.reset();
-        m_body->showMessage(tx("error") + QStringLiteral(": ") + failureText(product.error()));
-        return;
-    }
-    if (!product.hasValue()) {
-        m_body->showBusy();
-        return;
-    }
+    pageView()->show(product);
+    if (product.hasError()) m_product.reset();
+    if (!product.valueOrNull()) return;
     m_product = product.value();
     showProduct();
-    m_body->showContent();
     movementsChanged();
 }
 
 void InventoryItemDetailScreen::showProduct() {
     if (!m_product) return;
     const Product& p = *m_product;
-    delete m_tileSlot->findChild<IconTile*>();
-    m_tileSlot->layout()->addWidget(new IconTile(itemTypeIcon(p.type()), itemTypeColor(p.type()), 60, m_tileSlot));
-    m_name->setText(p.name());
+    m_card->setMark(new IconTile(itemTypeIcon(p.type()), itemTypeColor(p.type()), 60));
+    m_card->title()->setText(p.name());
     m_category->setText(tx("category") + QStringLiteral(": ") + QString(p.type()).replace(QLatin1Char('_'), QLatin1Char(' ')).toUpper());
     m_code->setText(tx("product_code") + QStringLiteral(": ") + p.code());
     // Written plainly: two decimals, no grouping.
@@ -297,24 +204,14 @@ void InventoryItemDetailScreen::showProduct() {
 
 void InventoryItemDetailScreen::movementsChanged() {
     const auto movements = m_cells.read(stockMovementsProvider(m_id));
-    if (movements.hasError()) {
-        m_movementsBody->showMessage(tx("error") + QStringLiteral(": ") + failureText(movements.error()));
-        return;
-    }
-    if (!movements.hasValue()) {
-        m_movementsBody->showBusy();
-        return;
-    }
-    const QList<StockMovement>& rows = movements.value();
-    m_movements->setRecords(rows, [](const StockMovement& m) { return m.id(); },
-                            [](const StockMovement& m) { return new CardRow(movementCard(m), m.id()); });
     // Stock that no movement explains is the opening stock the item was created with.
-    if (rows.isEmpty() && m_product && m_product->quantityOnHand() != 0)
-        m_movementsBody->showMessage(tx("opening_stock") + QStringLiteral(": ") + wholeNumberText(m_product->quantityOnHand()));
-    else if (rows.isEmpty())
-        m_movementsBody->showMessage(tx("no_stock_history"));
-    else
-        m_movementsBody->showContent();
+    const bool opening = m_product && m_product->quantityOnHand() != 0;
+    m_movementsBody->setEmptyText(opening ? tx("opening_stock") + QStringLiteral(": ") + wholeNumberText(m_product->quantityOnHand())
+                                          : tx("no_stock_history"));
+    if (const QList<StockMovement>* rows = movements.valueOrNull())
+        m_movements->setRecords(*rows, [](const StockMovement& m) { return m.id(); },
+                                [](const StockMovement& m) { return new CardRow(movementCard(m), m.id()); });
+    m_movementsBody->show(movements, [](const QList<StockMovement>& rows) { return rows.isEmpty(); });
 }
 
 QCoro::Task<> InventoryItemDetailScreen::saveChanges() {

@@ -4,22 +4,23 @@
 
 #include "core/database/app_database.h"
 #include "core/state/cell.h"
+#include "shared/widgets/scroll_page.h"
 
 #include <QCoro/QCoroTask>
-#include <QWidget>
 #include <memory>
 #include <optional>
 
 namespace kesto {
 
+class AsyncView;
 class CardList;
+class DetailCard;
 class IconButton;
-class ScreenHeader;
 class StateStack;
 class TextInputField;
 class TextLabel;
 
-class InventoryItemDetailScreen : public QWidget {
+class InventoryItemDetailScreen : public ScrollPage {
     Q_OBJECT
 public:
     InventoryItemDetailScreen(CellContainer& cells, QString id, QWidget* parent = nullptr);
@@ -27,9 +28,8 @@ public:
 
     bool isEditing() const { return m_editing; }
     IconButton* editButton() const { return m_action; }
-    ScreenHeader* header() const { return m_header; }
-    StateStack* body() const { return m_body; }
-    StateStack* movementsBody() const { return m_movementsBody; }
+    StateStack* body() const;
+    StateStack* movementsBody() const;
     CardList* movements() const { return m_movements; }
     TextInputField* priceField() const { return m_priceField; }
     TextInputField* quantityField() const { return m_quantityField; }
@@ -44,9 +44,9 @@ private:
     void movementsChanged();
     void showProduct();
     void retranslate();
+    QLayout* figuresRow();
     QCoro::Task<> saveChanges();
 
-    CellContainer& m_cells;
     QString m_id;
     QString m_currency;
     bool m_companyKnown = false;
@@ -57,11 +57,8 @@ private:
     bool m_saving = false;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 
-    ScreenHeader* m_header;
     IconButton* m_action;
-    StateStack* m_body;
-    QWidget* m_tileSlot;
-    TextLabel* m_name;
+    DetailCard* m_card;
     TextLabel* m_category;
     TextLabel* m_code;
     TextLabel* m_priceLabel;
@@ -72,7 +69,7 @@ private:
     TextLabel* m_stock;
     TextInputField* m_quantityField;
     TextLabel* m_movementsTitle;
-    StateStack* m_movementsBody;
+    AsyncView* m_movementsBody;
     CardList* m_movements;
 };
 

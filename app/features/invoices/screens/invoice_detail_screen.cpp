@@ -1,45 +1,38 @@
 #include "features/invoices/screens/invoice_detail_screen.h"
 
 #include "core/localization/app_localization.h"
-#include "core/routing/app_routes.h"
 #include "core/services/notification_service.h"
 #include "core/services/whatsapp_reminder_service.h"
 #include "core/state/app_providers.h"
 #include "core/state/cell_future.h"
 #include "core/state/current_company.h"
-#include "core/theme/neumorphic_box.h"
 #include "core/theme/neumorphic_theme.h"
 #include "core/utils/app_exception.h"
 #include "core/utils/currency_utils.h"
+#include "core/utils/document_amounts.h"
 #include "features/banking/data/banking_providers.h"
 #include "features/general_ledger/data/general_ledger_providers.h"
 #include "features/invoices/data/invoice_providers.h"
-#include "core/utils/document_amounts.h"
 #include "features/invoices/widgets/invoice_documents_menu.h"
 #include "features/invoices/widgets/invoice_status_style.h"
-#include "shared/widgets/confirm_dialog.h"
 #include "features/invoices/widgets/sheet_glyphs.h"
 #include "features/invoices/widgets/whatsapp_reminder_sheet.h"
-#include "shared/widgets/divider.h"
+#include "shared/widgets/action_row.h"
+#include "shared/widgets/async_view.h"
+#include "shared/widgets/chip.h"
+#include "shared/widgets/confirm_dialog.h"
+#include "shared/widgets/detail_card.h"
+#include "shared/widgets/figure_table.h"
 #include "shared/widgets/loading_spinner.h"
 #include "shared/widgets/screen_header.h"
 #include "shared/widgets/snack_bar.h"
-#include "shared/widgets/state_stack.h"
 #include "shared/widgets/text_label.h"
 
 #include <QCoro/QCoroFuture>
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QPainter>
-#include <QPointer>
-#include <QPromise>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QShortcut>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <cmath>
 
 namespace kesto {
 
@@ -70,21 +63,6 @@ QToolButton* headerAction(SheetGlyph glyph, const QColor& color, const QString& 
 
 QString money(const QString& currency, double amount) { return CurrencyUtils::formatPlain(currency, amount); }
 
-QPushButton* makeActionButton(const QString& text, const QColor& color, bool filled, const char* name) {
-    auto* button = new QPushButton(text);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setCursor(Qt::PointingHandCursor);
-    button->setMinimumHeight(46);
-    const QString style = filled ? QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 12px;"
-                                                  " font-size: 14px; font-weight: 700; padding: 0 16px; }"
-                                                  "QPushButton:disabled { background: %2; }")
-                                 : QStringLiteral("QPushButton { background: transparent; color: %1; border: 1.5px solid %1;"
-                                                  " border-radius: 12px; font-size: 14px; font-weight: 700; padding: 0 16px; }"
-                                                  "QPushButton:disabled { color: %2; border-color: %2; }");
-    button->setStyleSheet(style.arg(color.name(), NeumorphicTheme::colors().textSecondary.name()));
-    return button;
-}
-
 std::optional<Account> firstAccount(const QList<Account>& accounts, const std::function<bool(const Account&)>& test) {
     for (const Account& a : accounts)
         if (test(a)) return a;
@@ -98,30 +76,32 @@ Account receivableOf(const QList<Account>& accounts) {
     return *found;
 }
 
+// What a posting of the company needs: its accounts, the receivable among them (or the
+// failure that there is none) and the acting user, when there is one.
+struct Posting {
+    QList<Account> accounts;
+    Account receivable;
+    std::optional<User> user;
+};
+
+QCoro::Task<Posting> postingFor(CellContainer* cells, QString companyId) {
+    const QFuture<QList<Account>> readAccounts = cells->read(accountsRepositoryProvider)->getAll(companyId);
+    QList<Account> accounts = co_await readAccounts;
+    const Account receivable = receivableOf(accounts);
+    const QFuture<std::optional<User>> readUser = cells->read(bankingRepositoryProvider)->actingUser();
+    const std::optional<User> user = co_await readUser;
+    co_return Posting{std::move(accounts), receivable, user};
+}
+
 }  // namespace
 
 InvoiceDetailScreen::InvoiceDetailScreen(CellContainer& cells, QString id, QWidget* parent)
-    : QWidget(parent), m_cells(cells), m_id(std::move(id)) {
+    : ScrollPage(cells, 916, parent), m_id(std::move(id)) {
     setObjectName(QStringLiteral("InvoiceDetailScreen"));
-    setLayoutDirection(textDirection());
-    m_header = new ScreenHeader(this);
-    m_header->setBackVisible(true);
-    m_header->setTitle(tx("invoice_details"));
-    auto back = [this] {
-        const auto router = m_cells.read(routerProvider);
-        if (!router->isShowing(this)) return;
-        if (router->canPop())
-            router->pop();
-        else
-            router->go(QStringLiteral("/invoices"));
-    };
-    connect(m_header, &ScreenHeader::backClicked, this, back);
-    // Escape and Alt+Left go back as the header's arrow does.
-    for (const QKeySequence& keys : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::ALT | Qt::Key_Left)}) {
-        auto* shortcut = new QShortcut(keys, this);
-        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(shortcut, &QShortcut::activated, this, back);
-    }
+    setTitle(tx("invoice_details"));
+    setFallback(QStringLiteral("/invoices"));
+    column()->setContentsMargins(16, 0, 16, 24);
+    column()->setSpacing(10);
     const QColor ink = NeumorphicTheme::colors().textPrimary;
     m_print = headerAction(SheetGlyph::Print, ink, QStringLiteral("Print Thermal Receipt (58mm/80mm)"), "printButton");
     m_chat = headerAction(SheetGlyph::Chat, whatsAppGreen(), QStringLiteral("Send WhatsApp Reminder"), "chatButton");
@@ -129,10 +109,7 @@ InvoiceDetailScreen::InvoiceDetailScreen(CellContainer& cells, QString id, QWidg
     m_sharing = new LoadingSpinner;
     m_sharing->setFixedSize(28, 28);
     m_sharing->hide();
-    m_header->addAction(m_print);
-    m_header->addAction(m_chat);
-    m_header->addAction(m_share);
-    m_header->addAction(m_sharing);
+    for (QWidget* action : std::initializer_list<QWidget*>{m_print, m_chat, m_share, m_sharing}) header()->addAction(action);
 
     m_documents = new InvoiceDocumentsMenu(cells, this, m_id);
     connect(m_documents, &InvoiceDocumentsMenu::sharingChanged, this, [this](bool sharing) {
@@ -145,27 +122,6 @@ InvoiceDetailScreen::InvoiceDetailScreen(CellContainer& cells, QString id, QWidg
         if (m_detail) remind();
     });
 
-    m_content = new QWidget;
-    m_column = new QVBoxLayout(m_content);
-    m_column->setContentsMargins(8, 0, 8, 24);
-    m_column->addStretch(1);
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(m_content);
-    auto* centred = new QWidget;
-    auto* centring = new QHBoxLayout(centred);
-    centring->setContentsMargins(16, 0, 16, 0);
-    scroll->setMaximumWidth(900);
-    centring->addWidget(scroll);
-    m_body = new StateStack(centred);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    outer->addWidget(m_header);
-    outer->addWidget(m_body, 1);
-
-    m_body->showBusy();
     m_detailSub = m_cells.listen(invoiceDetailProvider(m_id), this, [this](const auto&) { onDetail(); });
     onDetail();
 }
@@ -174,186 +130,100 @@ InvoiceDetailScreen::~InvoiceDetailScreen() { *m_alive = false; }
 
 void InvoiceDetailScreen::onDetail() {
     const auto detail = m_cells.read(invoiceDetailProvider(m_id));
-    if (detail.hasError()) {
+    if (detail.state() == AsyncValue<InvoiceDetail>::State::Data) {
+        m_detail = std::make_shared<InvoiceDetail>(detail.value());
+        render(*m_detail);
+    } else if (detail.hasError()) {
         m_detail.reset();
-        m_body->showMessage(tx("error") + QStringLiteral(": ") + failureText(detail.error()));
-        return;
     }
-    if (!detail.hasValue() || detail.isLoading()) {
-        if (!m_detail) m_body->showBusy();
-        return;
-    }
-    m_detail = std::make_shared<InvoiceDetail>(detail.value());
-    render(*m_detail);
-    m_body->showContent();
+    // While it reloads after an action, the invoice as it was stays in view.
+    pageView()->showDrawn(detail, m_detail != nullptr);
 }
 
 void InvoiceDetailScreen::reload() { m_cells.invalidate(invoiceDetailProvider(m_id)); }
 
+StateStack* InvoiceDetailScreen::body() const { return pageView(); }
+
 void InvoiceDetailScreen::render(const InvoiceDetail& detail) {
-    delete m_rendered;
-    m_rendered = new QWidget;
-    auto* column = new QVBoxLayout(m_rendered);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
+    QVBoxLayout* column = freshContent();
     const Invoice& invoice = detail.invoice;
     const QString currency = invoice.currency();
 
-    // Header card.
-    auto* head = new QWidget;
-    auto* headColumn = new QVBoxLayout(head);
-    headColumn->setContentsMargins(0, 0, 0, 0);
-    headColumn->setSpacing(10);
-    auto* first = new QHBoxLayout;
-    auto* number = new TextLabel(invoice.invoiceNumber(), 22, QFont::Bold, TextLabel::Tone::Primary, head);
-    number->setObjectName(QStringLiteral("invoiceNumber"));
-    first->addWidget(number, 1);
-    const QColor statusColor = invoiceStyle::detailStatusColor(invoice.status());
-    auto* badge = new QLabel(invoiceStyle::localizedStatus(invoice.status()), head);
-    badge->setObjectName(QStringLiteral("statusBadge"));
-    QColor tint = statusColor;
-    tint.setAlphaF(0.12f);
-    badge->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border-radius: 10px; padding: 5px 12px;"
-                                        " font-weight: 700; font-size: 12px; }")
-                             .arg(statusColor.name(QColor::HexArgb), tint.name(QColor::HexArgb)));
-    first->addWidget(badge, 0, Qt::AlignVCenter);
-    headColumn->addLayout(first);
-    headColumn->addWidget(new Divider(head));
-    const std::pair<const char*, QString> facts[] = {{"customer", detail.customer.name()},
-                                                     {"invoice_date", invoice.invoiceDate()},
-                                                     {"due_date", invoice.dueDate()}};
-    for (const auto& [key, value] : facts) {
-        auto* row = new QHBoxLayout;
-        auto* label = new TextLabel(tx(key), 14, QFont::Normal, TextLabel::Tone::Secondary, head);
-        auto* shown = new TextLabel(value, 14, QFont::Bold, TextLabel::Tone::Primary, head);
-        shown->setElided(true);
-        shown->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
-        row->addWidget(label);
-        row->addWidget(shown, 1);
-        headColumn->addLayout(row);
-    }
-    auto* headBox = new NeumorphicBox(head);
-    headBox->setInsets(QMargins(20, 16, 20, 16));
-    column->addWidget(headBox);
+    m_card = new DetailCard;
+    m_card->title()->setText(invoice.invoiceNumber());
+    m_card->title()->setObjectName(QStringLiteral("invoiceNumber"));
+    m_card->setChip(invoiceStyle::localizedStatus(invoice.status()), invoiceStyle::detailStatusColor(invoice.status()));
+    m_card->addDivider();
+    m_card->addFact(tx("customer"), detail.customer.name());
+    m_card->addFact(tx("invoice_date"), invoice.invoiceDate());
+    m_card->addFact(tx("due_date"), invoice.dueDate());
+    column->addWidget(m_card);
+    column->addWidget(heading(tx("items")));
 
-    auto* itemsTitle = new TextLabel(tx("items"), 17, QFont::Bold, TextLabel::Tone::Primary);
-    itemsTitle->setContentsMargins(NeumorphicBox::shadowMargin + 4, 4, 0, 0);
-    column->addWidget(itemsTitle);
-
-    // Items table.
-    auto* table = new QWidget;
+    auto* table = new FigureTable({tx("item"), tx("qty"), tx("price"), tx("total")});
     table->setObjectName(QStringLiteral("itemsTable"));
-    auto* grid = new QGridLayout(table);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setHorizontalSpacing(18);
-    grid->setVerticalSpacing(10);
-    const char* heads[] = {"item", "qty", "price", "total"};
-    for (int c = 0; c < 4; ++c) {
-        auto* h = new TextLabel(tx(heads[c]), 13, QFont::Bold, TextLabel::Tone::Secondary, table);
-        if (c > 0) h->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
-        grid->addWidget(h, 0, c);
-    }
-    int r = 1;
-    for (const InvoiceLine& line : detail.lines) {
-        auto* description = new TextLabel(line.description(), 14, QFont::Normal, TextLabel::Tone::Primary, table);
-        description->setElided(true);
-        description->setMaximumWidth(260);
-        grid->addWidget(description, r, 0);
-        const QString cells[] = {QString::number(line.quantity(), 'f', 0), CurrencyUtils::formatPlainAmount(line.unitPrice()),
-                                 CurrencyUtils::formatPlainAmount(line.lineTotal())};
-        for (int c = 0; c < 3; ++c) {
-            auto* value = new TextLabel(cells[c], 14, c == 2 ? QFont::Bold : QFont::Normal, TextLabel::Tone::Primary, table);
-            value->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
-            grid->addWidget(value, r, c + 1);
-        }
-        ++r;
-    }
-    grid->setColumnStretch(0, 1);
-    auto* tableBox = new NeumorphicBox(table);
-    tableBox->setInsets(QMargins(20, 14, 20, 14));
-    column->addWidget(tableBox);
+    for (const InvoiceLine& line : detail.lines)
+        table->addRow({line.description(), QString::number(line.quantity(), 'f', 0),
+                       CurrencyUtils::formatPlainAmount(line.unitPrice()), CurrencyUtils::formatPlainAmount(line.lineTotal())});
+    column->addWidget(table);
 
     // Totals. The stored subtotal is after the line discounts: with a discount the rows start
     // from the items before it, so every row shown adds up to the total.
-    auto totalLine = [&](const QString& label, const QString& amount, bool strong, const char* name) {
-        auto* text = new TextLabel(label + QStringLiteral(": ") + amount, strong ? 19 : 14, strong ? QFont::Bold : QFont::Normal,
-                                   TextLabel::Tone::Primary);
-        text->setObjectName(QString::fromLatin1(name));
-        text->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
-        text->setContentsMargins(0, 0, NeumorphicBox::shadowMargin + 4, 0);
-        if (strong) text->setColor(invoiceStyle::accentBlue());
-        column->addWidget(text);
+    auto sum = [&](const char* key, const QString& amount, const char* name, SumStyle style = SumStyle::Part) {
+        column->addWidget(sumLine(tx(key) + QStringLiteral(": ") + amount, QString::fromLatin1(name), style,
+                                  style == SumStyle::Total ? std::optional(invoiceStyle::accentBlue()) : std::nullopt));
     };
     const DocumentAmounts amounts = DocumentAmounts::of(invoice, detail.lines);
     const bool discounted = amounts.discount > 0;
-    totalLine(tx("subtotal"), money(currency, discounted ? amounts.gross : amounts.subtotal), false, "subtotalText");
-    if (discounted) totalLine(tx("discount"), QStringLiteral("-") + money(currency, amounts.discount), false, "discountText");
-    if (amounts.delivery > 0) totalLine(tx("delivery"), money(currency, amounts.delivery), false, "deliveryText");
-    totalLine(tx("tax"), money(currency, amounts.tax), false, "taxText");
-    totalLine(tx("total_amount"), money(currency, amounts.total), true, "totalText");
-    if (invoice.amountPaid() > 0.0 && invoice.status() != QStringLiteral("paid")) {
-        auto* due = new TextLabel(tx("amount_due") + QStringLiteral(": ") +
-                                      money(currency, InvoiceRepository::amountDue(invoice)),
-                                  14, QFont::DemiBold, TextLabel::Tone::Secondary);
-        due->setObjectName(QStringLiteral("amountDueText"));
-        due->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
-        due->setContentsMargins(0, 0, NeumorphicBox::shadowMargin + 4, 0);
-        column->addWidget(due);
-    }
+    sum("subtotal", money(currency, discounted ? amounts.gross : amounts.subtotal), "subtotalText");
+    if (discounted) sum("discount", QStringLiteral("-") + money(currency, amounts.discount), "discountText");
+    if (amounts.delivery > 0) sum("delivery", money(currency, amounts.delivery), "deliveryText");
+    sum("tax", money(currency, amounts.tax), "taxText");
+    sum("total_amount", money(currency, amounts.total), "totalText", SumStyle::Total);
+    if (invoice.amountPaid() > 0.0 && invoice.status() != QStringLiteral("paid"))
+        sum("amount_due", money(currency, InvoiceRepository::amountDue(invoice)), "amountDueText", SumStyle::Note);
 
     // Actions by status.
-    auto* actions = new QVBoxLayout;
-    actions->setContentsMargins(NeumorphicBox::shadowMargin, 8, NeumorphicBox::shadowMargin, 0);
-    actions->setSpacing(10);
+    m_actions = new ActionRow;
     const QString status = invoice.status();
     if (status == QStringLiteral("draft")) {
-        auto* row = new QHBoxLayout;
-        row->setSpacing(12);
-        auto* postButton = makeActionButton(tx("post"), invoiceStyle::accentBlue(), true, "postButton");
-        auto* cancelButton = makeActionButton(tx("cancel_invoice"), invoiceStyle::cancelRed(), false, "cancelInvoiceButton");
-        connect(postButton, &QPushButton::clicked, this, [this] { post(); });
-        connect(cancelButton, &QPushButton::clicked, this, [this] { cancel(); });
-        row->addWidget(postButton, 1);
-        row->addWidget(cancelButton, 1);
-        actions->addLayout(row);
+        connect(m_actions->addButton(tx("post"), invoiceStyle::accentBlue(), ActionRow::Filled, QStringLiteral("postButton")),
+                &QPushButton::clicked, this, [this] { post(); });
+        connect(m_actions->addButton(tx("cancel_invoice"), invoiceStyle::cancelRed(), ActionRow::Outlined,
+                                     QStringLiteral("cancelInvoiceButton")),
+                &QPushButton::clicked, this, [this] { cancel(); });
     } else if (status == QStringLiteral("sent") || status == QStringLiteral("partial")) {
         // A partly paid invoice still owes its rest: it is reminded and paid as an unpaid one,
         // but only a sent one, with nothing received, can be cancelled.
-        auto* remindButton = makeActionButton(QStringLiteral("Send WhatsApp Reminder"), whatsAppGreen(), true, "whatsAppButton");
+        QPushButton* remindButton = m_actions->addButton(QStringLiteral("Send WhatsApp Reminder"), whatsAppGreen(),
+                                                         ActionRow::Filled, QStringLiteral("whatsAppButton"));
         remindButton->setIcon(glyphIcon(SheetGlyph::Chat, Qt::white));
         connect(remindButton, &QPushButton::clicked, this, [this] { remind(); });
-        actions->addWidget(remindButton);
-        auto* row = new QHBoxLayout;
-        row->setSpacing(12);
-        auto* paidButton = makeActionButton(tx("mark_as_paid"), invoiceStyle::paidGreen(), true, "markPaidButton");
-        connect(paidButton, &QPushButton::clicked, this, [this] { markAsPaid(); });
-        row->addWidget(paidButton, 1);
-        if (status == QStringLiteral("sent")) {
-            auto* cancelButton = makeActionButton(tx("cancel_invoice"), invoiceStyle::cancelRed(), false, "cancelInvoiceButton");
-            connect(cancelButton, &QPushButton::clicked, this, [this] { cancel(); });
-            row->addWidget(cancelButton, 1);
-        }
-        actions->addLayout(row);
+        connect(m_actions->addButton(tx("mark_as_paid"), invoiceStyle::paidGreen(), ActionRow::Filled,
+                                     QStringLiteral("markPaidButton"), 1),
+                &QPushButton::clicked, this, [this] { markAsPaid(); });
+        if (status == QStringLiteral("sent"))
+            connect(m_actions->addButton(tx("cancel_invoice"), invoiceStyle::cancelRed(), ActionRow::Outlined,
+                                         QStringLiteral("cancelInvoiceButton"), 1),
+                    &QPushButton::clicked, this, [this] { cancel(); });
     }
-    column->addLayout(actions);
-    m_column->insertWidget(0, m_rendered);
+    if (m_actions->isEmpty())
+        delete m_actions;
+    else
+        column->addWidget(m_actions);
     setBusy(m_busy);
 }
 
 QPushButton* InvoiceDetailScreen::actionButton(const QString& name) const {
-    if (!m_rendered || !m_body->isShowingContent()) return nullptr;
-    return m_rendered->findChild<QPushButton*>(name);
+    if (!m_actions || !pageView()->isShowingContent()) return nullptr;
+    return m_actions->button(name);
 }
 
-QString InvoiceDetailScreen::statusText() const {
-    auto* badge = m_rendered ? m_rendered->findChild<QLabel*>(QStringLiteral("statusBadge")) : nullptr;
-    return badge ? badge->text() : QString();
-}
+QString InvoiceDetailScreen::statusText() const { return m_card && m_card->chip() ? m_card->chip()->text() : QString(); }
 
 void InvoiceDetailScreen::setBusy(bool busy) {
     m_busy = busy;
-    if (!m_rendered) return;
-    for (auto* b : m_rendered->findChildren<QPushButton*>()) b->setEnabled(!busy);
+    if (m_actions) m_actions->setButtonsEnabled(!busy);
 }
 
 void InvoiceDetailScreen::showError(const QString& prefix, std::exception_ptr error) {
@@ -370,16 +240,14 @@ QCoro::Task<> InvoiceDetailScreen::post() {
         const QFuture<std::optional<Company>> readCompany = cellFuture(*cells, currentCompanyProvider);
         const std::optional<Company> company = co_await readCompany;
         if (!company) throw AppException(tx("no_business_found"));
-        const QFuture<QList<Account>> readAccounts = cells->read(accountsRepositoryProvider)->getAll(company->id());
-        const Account receivable = receivableOf(co_await readAccounts);
-        const QFuture<std::optional<User>> readUser = cells->read(bankingRepositoryProvider)->actingUser();
-        const std::optional<User> user = co_await readUser;
+        const Posting posting = co_await postingFor(cells, company->id());
         if (!*alive) co_return;
-        if (!user) {
+        if (!posting.user) {
             setBusy(false);
             co_return;
         }
-        const QFuture<void> posted = cells->read(invoiceRepositoryProvider)->postInvoice(invoice.id(), receivable.id(), user->id());
+        const QFuture<void> posted =
+            cells->read(invoiceRepositoryProvider)->postInvoice(invoice.id(), posting.receivable.id(), posting.user->id());
         co_await posted;
         if (!*alive) co_return;
         setBusy(false);
@@ -463,23 +331,21 @@ QCoro::Task<> InvoiceDetailScreen::markAsPaid() {
             setBusy(false);
             co_return;
         }
-        const QFuture<QList<Account>> readAccounts = cells->read(accountsRepositoryProvider)->getAll(company->id());
-        const QList<Account> accounts = co_await readAccounts;
-        const Account receivable = receivableOf(accounts);
-        const QFuture<std::optional<User>> readUser = cells->read(bankingRepositoryProvider)->actingUser();
-        const std::optional<User> user = co_await readUser;
+        const Posting posting = co_await postingFor(cells, company->id());
         if (!*alive) co_return;
-        if (!user) {
+        if (!posting.user) {
             setBusy(false);
             co_return;
         }
+        const QList<Account>& accounts = posting.accounts;
+        const QString receivable = posting.receivable.id(), user = posting.user->id();
         const auto repository = cells->read(invoiceRepositoryProvider);
         if (!invoice.bankAccountId()) {
             auto cash = firstAccount(accounts, [](const Account& a) { return a.code() == QStringLiteral("1100"); });
             if (!cash) cash = firstAccount(accounts, [](const Account& a) { return a.type() == QStringLiteral("asset"); });
             if (!cash) throw AppException(tx("ar_account_not_found"));
-            const QFuture<void> paid = repository->recordPayment(invoice.id(), std::nullopt, cash->id(), receivable.id(),
-                                                                 QStringLiteral("cash"), amount, user->id());
+            const QFuture<void> paid = repository->recordPayment(invoice.id(), std::nullopt, cash->id(), receivable,
+                                                                 QStringLiteral("cash"), amount, user);
             co_await paid;
         } else {
             const QFuture<QList<BankAccount>> readBanks = cellFuture(*cells, bankAccountsStreamProvider(company->id()));
@@ -487,8 +353,8 @@ QCoro::Task<> InvoiceDetailScreen::markAsPaid() {
             for (const BankAccount& b : co_await readBanks)
                 if (b.id() == *invoice.bankAccountId()) bank = b;
             if (!bank) throw AppException(QStringLiteral("The invoice's bank account no longer exists."));
-            const QFuture<void> paid = repository->recordPayment(invoice.id(), bank->id(), bank->accountId(), receivable.id(),
-                                                                 QStringLiteral("bank_transfer"), amount, user->id());
+            const QFuture<void> paid = repository->recordPayment(invoice.id(), bank->id(), bank->accountId(), receivable,
+                                                                 QStringLiteral("bank_transfer"), amount, user);
             co_await paid;
         }
         if (!*alive) co_return;
@@ -519,11 +385,6 @@ QCoro::Task<> InvoiceDetailScreen::remind() {
     const QFuture<void> closed =
         WhatsAppReminderService::showReminderSheet(this, detail.invoice, detail.customer, *company, bank);
     co_await closed;
-}
-
-void InvoiceDetailScreen::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.fillRect(rect(), NeumorphicTheme::colors().background);
 }
 
 }  // namespace kesto

@@ -5,33 +5,33 @@
 
 #include "core/database/app_database.h"
 #include "core/state/cell.h"
+#include "shared/widgets/scroll_page.h"
 
 #include <QCoro/QCoroTask>
-#include <QWidget>
+#include <QPointer>
 #include <memory>
 #include <optional>
 
 class QPushButton;
 class QToolButton;
-class QVBoxLayout;
 
 namespace kesto {
 
-class IconButton;
+class ActionRow;
+class DetailCard;
 class InvoiceDocumentsMenu;
 class LoadingSpinner;
-class ScreenHeader;
 class StateStack;
 struct InvoiceDetail;
 
-class InvoiceDetailScreen : public QWidget {
+class InvoiceDetailScreen : public ScrollPage {
     Q_OBJECT
 public:
     InvoiceDetailScreen(CellContainer& cells, QString id, QWidget* parent = nullptr);
     ~InvoiceDetailScreen() override;
 
     QString invoiceId() const { return m_id; }
-    StateStack* body() const { return m_body; }
+    StateStack* body() const;
     // The action buttons shown now, by object name ("postButton", "cancelInvoiceButton",
     // "whatsAppButton", "markPaidButton"); nullptr when not shown.
     QPushButton* actionButton(const QString& name) const;
@@ -41,9 +41,6 @@ public:
     // The status badge's text, "" before the record has loaded.
     QString statusText() const;
     bool isBusy() const { return m_busy; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
 
 private:
     void onDetail();
@@ -59,23 +56,19 @@ private:
     QCoro::Task<std::optional<BankAccount>> paymentBank(QString companyId, std::optional<QString> bankAccountId);
     void showError(const QString& prefix, std::exception_ptr error);
 
-    CellContainer& m_cells;
     QString m_id;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     std::shared_ptr<InvoiceDetail> m_detail;
     bool m_busy = false;
     CellSubscription m_detailSub;
 
-    ScreenHeader* m_header;
     QToolButton* m_print;
     QToolButton* m_chat;
     QToolButton* m_share;
     LoadingSpinner* m_sharing;
     InvoiceDocumentsMenu* m_documents;
-    StateStack* m_body;
-    QWidget* m_content;
-    QVBoxLayout* m_column;
-    QWidget* m_rendered = nullptr;
+    QPointer<DetailCard> m_card;
+    QPointer<ActionRow> m_actions;
 };
 
 }  // namespace kesto

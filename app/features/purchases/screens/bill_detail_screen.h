@@ -5,23 +5,19 @@
 #include "core/state/cell.h"
 #include "features/purchases/data/purchases_providers.h"
 #include "features/purchases/screens/bill_payment_dialog.h"
+#include "shared/widgets/scroll_page.h"
 
 #include <QCoro/QCoroTask>
 #include <QPointer>
-#include <QWidget>
-
-class QGridLayout;
-class QVBoxLayout;
 
 namespace kesto {
 
-
 class ColorButton;
-class ScreenHeader;
-class StateStack;
+class DetailCard;
+class FigureTable;
 class TextLabel;
 
-class BillDetailScreen : public QWidget {
+class BillDetailScreen : public ScrollPage {
     Q_OBJECT
 public:
     BillDetailScreen(CellContainer& cells, QString billId, QWidget* parent = nullptr);
@@ -35,29 +31,20 @@ public:
     QList<QStringList> tableRows() const;
     QStringList totalTexts() const;
 
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-
 private:
     void retranslate();
     void onDetail();
     void render(const BillDetail& detail);
     QCoro::Task<> openPaymentDialog();
-    void leave();
 
-    CellContainer& m_cells;
     QString m_id;
     std::optional<BillDetail> m_detail;
     bool m_opening = false;
     QPointer<BillPaymentDialog> m_dialog;
-    ScreenHeader* m_header;
-    StateStack* m_body;
-    QVBoxLayout* m_column;
-    QWidget* m_content = nullptr;
-    ColorButton* m_pay = nullptr;
-    TextLabel* m_status = nullptr;
-    QGridLayout* m_table = nullptr;
-    QList<TextLabel*> m_totals;
+    QPointer<ColorButton> m_pay;
+    QPointer<DetailCard> m_card;
+    QPointer<FigureTable> m_table;
+    QList<QPointer<TextLabel>> m_totals;
 };
 
 }  // namespace kesto
