@@ -10,7 +10,7 @@
 #include "features/invoices/widgets/invoice_item_picker.h"
 #include "features/invoices/widgets/invoice_status_style.h"
 #include "features/scanner/screens/barcode_scanner_screen.h"
-#include "shared/utils/posting_rules.h"
+#include "core/utils/posting_rules.h"
 #include "shared/widgets/bottom_sheet.h"
 #include "shared/widgets/color_button.h"
 #include "shared/widgets/icon_button.h"
