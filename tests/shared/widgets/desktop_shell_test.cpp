@@ -5,7 +5,7 @@
 #include "core/services/cloud_sync_provider.h"
 #include "core/services/notification_service.h"
 #include "core/state/app_providers.h"
-#include "core/state/current_company.h"
+#include "features/auth/data/current_company.h"
 #include "core/theme/neumorphic_theme.h"
 #include "features/auth/data/account_service.h"
 #include "features/notifications/data/notifications_notifier.h"

@@ -3,7 +3,7 @@
 #include "core/database/app_database.h"
 #include "core/localization/app_localization.h"
 #include "core/routing/app_routes.h"
-#include "core/state/current_company.h"
+#include "features/auth/data/current_company.h"
 #include "core/theme/money_colors.h"
 #include "core/theme/neumorphic_box.h"
 #include "core/utils/app_exception.h"

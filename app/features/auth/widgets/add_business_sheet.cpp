@@ -5,7 +5,7 @@
 #include "core/routing/app_routes.h"
 #include "core/services/cloud_sync_provider.h"
 #include "core/services/cloud_sync_service.h"
-#include "core/state/current_company.h"
+#include "features/auth/data/current_company.h"
 #include "core/theme/neumorphic_theme.h"
 #include "core/utils/app_exception.h"
 #include "features/auth/data/account_providers.h"

@@ -7,7 +7,7 @@
 #include "core/routing/app_routes.h"
 #include "core/services/invoice_template.h"
 #include "core/state/app_providers.h"
-#include "core/state/current_company.h"
+#include "features/auth/data/current_company.h"
 #include "core/theme/neumorphic_box.h"
 #include "core/theme/neumorphic_theme.h"
 #include "features/invoices/data/invoice_settings.h"

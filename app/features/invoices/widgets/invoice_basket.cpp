@@ -2,7 +2,7 @@
 
 #include "core/localization/app_localization.h"
 #include "core/state/cell_future.h"
-#include "core/state/current_company.h"
+#include "features/auth/data/current_company.h"
 #include "core/utils/app_exception.h"
 #include "features/inventory/data/inventory_providers.h"
 #include "features/invoices/widgets/barcode_gun_listener.h"

@@ -5,7 +5,7 @@
 #include "core/platform/platform.h"
 #include "core/routing/app_routes.h"
 #include "core/state/app_providers.h"
-#include "core/state/current_company.h"
+#include "features/auth/data/current_company.h"
 #include "core/theme/neumorphic_theme.h"
 #include "core/utils/app_exception.h"
 #include "core/utils/country_utils.h"

@@ -4,7 +4,7 @@
 #include "core/platform/platform.h"
 #include "core/routing/app_routes.h"
 #include "core/state/app_providers.h"
-#include "core/state/current_company.h"
+#include "features/auth/data/current_company.h"
 #include "core/theme/neumorphic_theme.h"
 #include "features/auth/data/account_providers.h"
 #include "features/auth/widgets/account_switcher_sheet.h"

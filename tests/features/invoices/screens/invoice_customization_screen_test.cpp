@@ -4,7 +4,7 @@
 #include "core/localization/app_localization.h"
 #include "core/routing/app_routes.h"
 #include "core/services/invoice_template.h"
-#include "core/state/current_company.h"
+#include "features/auth/data/current_company.h"
 #include "core/theme/neumorphic_theme.h"
 #include "features/auth/data/account_service.h"
 #include "features/invoices/widgets/template_card.h"
