@@ -3,7 +3,7 @@
 
 #include "core/localization/app_localization.h"
 #include "core/platform/platform.h"
-#include "core/routing/app_routes.h"
+#include "core/routing/router_provider.h"
 #include "core/services/cloud_sync_provider.h"
 #include "core/services/cloud_sync_service.h"
 #include "core/state/app_providers.h"

@@ -1,7 +1,7 @@
 #include "shared/widgets/desktop_shell.h"
 
 #include "core/localization/app_localization.h"
-#include "core/routing/app_routes.h"
+#include "core/routing/router_provider.h"
 #include "core/services/cloud_sync_provider.h"
 #include "core/services/notification_service.h"
 #include "core/state/app_providers.h"

@@ -1,7 +1,7 @@
 #include "features/auth/widgets/account_switcher_sheet.h"
 
 #include "core/localization/app_localization.h"
-#include "core/routing/app_routes.h"
+#include "core/routing/router_provider.h"
 #include "features/auth/data/current_company.h"
 #include "core/state/guided_tour.h"
 #include "core/theme/neumorphic_box.h"

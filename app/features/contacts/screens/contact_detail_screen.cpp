@@ -2,7 +2,7 @@
 
 #include "core/localization/app_localization.h"
 #include "core/utils/currency_utils.h"
-#include "core/routing/app_routes.h"
+#include "core/routing/router_provider.h"
 #include "core/theme/neumorphic_box.h"
 #include "core/theme/neumorphic_theme.h"
 #include "core/utils/app_exception.h"

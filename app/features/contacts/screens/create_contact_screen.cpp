@@ -1,7 +1,7 @@
 #include "features/contacts/screens/create_contact_screen.h"
 
 #include "core/localization/app_localization.h"
-#include "core/routing/app_routes.h"
+#include "core/routing/router_provider.h"
 #include "core/state/cell_future.h"
 #include "features/auth/data/current_company.h"
 #include "core/state/guided_tour.h"

@@ -1,7 +1,7 @@
 #include "features/expenses/screens/create_expense_screen.h"
 
 #include "core/localization/app_localization.h"
-#include "core/routing/app_routes.h"
+#include "core/routing/router_provider.h"
 #include "features/auth/data/current_company.h"
 #include "core/theme/accent_colors.h"
 #include "core/theme/neumorphic_box.h"

@@ -1,6 +1,6 @@
 #include "features/general_ledger/screens/journal_entries_screen.h"
 
-#include "core/routing/app_routes.h"
+#include "core/routing/router_provider.h"
 #include "shared/widgets/screen_header.h"
 #include "shared/widgets/loading_spinner.h"
 #include "core/localization/app_localization.h"

@@ -3,7 +3,7 @@
 #include "core/database/app_database.h"
 #include "core/localization/app_localization.h"
 #include "core/platform/platform.h"
-#include "core/routing/app_routes.h"
+#include "core/routing/router_provider.h"
 #include "core/state/app_providers.h"
 #include "features/auth/data/current_company.h"
 #include "core/theme/neumorphic_theme.h"

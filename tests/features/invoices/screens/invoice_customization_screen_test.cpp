@@ -2,7 +2,7 @@
 
 #include "cells_test.h"
 #include "core/localization/app_localization.h"
-#include "core/routing/app_routes.h"
+#include "core/routing/router_provider.h"
 #include "core/services/invoice_template.h"
 #include "features/auth/data/current_company.h"
 #include "core/theme/neumorphic_theme.h"
