@@ -18,7 +18,7 @@
 #include "core/platform/platform.h"
 #include "core/localization/app_localization.h"
 #include "core/routing/app_router.h"
-#include "core/routing/app_routes.h"
+#include "core/routing/router_provider.h"
 #include "core/state/app_providers.h"
 #include "core/state/cell.h"
 #include "core/theme/neumorphic_theme.h"

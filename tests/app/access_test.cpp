@@ -6,7 +6,7 @@
 #include "core/database/app_database.h"
 #include "core/localization/app_localization.h"
 #include "core/network/kesto_http_overrides.h"
-#include "core/routing/app_routes.h"
+#include "core/routing/router_provider.h"
 #include "core/services/cloud_sync_service.h"
 #include "core/services/notification_service.h"
 #include "core/state/app_providers.h"

@@ -2,7 +2,7 @@
 
 #include "core/database/app_database.h"
 #include "core/localization/app_localization.h"
-#include "core/routing/app_routes.h"
+#include "core/routing/router_provider.h"
 #include "core/services/notification_service.h"
 #include "core/state/app_providers.h"
 #include "features/auth/data/access_gate.h"

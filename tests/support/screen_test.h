@@ -5,7 +5,7 @@
 #include "cells_test.h"
 #include "core/database/app_database.h"
 #include "core/localization/app_localization.h"
-#include "core/routing/app_routes.h"
+#include "core/routing/router_provider.h"
 #include "core/theme/neumorphic_theme.h"
 #include "shared/widgets/drop_down_wheel.h"
 #include "features/auth/data/account_service.h"

@@ -2,8 +2,7 @@
 
 #include "core/localization/app_localization.h"
 #include "core/routing/app_router.h"
-#include "shared/widgets/icon_button.h"
-#include "shared/widgets/screen_header.h"
+#include "core/routing/page_header.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -139,11 +138,11 @@ void giveWayBack(AppRouter& router, QWidget* page, bool pushed) {
         QObject::connect(altLeft, &QShortcut::activated, page, [keyGuard, page, pushed] { goBackFrom(keyGuard, page, pushed); });
     }
     if (!pushed || visibleBackButton(page)) return;
-    auto* header = page->findChild<ScreenHeader*>();
-    if (!header || !header->backButton() || !header->backButton()->isHidden()) return;
+    auto* header = page->findChild<PageHeader*>();
+    if (!header || !header->backArrowHidden()) return;
     header->setBackVisible(true);
     QPointer<AppRouter> guard(&router);
-    QObject::connect(header, &ScreenHeader::backClicked, page, [guard, page] {
+    QObject::connect(header, &PageHeader::backClicked, page, [guard, page] {
         // The screen's own handler may already have left.
         if (guard && guard->canPop() && guard->currentPage() == page) guard->pop();
     });

@@ -6,6 +6,7 @@
 #include "core/network/json_writer.h"
 #include "core/network/kesto_http_overrides.h"
 #include "core/platform/platform.h"
+#include "core/services/account_profile.h"
 #include "core/services/notification_service.h"
 #include "core/services/sync_dates.h"
 #include "core/services/sync_pull.h"
@@ -13,8 +14,6 @@
 #include "core/utils/app_exception.h"
 #include "core/utils/date_time_text.h"
 #include "core/utils/task_future.h"
-#include "features/auth/data/account_profile.h"
-#include "features/auth/data/account_service.h"
 
 #include <QDebug>
 #include <QDir>
@@ -188,7 +187,7 @@ std::optional<QList<AccountProfile>> decodeSaved(const std::optional<QString>& t
 // keeps one entry per business. Failures leave the stored list as it was.
 QCoro::Task<> rewriteSaved(SecureStore* store, QSet<QString> replaced, QString target, std::optional<QString> name) {
     try {
-        const std::optional<QString> text = co_await store->read(AccountService::savedAccountsKey);
+        const std::optional<QString> text = co_await store->read(secretKeys::savedAccounts);
         std::optional<QList<AccountProfile>> list = decodeSaved(text);
         if (!list || list->isEmpty()) co_return;
         QList<AccountProfile> out;
@@ -203,7 +202,7 @@ QCoro::Task<> rewriteSaved(SecureStore* store, QSet<QString> replaced, QString t
             seen.insert(p.companyId);
             out.append(p);
         }
-        co_await store->write(AccountService::savedAccountsKey, QString::fromUtf8(encodeAccountList(out)));
+        co_await store->write(secretKeys::savedAccounts, QString::fromUtf8(encodeAccountList(out)));
     } catch (const std::exception& e) {
         log(QStringLiteral("Saved accounts left as they were: ") + describe(e));
     }
@@ -248,10 +247,10 @@ QCoro::Task<> applyServerUserSession(StatePtr st, QJsonObject user, QString emai
     const std::optional<QString> companyId = jsonText(user.value(QLatin1String("companyId")));
     if (!filled(companyId)) co_return;
     co_await st->store->write(CloudSyncService::companyIdKey, *companyId);
-    co_await st->store->write(AccountService::activeAccountIdKey, *companyId);
+    co_await st->store->write(secretKeys::activeAccountId, *companyId);
 
     // Businesses a saved account names stay apart, except the one being paired.
-    const std::optional<QString> savedText = co_await st->store->read(AccountService::savedAccountsKey);
+    const std::optional<QString> savedText = co_await st->store->read(secretKeys::savedAccounts);
     const std::optional<QList<AccountProfile>> saved = decodeSaved(savedText);
     std::optional<QSet<QString>> protectedIds;
     if (saved) {
@@ -380,7 +379,7 @@ QCoro::Task<SyncResult> applyAnswer(StatePtr st, std::shared_ptr<const SyncAnswe
     // Committed: now the keys, the saved accounts and the notifications may follow.
     if (outcome.companyId) {
         co_await st->store->write(CloudSyncService::companyIdKey, *outcome.companyId);
-        co_await st->store->write(AccountService::activeAccountIdKey, *outcome.companyId);
+        co_await st->store->write(secretKeys::activeAccountId, *outcome.companyId);
         QSet<QString> replaced;
         if (!push.localBusinessId.isEmpty()) replaced.insert(push.localBusinessId);
         co_await rewriteSaved(st->store, replaced, *outcome.companyId, outcome.companyName);
@@ -422,7 +421,7 @@ QCoro::Task<SyncResult> syncTask(StatePtr st, bool forceFullSync) {
         PushInput input;
         input.lastSyncAt = lastSync;
         input.cloudCompanyId = co_await st->store->read(CloudSyncService::companyIdKey);
-        input.activeCompanyId = co_await st->store->read(AccountService::activeAccountIdKey);
+        input.activeCompanyId = co_await st->store->read(secretKeys::activeAccountId);
         const QString url = base + QStringLiteral("/sync");
 
         // Whether the server answers at all comes first, with a request every HTTP server answers

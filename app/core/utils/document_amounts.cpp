@@ -1,6 +1,6 @@
 #include "core/utils/document_amounts.h"
 
-#include "shared/utils/posting_rules.h"
+#include "core/utils/posting_rules.h"
 
 namespace kesto {
 

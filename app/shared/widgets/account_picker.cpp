@@ -1,6 +1,6 @@
 #include "shared/widgets/account_picker.h"
 
-#include "core/state/current_company.h"
+#include "features/auth/data/current_company.h"
 #include "core/utils/app_exception.h"
 #include "features/general_ledger/data/general_ledger_providers.h"
 

@@ -3,11 +3,11 @@
 
 #include "core/localization/app_localization.h"
 #include "core/platform/platform.h"
-#include "core/routing/app_routes.h"
+#include "core/routing/router_provider.h"
 #include "core/services/cloud_sync_provider.h"
 #include "core/services/cloud_sync_service.h"
 #include "core/state/app_providers.h"
-#include "core/state/current_company.h"
+#include "features/auth/data/current_company.h"
 #include "core/theme/neumorphic_theme.h"
 #include "features/notifications/data/unread_notifications_count.h"
 #include "shared/widgets/snack_bar.h"

@@ -12,7 +12,7 @@
 
 namespace kesto {
 
-ScreenHeader::ScreenHeader(QWidget* parent) : QWidget(parent) {
+ScreenHeader::ScreenHeader(QWidget* parent) : PageHeader(parent) {
     setObjectName(QStringLiteral("ScreenHeader"));
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(16, 12, 16, 8);
@@ -53,6 +53,7 @@ void ScreenHeader::showTitle() {
     m_title->setText(layoutDirection() == Qt::RightToLeft ? isolateLeftToRightRuns(m_titleText) : m_titleText);
 }
 void ScreenHeader::setBackVisible(bool visible) { m_back->setVisible(visible); }
+bool ScreenHeader::backArrowHidden() const { return m_back->isHidden(); }
 void ScreenHeader::addAction(QWidget* action) { m_actions->addWidget(action); }
 
 void ScreenHeader::followRouter(AppRouter* router) {
@@ -72,14 +73,14 @@ ScreenHeader* ScreenHeader::forPage(AppRouter* router, QWidget* parent) {
 }
 
 void ScreenHeader::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
+    PageHeader::showEvent(event);
     if (m_router) m_back->setVisible(m_router->canPop());
 }
 
 void ScreenHeader::changeEvent(QEvent* event) {
     if (event->type() == QEvent::StyleChange || event->type() == QEvent::PaletteChange) restyle();
     if (event->type() == QEvent::LayoutDirectionChange) showTitle();
-    QWidget::changeEvent(event);
+    PageHeader::changeEvent(event);
 }
 
 void ScreenHeader::restyle() {

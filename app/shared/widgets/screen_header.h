@@ -2,8 +2,9 @@
 // on the page, and action buttons at the end. Mirrors with the layout direction.
 #pragma once
 
+#include "core/routing/page_header.h"
+
 #include <QPointer>
-#include <QWidget>
 
 class QHBoxLayout;
 class QLabel;
@@ -13,14 +14,15 @@ namespace kesto {
 class AppRouter;
 class IconButton;
 
-class ScreenHeader : public QWidget {
+class ScreenHeader : public PageHeader {
     Q_OBJECT
 public:
     explicit ScreenHeader(QWidget* parent = nullptr);
 
     void setTitle(const QString& title);
     QString title() const;
-    void setBackVisible(bool visible);
+    void setBackVisible(bool visible) override;
+    bool backArrowHidden() const override;
     IconButton* backButton() const { return m_back; }
     // The header takes ownership; actions sit at the end side in the order added.
     void addAction(QWidget* action);
@@ -30,9 +32,6 @@ public:
     // A header for a page that frames it with its own margins: no margins of its own, 48 high,
     // following the router.
     static ScreenHeader* forPage(AppRouter* router, QWidget* parent);
-
-signals:
-    void backClicked();
 
 protected:
     void changeEvent(QEvent* event) override;

@@ -7,7 +7,7 @@
 #include "core/network/kesto_http_overrides.h"
 #include "core/services/cloud_sync_service.h"
 #include "core/services/notification_service.h"
-#include "features/auth/data/account_profile.h"
+#include "core/services/account_profile.h"
 #include "kesto_test.h"
 #include "sync_server.h"
 #include "wait.h"

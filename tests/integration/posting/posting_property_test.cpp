@@ -1,7 +1,7 @@
 // Thousands of random documents on one business, each operation one call as the screens make
 // it, then the books are checked as a whole.
 #include "posting_books.h"
-#include "shared/utils/posting_rules.h"
+#include "core/utils/posting_rules.h"
 
 #include <QElapsedTimer>
 #include <QSet>

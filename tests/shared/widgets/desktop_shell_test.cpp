@@ -1,11 +1,11 @@
 #include "shared/widgets/desktop_shell.h"
 
 #include "core/localization/app_localization.h"
-#include "core/routing/app_routes.h"
+#include "core/routing/router_provider.h"
 #include "core/services/cloud_sync_provider.h"
 #include "core/services/notification_service.h"
 #include "core/state/app_providers.h"
-#include "core/state/current_company.h"
+#include "features/auth/data/current_company.h"
 #include "core/theme/neumorphic_theme.h"
 #include "features/auth/data/account_service.h"
 #include "features/notifications/data/notifications_notifier.h"

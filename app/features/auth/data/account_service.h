@@ -4,7 +4,7 @@
 
 #include "core/platform/secret_keys.h"
 #include "core/platform/secure_store.h"
-#include "features/auth/data/account_profile.h"
+#include "core/services/account_profile.h"
 
 #include <QFuture>
 #include <QList>

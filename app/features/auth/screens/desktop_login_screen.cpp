@@ -2,8 +2,8 @@
 
 #include "core/database/app_database.h"
 #include "core/localization/app_localization.h"
-#include "core/routing/app_routes.h"
-#include "core/state/current_company.h"
+#include "core/routing/router_provider.h"
+#include "features/auth/data/current_company.h"
 #include "core/theme/money_colors.h"
 #include "core/theme/neumorphic_box.h"
 #include "core/utils/app_exception.h"

@@ -6,7 +6,7 @@
 // what the program is; the form sits on the right.
 #pragma once
 
-#include "features/auth/data/account_profile.h"
+#include "core/services/account_profile.h"
 
 #include <QCoro/QCoroTask>
 #include <QWidget>

@@ -3,7 +3,7 @@
 
 #include "core/localization/app_localization.h"
 #include "core/platform/platform.h"
-#include "core/routing/app_routes.h"
+#include "core/routing/router_provider.h"
 #include "core/theme/neumorphic_box.h"
 #include "features/auth/data/access_gate.h"
 #include "features/auth/data/account_providers.h"

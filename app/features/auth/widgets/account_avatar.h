@@ -2,7 +2,7 @@
 // circle (the switcher and the login screen's list of this computer's businesses).
 #pragma once
 
-#include "features/auth/data/account_profile.h"
+#include "core/services/account_profile.h"
 
 #include <QImage>
 #include <QWidget>

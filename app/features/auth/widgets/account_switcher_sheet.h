@@ -4,7 +4,7 @@
 #pragma once
 
 #include "core/state/cell.h"
-#include "features/auth/data/account_profile.h"
+#include "core/services/account_profile.h"
 #include "shared/widgets/bottom_sheet.h"
 
 #include <QCoro/QCoroTask>

@@ -2,10 +2,10 @@
 
 #include "core/database/app_database.h"
 #include "core/localization/app_localization.h"
-#include "core/routing/app_routes.h"
+#include "core/routing/router_provider.h"
 #include "core/services/cloud_sync_provider.h"
 #include "core/services/cloud_sync_service.h"
-#include "core/state/current_company.h"
+#include "features/auth/data/current_company.h"
 #include "core/theme/neumorphic_theme.h"
 #include "core/utils/app_exception.h"
 #include "features/auth/data/account_providers.h"

@@ -2,7 +2,7 @@
 
 #include "core/database/app_database.h"
 #include "core/services/cloud_sync_provider.h"
-#include "core/state/current_company.h"
+#include "features/auth/data/current_company.h"
 #include "core/theme/money_colors.h"
 #include "core/theme/neumorphic_box.h"
 #include "core/utils/app_exception.h"

@@ -1,7 +1,7 @@
 #include "features/banking/data/banking_providers.h"
 
 #include "core/database/no_element_error.h"
-#include "core/state/current_company.h"
+#include "features/auth/data/current_company.h"
 #include "core/utils/app_exception.h"
 #include "features/general_ledger/data/general_ledger_providers.h"
 #include "features/general_ledger/data/gl_repository.h"

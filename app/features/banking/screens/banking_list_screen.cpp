@@ -1,9 +1,9 @@
 #include "features/banking/screens/banking_list_screen.h"
 
 #include "core/localization/app_localization.h"
-#include "core/routing/app_routes.h"
+#include "core/routing/router_provider.h"
 #include "core/state/app_providers.h"
-#include "core/state/current_company.h"
+#include "features/auth/data/current_company.h"
 #include "core/theme/neumorphic_theme.h"
 #include "core/utils/currency_utils.h"
 #include "features/banking/data/banking_providers.h"

@@ -1,8 +1,8 @@
 #include "features/banking/screens/create_bank_account_screen.h"
 
 #include "core/localization/app_localization.h"
-#include "core/routing/app_routes.h"
-#include "core/state/current_company.h"
+#include "core/routing/router_provider.h"
+#include "features/auth/data/current_company.h"
 #include "core/theme/neumorphic_theme.h"
 #include "core/utils/amount_parser.h"
 #include "core/utils/country_utils.h"

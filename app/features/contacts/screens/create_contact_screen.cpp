@@ -2,7 +2,7 @@
 
 #include "core/localization/app_localization.h"
 #include "core/state/cell_future.h"
-#include "core/state/current_company.h"
+#include "features/auth/data/current_company.h"
 #include "core/utils/app_exception.h"
 #include "features/contacts/data/contacts_providers.h"
 #include "features/contacts/widgets/contact_style.h"

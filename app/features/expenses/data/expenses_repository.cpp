@@ -4,7 +4,7 @@
 #include "core/utils/app_exception.h"
 #include "core/utils/date_time_text.h"
 #include "core/utils/document_amounts.h"
-#include "shared/utils/posting_rules.h"
+#include "core/utils/posting_rules.h"
 
 namespace kesto {
 

@@ -5,7 +5,7 @@
 #include "core/utils/date_time_text.h"
 #include "core/utils/number_generator.h"
 #include "features/general_ledger/data/gl_engine.h"
-#include "shared/utils/posting_rules.h"
+#include "core/utils/posting_rules.h"
 
 #include <QSet>
 #include <QUuid>

@@ -1,11 +1,11 @@
 #include "features/general_ledger/screens/journal_entries_screen.h"
 
-#include "core/routing/app_routes.h"
+#include "core/routing/router_provider.h"
 #include "shared/widgets/screen_header.h"
 #include "shared/widgets/loading_spinner.h"
 #include "core/localization/app_localization.h"
 #include "core/state/app_providers.h"
-#include "core/state/current_company.h"
+#include "features/auth/data/current_company.h"
 #include "core/theme/neumorphic_box.h"
 #include "core/theme/neumorphic_theme.h"
 #include "features/general_ledger/data/accounts_repository.h"

@@ -2,7 +2,7 @@
 
 #include "core/utils/app_exception.h"
 #include "core/utils/date_time_text.h"
-#include "shared/utils/posting_rules.h"
+#include "core/utils/posting_rules.h"
 
 #include <QUuid>
 #include <algorithm>

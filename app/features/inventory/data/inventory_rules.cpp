@@ -1,7 +1,7 @@
 #include "features/inventory/data/inventory_rules.h"
 
 #include "core/utils/amount_parser.h"
-#include "shared/utils/posting_rules.h"
+#include "core/utils/posting_rules.h"
 
 #include <algorithm>
 #include <cmath>

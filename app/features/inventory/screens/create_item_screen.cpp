@@ -2,7 +2,7 @@
 
 #include "core/localization/app_localization.h"
 #include "core/state/cell_future.h"
-#include "core/state/current_company.h"
+#include "features/auth/data/current_company.h"
 #include "core/theme/neumorphic_box.h"
 #include "core/utils/amount_parser.h"
 #include "core/utils/app_exception.h"

@@ -1,7 +1,7 @@
 #include "features/inventory/screens/inventory_item_detail_screen.h"
 
 #include "core/localization/app_localization.h"
-#include "core/state/current_company.h"
+#include "features/auth/data/current_company.h"
 #include "core/utils/app_exception.h"
 #include "core/utils/currency_utils.h"
 #include "features/inventory/data/inventory_providers.h"

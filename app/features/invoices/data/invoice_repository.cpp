@@ -6,7 +6,7 @@
 #include "core/utils/date_time_text.h"
 #include "core/utils/number_generator.h"
 #include "core/utils/document_amounts.h"
-#include "shared/utils/posting_rules.h"
+#include "core/utils/posting_rules.h"
 
 #include <cmath>
 

@@ -4,10 +4,10 @@
 
 #include "core/database/app_database.h"
 #include "core/localization/app_localization.h"
-#include "core/routing/app_routes.h"
+#include "core/routing/router_provider.h"
 #include "core/services/invoice_template.h"
 #include "core/state/app_providers.h"
-#include "core/state/current_company.h"
+#include "features/auth/data/current_company.h"
 #include "core/theme/neumorphic_box.h"
 #include "core/theme/neumorphic_theme.h"
 #include "features/invoices/data/invoice_settings.h"

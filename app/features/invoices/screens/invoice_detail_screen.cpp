@@ -5,7 +5,7 @@
 #include "core/services/whatsapp_reminder_service.h"
 #include "core/state/app_providers.h"
 #include "core/state/cell_future.h"
-#include "core/state/current_company.h"
+#include "features/auth/data/current_company.h"
 #include "core/theme/neumorphic_theme.h"
 #include "core/utils/app_exception.h"
 #include "core/utils/currency_utils.h"

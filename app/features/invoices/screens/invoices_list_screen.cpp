@@ -1,8 +1,8 @@
 #include "features/invoices/screens/invoices_list_screen.h"
 
 #include "core/localization/app_localization.h"
-#include "core/routing/app_routes.h"
-#include "core/state/current_company.h"
+#include "core/routing/router_provider.h"
+#include "features/auth/data/current_company.h"
 #include "core/state/guided_tour.h"
 #include "core/theme/neumorphic_theme.h"
 #include "core/utils/app_exception.h"

@@ -2,7 +2,7 @@
 
 #include "core/localization/app_localization.h"
 #include "core/state/cell_future.h"
-#include "core/state/current_company.h"
+#include "features/auth/data/current_company.h"
 #include "core/utils/app_exception.h"
 #include "features/inventory/data/inventory_providers.h"
 #include "features/invoices/widgets/barcode_gun_listener.h"
@@ -10,7 +10,7 @@
 #include "features/invoices/widgets/invoice_item_picker.h"
 #include "features/invoices/widgets/invoice_status_style.h"
 #include "features/scanner/screens/barcode_scanner_screen.h"
-#include "shared/utils/posting_rules.h"
+#include "core/utils/posting_rules.h"
 #include "shared/widgets/bottom_sheet.h"
 #include "shared/widgets/color_button.h"
 #include "shared/widgets/icon_button.h"

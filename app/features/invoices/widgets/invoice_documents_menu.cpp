@@ -5,7 +5,7 @@
 #include "core/services/invoice_pdf_service.h"
 #include "core/services/invoice_template.h"
 #include "core/state/app_providers.h"
-#include "core/state/current_company.h"
+#include "features/auth/data/current_company.h"
 #include "core/theme/neumorphic_theme.h"
 #include "core/utils/app_exception.h"
 #include "features/invoices/data/invoice_document_data.h"

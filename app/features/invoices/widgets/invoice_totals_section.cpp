@@ -6,7 +6,7 @@
 #include "core/utils/currency_utils.h"
 #include "features/invoices/widgets/invoice_status_style.h"
 #include "features/settings/data/tax_providers.h"
-#include "shared/utils/posting_rules.h"
+#include "core/utils/posting_rules.h"
 #include "shared/widgets/amount_field.h"
 #include "shared/widgets/async_combo_field.h"
 #include "shared/widgets/combo_field.h"

@@ -2,8 +2,8 @@
 
 #include "core/localization/app_localization.h"
 #include "core/platform/platform.h"
-#include "core/routing/app_routes.h"
-#include "core/state/current_company.h"
+#include "core/routing/router_provider.h"
+#include "features/auth/data/current_company.h"
 #include "core/theme/neumorphic_theme.h"
 #include "core/utils/app_exception.h"
 #include "features/notifications/data/notification_display.h"

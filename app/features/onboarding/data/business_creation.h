@@ -2,7 +2,7 @@
 // of accounts in one transaction, then the saved account that makes it the active business.
 #pragma once
 
-#include "features/auth/data/account_profile.h"
+#include "core/services/account_profile.h"
 
 #include <QCoro/QCoroTask>
 #include <QFuture>

@@ -3,7 +3,7 @@
 #include "core/database/app_database.h"
 #include "core/localization/app_localization.h"
 #include "core/platform/platform.h"
-#include "core/routing/app_routes.h"
+#include "core/routing/router_provider.h"
 #include "core/services/backup_service.h"
 #include "core/state/app_providers.h"
 #include "core/theme/money_colors.h"

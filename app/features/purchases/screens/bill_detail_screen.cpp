@@ -1,9 +1,9 @@
 #include "features/purchases/screens/bill_detail_screen.h"
 
 #include "core/localization/app_localization.h"
-#include "core/routing/app_routes.h"
+#include "core/routing/router_provider.h"
 #include "core/state/cell_future.h"
-#include "core/state/current_company.h"
+#include "features/auth/data/current_company.h"
 #include "core/theme/accent_colors.h"
 #include "core/utils/app_exception.h"
 #include "core/utils/currency_utils.h"

@@ -1,8 +1,8 @@
 #include "features/purchases/screens/purchases_list_screen.h"
 
 #include "core/localization/app_localization.h"
-#include "core/routing/app_routes.h"
-#include "core/state/current_company.h"
+#include "core/routing/router_provider.h"
+#include "features/auth/data/current_company.h"
 #include "core/theme/accent_colors.h"
 #include "core/utils/app_exception.h"
 #include "core/utils/currency_utils.h"

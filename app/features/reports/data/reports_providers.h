@@ -5,7 +5,7 @@
 #include "core/database/app_database.h"
 #include "core/state/app_providers.h"
 #include "core/state/cell.h"
-#include "core/state/current_company.h"
+#include "features/auth/data/current_company.h"
 #include "features/reports/data/dashboard_summary.h"
 #include "features/reports/data/reports_repository.h"
 #include "features/reports/data/tax_invoices.h"

@@ -2,7 +2,7 @@
 
 #include "core/database/app_database.h"
 #include "core/platform/platform.h"
-#include "shared/utils/posting_rules.h"
+#include "core/utils/posting_rules.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "features/reports/screens/inventory_report_screen.h"
 
-#include "core/state/current_company.h"
+#include "features/auth/data/current_company.h"
 #include "core/theme/neumorphic_box.h"
 #include "core/theme/neumorphic_theme.h"
 #include "core/theme/report_colors.h"

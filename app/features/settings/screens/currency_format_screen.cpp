@@ -3,7 +3,7 @@
 #include "core/database/app_database.h"
 #include "core/localization/app_localization.h"
 #include "core/state/app_providers.h"
-#include "core/state/current_company.h"
+#include "features/auth/data/current_company.h"
 #include "core/utils/app_exception.h"
 #include "features/settings/data/company_profile.h"
 #include "shared/widgets/combo_field.h"

@@ -1,7 +1,7 @@
 #include "features/settings/screens/security_screen.h"
 
 #include "core/localization/app_localization.h"
-#include "core/routing/app_routes.h"
+#include "core/routing/router_provider.h"
 #include "core/theme/neumorphic_box.h"
 #include "features/auth/data/account_providers.h"
 #include "features/auth/screens/unlock_screen.h"

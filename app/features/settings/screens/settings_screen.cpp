@@ -2,9 +2,9 @@
 
 #include "core/localization/app_localization.h"
 #include "core/platform/platform.h"
-#include "core/routing/app_routes.h"
+#include "core/routing/router_provider.h"
 #include "core/state/app_providers.h"
-#include "core/state/current_company.h"
+#include "features/auth/data/current_company.h"
 #include "core/theme/neumorphic_theme.h"
 #include "features/auth/data/account_providers.h"
 #include "features/auth/widgets/account_switcher_sheet.h"

@@ -1,6 +1,6 @@
 #include "features/splash/screens/splash_screen.h"
 
-#include "core/routing/app_routes.h"
+#include "core/routing/router_provider.h"
 #include "core/theme/neumorphic_theme.h"
 #include "features/splash/data/data_file_gate.h"
 #include "features/splash/data/startup_routing.h"

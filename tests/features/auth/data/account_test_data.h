@@ -1,7 +1,7 @@
 // Saved-account profiles for the auth tests.
 #pragma once
 
-#include "features/auth/data/account_profile.h"
+#include "core/services/account_profile.h"
 
 #include <QList>
 #include <QStringList>

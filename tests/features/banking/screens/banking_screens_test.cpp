@@ -5,7 +5,7 @@
 
 #include "cells_test.h"
 #include "core/localization/app_localization.h"
-#include "core/routing/app_routes.h"
+#include "core/routing/router_provider.h"
 #include "core/theme/neumorphic_theme.h"
 #include "features/auth/data/account_service.h"
 #include "features/banking/data/bank_logo_loader.h"

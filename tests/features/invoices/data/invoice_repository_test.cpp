@@ -2,7 +2,7 @@
 
 #include "features/settings/data/tax_repository.h"
 #include "posting_books.h"
-#include "shared/utils/posting_rules.h"
+#include "core/utils/posting_rules.h"
 
 #include <cmath>
 #include <limits>

@@ -2,9 +2,9 @@
 
 #include "cells_test.h"
 #include "core/localization/app_localization.h"
-#include "core/routing/app_routes.h"
+#include "core/routing/router_provider.h"
 #include "core/services/invoice_template.h"
-#include "core/state/current_company.h"
+#include "features/auth/data/current_company.h"
 #include "core/theme/neumorphic_theme.h"
 #include "features/auth/data/account_service.h"
 #include "features/invoices/widgets/template_card.h"

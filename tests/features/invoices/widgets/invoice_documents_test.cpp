@@ -5,7 +5,7 @@
 #include "core/localization/app_localization.h"
 #include "core/services/invoice_template.h"
 #include "core/services/whatsapp_reminder_service.h"
-#include "core/state/current_company.h"
+#include "features/auth/data/current_company.h"
 #include "core/theme/neumorphic_theme.h"
 #include "document_rows.h"
 #include "features/auth/data/account_service.h"

@@ -7,7 +7,7 @@
 #include <QJsonDocument>
 
 #include "core/services/sync_pull.h"
-#include "core/state/current_company.h"
+#include "features/auth/data/current_company.h"
 #include "demo_shop.h"
 #include "features/reports/data/reports_providers.h"
 #include "features/reports/screens/report_screen.h"

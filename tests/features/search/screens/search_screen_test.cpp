@@ -1,7 +1,7 @@
 #include "features/search/screens/search_screen.h"
 
 #include "bound.h"
-#include "core/state/current_company.h"
+#include "features/auth/data/current_company.h"
 #include "screen_test.h"
 #include "shared/widgets/card_list.h"
 #include "shared/widgets/icon_button.h"

@@ -5,7 +5,7 @@
 #include "core/services/backup_service.h"
 #include "core/services/notification_service.h"
 #include "core/state/app_providers.h"
-#include "core/state/current_company.h"
+#include "features/auth/data/current_company.h"
 #include "features/auth/data/account_providers.h"
 #include "features/auth/widgets/account_switcher_sheet.h"
 #include "shared/widgets/blocking_dialog.h"

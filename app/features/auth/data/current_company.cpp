@@ -1,4 +1,4 @@
-#include "core/state/current_company.h"
+#include "features/auth/data/current_company.h"
 
 #include "core/state/cell_future.h"
 

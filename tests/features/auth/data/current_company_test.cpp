@@ -1,4 +1,4 @@
-#include "core/state/current_company.h"
+#include "features/auth/data/current_company.h"
 
 #include "core/state/app_providers.h"
 #include "features/auth/data/account_providers.h"

@@ -1,5 +1,6 @@
-#include "core/routing/app_routes.h"
+#include "app_routes.h"
 
+#include "core/routing/router_provider.h"
 #include "core/state/app_providers.h"
 #include "core/services/notification_service.h"
 #include "features/auth/data/account_service.h"
@@ -158,9 +159,16 @@ std::vector<RouteDef> appRoutes(CellContainer& cells) {
     return routes;
 }
 
-std::shared_ptr<AppRouter> cellBuilds::router(CellRef ref) {
+namespace {
+
+// Every program that links the library gets the table before any container can read the
+// router: the application itself, and each test and benchmark that shows a screen.
+[[maybe_unused]] const bool tableSet = [] {
     ShellBuilder shell = [](QWidget* navigator, const QString& path) -> ShellFrame* { return new DesktopShell(navigator, path); };
-    return std::make_shared<AppRouter>(appRoutes(ref.container()), shell, QStringLiteral("/splash"));
-}
+    setRouteTable({&appRoutes, std::move(shell), QStringLiteral("/splash")});
+    return true;
+}();
+
+}  // namespace
 
 }  // namespace kesto

@@ -1,4 +1,4 @@
-#include "features/auth/data/account_profile.h"
+#include "core/services/account_profile.h"
 
 #include "core/utils/app_exception.h"
 

@@ -1,4 +1,4 @@
-#include "core/routing/app_routes.h"
+#include "core/routing/router_provider.h"
 
 #include "core/routing/router_error_page.h"
 #include "core/state/app_providers.h"

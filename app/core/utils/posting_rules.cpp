@@ -1,4 +1,4 @@
-#include "shared/utils/posting_rules.h"
+#include "core/utils/posting_rules.h"
 
 #include "core/utils/app_exception.h"
 

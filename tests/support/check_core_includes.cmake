@@ -1,0 +1,28 @@
+# Fails when a source under one of ROOTS (folders joined by ':') includes a file from features/ or
+# shared/: those floors build on core, never the other way round.
+#   cmake -DROOTS=app/core:build/generated/core -P check_core_includes.cmake
+if(NOT ROOTS)
+  message(FATAL_ERROR "usage: cmake -DROOTS=<folder>[:<folder>...] -P check_core_includes.cmake")
+endif()
+string(REPLACE ":" ";" _roots "${ROOTS}")
+set(_offences "")
+foreach(_root IN LISTS _roots)
+  if(NOT IS_DIRECTORY "${_root}")
+    message(FATAL_ERROR "${_root} is not a folder")
+  endif()
+  file(GLOB_RECURSE _files "${_root}/*.h" "${_root}/*.cpp" "${_root}/*.inc" "${_root}/*.in")
+  foreach(_file IN LISTS _files)
+    # Also a path that climbs out first ("../../shared/..."); a commented-out line is no include.
+    file(STRINGS "${_file}" _lines REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<](\\.\\.?/)*(features|shared)/")
+    foreach(_line IN LISTS _lines)
+      string(STRIP "${_line}" _line)
+      list(APPEND _offences "${_file}: ${_line}")
+    endforeach()
+  endforeach()
+endforeach()
+if(_offences)
+  list(LENGTH _offences _count)
+  list(JOIN _offences "\n  " _listed)
+  message(FATAL_ERROR "${_count} include(s) from features/ or shared/ under core:\n  ${_listed}")
+endif()
+message(STATUS "core includes nothing from features/ or shared/")
