@@ -19,6 +19,19 @@ void paintImageInCircle(QPainter& painter, const QImage& image, const QRectF& bo
     painter.restore();
 }
 
+namespace {
+
+// Smooth filling in `color` at `tint` opacity, without an outline.
+void fillWithTint(QPainter& p, const QColor& color, qreal tint) {
+    p.setRenderHint(QPainter::Antialiasing);
+    QColor fill = color;
+    fill.setAlphaF(tint);
+    p.setPen(Qt::NoPen);
+    p.setBrush(fill);
+}
+
+}  // namespace
+
 LetterAvatar::LetterAvatar(const QString& letter, const QColor& color, int radius, qreal tint, QWidget* parent)
     : QWidget(parent), m_letter(letter), m_color(color), m_tint(tint) {
     setFixedSize(2 * radius, 2 * radius);
@@ -26,11 +39,7 @@ LetterAvatar::LetterAvatar(const QString& letter, const QColor& color, int radiu
 
 void LetterAvatar::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    QColor fill = m_color;
-    fill.setAlphaF(m_tint);
-    p.setPen(Qt::NoPen);
-    p.setBrush(fill);
+    fillWithTint(p, m_color, m_tint);
     p.drawEllipse(QRectF(rect()));
     QFont f = NeumorphicTheme::font();
     f.setPixelSize(std::max(12, int(height() * 0.42)));
@@ -73,11 +82,7 @@ void IconTile::paintGlyph(QPainter& painter, const QRectF& box) const { paintApp
 
 void IconTile::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    QColor fill = m_color;
-    fill.setAlphaF(m_tint);
-    p.setPen(Qt::NoPen);
-    p.setBrush(fill);
+    fillWithTint(p, m_color, m_tint);
     if (m_round) {
         p.drawEllipse(QRectF(rect()));
     } else {
