@@ -1,7 +1,8 @@
 #include "shared/widgets/app_icons.h"
 
+#include "shared/widgets/icon_paths.h"
+
 #include <QPainter>
-#include <QPainterPath>
 #include <QPixmap>
 #include <QtMath>
 
@@ -9,50 +10,21 @@ namespace kesto {
 
 namespace {
 
-QPainterPath polyline(std::initializer_list<QPointF> points) {
-    QPainterPath path;
-    bool first = true;
-    for (const auto& p : points) {
-        if (first)
-            path.moveTo(p);
-        else
-            path.lineTo(p);
-        first = false;
-    }
-    return path;
-}
-
-QPainterPath roundedRect(qreal x, qreal y, qreal w, qreal h, qreal r) {
-    QPainterPath path;
-    path.addRoundedRect(QRectF(x, y, w, h), r, r);
-    return path;
-}
-
-QPainterPath circle(qreal cx, qreal cy, qreal r) {
-    QPainterPath path;
-    path.addEllipse(QPointF(cx, cy), r, r);
-    return path;
-}
-
-QPainterPath arc(qreal cx, qreal cy, qreal r, qreal startDeg, qreal sweepDeg) {
-    QPainterPath path;
-    const QRectF box(cx - r, cy - r, 2 * r, 2 * r);
-    path.arcMoveTo(box, startDeg);
-    path.arcTo(box, startDeg, sweepDeg);
-    return path;
-}
+using namespace iconPaths;
 
 QPainterPath cloud() {
-    QPainterPath p;
-    p.moveTo(7, 18.5);
-    p.cubicTo(4.2, 18.5, 2.5, 16.5, 2.5, 14.2);
-    p.cubicTo(2.5, 11.9, 4.3, 10.1, 6.5, 10);
-    p.cubicTo(7.3, 7, 9.8, 5, 12.7, 5);
-    p.cubicTo(16.2, 5, 19, 7.6, 19.3, 11);
-    p.cubicTo(21.1, 11.4, 22, 13, 22, 14.7);
-    p.cubicTo(22, 16.9, 20.3, 18.5, 18.1, 18.5);
+    QPainterPath p = curves({7, 18.5}, {{{4.2, 18.5}, {2.5, 16.5}, {2.5, 14.2}},
+                                        {{2.5, 11.9}, {4.3, 10.1}, {6.5, 10}},
+                                        {{7.3, 7}, {9.8, 5}, {12.7, 5}},
+                                        {{16.2, 5}, {19, 7.6}, {19.3, 11}},
+                                        {{21.1, 11.4}, {22, 13}, {22, 14.7}},
+                                        {{22, 16.9}, {20.3, 18.5}, {18.1, 18.5}}});
     p.closeSubpath();
     return p;
+}
+
+QPainterPath eye() {
+    return curves({2.5, 12}, {{{5.5, 6.5}, {18.5, 6.5}, {21.5, 12}}, {{18.5, 17.5}, {5.5, 17.5}, {2.5, 12}}});
 }
 
 // Stroked outlines of each icon on the 24 × 24 grid.
@@ -155,12 +127,10 @@ QList<QPainterPath> strokes(AppIcon icon) {
     case AppIcon::Mail:
         return {roundedRect(3, 5.5, 18, 13, 2), polyline({{3.6, 7}, {12, 13}, {20.4, 7}})};
     case AppIcon::Location: {
-        QPainterPath pin;
-        pin.moveTo(12, 21);
-        pin.cubicTo(12, 21, 5, 14.5, 5, 9.5);
-        pin.cubicTo(5, 5.6, 8.1, 2.8, 12, 2.8);
-        pin.cubicTo(15.9, 2.8, 19, 5.6, 19, 9.5);
-        pin.cubicTo(19, 14.5, 12, 21, 12, 21);
+        QPainterPath pin = curves({12, 21}, {{{12, 21}, {5, 14.5}, {5, 9.5}},
+                                             {{5, 5.6}, {8.1, 2.8}, {12, 2.8}},
+                                             {{15.9, 2.8}, {19, 5.6}, {19, 9.5}},
+                                             {{19, 14.5}, {12, 21}, {12, 21}}});
         return {pin, circle(12, 9.5, 2.5)};
     }
     case AppIcon::QrScan:
@@ -181,12 +151,10 @@ QList<QPainterPath> strokes(AppIcon icon) {
         return paths;
     }
     case AppIcon::HandHeart: {
-        QPainterPath heart;
-        heart.moveTo(13, 12);
-        heart.cubicTo(9.2, 9.3, 8.2, 7.8, 8.2, 6.3);
-        heart.cubicTo(8.2, 3.6, 11.6, 2.8, 13, 5);
-        heart.cubicTo(14.4, 2.8, 17.8, 3.6, 17.8, 6.3);
-        heart.cubicTo(17.8, 7.8, 16.8, 9.3, 13, 12);
+        QPainterPath heart = curves({13, 12}, {{{9.2, 9.3}, {8.2, 7.8}, {8.2, 6.3}},
+                                               {{8.2, 3.6}, {11.6, 2.8}, {13, 5}},
+                                               {{14.4, 2.8}, {17.8, 3.6}, {17.8, 6.3}},
+                                               {{17.8, 7.8}, {16.8, 9.3}, {13, 12}}});
         return {heart, polyline({{2.5, 14.5}, {5.5, 14.5}, {5.5, 21}, {2.5, 21}}),
                 polyline({{5.5, 15.5}, {9, 14.5}, {13, 15.5}, {14, 16.6}, {13, 17.6}, {9.8, 17.6}}),
                 polyline({{13.8, 17}, {18.5, 14.8}, {20.2, 15.4}, {19.8, 17}, {13.5, 20.5}, {5.5, 20}})};
@@ -232,13 +200,7 @@ QList<QPainterPath> strokes(AppIcon icon) {
                 polyline({{9, 15.5}, {12, 12.5}, {15, 15.5}})};
     case AppIcon::Shield:
         return {polyline({{12, 2.8}, {19.5, 5.8}, {19.5, 11}}), polyline({{12, 2.8}, {4.5, 5.8}, {4.5, 11}}),
-                [] {
-                    QPainterPath p;
-                    p.moveTo(4.5, 11);
-                    p.cubicTo(4.5, 16, 8, 19.5, 12, 21.2);
-                    p.cubicTo(16, 19.5, 19.5, 16, 19.5, 11);
-                    return p;
-                }(),
+                curves({4.5, 11}, {{{4.5, 16}, {8, 19.5}, {12, 21.2}}, {{16, 19.5}, {19.5, 16}, {19.5, 11}}}),
                 polyline({{8.5, 12}, {11, 14.5}, {15.5, 9.5}})};
     case AppIcon::Gavel:
         return {polyline({{9.3, 4.8}, {15.2, 10.7}}), polyline({{6.5, 7.6}, {12.4, 13.5}}), polyline({{7.9, 6.2}, {13.8, 12.1}}),
@@ -250,22 +212,10 @@ QList<QPainterPath> strokes(AppIcon icon) {
         return {polyline({{11, 4.5}, {5.5, 4.5}, {4.5, 5.5}, {4.5, 18.5}, {5.5, 19.5}, {18.5, 19.5}, {19.5, 18.5}, {19.5, 13}}),
                 polyline({{14, 4.5}, {19.5, 4.5}, {19.5, 10}}), polyline({{19.5, 4.5}, {11, 13}})};
     case AppIcon::Eye:
-        return {[] {
-                    QPainterPath p;
-                    p.moveTo(2.5, 12);
-                    p.cubicTo(5.5, 6.5, 18.5, 6.5, 21.5, 12);
-                    p.cubicTo(18.5, 17.5, 5.5, 17.5, 2.5, 12);
-                    return p;
-                }(),
+        return {eye(),
                 circle(12, 12, 3)};
     case AppIcon::EyeOff:
-        return {[] {
-                    QPainterPath p;
-                    p.moveTo(2.5, 12);
-                    p.cubicTo(5.5, 6.5, 18.5, 6.5, 21.5, 12);
-                    p.cubicTo(18.5, 17.5, 5.5, 17.5, 2.5, 12);
-                    return p;
-                }(),
+        return {eye(),
                 circle(12, 12, 3), polyline({{4, 20}, {20, 4}})};
     case AppIcon::Briefcase:
         return {roundedRect(3, 7, 18, 13.5, 2.2), polyline({{9, 7}, {9, 4.5}, {10, 3.5}, {14, 3.5}, {15, 4.5}, {15, 7}}),
@@ -319,19 +269,7 @@ QList<QPainterPath> strokes(AppIcon icon) {
 }  // namespace
 
 void paintAppIcon(QPainter& painter, AppIcon icon, const QRectF& box, const QColor& color, qreal strokeWidth) {
-    const qreal side = std::min(box.width(), box.height());
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.translate(box.center().x() - side / 2, box.center().y() - side / 2);
-    painter.scale(side / 24.0, side / 24.0);
-    // The grid is scaled; the pen keeps `strokeWidth` device-independent pixels.
-    QPen pen(color, strokeWidth * 24.0 / side);
-    pen.setCapStyle(Qt::RoundCap);
-    pen.setJoinStyle(Qt::RoundJoin);
-    painter.setPen(pen);
-    painter.setBrush(Qt::NoBrush);
-    for (const auto& path : strokes(icon)) painter.drawPath(path);
-    painter.restore();
+    strokeIconPaths(painter, strokes(icon), box, color, strokeWidth, StrokeUnit::Pixels);
 }
 
 QIcon appIcon(AppIcon icon, const QColor& color, int size) {

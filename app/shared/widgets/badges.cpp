@@ -19,6 +19,19 @@ void paintImageInCircle(QPainter& painter, const QImage& image, const QRectF& bo
     painter.restore();
 }
 
+namespace {
+
+// Smooth filling in `color` at `tint` opacity, without an outline.
+void fillWithTint(QPainter& p, const QColor& color, qreal tint) {
+    p.setRenderHint(QPainter::Antialiasing);
+    QColor fill = color;
+    fill.setAlphaF(tint);
+    p.setPen(Qt::NoPen);
+    p.setBrush(fill);
+}
+
+}  // namespace
+
 LetterAvatar::LetterAvatar(const QString& letter, const QColor& color, int radius, qreal tint, QWidget* parent)
     : QWidget(parent), m_letter(letter), m_color(color), m_tint(tint) {
     setFixedSize(2 * radius, 2 * radius);
@@ -26,11 +39,7 @@ LetterAvatar::LetterAvatar(const QString& letter, const QColor& color, int radiu
 
 void LetterAvatar::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    QColor fill = m_color;
-    fill.setAlphaF(m_tint);
-    p.setPen(Qt::NoPen);
-    p.setBrush(fill);
+    fillWithTint(p, m_color, m_tint);
     p.drawEllipse(QRectF(rect()));
     QFont f = NeumorphicTheme::font();
     f.setPixelSize(std::max(12, int(height() * 0.42)));
@@ -40,8 +49,12 @@ void LetterAvatar::paintEvent(QPaintEvent*) {
     p.drawText(rect(), Qt::AlignCenter, m_letter);
 }
 
-IconTile::IconTile(AppIcon icon, const QColor& color, int size, QWidget* parent)
-    : QWidget(parent), m_icon(icon), m_color(color) {
+IconTile::IconTile(AppIcon icon, const QColor& color, int size, QWidget* parent) : IconTile(color, size, Look{}, parent) {
+    m_icon = icon;
+}
+
+IconTile::IconTile(const QColor& color, int size, Look look, QWidget* parent)
+    : QWidget(parent), m_color(color), m_look(look) {
     setFixedSize(size, size);
 }
 
@@ -60,21 +73,26 @@ void IconTile::setRound(bool round) {
     update();
 }
 
+void IconTile::setTint(qreal tint) {
+    m_tint = tint;
+    update();
+}
+
+void IconTile::paintGlyph(QPainter& painter, const QRectF& box) const { paintAppIcon(painter, m_icon, box, m_color, 2.0); }
+
 void IconTile::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    QColor fill = m_color;
-    fill.setAlphaF(0.1);
-    p.setPen(Qt::NoPen);
-    p.setBrush(fill);
-    if (m_round)
+    fillWithTint(p, m_color, m_tint);
+    if (m_round) {
         p.drawEllipse(QRectF(rect()));
-    else
-        p.drawRoundedRect(QRectF(rect()), width() * 0.24, width() * 0.24);
-    const qreal side = width() * 0.52;
+    } else {
+        const qreal radius = m_look.radius > 0 ? m_look.radius : width() * 0.24;
+        p.drawRoundedRect(QRectF(rect()), radius, radius);
+    }
+    const qreal side = width() * m_look.glyphShare;
     QRectF box(0, 0, side, side);
     box.moveCenter(QRectF(rect()).center());
-    paintAppIcon(p, m_icon, box, m_color, 2.0);
+    paintGlyph(p, box);
 }
 
 namespace {

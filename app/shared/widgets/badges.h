@@ -32,6 +32,15 @@ private:
     qreal m_tint;
 };
 
+// A line icon on a tint of its colour, in a rounded square or a circle. A feature's own icons
+// take the same tile by overriding paintGlyph:
+//
+//   class ThingBadge : public IconTile {
+//   public:
+//       ThingBadge(QColor color) : IconTile(color, 44, {.radius = 12, .glyphShare = 0.5}) { setRound(true); }
+//   protected:
+//       void paintGlyph(QPainter& p, const QRectF& box) const override { paintThingIcon(p, box, color()); }
+//   };
 class IconTile : public QWidget {
     Q_OBJECT
 public:
@@ -43,13 +52,26 @@ public:
     // A circle instead of the rounded square (the danger rows of the settings).
     void setRound(bool round);
     bool isRound() const { return m_round; }
+    // The share of the colour under the icon (a tenth at first).
+    void setTint(qreal tint);
 
 protected:
+    // The square's corner radius (0: a quarter of the width, near enough) and the icon's share
+    // of the width.
+    struct Look {
+        qreal radius = 0;
+        qreal glyphShare = 0.52;
+    };
+    IconTile(const QColor& color, int size, Look look, QWidget* parent = nullptr);
+    // Draws the icon into `box`, the tile's centre.
+    virtual void paintGlyph(QPainter& painter, const QRectF& box) const;
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    AppIcon m_icon;
+    AppIcon m_icon = AppIcon::Box;
     QColor m_color;
+    Look m_look;
+    qreal m_tint = 0.1;
     bool m_round = false;
 };
 

@@ -3,10 +3,11 @@
 // grey, because the colour rule knows "salary" and "wage" only.
 #pragma once
 
+#include "shared/widgets/badges.h"
+
 #include <QColor>
 #include <QPixmap>
 #include <QString>
-#include <QWidget>
 
 class QPainter;
 
@@ -26,21 +27,17 @@ void paintExpenseIcon(QPainter& painter, ExpenseIcon icon, const QRectF& box, co
 QPixmap expenseIconPixmap(ExpenseIcon icon, const QColor& color, int size, qreal devicePixelRatio = 2.0);
 
 // The round badge of a category: its icon on a tint of its colour.
-class ExpenseBadge : public QWidget {
+class ExpenseBadge : public IconTile {
     Q_OBJECT
 public:
     ExpenseBadge(const QString& categoryName, int diameter, qreal tint, QWidget* parent = nullptr);
-    void setTint(qreal tint);
     ExpenseIcon icon() const { return m_icon; }
-    QColor color() const { return m_color; }
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
+    void paintGlyph(QPainter& painter, const QRectF& box) const override;
 
 private:
     ExpenseIcon m_icon;
-    QColor m_color;
-    qreal m_tint;
 };
 
 }  // namespace kesto

@@ -263,6 +263,10 @@ public:
              std::optional<QColor> valueColor = std::nullopt) {
         add<RowBlock>(label, value, bold, valueColor);
     }
+    // A row per account: "code  name" and its amount.
+    void accounts(const QList<AccountBalance>& lines, const QString& currency) {
+        for (const AccountBalance& a : lines) row(a.code + QStringLiteral("  ") + a.name, money(currency, a.amount));
+    }
     void totalBox(const QString& label, const QString& value, const QColor& color = primary) {
         add<TotalBoxBlock>(QList<TotalBox>{{label, value, color}});
     }
@@ -308,8 +312,6 @@ bool notNegative(double amount) { return amount > 0 || isZeroAmount(amount); }
 
 QString range(const QString& from, const QString& to) { return from + rangeSeparator + to; }
 
-QString accountLabel(const AccountBalance& a) { return a.code + QStringLiteral("  ") + a.name; }
-
 }  // namespace
 
 ReportPdf ReportsPdfService::trialBalanceDocument(const Company& company, const TrialBalanceReport& r,
@@ -329,10 +331,10 @@ ReportPdf ReportsPdfService::profitLossDocument(const Company& company, const Pr
                                                              const QString& currency) {
     ReportDocument doc(company, QStringLiteral("Profit & Loss"), range(r.fromDate, r.toDate));
     doc.section(QStringLiteral("INCOME"));
-    for (const AccountBalance& a : r.income) doc.row(accountLabel(a), money(currency, a.amount));
+    doc.accounts(r.income, currency);
     doc.row(QStringLiteral("Total Income"), money(currency, r.totalIncome), true, green);
     doc.section(QStringLiteral("EXPENSES"), red);
-    for (const AccountBalance& a : r.expenses) doc.row(accountLabel(a), money(currency, a.amount));
+    doc.accounts(r.expenses, currency);
     doc.row(QStringLiteral("Total Expenses"), money(currency, r.totalExpenses), true, red);
     if (notNegative(r.netProfit))
         doc.totalBox(QStringLiteral("NET PROFIT"), money(currency, r.netProfit), green);
@@ -345,12 +347,12 @@ ReportPdf ReportsPdfService::balanceSheetDocument(const Company& company, const 
                                                                const QString& currency) {
     ReportDocument doc(company, QStringLiteral("Balance Sheet"), QStringLiteral("As of ") + r.asOfDate);
     doc.section(QStringLiteral("ASSETS"));
-    for (const AccountBalance& a : r.assets) doc.row(accountLabel(a), money(currency, a.amount));
+    doc.accounts(r.assets, currency);
     doc.row(QStringLiteral("Total Assets"), money(currency, r.totalAssets), true, darkBlue);
     doc.section(QStringLiteral("LIABILITIES"), purple);
-    for (const AccountBalance& a : r.liabilities) doc.row(accountLabel(a), money(currency, a.amount));
+    doc.accounts(r.liabilities, currency);
     doc.section(QStringLiteral("EQUITY"), teal);
-    for (const AccountBalance& a : r.equity) doc.row(accountLabel(a), money(currency, a.amount));
+    doc.accounts(r.equity, currency);
     doc.row(QStringLiteral("Total Liabilities + Equity"), money(currency, r.totalLiabilities + r.totalEquity), true);
     doc.totalBox(QStringLiteral("TOTAL ASSETS"), money(currency, r.totalAssets));
     return ReportPdf{doc.pdf(), QStringLiteral("balance_sheet_") + r.asOfDate + QStringLiteral(".pdf")};

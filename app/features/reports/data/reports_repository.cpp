@@ -10,11 +10,17 @@ namespace kesto {
 
 namespace {
 
-// Documents that count: invoices neither draft nor cancelled, bills not cancelled, expenses
-// neither cancelled nor rejected. Fixed text, no outside input.
-const QString invoiceCounts = QStringLiteral("status NOT IN ('draft', 'cancelled')");
-const QString billCounts = QStringLiteral("status <> 'cancelled'");
-const QString expenseCounts = QStringLiteral("status NOT IN ('cancelled', 'rejected')");
+// The documents the statements sum, each with its date column and which of its rows count:
+// invoices neither draft nor cancelled, bills not cancelled, expenses neither cancelled nor
+// rejected. Fixed text, no outside input.
+struct DocumentTable {
+    QString table, dateColumn, counts;
+};
+const DocumentTable invoiceTable{QStringLiteral("invoices"), QStringLiteral("invoice_date"),
+                             QStringLiteral("status NOT IN ('draft', 'cancelled')")};
+const DocumentTable billTable{QStringLiteral("bills"), QStringLiteral("bill_date"), QStringLiteral("status <> 'cancelled'")};
+const DocumentTable expenseTable{QStringLiteral("expenses"), QStringLiteral("expense_date"),
+                             QStringLiteral("status NOT IN ('cancelled', 'rejected')")};
 
 double number(const StoredValue& v) {
     if (const auto* d = std::get_if<double>(&v)) return *d;
@@ -36,6 +42,29 @@ SqlValue bound(const QString& s) { return SqlValue::text(s); }
 ResultRow sums(Connection& c, const QString& sql, const SqlParams& params) {
     const ResultSet rows = c.select(sql, params);
     return rows.isEmpty() ? ResultRow() : rows.first();
+}
+
+// The `columns` (aggregates with their names) over the company's counting documents of `t`
+// dated on or before `to`, or from `from` to `to` when `from` is given.
+ResultRow documentSums(Connection& c, const DocumentTable& t, const QString& columns, const QString& companyId,
+                       const QString& from, const QString& to) {
+    const QString dated = from.isEmpty() ? QStringLiteral(" <= ?") : QStringLiteral(" BETWEEN ? AND ?");
+    SqlParams params{bound(companyId)};
+    if (!from.isEmpty()) params.append(bound(from));
+    params.append(bound(to));
+    return sums(c,
+                QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM ") + t.table +
+                    QStringLiteral(" WHERE company_id = ? AND ") + t.dateColumn + dated + QStringLiteral(" AND ") +
+                    t.counts,
+                params);
+}
+
+// The sum of `field` over the lines.
+template <typename Line>
+double sumOf(const QList<Line>& lines, double Line::*field) {
+    double sum = 0.0;
+    for (const Line& l : lines) sum += l.*field;
+    return sum;
 }
 
 struct BankBalance {
@@ -75,22 +104,9 @@ double inventoryValue(Connection& c, const QString& companyId) {
                       .value(u"value"));
 }
 
-// Receivable (total - paid) over counting invoices dated on or before the date.
-double receivable(Connection& c, const QString& companyId, const QString& asOfDate) {
-    return number(sums(c,
-                       QStringLiteral("SELECT TOTAL(total - amount_paid) AS open FROM invoices "
-                                      "WHERE company_id = ? AND invoice_date <= ? AND ") +
-                           invoiceCounts,
-                       {bound(companyId), bound(asOfDate)})
-                      .value(u"open"));
-}
-
-double payable(Connection& c, const QString& companyId, const QString& asOfDate) {
-    return number(sums(c,
-                       QStringLiteral("SELECT TOTAL(total - amount_paid) AS open FROM bills "
-                                      "WHERE company_id = ? AND bill_date <= ? AND ") +
-                           billCounts,
-                       {bound(companyId), bound(asOfDate)})
+// Open (total - paid) over counting invoices or bills dated on or before the date.
+double openAmount(Connection& c, const DocumentTable& t, const QString& companyId, const QString& asOfDate) {
+    return number(documentSums(c, t, QStringLiteral("TOTAL(total - amount_paid) AS open"), companyId, {}, asOfDate)
                       .value(u"open"));
 }
 
@@ -135,12 +151,10 @@ TrialBalanceReport ReportsRepository::getTrialBalance(Connection& c, const QStri
             lines.append({QStringLiteral("1010"), b.bankName, 0.0, -b.balance});
     }
 
-    const ResultRow inv = sums(c,
-                               QStringLiteral("SELECT TOTAL(tax_amount) AS tax, TOTAL(subtotal + delivery_charges) "
-                                              "AS sales, TOTAL(total - amount_paid) AS open FROM invoices "
-                                              "WHERE company_id = ? AND invoice_date <= ? AND ") +
-                                   invoiceCounts,
-                               {bound(companyId), bound(asOfDate)});
+    const ResultRow inv = documentSums(c, invoiceTable,
+                                       QStringLiteral("TOTAL(tax_amount) AS tax, TOTAL(subtotal + delivery_charges) "
+                                                      "AS sales, TOTAL(total - amount_paid) AS open"),
+                                       companyId, {}, asOfDate);
     const double invoiceTax = number(inv.value(u"tax"));
     const double sales = number(inv.value(u"sales"));
     const double open = number(inv.value(u"open"));
@@ -149,12 +163,9 @@ TrialBalanceReport ReportsRepository::getTrialBalance(Connection& c, const QStri
     if (isPositiveAmount(invoiceTax))
         lines.append({QStringLiteral("2100"), QStringLiteral("Tax Payable (Collected)"), 0.0, invoiceTax});
 
-    const ResultRow bill = sums(c,
-                                QStringLiteral("SELECT TOTAL(total - amount_paid) AS open, TOTAL(subtotal) AS purchases, "
-                                               "TOTAL(tax_amount) AS tax FROM bills "
-                                               "WHERE company_id = ? AND bill_date <= ? AND ") +
-                                    billCounts,
-                                {bound(companyId), bound(asOfDate)});
+    const ResultRow bill = documentSums(
+        c, billTable, QStringLiteral("TOTAL(total - amount_paid) AS open, TOTAL(subtotal) AS purchases, TOTAL(tax_amount) AS tax"),
+        companyId, {}, asOfDate);
     const double owed = number(bill.value(u"open"));
     const double purchases = number(bill.value(u"purchases"));
     double taxPaid = number(bill.value(u"tax"));
@@ -164,21 +175,16 @@ TrialBalanceReport ReportsRepository::getTrialBalance(Connection& c, const QStri
     const double stock = inventoryValue(c, companyId);
     if (isPositiveAmount(stock)) lines.append({QStringLiteral("1400"), QStringLiteral("Inventory on Hand"), stock, 0.0});
 
-    const ResultRow exp = sums(c,
-                               QStringLiteral("SELECT TOTAL(amount) AS amount, TOTAL(tax_amount) AS tax FROM expenses "
-                                              "WHERE company_id = ? AND expense_date <= ? AND ") +
-                                   expenseCounts,
-                               {bound(companyId), bound(asOfDate)});
+    const ResultRow exp = documentSums(c, expenseTable, QStringLiteral("TOTAL(amount) AS amount, TOTAL(tax_amount) AS tax"),
+                                       companyId, {}, asOfDate);
     const double spent = number(exp.value(u"amount"));
     taxPaid += number(exp.value(u"tax"));
     if (isPositiveAmount(spent)) lines.append({QStringLiteral("5100"), QStringLiteral("Direct Expenses"), spent, 0.0});
     if (isPositiveAmount(taxPaid))
         lines.append({QStringLiteral("1300"), QStringLiteral("Tax Receivable (Paid)"), taxPaid, 0.0});
 
-    for (const TrialBalanceLine& l : lines) {
-        report.totalDebit += l.debit;
-        report.totalCredit += l.credit;
-    }
+    report.totalDebit = sumOf(lines, &TrialBalanceLine::debit);
+    report.totalCredit = sumOf(lines, &TrialBalanceLine::credit);
     const double difference = report.totalDebit - report.totalCredit;
     if (!isZeroAmount(difference)) {
         if (difference > 0) {
@@ -204,38 +210,25 @@ ProfitLossReport ReportsRepository::getProfitLoss(Connection& c, const QString& 
     ProfitLossReport report;
     report.fromDate = fromDate;
     report.toDate = toDate;
-    const SqlParams range{bound(companyId), bound(fromDate), bound(toDate)};
-
-    const double sales = number(sums(c,
-                                     QStringLiteral("SELECT TOTAL(subtotal + delivery_charges) AS sales FROM invoices "
-                                                    "WHERE company_id = ? AND invoice_date BETWEEN ? AND ? AND ") +
-                                         invoiceCounts,
-                                     range)
-                                    .value(u"sales"));
+    const double sales = getSalesForRange(c, companyId, fromDate, toDate);
     if (isPositiveAmount(sales)) report.income.append({QStringLiteral("4000"), QStringLiteral("Sales & Services"), sales});
 
-    const ResultRow bill = sums(c,
-                                QStringLiteral("SELECT TOTAL(subtotal) AS purchases, TOTAL(tax_amount) AS tax FROM bills "
-                                               "WHERE company_id = ? AND bill_date BETWEEN ? AND ? AND ") +
-                                    billCounts,
-                                range);
+    const ResultRow bill = documentSums(c, billTable, QStringLiteral("TOTAL(subtotal) AS purchases, TOTAL(tax_amount) AS tax"),
+                                        companyId, fromDate, toDate);
     const double purchases = number(bill.value(u"purchases"));
     double taxes = number(bill.value(u"tax"));
     if (isPositiveAmount(purchases))
         report.expenses.append({QStringLiteral("5000"), QStringLiteral("Purchases (Bills)"), purchases});
 
-    const ResultRow exp = sums(c,
-                               QStringLiteral("SELECT TOTAL(amount) AS amount, TOTAL(tax_amount) AS tax FROM expenses "
-                                              "WHERE company_id = ? AND expense_date BETWEEN ? AND ? AND ") +
-                                   expenseCounts,
-                               range);
+    const ResultRow exp = documentSums(c, expenseTable, QStringLiteral("TOTAL(amount) AS amount, TOTAL(tax_amount) AS tax"),
+                                       companyId, fromDate, toDate);
     const double spent = number(exp.value(u"amount"));
     taxes += number(exp.value(u"tax"));
     if (isPositiveAmount(spent)) report.expenses.append({QStringLiteral("5100"), QStringLiteral("Direct Expenses"), spent});
     if (isPositiveAmount(taxes)) report.expenses.append({QStringLiteral("5200"), QStringLiteral("Taxes Paid"), taxes});
 
-    for (const AccountBalance& a : report.income) report.totalIncome += a.amount;
-    for (const AccountBalance& a : report.expenses) report.totalExpenses += a.amount;
+    report.totalIncome = sumOf(report.income, &AccountBalance::amount);
+    report.totalExpenses = sumOf(report.expenses, &AccountBalance::amount);
     sortByCode(report.income);
     sortByCode(report.expenses);
     report.netProfit = report.totalIncome - report.totalExpenses;
@@ -257,11 +250,11 @@ BalanceSheetReport ReportsRepository::getBalanceSheet(Connection& c, const QStri
     for (const BankBalance& b : bankBalances(c, companyId, asOfDate))
         if (!isZeroAmount(b.balance)) report.assets.append({QStringLiteral("1010"), b.bankName, b.balance});
 
-    const double open = receivable(c, companyId, asOfDate);
+    const double open = openAmount(c, invoiceTable, companyId, asOfDate);
     if (isPositiveAmount(open)) report.assets.append({QStringLiteral("1200"), QStringLiteral("Accounts Receivable"), open});
     const double stock = inventoryValue(c, companyId);
     if (isPositiveAmount(stock)) report.assets.append({QStringLiteral("1400"), QStringLiteral("Inventory on Hand"), stock});
-    const double owed = payable(c, companyId, asOfDate);
+    const double owed = openAmount(c, billTable, companyId, asOfDate);
     if (isPositiveAmount(owed))
         report.liabilities.append({QStringLiteral("2000"), QStringLiteral("Accounts Payable"), owed});
 
@@ -269,10 +262,9 @@ BalanceSheetReport ReportsRepository::getBalanceSheet(Connection& c, const QStri
     if (!isZeroAmount(retained))
         report.equity.append({QStringLiteral("3000"), QStringLiteral("Retained Earnings (Net Profit)"), retained});
 
-    double equity = 0.0;
-    for (const AccountBalance& a : report.assets) report.totalAssets += a.amount;
-    for (const AccountBalance& a : report.liabilities) report.totalLiabilities += a.amount;
-    for (const AccountBalance& a : report.equity) equity += a.amount;
+    report.totalAssets = sumOf(report.assets, &AccountBalance::amount);
+    report.totalLiabilities = sumOf(report.liabilities, &AccountBalance::amount);
+    const double equity = sumOf(report.equity, &AccountBalance::amount);
     const double adjustment = report.totalAssets - (equity + report.totalLiabilities);
     if (!isZeroAmount(adjustment))
         report.equity.append({QStringLiteral("3100"), QStringLiteral("Owner Capital / Adjustments"), adjustment});
@@ -307,7 +299,7 @@ CashFlowReport ReportsRepository::getCashFlow(Connection& c, const QString& comp
 
     for (const ResultRow& r : c.select(QStringLiteral("SELECT expense_date, description, amount FROM expenses "
                                                       "WHERE company_id = ? AND expense_date BETWEEN ? AND ? AND ") +
-                                           expenseCounts + QStringLiteral(" ORDER BY expense_date, rowid"),
+                                           expenseTable.counts + QStringLiteral(" ORDER BY expense_date, rowid"),
                                        range))
         report.outflows.append(
             {text(r.value(u"expense_date")), text(r.value(u"description")), number(r.value(u"amount"))});
@@ -319,8 +311,8 @@ CashFlowReport ReportsRepository::getCashFlow(Connection& c, const QString& comp
     std::stable_sort(report.outflows.begin(), report.outflows.end(),
                      [](const CashFlowLine& a, const CashFlowLine& b) { return a.date < b.date; });
 
-    for (const CashFlowLine& l : report.inflows) report.totalInflows += l.amount;
-    for (const CashFlowLine& l : report.outflows) report.totalOutflows += l.amount;
+    report.totalInflows = sumOf(report.inflows, &CashFlowLine::amount);
+    report.totalOutflows = sumOf(report.outflows, &CashFlowLine::amount);
     report.netCashFlow = report.totalInflows - report.totalOutflows;
     return report;
 }
@@ -423,30 +415,14 @@ QFuture<InventoryReport> ReportsRepository::getInventoryReport(QString companyId
 
 double ReportsRepository::getSalesForRange(Connection& c, const QString& companyId, const QString& from,
                                            const QString& to) {
-    return number(sums(c,
-                       QStringLiteral("SELECT TOTAL(subtotal + delivery_charges) AS sales FROM invoices "
-                                      "WHERE company_id = ? AND invoice_date BETWEEN ? AND ? AND ") +
-                           invoiceCounts,
-                       {bound(companyId), bound(from), bound(to)})
+    return number(documentSums(c, invoiceTable, QStringLiteral("TOTAL(subtotal + delivery_charges) AS sales"), companyId, from, to)
                       .value(u"sales"));
 }
 
 double ReportsRepository::getExpensesForRange(Connection& c, const QString& companyId, const QString& from,
                                               const QString& to) {
-    const SqlParams range{bound(companyId), bound(from), bound(to)};
-    const double bills = number(sums(c,
-                                     QStringLiteral("SELECT TOTAL(subtotal) AS spent FROM bills "
-                                                    "WHERE company_id = ? AND bill_date BETWEEN ? AND ? AND ") +
-                                         billCounts,
-                                     range)
-                                    .value(u"spent"));
-    const double expenses = number(sums(c,
-                                        QStringLiteral("SELECT TOTAL(amount) AS spent FROM expenses "
-                                                       "WHERE company_id = ? AND expense_date BETWEEN ? AND ? AND ") +
-                                            expenseCounts,
-                                        range)
-                                       .value(u"spent"));
-    return bills + expenses;
+    return number(documentSums(c, billTable, QStringLiteral("TOTAL(subtotal) AS spent"), companyId, from, to).value(u"spent")) +
+           number(documentSums(c, expenseTable, QStringLiteral("TOTAL(amount) AS spent"), companyId, from, to).value(u"spent"));
 }
 
 QList<MonthlyChartData> ReportsRepository::getChartData(Connection& c, const QString& companyId,

@@ -1,11 +1,9 @@
 #include "features/reports/screens/balance_sheet_screen.h"
 
 #include "core/localization/app_localization.h"
-#include "core/platform/platform.h"
 #include "core/theme/neumorphic_box.h"
 #include "core/theme/report_colors.h"
 #include "core/utils/currency_utils.h"
-#include "features/reports/data/report_export.h"
 #include "features/reports/data/reports_repository.h"
 #include "features/reports/widgets/report_date_card.h"
 #include "features/reports/widgets/report_parts.h"
@@ -23,37 +21,13 @@ bool isOutOfBalance(const BalanceSheetReport& report) {
 }
 
 BalanceSheetScreen::BalanceSheetScreen(CellContainer& cells, QWidget* parent)
-    : ReportScreen(cells, QStringLiteral("BalanceSheetScreen"), Wording::Translated, parent) {
-    m_card = addDateCard(ReportDateCard::Style::Inline, QStringLiteral("asOfDateCard"), Platform::clock().now().date(),
-                         [this](QDate d) { setAsOfDate(d); });
+    : StatementScreen(&ReportsPdfService::balanceSheetDocument,
+                      cells, QStringLiteral("BalanceSheetScreen"), "balance_sheet", parent) {
     start();
 }
 
-void BalanceSheetScreen::setAsOfDate(QDate date) {
-    m_card->setDate(date);
-    reload();
-}
-
-void BalanceSheetScreen::retranslate() {
-    setTitle(tx("balance_sheet"));
-    m_card->setCaption(tx("as_of_date"));
-}
-
-void BalanceSheetScreen::load(const Company& company, int generation) {
-    showWhenDone(reports()->getBalanceSheet(company.id(), m_card->dateText()), generation,
-                 [this](const BalanceSheetReport& r) { return buildView(r); });
-}
-
-QCoro::Task<std::optional<QString>> BalanceSheetScreen::exportPdf(Company company) {
-    // Every awaited future is a named local: temporaries inside a co_await are not safe here.
-    const QString currency = company.baseCurrency();
-    const auto repository = reports();
-    QFuture<BalanceSheetReport> computing = repository->getBalanceSheet(company.id(), m_card->dateText());
-    const BalanceSheetReport report = co_await computing;
-    QFuture<std::optional<QString>> saving =
-        exportReportPdf([company, report, currency] { return ReportsPdfService::balanceSheetDocument(company, report, currency); });
-    std::optional<QString> path = co_await saving;
-    co_return path;
+QFuture<BalanceSheetReport> BalanceSheetScreen::compute(const Company& company) {
+    return reports()->getBalanceSheet(company.id(), dateCard()->dateText());
 }
 
 QWidget* BalanceSheetScreen::buildView(const BalanceSheetReport& report) {
@@ -67,12 +41,8 @@ QWidget* BalanceSheetScreen::buildView(const BalanceSheetReport& report) {
     v->setSpacing(0);
     auto section = [&](const char* caption, const QList<AccountBalance>& lines, const char* totalKey, double total,
                        const QColor& color, const char* totalName) {
-        v->addWidget(reportParts::sectionCaption(tx(caption)));
-        for (const AccountBalance& line : lines)
-            v->addWidget(reportParts::amountRow(line.code + QStringLiteral(" - ") + line.name, money(line.amount)));
-        v->addWidget(new Divider);
-        v->addWidget(reportParts::amountRow(tx(totalKey), money(total), QFont::Bold, 17, color,
-                                            QString::fromLatin1(totalName)));
+        reportParts::addAccountSection(v, tx(caption), lines, code, tx(totalKey), total, color, 17,
+                                       QString::fromLatin1(totalName));
         v->addWidget(reportParts::gap(20));
     };
     section("assets", report.assets, "total_assets", report.totalAssets, ReportColors::income(), "totalAssets");

@@ -3,7 +3,6 @@
 #include "core/theme/neumorphic_box.h"
 #include "core/theme/report_colors.h"
 #include "core/utils/currency_utils.h"
-#include "features/reports/data/report_export.h"
 #include "features/reports/data/reports_repository.h"
 #include "features/reports/widgets/report_date_card.h"
 #include "features/reports/widgets/report_icons.h"
@@ -17,42 +16,14 @@
 namespace kesto {
 
 CashFlowScreen::CashFlowScreen(CellContainer& cells, QWidget* parent)
-    : ReportScreen(cells, QStringLiteral("CashFlowScreen"), Wording::English, parent) {
-    const RangeCards cards = addRangeCards([this](QDate d) { setFromDate(d); }, [this](QDate d) { setToDate(d); });
-    m_from = cards.from;
-    m_to = cards.to;
+    : StatementScreen(&ReportsPdfService::cashFlowDocument,
+                      cells, QStringLiteral("CashFlowScreen"), Wording::English, parent) {
     setTitle(QStringLiteral("Cash Flow"));
     start();
 }
 
-QDate CashFlowScreen::fromDate() const { return m_from->date(); }
-QDate CashFlowScreen::toDate() const { return m_to->date(); }
-
-void CashFlowScreen::setFromDate(QDate date) {
-    m_from->setDate(date);
-    reload();
-}
-
-void CashFlowScreen::setToDate(QDate date) {
-    m_to->setDate(date);
-    reload();
-}
-
-void CashFlowScreen::load(const Company& company, int generation) {
-    showWhenDone(reports()->getCashFlow(company.id(), m_from->dateText(), m_to->dateText()), generation,
-                 [this](const CashFlowReport& r) { return buildView(r); });
-}
-
-QCoro::Task<std::optional<QString>> CashFlowScreen::exportPdf(Company company) {
-    // Every awaited future is a named local: temporaries inside a co_await are not safe here.
-    const QString currency = company.baseCurrency();
-    const auto repository = reports();
-    QFuture<CashFlowReport> computing = repository->getCashFlow(company.id(), m_from->dateText(), m_to->dateText());
-    const CashFlowReport report = co_await computing;
-    QFuture<std::optional<QString>> saving =
-        exportReportPdf([company, report, currency] { return ReportsPdfService::cashFlowDocument(company, report, currency); });
-    std::optional<QString> path = co_await saving;
-    co_return path;
+QFuture<CashFlowReport> CashFlowScreen::compute(const Company& company) {
+    return reports()->getCashFlow(company.id(), fromCard()->dateText(), toCard()->dateText());
 }
 
 QWidget* CashFlowScreen::buildView(const CashFlowReport& report) {
@@ -80,17 +51,8 @@ QWidget* CashFlowScreen::buildView(const CashFlowReport& report) {
 
     const bool surplus = report.netCashFlow >= 0 || isZeroAmount(report.netCashFlow);
     const QColor netColor = surplus ? ReportColors::surplus() : ReportColors::expense();
-    auto* net = new QWidget;
-    auto* nh = new QHBoxLayout(net);
-    nh->setContentsMargins(0, 4, 0, 4);
-    auto* netLabel = reportParts::text(surplus ? QStringLiteral("Net Cash Surplus") : QStringLiteral("Net Cash Deficit"),
-                                       17, QFont::Bold);
-    netLabel->setObjectName(QStringLiteral("netLabel"));
-    nh->addWidget(netLabel, 1);
-    auto* netAmount = reportParts::text(money(std::abs(report.netCashFlow)), 22, QFont::Bold, false, netColor);
-    netAmount->setObjectName(QStringLiteral("netAmount"));
-    nh->addWidget(netAmount);
-    rows->addWidget(reportParts::card(net, netColor, 0.08));
+    rows->addWidget(reportParts::netCard(surplus ? QStringLiteral("Net Cash Surplus") : QStringLiteral("Net Cash Deficit"), 17,
+                                         money(std::abs(report.netCashFlow)), netColor, netColor, 0.08));
 
     struct Section {
         QString title;

@@ -7,29 +7,15 @@
 
 namespace kesto {
 
-class ReportDateCard;
-
-class CashFlowScreen : public ReportScreen {
+class CashFlowScreen : public StatementScreen<CashFlowReport, RangeReportScreen> {
     Q_OBJECT
 public:
     explicit CashFlowScreen(CellContainer& cells, QWidget* parent = nullptr);
 
-    QDate fromDate() const;
-    QDate toDate() const;
-    void setFromDate(QDate date);
-    void setToDate(QDate date);
-    ReportDateCard* fromCard() const { return m_from; }
-    ReportDateCard* toCard() const { return m_to; }
-
 protected:
     void retranslate() override {}
-    void load(const Company& company, int generation) override;
-    QCoro::Task<std::optional<QString>> exportPdf(Company company) override;
-
-private:
-    QWidget* buildView(const CashFlowReport& report);
-    ReportDateCard* m_from;
-    ReportDateCard* m_to;
+    QFuture<CashFlowReport> compute(const Company& company) override;
+    QWidget* buildView(const CashFlowReport& report) override;
 };
 
 }  // namespace kesto

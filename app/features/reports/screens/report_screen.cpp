@@ -6,24 +6,17 @@
 #include "core/routing/router_provider.h"
 #include "core/state/app_providers.h"
 #include "features/auth/data/current_company.h"
-#include "core/theme/neumorphic_box.h"
-#include "core/theme/neumorphic_theme.h"
 #include "core/utils/app_exception.h"
 #include "features/reports/data/reports_providers.h"
-#include "features/reports/widgets/back_keys.h"
 #include "features/reports/widgets/export_action.h"
 #include "shared/widgets/date_picker_dialog.h"
 #include "shared/widgets/screen_header.h"
 #include "shared/widgets/snack_bar.h"
 #include "shared/widgets/state_stack.h"
 
-#include <QEvent>
 #include <QHBoxLayout>
-#include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QApplication>
-#include <QKeyEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -34,45 +27,21 @@ constexpr int reportWidth = 960;
 }
 
 ReportScreen::ReportScreen(CellContainer& cells, const QString& objectName, Wording wording, QWidget* parent)
-    : QWidget(parent), m_cells(cells), m_wording(wording) {
-    setObjectName(objectName);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    m_header = new ScreenHeader(this);
-    m_header->setBackVisible(false);
-    connect(m_header, &ScreenHeader::backClicked, this, &ReportScreen::goBack);
-    m_export = new ExportAction(m_header);
+    : ReportPage(cells, objectName, reportWidth, parent), m_wording(wording) {
+    m_export = new ExportAction(header());
     connect(m_export, &ExportAction::triggered, this, [this] { exportReport(); });
-    m_header->addAction(m_export);
-    column->addWidget(m_header);
-
-    auto* page = new QWidget;
-    auto* centre = new QHBoxLayout(page);
-    centre->setContentsMargins(0, 0, 0, 0);
-    auto* inner = new QWidget;
-    inner->setMaximumWidth(reportWidth);
-    centre->addWidget(inner);
-    auto* rows = new QVBoxLayout(inner);
-    const int side = 24 - NeumorphicBox::shadowMargin;
-    rows->setContentsMargins(side, 0, side, 0);
-    rows->setSpacing(0);
+    header()->addAction(m_export);
+    body()->setObjectName(QStringLiteral("reportBody"));
     m_dateRow = new QHBoxLayout;
     m_dateRow->setContentsMargins(0, 0, 0, 0);
     m_dateRow->setSpacing(0);  // the cards' shadow bands keep them apart
-    rows->addLayout(m_dateRow);
+    rows()->addLayout(m_dateRow);
     auto* viewHolder = new QWidget;
     m_viewSlot = new QVBoxLayout(viewHolder);
     m_viewSlot->setContentsMargins(0, 0, 0, 0);
     m_report = new StateStack(viewHolder);
     m_report->setObjectName(QStringLiteral("reportArea"));
-    rows->addWidget(m_report, 1);
-    m_body = new StateStack(page);
-    m_body->setObjectName(QStringLiteral("reportBody"));
-    column->addWidget(m_body, 1);
-
-    setFocusPolicy(Qt::ClickFocus);
-    m_body->showBusy();
+    rows()->addWidget(m_report, 1);
 }
 
 void ReportScreen::start() {
@@ -91,7 +60,7 @@ std::shared_ptr<ReportsRepository> ReportScreen::reports() const { return m_cell
 
 QString ReportScreen::currency() const { return m_company ? m_company->baseCurrency() : QString(); }
 
-void ReportScreen::setTitle(const QString& title) { m_header->setTitle(title); }
+void ReportScreen::setTitle(const QString& title) { header()->setTitle(title); }
 
 QString ReportScreen::errorText(const QString& message) const {
     return (m_wording == Wording::Translated ? tx("error") + QStringLiteral(": ") : QStringLiteral("Error: ")) + message;
@@ -105,16 +74,16 @@ void ReportScreen::onCompany(const AsyncValue<std::optional<Company>>& company) 
     if (sameRow) return;
     if (company.hasError()) {
         m_company.reset();
-        m_body->showMessage(errorText(company.errorMessage()));
+        body()->showMessage(errorText(company.errorMessage()));
     } else if (!company.hasValue()) {
-        m_body->showBusy();
+        body()->showBusy();
         return;
     } else {
         m_company = company.value();
         if (!m_company)
-            m_body->showMessage(m_wording == Wording::Translated ? tx("no_business") : QStringLiteral("No business found."));
+            body()->showMessage(m_wording == Wording::Translated ? tx("no_business") : QStringLiteral("No business found."));
         else
-            m_body->showContent();
+            body()->showContent();
     }
     reload();
 }
@@ -245,30 +214,37 @@ void ReportScreen::addInBatches(QWidget* page, QVBoxLayout* rows, int count, std
     });
 }
 
-void ReportScreen::goBack() {
-    const auto router = m_cells.read(routerProvider);
-    if (!router->isShowing(this)) return;
-    if (router->canPop()) router->pop();
+AsOfReportScreen::AsOfReportScreen(CellContainer& cells, const QString& objectName, const char* titleKey, QWidget* parent)
+    : ReportScreen(cells, objectName, Wording::Translated, parent), m_titleKey(titleKey) {
+    m_card = addDateCard(ReportDateCard::Style::Inline, QStringLiteral("asOfDateCard"), Platform::clock().now().date(),
+                         [this](QDate d) { setAsOfDate(d); });
 }
 
-void ReportScreen::keyPressEvent(QKeyEvent* event) {
-    if (isBackKey(event))
-        goBack();
-    else
-        QWidget::keyPressEvent(event);
+void AsOfReportScreen::setAsOfDate(QDate date) {
+    m_card->setDate(date);
+    reload();
 }
 
-void ReportScreen::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    m_header->setBackVisible(m_cells.read(routerProvider)->canPop());
-    // Escape and Alt+Left reach the page from the start.
-    QWidget* focused = QApplication::focusWidget();
-    if (!focused || !isAncestorOf(focused)) setFocus();
+void AsOfReportScreen::retranslate() {
+    setTitle(tx(m_titleKey));
+    m_card->setCaption(tx("as_of_date"));
 }
 
-void ReportScreen::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.fillRect(rect(), NeumorphicTheme::colors().background);
+RangeReportScreen::RangeReportScreen(CellContainer& cells, const QString& objectName, Wording wording, QWidget* parent)
+    : ReportScreen(cells, objectName, wording, parent) {
+    const RangeCards cards = addRangeCards([this](QDate d) { setFromDate(d); }, [this](QDate d) { setToDate(d); });
+    m_from = cards.from;
+    m_to = cards.to;
+}
+
+void RangeReportScreen::setFromDate(QDate date) {
+    m_from->setDate(date);
+    reload();
+}
+
+void RangeReportScreen::setToDate(QDate date) {
+    m_to->setDate(date);
+    reload();
 }
 
 }  // namespace kesto

@@ -1,17 +1,19 @@
-// The frame every statement screen shares: the header with its title and export control, the
-// body that follows the current company (spinner, error, no business, or the report page), the
-// row of date cards, and the report area that recomputes the statement and shows it.
+// The frame every statement screen shares: a ReportPage whose header holds the export control
+// and whose body follows the current company (spinner, error, no business, or the report
+// page), the row of date cards, and the report area that recomputes the statement and shows it.
 //
-// A subclass adds its date cards to dateRow(), starts its repository call in load() through
-// showWhenDone(), and builds its document in exportPdf(). Every request bumps a generation
-// number; a result that a newer request has overtaken is dropped, so the area always shows the
-// figures of the dates and company last asked for. The statement is recomputed when the screen
+// A subclass adds its date cards to dateRow() (or is an AsOfReportScreen or RangeReportScreen),
+// starts its repository call in load() through showWhenDone(), and builds its document in
+// exportPdf() through exportComputed(). Every request bumps a generation number; a result that
+// a newer request has overtaken is dropped, so the area always shows the figures of the dates
+// and company last asked for. The statement is recomputed when the screen
 // opens, on a date change, on a company change and when an export starts and ends.
 #pragma once
 
 #include "core/database/app_database.h"
 #include "core/state/async_value.h"
-#include "core/state/cell.h"
+#include "features/reports/data/report_export.h"
+#include "features/reports/screens/report_page.h"
 #include "features/reports/widgets/report_date_card.h"
 
 #include <QCoro/QCoroFuture>
@@ -19,7 +21,6 @@
 #include <QDate>
 #include <QFuture>
 #include <QPointer>
-#include <QWidget>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -32,17 +33,13 @@ namespace kesto {
 
 class ExportAction;
 class ReportsRepository;
-class ScreenHeader;
 class StateStack;
 
-class ReportScreen : public QWidget {
+class ReportScreen : public ReportPage {
     Q_OBJECT
 public:
     bool isExporting() const { return m_exporting; }
     ExportAction* exportAction() const { return m_export; }
-    ScreenHeader* header() const { return m_header; }
-    // The company state: a message, the spinner, or the report page.
-    StateStack* body() const { return m_body; }
     // The report itself: spinner while it computes, the error text, or the view.
     StateStack* reportArea() const { return m_report; }
     QWidget* reportView() const { return m_view; }
@@ -67,7 +64,6 @@ protected:
     // current company (which makes the first request).
     void start();
     QHBoxLayout* dateRow() const { return m_dateRow; }
-    CellContainer& cells() const { return m_cells; }
     std::shared_ptr<ReportsRepository> reports() const;
     const std::optional<Company>& company() const { return m_company; }
     QString currency() const;
@@ -98,6 +94,16 @@ protected:
     // The green "PDF saved to: " or red "Export failed: " message of an ended export.
     void reportOutcome(const std::optional<QString>& path, std::exception_ptr failure);
 
+    // The export of a statement: `computing` gives it afresh, `document` makes its PDF.
+    template <typename T, typename Document>
+    static QCoro::Task<std::optional<QString>> exportComputed(QFuture<T> computing, Document document) {
+        // Every awaited future is a named local: temporaries inside a co_await are not safe here.
+        const T report = co_await computing;
+        QFuture<std::optional<QString>> saving = exportReportPdf([report, document] { return document(report); });
+        std::optional<QString> path = co_await saving;
+        co_return path;
+    }
+
     template <typename T, typename Build>
     QCoro::Task<> showWhenDone(QFuture<T> future, int generation, Build build) {
         QPointer<ReportScreen> self(this);
@@ -127,31 +133,94 @@ protected:
                              std::function<void(int)> shown = {});
     static constexpr int rowBatch = 20;
 
-    void paintEvent(QPaintEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-
 private:
     void onCompany(const AsyncValue<std::optional<Company>>& company);
     void showView(QWidget* view);
     void showFailure(std::exception_ptr failure);
     QString errorText(const QString& message) const;
-    void goBack();
     void setExporting(bool exporting);
 
-    CellContainer& m_cells;
     Wording m_wording;
     AsyncValue<std::optional<Company>> m_companyState;
     std::optional<Company> m_company;
     bool m_exporting = false;
     int m_generation = 0;
-    ScreenHeader* m_header;
     ExportAction* m_export;
-    StateStack* m_body;
     QHBoxLayout* m_dateRow;
     StateStack* m_report;
     QVBoxLayout* m_viewSlot;
     QWidget* m_view = nullptr;
+};
+
+// A statement as of one date (the trial balance, the balance sheet): one inline card, today at
+// first, captioned "as_of_date" under the title `titleKey`.
+class AsOfReportScreen : public ReportScreen {
+    Q_OBJECT
+public:
+    QDate asOfDate() const { return m_card->date(); }
+    // What a pick in the date picker does.
+    void setAsOfDate(QDate date);
+    ReportDateCard* dateCard() const { return m_card; }
+
+protected:
+    AsOfReportScreen(CellContainer& cells, const QString& objectName, const char* titleKey, QWidget* parent);
+    void retranslate() override;
+
+private:
+    const char* m_titleKey;
+    ReportDateCard* m_card;
+};
+
+// A statement over a range (the profit and loss, the cash flow): the "From" and "To" cards.
+class RangeReportScreen : public ReportScreen {
+    Q_OBJECT
+public:
+    QDate fromDate() const { return m_from->date(); }
+    QDate toDate() const { return m_to->date(); }
+    void setFromDate(QDate date);
+    void setToDate(QDate date);
+    ReportDateCard* fromCard() const { return m_from; }
+    ReportDateCard* toCard() const { return m_to; }
+
+protected:
+    RangeReportScreen(CellContainer& cells, const QString& objectName, Wording wording, QWidget* parent);
+
+private:
+    ReportDateCard* m_from;
+    ReportDateCard* m_to;
+};
+
+// A statement screen of three pieces: compute() asks for the statement of the current dates,
+// buildView() draws it, and `document` (a ReportsPdfService maker) prints it for the export.
+//
+//   class TrialBalanceScreen : public StatementScreen<TrialBalanceReport, AsOfReportScreen> { ... };
+//   TrialBalanceScreen::TrialBalanceScreen(CellContainer& cells, QWidget* parent)
+//       : StatementScreen(&ReportsPdfService::trialBalanceDocument, cells, QStringLiteral("TrialBalanceScreen"),
+//                         "trial_balance", parent) { start(); }
+template <typename Report, typename Dates>
+class StatementScreen : public Dates {
+public:
+    using Document = ReportPdf (*)(const Company&, const Report&, const QString&);
+
+protected:
+    template <typename... Args>
+    explicit StatementScreen(Document document, Args&&... args) : Dates(std::forward<Args>(args)...), m_document(document) {}
+
+    virtual QFuture<Report> compute(const Company& company) = 0;
+    virtual QWidget* buildView(const Report& report) = 0;
+
+    void load(const Company& company, int generation) override {
+        this->showWhenDone(compute(company), generation, [this](const Report& report) { return buildView(report); });
+    }
+    QCoro::Task<std::optional<QString>> exportPdf(Company company) override {
+        const Document document = m_document;
+        return ReportScreen::exportComputed(compute(company), [company, document](const Report& report) {
+            return document(company, report, company.baseCurrency());
+        });
+    }
+
+private:
+    Document m_document;
 };
 
 }  // namespace kesto

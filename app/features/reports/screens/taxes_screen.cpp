@@ -5,51 +5,27 @@
 #include "core/state/app_providers.h"
 #include "features/auth/data/current_company.h"
 #include "core/theme/neumorphic_box.h"
-#include "core/theme/neumorphic_theme.h"
 #include "core/theme/report_colors.h"
-#include "core/utils/app_exception.h"
 #include "core/utils/currency_utils.h"
 #include "features/reports/data/reports_providers.h"
 #include "features/reports/widgets/icon_badge.h"
 #include "features/reports/widgets/report_parts.h"
-#include "features/reports/widgets/back_keys.h"
 #include "shared/widgets/card_list.h"
 #include "shared/widgets/loading_spinner.h"
-#include "shared/widgets/screen_header.h"
 #include "shared/widgets/state_stack.h"
 #include "shared/widgets/text_label.h"
 
 #include <QHBoxLayout>
-#include <QPainter>
-#include <QApplication>
-#include <QKeyEvent>
 #include <QVBoxLayout>
 
 namespace kesto {
 
-TaxesScreen::TaxesScreen(CellContainer& cells, QWidget* parent) : QWidget(parent), m_cells(cells) {
-    setObjectName(QStringLiteral("TaxesScreen"));
+TaxesScreen::TaxesScreen(CellContainer& cells, QWidget* parent)
+    : ReportPage(cells, QStringLiteral("TaxesScreen"), 860, parent) {
     setLayoutDirection(textDirection());
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    m_header = new ScreenHeader(this);
-    m_header->setTitle(tx("tax_report"));
-    m_header->setBackVisible(false);
-    connect(m_header, &ScreenHeader::backClicked, this, &TaxesScreen::goBack);
-    setFocusPolicy(Qt::ClickFocus);
-    column->addWidget(m_header);
-
-    auto* page = new QWidget;
-    auto* centre = new QHBoxLayout(page);
-    centre->setContentsMargins(0, 0, 0, 0);
-    auto* inner = new QWidget;
-    inner->setMaximumWidth(860);
-    centre->addWidget(inner);
-    auto* rows = new QVBoxLayout(inner);
-    const int side = 24 - NeumorphicBox::shadowMargin;
-    rows->setContentsMargins(side, 0, side, 0);
-    rows->setSpacing(0);
+    header()->setTitle(tx("tax_report"));
+    body()->setObjectName(QStringLiteral("taxBody"));
+    QVBoxLayout* rows = this->rows();
     m_summarySlot = new QVBoxLayout;
     rows->addLayout(m_summarySlot);
     auto* heading = reportParts::text(tx("invoices_with_tax"), 18, QFont::Bold);
@@ -63,15 +39,11 @@ TaxesScreen::TaxesScreen(CellContainer& cells, QWidget* parent) : QWidget(parent
             [this](const QString& id) { m_cells.read(routerProvider)->push(QStringLiteral("/invoices/detail/") + id); });
     m_list = new StateStack(m_tiles);
     rows->addWidget(m_list, 1);
-    m_body = new StateStack(page);
-    m_body->setObjectName(QStringLiteral("taxBody"));
-    column->addWidget(m_body, 1);
-    m_body->showBusy();
     cells.listen(currentCompanyProvider, this, [this](const AsyncValue<std::optional<Company>>& c) { onCompany(c); }, true);
     cells.listen(themeModeProvider, this, [this](bool) { renderInvoices(); });
     connect(&AppLocalization::instance(), &AppLocalization::languageChanged, this, [this] {
         setLayoutDirection(textDirection());
-        m_header->setTitle(tx("tax_report"));
+        header()->setTitle(tx("tax_report"));
         m_heading->setText(tx("invoices_with_tax"));
         renderInvoices();
     });
@@ -80,15 +52,15 @@ TaxesScreen::TaxesScreen(CellContainer& cells, QWidget* parent) : QWidget(parent
 void TaxesScreen::onCompany(const AsyncValue<std::optional<Company>>& company) {
     if (company.hasError()) {
         m_company.reset();
-        m_body->showMessage(tx("error") + QStringLiteral(": ") + company.errorMessage());
+        body()->showMessage(tx("error") + QStringLiteral(": ") + company.errorMessage());
     } else if (!company.hasValue()) {
-        m_body->showBusy();
+        body()->showBusy();
     } else if (!company.value()) {
         m_company.reset();
-        m_body->showMessage(tx("no_business"));
+        body()->showMessage(tx("no_business"));
     } else {
         m_company = company.value();
-        m_body->showContent();
+        body()->showContent();
     }
     const QString id = m_company ? m_company->id() : QString();
     if (id != m_watchedCompany) {
@@ -200,31 +172,6 @@ QString TaxesScreen::totalText() const {
     if (!m_summary) return {};
     auto* label = m_summary->findChild<TextLabel*>(QStringLiteral("totalTax"));
     return label ? label->fullText() : QString();
-}
-
-void TaxesScreen::goBack() {
-    const auto router = m_cells.read(routerProvider);
-    if (router->isShowing(this) && router->canPop()) router->pop();
-}
-
-void TaxesScreen::keyPressEvent(QKeyEvent* event) {
-    if (isBackKey(event))
-        goBack();
-    else
-        QWidget::keyPressEvent(event);
-}
-
-void TaxesScreen::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    m_header->setBackVisible(m_cells.read(routerProvider)->canPop());
-    // Escape and Alt+Left reach the page from the start.
-    QWidget* focused = QApplication::focusWidget();
-    if (!focused || !isAncestorOf(focused)) setFocus();
-}
-
-void TaxesScreen::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.fillRect(rect(), NeumorphicTheme::colors().background);
 }
 
 }  // namespace kesto

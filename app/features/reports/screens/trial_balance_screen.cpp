@@ -1,11 +1,9 @@
 #include "features/reports/screens/trial_balance_screen.h"
 
 #include "core/localization/app_localization.h"
-#include "core/platform/platform.h"
 #include "core/theme/neumorphic_box.h"
 #include "core/theme/report_colors.h"
 #include "core/utils/currency_utils.h"
-#include "features/reports/data/report_export.h"
 #include "features/reports/data/reports_repository.h"
 #include "features/reports/widgets/report_date_card.h"
 #include "features/reports/widgets/report_parts.h"
@@ -44,39 +42,13 @@ TextLabel* amountCell(const QString& text, QFont::Weight weight, std::optional<Q
 }  // namespace
 
 TrialBalanceScreen::TrialBalanceScreen(CellContainer& cells, QWidget* parent)
-    : ReportScreen(cells, QStringLiteral("TrialBalanceScreen"), Wording::Translated, parent),
-      m_asOfDate(Platform::clock().now().date()) {
-    m_card = addDateCard(ReportDateCard::Style::Inline, QStringLiteral("asOfDateCard"), m_asOfDate,
-                         [this](QDate d) { setAsOfDate(d); });
+    : StatementScreen(&ReportsPdfService::trialBalanceDocument,
+                      cells, QStringLiteral("TrialBalanceScreen"), "trial_balance", parent) {
     start();
 }
 
-void TrialBalanceScreen::setAsOfDate(QDate date) {
-    m_asOfDate = date;
-    m_card->setDate(date);
-    reload();
-}
-
-void TrialBalanceScreen::retranslate() {
-    setTitle(tx("trial_balance"));
-    m_card->setCaption(tx("as_of_date"));
-}
-
-void TrialBalanceScreen::load(const Company& company, int generation) {
-    showWhenDone(reports()->getTrialBalance(company.id(), m_card->dateText()), generation,
-                 [this](const TrialBalanceReport& r) { return buildView(r); });
-}
-
-QCoro::Task<std::optional<QString>> TrialBalanceScreen::exportPdf(Company company) {
-    // Every awaited future is a named local: temporaries inside a co_await are not safe here.
-    const QString currency = company.baseCurrency();
-    const auto repository = reports();
-    QFuture<TrialBalanceReport> computing = repository->getTrialBalance(company.id(), m_card->dateText());
-    const TrialBalanceReport report = co_await computing;
-    QFuture<std::optional<QString>> saving =
-        exportReportPdf([company, report, currency] { return ReportsPdfService::trialBalanceDocument(company, report, currency); });
-    std::optional<QString> path = co_await saving;
-    co_return path;
+QFuture<TrialBalanceReport> TrialBalanceScreen::compute(const Company& company) {
+    return reports()->getTrialBalance(company.id(), dateCard()->dateText());
 }
 
 QWidget* TrialBalanceScreen::buildView(const TrialBalanceReport& report) {

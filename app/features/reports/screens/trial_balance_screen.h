@@ -7,27 +7,14 @@
 
 namespace kesto {
 
-class ReportDateCard;
-
-class TrialBalanceScreen : public ReportScreen {
+class TrialBalanceScreen : public StatementScreen<TrialBalanceReport, AsOfReportScreen> {
     Q_OBJECT
 public:
     explicit TrialBalanceScreen(CellContainer& cells, QWidget* parent = nullptr);
 
-    QDate asOfDate() const { return m_asOfDate; }
-    // What a pick in the date picker does.
-    void setAsOfDate(QDate date);
-    ReportDateCard* dateCard() const { return m_card; }
-
 protected:
-    void retranslate() override;
-    void load(const Company& company, int generation) override;
-    QCoro::Task<std::optional<QString>> exportPdf(Company company) override;
-
-private:
-    QWidget* buildView(const TrialBalanceReport& report);
-    QDate m_asOfDate;
-    ReportDateCard* m_card;
+    QFuture<TrialBalanceReport> compute(const Company& company) override;
+    QWidget* buildView(const TrialBalanceReport& report) override;
 };
 
 }  // namespace kesto

@@ -1,16 +1,15 @@
 // An icon on a pale disc or rounded square of its own colour (10 % opacity), at the start of
-// the report tiles.
+// the report tiles: the kit's IconTile with the report icons beside the kit's.
 #pragma once
 
 #include "features/reports/widgets/report_icons.h"
-#include "shared/widgets/app_icons.h"
+#include "shared/widgets/badges.h"
 
-#include <QWidget>
 #include <variant>
 
 namespace kesto {
 
-class IconBadge : public QWidget {
+class IconBadge : public IconTile {
     Q_OBJECT
 public:
     enum class Shape { RoundedSquare, Circle };
@@ -20,12 +19,10 @@ public:
     Icon icon() const { return m_icon; }
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
+    void paintGlyph(QPainter& painter, const QRectF& box) const override;
 
 private:
     Icon m_icon;
-    QColor m_color;
-    Shape m_shape;
 };
 
 }  // namespace kesto

@@ -1,24 +1,14 @@
 #include "features/reports/widgets/report_icons.h"
 
+#include "shared/widgets/icon_paths.h"
+
 #include <QPainter>
-#include <QPainterPath>
 
 namespace kesto {
 
 namespace {
 
-QPainterPath polyline(std::initializer_list<QPointF> points) {
-    QPainterPath path;
-    bool first = true;
-    for (const auto& p : points) {
-        if (first)
-            path.moveTo(p);
-        else
-            path.lineTo(p);
-        first = false;
-    }
-    return path;
-}
+using iconPaths::polyline;
 
 QList<QPainterPath> strokes(ReportIcon icon) {
     switch (icon) {
@@ -42,15 +32,7 @@ QList<QPainterPath> strokes(ReportIcon icon) {
 }  // namespace
 
 void paintReportIcon(QPainter& painter, ReportIcon icon, const QRectF& box, const QColor& color, qreal strokeWidth) {
-    const qreal side = std::min(box.width(), box.height());
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.translate(box.center().x() - side / 2, box.center().y() - side / 2);
-    painter.scale(side / 24.0, side / 24.0);
-    painter.setPen(QPen(color, strokeWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    painter.setBrush(Qt::NoBrush);
-    for (const QPainterPath& path : strokes(icon)) painter.drawPath(path);
-    painter.restore();
+    strokeIconPaths(painter, strokes(icon), box, color, strokeWidth, StrokeUnit::Grid);
 }
 
 ReportIconView::ReportIconView(ReportIcon icon, QColor color, int size, QWidget* parent)

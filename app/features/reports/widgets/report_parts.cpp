@@ -2,6 +2,8 @@
 
 #include "core/theme/neumorphic_box.h"
 #include "core/theme/neumorphic_theme.h"
+#include "core/utils/currency_utils.h"
+#include "shared/widgets/divider.h"
 #include "shared/widgets/text_label.h"
 
 #include <QEvent>
@@ -60,6 +62,30 @@ QWidget* amountRow(const QString& label, const QString& amount, QFont::Weight am
     value->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
     h->addWidget(value);
     return row;
+}
+
+void addAccountSection(QVBoxLayout* rows, const QString& caption, const QList<AccountBalance>& lines,
+                       const QString& currency, const QString& totalLabel, double total, const QColor& color,
+                       int totalSize, const QString& totalName) {
+    rows->addWidget(sectionCaption(caption));
+    for (const AccountBalance& line : lines)
+        rows->addWidget(amountRow(line.code + QStringLiteral(" - ") + line.name, CurrencyUtils::format(currency, line.amount)));
+    rows->addWidget(new Divider);
+    rows->addWidget(amountRow(totalLabel, CurrencyUtils::format(currency, total), QFont::Bold, totalSize, color, totalName));
+}
+
+NeumorphicBox* netCard(const QString& label, int labelSize, const QString& amount, const QColor& amountColor,
+                       const QColor& tint, double tintOpacity) {
+    auto* net = new QWidget;
+    auto* h = new QHBoxLayout(net);
+    h->setContentsMargins(0, 4, 0, 4);
+    auto* name = text(label, labelSize, QFont::Bold);
+    name->setObjectName(QStringLiteral("netLabel"));
+    h->addWidget(name, 1);
+    auto* value = text(amount, 22, QFont::Bold, false, amountColor);
+    value->setObjectName(QStringLiteral("netAmount"));
+    h->addWidget(value);
+    return card(net, tint, tintOpacity);
 }
 
 QColor blended(const QColor& color, double opacity) {

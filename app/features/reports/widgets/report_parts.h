@@ -2,11 +2,14 @@
 // amounts at the other end, so right-to-left languages mirror without extra work.
 #pragma once
 
+#include "features/reports/data/report_models.h"
+
 #include <QColor>
 #include <QFont>
 #include <QString>
 #include <optional>
 
+class QVBoxLayout;
 class QWidget;
 
 namespace kesto {
@@ -25,6 +28,15 @@ QWidget* sectionCaption(const QString& text);
 QWidget* amountRow(const QString& label, const QString& amount, QFont::Weight amountWeight = QFont::Medium,
                    int pixelSize = 14, std::optional<QColor> amountColor = std::nullopt,
                    const QString& objectName = {});
+// A statement's section into `rows`: the caption, a row per account ("code - name", amount), a
+// rule and the bold total (`totalSize` pixels, in `color`, the amount named `totalName`).
+void addAccountSection(QVBoxLayout* rows, const QString& caption, const QList<AccountBalance>& lines,
+                       const QString& currency, const QString& totalLabel, double total, const QColor& color,
+                       int totalSize, const QString& totalName);
+// The closing card of a statement: the bold label ("netLabel") at the start, the 22-pixel
+// amount ("netAmount") in `amountColor` at the end, on a card tinted with `tint`.
+NeumorphicBox* netCard(const QString& label, int labelSize, const QString& amount, const QColor& amountColor,
+                       const QColor& tint, double tintOpacity);
 // A raised card around `content`; a tint blends that colour into the surface.
 NeumorphicBox* card(QWidget* content, std::optional<QColor> tint = std::nullopt, double tintOpacity = 0.1);
 // A fixed vertical gap.
