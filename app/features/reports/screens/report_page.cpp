@@ -1,6 +1,6 @@
 #include "features/reports/screens/report_page.h"
 
-#include "core/routing/app_routes.h"
+#include "core/routing/router_provider.h"
 #include "core/state/app_providers.h"
 #include "core/theme/neumorphic_box.h"
 #include "core/theme/neumorphic_theme.h"
