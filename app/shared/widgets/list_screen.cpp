@@ -1,11 +1,14 @@
 #include "shared/widgets/list_screen.h"
 
 #include "core/localization/app_localization.h"
+#include "core/state/app_providers.h"
+#include "core/state/current_company.h"
 #include "core/theme/neumorphic_box.h"
 #include "core/theme/neumorphic_theme.h"
 #include "shared/widgets/async_view.h"
 #include "shared/widgets/card_list.h"
 #include "shared/widgets/color_button.h"
+#include "shared/widgets/company_state.h"
 #include "shared/widgets/screen_header.h"
 #include "shared/widgets/search_field.h"
 #include "shared/widgets/tab_strip.h"
@@ -62,6 +65,7 @@ ListScreen::ListScreen(CellContainer& cells, std::optional<AppIcon> emptyIcon, Q
         setLayoutDirection(textDirection());
         m_search->setHint(tx("search"));
         placeFloatingButton();
+        refresh();
     });
 }
 
@@ -162,6 +166,25 @@ void ListScreen::framePage(AppRouter* router) {
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(4);
     m_content->setMaximumWidth(QWIDGETSIZE_MAX);
+}
+
+void ListScreen::followCompany(const QString& noneKey, std::function<void(const Company*)> show) {
+    m_noneKey = noneKey;
+    m_showCompany = std::move(show);
+    m_cells.listen(
+        currentCompanyProvider, this,
+        [this](const AsyncValue<std::optional<Company>>& company) {
+            m_company = company;
+            refresh();
+        },
+        true);
+    m_cells.listen(themeModeProvider, this, [this](bool) { refresh(); });
+}
+
+void ListScreen::refresh() {
+    if (!m_showCompany) return;
+    const std::optional<Company> company = showCompanyState(m_page, m_company, tx(m_noneKey));
+    m_showCompany(company ? &*company : nullptr);
 }
 
 void ListScreen::setListContent(QWidget* content) {

@@ -27,13 +27,19 @@
 //   framePage(m_cells.read(routerProvider).get());       // no search box, the page's margins
 //   m_rows = new RowColumn(980);
 //   setListContent(m_rows);                               // listView() shows its states
-//   m_rows->setRows(int(rates.size()), [=](int i) { return rateTile(rates[i]); });
+//   followCompany("no_business", [this](const Company* company) {
+//       ...                                               // watch the company's rates, then:
+//       m_rows->setRows(int(rates.size()), [=](int i) { return rateTile(rates[i]); });
+//   });
 #pragma once
 
+#include "core/database/app_database.h"
+#include "core/state/async_value.h"
 #include "core/state/cell.h"
 #include "shared/widgets/app_icons.h"
 
 #include <QWidget>
+#include <functional>
 #include <optional>
 
 class QHBoxLayout;
@@ -99,6 +105,13 @@ public:
     // In place of the card list, a content of the screen's own (a RowColumn): listView() shows
     // its states, list() is then nullptr. Not with tabs.
     void setListContent(QWidget* content);
+    // A list of the current company's records: pageView() follows the company (the spinner, the
+    // error, tx(noneKey) when there is none) and `show` runs on each change of it, of the look
+    // and of the language (rows hold their colours and words), with nullptr while there is no
+    // company to show (the screen lets go of what it watched). refresh() runs it again when the
+    // screen's own data changed.
+    void followCompany(const QString& noneKey, std::function<void(const Company* company)> show);
+    void refresh();
 
 signals:
     void filterChanged(const QString& filter);
@@ -128,6 +141,9 @@ private:
     bool m_floating = false;
     int m_floatMargin = 16;
     QWidget* m_content;
+    QString m_noneKey;
+    std::function<void(const Company*)> m_showCompany;
+    AsyncValue<std::optional<Company>> m_company;
     void placeFloatingButton();
 };
 

@@ -1,5 +1,7 @@
 // A column of a screen's own rows: built a batch at a time as it is scrolled, replaced whole
 // without losing the reader's place, and hosted by a list screen framed as a page.
+#include "core/localization/app_localization.h"
+#include "core/state/app_providers.h"
 #include "screen_test.h"
 #include "wait.h"
 #include "shared/widgets/async_view.h"
@@ -138,6 +140,30 @@ TEST_F(RowColumnTest, AListFramedAsAPageShowsItsOwnRowsUnderTheStatesOfTheList) 
     // The search box's ways into a card list lead nowhere here, and break nothing.
     QTest::keyClick(screen->searchField()->lineEdit(), Qt::Key_Down);
     QTest::keyClick(screen->searchField()->lineEdit(), Qt::Key_Return);
+}
+
+TEST_F(RowColumnTest, AListOfTheCompanysRecordsShowsAgainForANewLookOrLanguageAndOnRefresh) {
+    addCompany();
+    auto* screen = fill(hostPage(), new ListScreen(*cells));
+    QStringList seen;
+    screen->followCompany(QStringLiteral("no_business"), [&](const Company* company) {
+        seen << (company ? company->name() : QStringLiteral("none")) + QLatin1Char('/') + tx("search");
+    });
+    ASSERT_TRUE(waitUntil([&] { return screen->pageView()->isShowingContent(); }));
+    ASSERT_FALSE(seen.isEmpty());
+    EXPECT_EQ(seen.last(), "Green Valley Traders/Search");
+    seen.clear();
+    cells->notifier(themeModeProvider).toggle(true);
+    ASSERT_TRUE(waitUntil([&] { return !seen.isEmpty(); }));
+    seen.clear();
+    AppLocalization::instance().setLanguage(QStringLiteral("fr"));
+    ASSERT_EQ(seen.size(), 1);
+    EXPECT_EQ(seen.last(), "Green Valley Traders/" + tx("search"));
+    EXPECT_NE(tx("search"), "Search");
+    screen->refresh();
+    EXPECT_EQ(seen.size(), 2);
+    delete screen;  // before `seen` goes
+    cells->notifier(themeModeProvider).toggle(false);
 }
 
 }  // namespace

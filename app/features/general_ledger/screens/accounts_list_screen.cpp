@@ -2,8 +2,6 @@
 
 #include "core/localization/app_localization.h"
 #include "core/routing/app_routes.h"
-#include "core/state/app_providers.h"
-#include "core/state/current_company.h"
 #include "core/theme/neumorphic_box.h"
 #include "core/theme/neumorphic_theme.h"
 #include "core/utils/currency_utils.h"
@@ -12,7 +10,6 @@
 #include "shared/widgets/async_view.h"
 #include "shared/widgets/clickable_box.h"
 #include "shared/widgets/color_button.h"
-#include "shared/widgets/company_state.h"
 #include "shared/widgets/confirm_dialog.h"
 #include "shared/widgets/row_column.h"
 #include "shared/widgets/snack_bar.h"
@@ -83,26 +80,16 @@ AccountsListScreen::AccountsListScreen(CellContainer& cells, QWidget* parent) : 
     m_rows->setObjectName(QStringLiteral("chartList"));
     setListContent(m_rows);
 
-    cells.listen(
-        currentCompanyProvider, this,
-        [this](const AsyncValue<std::optional<Company>>& company) {
-            m_company = company;
-            render();
-        },
-        true);
-    // Type colours and headings are drawn into the tiles: a new look or language builds them again.
-    cells.listen(themeModeProvider, this, [this](bool) { render(); });
     connect(&AppLocalization::instance(), &AppLocalization::languageChanged, this, [this] {
         setTitle(tx("chart_of_accounts"));
         m_create->setText(tx("create_account"));
         m_journalText->setText(tx("journal_entries"));
         m_journal->setAccessibleName(tx("journal_entries"));
-        render();
     });
+    followCompany(QStringLiteral("no_business"), [this](const Company* company) { render(company); });
 }
 
-void AccountsListScreen::render() {
-    const auto company = showCompanyState(pageView(), m_company, tx("no_business"));
+void AccountsListScreen::render(const Company* company) {
     if (!company) {
         m_chartSubscription.cancel();
         m_chartCompanyId.clear();
@@ -116,7 +103,7 @@ void AccountsListScreen::render() {
             accountsWithBalancesProvider(m_chartCompanyId), this,
             [this](const AsyncValue<QList<AccountWithBalance>>& chart) {
                 m_chart = chart;
-                render();
+                refresh();
             },
             false);
         m_chart = m_cells.read(accountsWithBalancesProvider(m_chartCompanyId));

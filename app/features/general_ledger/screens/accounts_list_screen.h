@@ -28,7 +28,7 @@ public:
     static QColor typeColor(const QString& type);
 
 private:
-    void render();
+    void render(const Company* company);
     void showChart();
     QWidget* buildHeading(int group);
     QWidget* buildAccountTile(const AccountWithBalance& row);
@@ -38,7 +38,6 @@ private:
     ClickableBox* m_journal;
     TextLabel* m_journalText;
     RowColumn* m_rows;
-    AsyncValue<std::optional<Company>> m_company;
     QString m_currency;
     AsyncValue<QList<AccountWithBalance>> m_chart;
     QString m_chartCompanyId;

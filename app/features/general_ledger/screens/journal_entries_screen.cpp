@@ -3,13 +3,11 @@
 #include "core/routing/app_routes.h"
 #include "core/localization/app_localization.h"
 #include "core/state/app_providers.h"
-#include "core/state/current_company.h"
 #include "core/theme/neumorphic_box.h"
 #include "core/theme/neumorphic_theme.h"
 #include "features/general_ledger/data/accounts_repository.h"
 #include "shared/widgets/account_picker.h"
 #include "shared/widgets/async_view.h"
-#include "shared/widgets/company_state.h"
 #include "shared/widgets/divider.h"
 #include "shared/widgets/row_column.h"
 #include "core/utils/currency_utils.h"
@@ -78,26 +76,16 @@ JournalEntriesScreen::JournalEntriesScreen(CellContainer& cells, QWidget* parent
     m_rows->setObjectName(QStringLiteral("journalList"));
     setListContent(m_rows);
     listView()->setEmptyText(tx("no_data"));
-    cells.listen(
-        currentCompanyProvider, this,
-        [this](const AsyncValue<std::optional<Company>>& company) {
-            m_company = company;
-            render();
-        },
-        true);
-    // The cards' inks follow the look they were built in.
-    cells.listen(themeModeProvider, this, [this](bool) { render(); });
     connect(&AppLocalization::instance(), &AppLocalization::languageChanged, this, [this] {
         setTitle(tx("journal_entries"));
         listView()->setEmptyText(tx("no_data"));
-        render();
     });
+    followCompany(QStringLiteral("no_business"), [this](const Company* company) { render(company); });
 }
 
 int JournalEntriesScreen::cardCount() const { return m_rows->rowCount(); }
 
-void JournalEntriesScreen::render() {
-    const auto company = showCompanyState(pageView(), m_company, tx("no_business"));
+void JournalEntriesScreen::render(const Company* company) {
     if (!company) {
         m_entriesWatch = {};
         m_entriesCompanyId.clear();
@@ -112,11 +100,11 @@ void JournalEntriesScreen::render() {
                                  m_entriesCompanyId, this,
                                  [this](const QList<JournalEntry>& entries) {
                                      m_entries = AsyncValue<QList<JournalEntry>>::data(entries);
-                                     render();
+                                     refresh();
                                  },
                                  [this](std::exception_ptr error) {
                                      m_entries = AsyncValue<QList<JournalEntry>>::error(error);
-                                     render();
+                                     refresh();
                                  });
     }
     listView()->show(m_entries, [](const QList<JournalEntry>& entries) { return entries.isEmpty(); });

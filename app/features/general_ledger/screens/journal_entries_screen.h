@@ -23,11 +23,10 @@ public:
     int cardCount() const;
 
 private:
-    void render();
+    void render(const Company* company);
     QWidget* buildEntryCard(const JournalEntry& entry);
 
     RowColumn* m_rows;
-    AsyncValue<std::optional<Company>> m_company;
     QString m_currency;
     QString m_entriesCompanyId;
     Subscription m_entriesWatch;

@@ -2,15 +2,12 @@
 
 #include "core/localization/app_localization.h"
 #include "core/routing/app_routes.h"
-#include "core/state/app_providers.h"
-#include "core/state/current_company.h"
 #include "core/theme/neumorphic_box.h"
 #include "core/theme/neumorphic_theme.h"
 #include "features/general_ledger/widgets/ledger_widgets.h"
 #include "features/settings/data/tax_providers.h"
 #include "shared/widgets/async_view.h"
 #include "shared/widgets/color_button.h"
-#include "shared/widgets/company_state.h"
 #include "shared/widgets/confirm_dialog.h"
 #include "shared/widgets/row_column.h"
 #include "shared/widgets/snack_bar.h"
@@ -40,24 +37,15 @@ TaxRatesListScreen::TaxRatesListScreen(CellContainer& cells, QWidget* parent) : 
     setListContent(m_rows);
     listView()->setEmptyText(tx("no_tax_rates"));
 
-    cells.listen(
-        currentCompanyProvider, this,
-        [this](const AsyncValue<std::optional<Company>>& company) {
-            m_company = company;
-            render();
-        },
-        true);
-    cells.listen(themeModeProvider, this, [this](bool) { render(); });
     connect(&AppLocalization::instance(), &AppLocalization::languageChanged, this, [this] {
         setTitle(tx("tax_rates"));
         addButton()->setText(tx("create_tax_rate"));
         listView()->setEmptyText(tx("no_tax_rates"));
-        render();
     });
+    followCompany(QStringLiteral("not_available"), [this](const Company* company) { render(company); });
 }
 
-void TaxRatesListScreen::render() {
-    const auto company = showCompanyState(pageView(), m_company, tx("not_available"));
+void TaxRatesListScreen::render(const Company* company) {
     if (!company) {
         m_ratesSubscription.cancel();
         m_ratesCompanyId.clear();
@@ -68,7 +56,7 @@ void TaxRatesListScreen::render() {
         m_ratesSubscription.cancel();
         m_ratesSubscription = m_cells.listen(taxRatesProvider(m_ratesCompanyId), this, [this](const AsyncValue<QList<TaxRate>>& rates) {
             m_rates = rates;
-            render();
+            refresh();
         });
         m_rates = m_cells.read(taxRatesProvider(m_ratesCompanyId));
     }

@@ -19,12 +19,11 @@ public:
     explicit TaxRatesListScreen(CellContainer& cells, QWidget* parent = nullptr);
 
 private:
-    void render();
+    void render(const Company* company);
     QWidget* buildRateTile(const TaxRate& rate);
     QCoro::Task<> confirmDeleteRate(TaxRate rate);
 
     RowColumn* m_rows;
-    AsyncValue<std::optional<Company>> m_company;
     QString m_ratesCompanyId;
     CellSubscription m_ratesSubscription;
     AsyncValue<QList<TaxRate>> m_rates;
