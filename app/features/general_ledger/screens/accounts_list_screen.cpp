@@ -18,6 +18,7 @@
 #include <QCoro/QCoroFuture>
 #include <QHBoxLayout>
 #include <QPointer>
+#include <QVBoxLayout>
 #include <variant>
 
 namespace kesto {
