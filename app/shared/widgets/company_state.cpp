@@ -6,7 +6,8 @@
 
 namespace kesto {
 
-std::optional<Company> showCompanyState(StateStack* page, const AsyncValue<std::optional<Company>>& company) {
+std::optional<Company> showCompanyState(StateStack* page, const AsyncValue<std::optional<Company>>& company,
+                                        const QString& noneText) {
     if (company.hasError()) {
         page->showMessage(tx("error") + QStringLiteral(": ") + failureText(company.error()));
         return std::nullopt;
@@ -16,7 +17,7 @@ std::optional<Company> showCompanyState(StateStack* page, const AsyncValue<std::
         return std::nullopt;
     }
     if (!company.value()) {
-        page->showMessage(tx("no_business_found"));
+        page->showMessage(noneText.isEmpty() ? tx("no_business_found") : noneText);
         return std::nullopt;
     }
     page->showContent();

@@ -4,6 +4,8 @@
 //
 //   const auto company = showCompanyState(pageView(), m_cells.read(currentCompanyProvider));
 //   if (!company) return;
+//
+// `noneText` says there is no company in a page's own words (tx("no_business_found") if empty).
 #pragma once
 
 #include "core/database/app_database.h"
@@ -15,6 +17,7 @@ namespace kesto {
 
 class StateStack;
 
-std::optional<Company> showCompanyState(StateStack* page, const AsyncValue<std::optional<Company>>& company);
+std::optional<Company> showCompanyState(StateStack* page, const AsyncValue<std::optional<Company>>& company,
+                                        const QString& noneText = {});
 
 }  // namespace kesto

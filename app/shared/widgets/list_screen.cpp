@@ -1,11 +1,14 @@
 #include "shared/widgets/list_screen.h"
 
 #include "core/localization/app_localization.h"
+#include "core/state/app_providers.h"
+#include "features/auth/data/current_company.h"
 #include "core/theme/neumorphic_box.h"
 #include "core/theme/neumorphic_theme.h"
 #include "shared/widgets/async_view.h"
 #include "shared/widgets/card_list.h"
 #include "shared/widgets/color_button.h"
+#include "shared/widgets/company_state.h"
 #include "shared/widgets/screen_header.h"
 #include "shared/widgets/search_field.h"
 #include "shared/widgets/tab_strip.h"
@@ -39,10 +42,10 @@ ListScreen::ListScreen(CellContainer& cells, std::optional<AppIcon> emptyIcon, Q
 
     // Lists read best at a bounded width; the column stays centred in wide windows.
     auto* centred = new QWidget;
-    auto* centring = new QHBoxLayout(centred);
-    centring->setContentsMargins(16, 0, 16, 0);
+    m_centring = new QHBoxLayout(centred);
+    m_centring->setContentsMargins(16, 0, 16, 0);
     content->setMaximumWidth(maxContentWidth);
-    centring->addWidget(content);
+    m_centring->addWidget(content);
     m_page = new AsyncView(centred);
     m_page->setObjectName(QStringLiteral("pageView"));
 
@@ -55,11 +58,14 @@ ListScreen::ListScreen(CellContainer& cells, std::optional<AppIcon> emptyIcon, Q
     connect(m_search, &SearchField::textChanged, this, [this] { emit filterChanged(filter()); });
     // Enter or Down in the search box moves into the list.
     m_search->lineEdit()->installEventFilter(this);
-    connect(m_search->lineEdit(), &QLineEdit::returnPressed, this, [this] { currentList()->focusFirst(); });
+    connect(m_search->lineEdit(), &QLineEdit::returnPressed, this, [this] {
+        if (CardList* list = currentList()) list->focusFirst();
+    });
     connect(&AppLocalization::instance(), &AppLocalization::languageChanged, this, [this] {
         setLayoutDirection(textDirection());
         m_search->setHint(tx("search"));
         placeFloatingButton();
+        refresh();
     });
 }
 
@@ -79,7 +85,9 @@ ColorButton* ListScreen::setAddButton(const QString& text, const QColor& color) 
     return m_add;
 }
 
-void ListScreen::addAboveList(QWidget* widget) { m_column->insertWidget(m_column->indexOf(m_listView), widget); }
+void ListScreen::addAboveList(QWidget* widget, Qt::Alignment alignment) {
+    m_column->insertWidget(m_column->indexOf(m_listView), widget, 0, alignment);
+}
 
 void ListScreen::setTabs(const QStringList& texts, bool expanding) {
     if (!m_tabs) {
@@ -148,6 +156,46 @@ ColorButton* ListScreen::setFloatingAddButton(const QString& text, const QColor&
 
 void ListScreen::setContentWidth(int width) { m_content->setMaximumWidth(width); }
 
+void ListScreen::framePage(AppRouter* router) {
+    m_header->fitToPage(router);
+    auto* outer = static_cast<QVBoxLayout*>(layout());
+    outer->setContentsMargins(28, 18, 28, 0);
+    outer->setSpacing(10);
+    m_search->hide();
+    m_centring->setContentsMargins(0, 0, 0, 0);
+    m_column->setContentsMargins(0, 0, 0, 0);
+    m_column->setSpacing(4);
+    m_content->setMaximumWidth(QWIDGETSIZE_MAX);
+}
+
+void ListScreen::followCompany(const QString& noneKey, std::function<void(const Company*)> show) {
+    m_noneKey = noneKey;
+    m_showCompany = std::move(show);
+    m_cells.listen(
+        currentCompanyProvider, this,
+        [this](const AsyncValue<std::optional<Company>>& company) {
+            m_company = company;
+            refresh();
+        },
+        true);
+    m_cells.listen(themeModeProvider, this, [this](bool) { refresh(); });
+}
+
+void ListScreen::refresh() {
+    if (!m_showCompany) return;
+    const std::optional<Company> company = showCompanyState(m_page, m_company, tx(m_noneKey));
+    m_showCompany(company ? &*company : nullptr);
+}
+
+void ListScreen::setListContent(QWidget* content) {
+    const int at = m_column->indexOf(m_listView);
+    delete m_listView;  // and the card list in it
+    m_list = nullptr;
+    m_listView = new AsyncView(content, m_emptyIcon);
+    m_listView->setObjectName(QStringLiteral("listView"));
+    m_column->insertWidget(at, m_listView, 1);
+}
+
 void ListScreen::placeFloatingButton() {
     if (!m_floating) return;
     // Bottom corner on the end side.
@@ -156,7 +204,7 @@ void ListScreen::placeFloatingButton() {
     m_add->setGeometry(x, height() - s.height() - m_floatMargin, s.width(), s.height());
     m_add->raise();
     // The last card scrolls clear of the button, so no figure hides under it.
-    m_list->setBottomPadding(s.height() + m_floatMargin);
+    if (m_list) m_list->setBottomPadding(s.height() + m_floatMargin);
     for (CardList* list : m_tabLists) list->setBottomPadding(s.height() + m_floatMargin);
 }
 
@@ -172,7 +220,7 @@ void ListScreen::showEvent(QShowEvent* event) {
 
 bool ListScreen::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_search->lineEdit() && event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Down) {
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Down && currentList()) {
         currentList()->focusFirst();
         return true;
     }

@@ -20,20 +20,36 @@
 //           list()->setRows(cardsFor(matching(m_rows, filter())));
 //       }
 //   };
+//
+// A short list read whole, of rows that are no cards (tiles with buttons of their own, an
+// entry with its lines), is framed as a page and holds a RowColumn:
+//
+//   framePage(m_cells.read(routerProvider).get());       // no search box, the page's margins
+//   m_rows = new RowColumn(980);
+//   setListContent(m_rows);                               // listView() shows its states
+//   followCompany("no_business", [this](const Company* company) {
+//       ...                                               // watch the company's rates, then:
+//       m_rows->setRows(int(rates.size()), [=](int i) { return rateTile(rates[i]); });
+//   });
 #pragma once
 
+#include "core/database/app_database.h"
+#include "core/state/async_value.h"
 #include "core/state/cell.h"
 #include "shared/widgets/app_icons.h"
 
 #include <QWidget>
+#include <functional>
 #include <optional>
 
+class QHBoxLayout;
 class QResizeEvent;
 class QStackedWidget;
 class QVBoxLayout;
 
 namespace kesto {
 
+class AppRouter;
 class AsyncView;
 class CardList;
 class ColorButton;
@@ -61,8 +77,9 @@ public:
     // A full-width button above the list; nullptr until set.
     ColorButton* addButton() const { return m_add; }
     ColorButton* setAddButton(const QString& text, const QColor& color);
-    // A widget between the search box and the list (a summary, filter chips).
-    void addAboveList(QWidget* widget);
+    // A widget between the search box and the list (a summary, filter chips, a row of buttons
+    // centred at its own width).
+    void addAboveList(QWidget* widget, Qt::Alignment alignment = {});
 
     // Tabs between the header and the page, each with its own card list and empty state under
     // the one search box; `expanding` spreads them over the width. The first call (in the
@@ -81,6 +98,20 @@ public:
     ColorButton* setFloatingAddButton(const QString& text, const QColor& color, int width);
     // The widest the column of search, button and list grows (maxContentWidth by default).
     void setContentWidth(int width);
+    // The frame of a short list read whole: no search box, the header and the column inside the
+    // page's own margins, the header's back arrow following `router`. The column then spans
+    // the page (setContentWidth bounds it again); the widths of its rows are the screen's.
+    void framePage(AppRouter* router);
+    // In place of the card list, a content of the screen's own (a RowColumn): listView() shows
+    // its states, list() is then nullptr. Not with tabs.
+    void setListContent(QWidget* content);
+    // A list of the current company's records: pageView() follows the company (the spinner, the
+    // error, tx(noneKey) when there is none) and `show` runs on each change of it, of the look
+    // and of the language (rows hold their colours and words), with nullptr while there is no
+    // company to show (the screen lets go of what it watched). refresh() runs it again when the
+    // screen's own data changed.
+    void followCompany(const QString& noneKey, std::function<void(const Company* company)> show);
+    void refresh();
 
 signals:
     void filterChanged(const QString& filter);
@@ -101,6 +132,7 @@ private:
     AsyncView* m_listView;
     AsyncView* m_page;
     QVBoxLayout* m_column;
+    QHBoxLayout* m_centring;
     std::optional<AppIcon> m_emptyIcon;
     TabStrip* m_tabs = nullptr;
     QStackedWidget* m_tabPages = nullptr;
@@ -109,6 +141,9 @@ private:
     bool m_floating = false;
     int m_floatMargin = 16;
     QWidget* m_content;
+    QString m_noneKey;
+    std::function<void(const Company*)> m_showCompany;
+    AsyncValue<std::optional<Company>> m_company;
     void placeFloatingButton();
 };
 

@@ -66,10 +66,14 @@ void ScreenHeader::followRouter(AppRouter* router) {
 
 ScreenHeader* ScreenHeader::forPage(AppRouter* router, QWidget* parent) {
     auto* header = new ScreenHeader(parent);
-    header->followRouter(router);
-    header->layout()->setContentsMargins(0, 0, 0, 0);
-    header->setMinimumHeight(48);
+    header->fitToPage(router);
     return header;
+}
+
+void ScreenHeader::fitToPage(AppRouter* router) {
+    followRouter(router);
+    layout()->setContentsMargins(0, 0, 0, 0);
+    setMinimumHeight(48);
 }
 
 void ScreenHeader::showEvent(QShowEvent* event) {

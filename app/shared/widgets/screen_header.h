@@ -32,6 +32,8 @@ public:
     // A header for a page that frames it with its own margins: no margins of its own, 48 high,
     // following the router.
     static ScreenHeader* forPage(AppRouter* router, QWidget* parent);
+    // The same for a header there is already.
+    void fitToPage(AppRouter* router);
 
 protected:
     void changeEvent(QEvent* event) override;

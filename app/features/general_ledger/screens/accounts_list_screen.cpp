@@ -1,28 +1,25 @@
 #include "features/general_ledger/screens/accounts_list_screen.h"
 
-#include "shared/widgets/screen_header.h"
-#include "shared/widgets/loading_spinner.h"
 #include "core/localization/app_localization.h"
 #include "core/routing/router_provider.h"
-#include "core/state/app_providers.h"
-#include "features/auth/data/current_company.h"
 #include "core/theme/neumorphic_box.h"
 #include "core/theme/neumorphic_theme.h"
 #include "core/utils/currency_utils.h"
 #include "features/general_ledger/data/general_ledger_providers.h"
 #include "features/general_ledger/widgets/ledger_widgets.h"
+#include "shared/widgets/async_view.h"
 #include "shared/widgets/clickable_box.h"
 #include "shared/widgets/color_button.h"
 #include "shared/widgets/confirm_dialog.h"
+#include "shared/widgets/row_column.h"
 #include "shared/widgets/snack_bar.h"
 #include "shared/widgets/text_label.h"
 
 #include <QCoro/QCoroFuture>
 #include <QHBoxLayout>
-#include <QLabel>
-#include <QPainter>
 #include <QPointer>
 #include <QVBoxLayout>
+#include <variant>
 
 namespace kesto {
 
@@ -53,142 +50,100 @@ QColor AccountsListScreen::typeColor(const QString& type) {
     return NeumorphicTheme::swatch(NeumorphicTheme::Swatch::Grey);
 }
 
-AccountsListScreen::AccountsListScreen(CellContainer& cells, QWidget* parent) : QWidget(parent), m_cells(cells) {
+AccountsListScreen::AccountsListScreen(CellContainer& cells, QWidget* parent) : ListScreen(cells, std::nullopt, parent) {
     setObjectName(QStringLiteral("AccountsListScreen"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(28, 18, 28, 0);
-    layout->setSpacing(10);
-    m_header = ScreenHeader::forPage(cells.read(routerProvider).get(), this);
-    layout->addWidget(m_header);
-    m_body = new QVBoxLayout;
-    m_body->setContentsMargins(0, 0, 0, 0);
-    layout->addLayout(m_body, 1);
+    framePage(cells.read(routerProvider).get());
+    setTitle(tx("chart_of_accounts"));
 
-    cells.listen(
-        currentCompanyProvider, this,
-        [this](const AsyncValue<std::optional<Company>>& company) {
-            m_company = company;
-            render();
-        },
-        true);
-    cells.listen(themeModeProvider, this, [this](bool) { render(); });
-    connect(&AppLocalization::instance(), &AppLocalization::languageChanged, this, &AccountsListScreen::render);
+    auto* buttons = new QWidget;
+    auto* row = new QHBoxLayout(buttons);
+    row->setSpacing(0);
+    m_create = new ColorButton(tx("create_account"), QColor(NeumorphicTheme::brandColor));
+    m_create->setObjectName(QStringLiteral("createAccountButton"));
+    // The second action sits on the page's own colour, so the blue one reads as the main one.
+    m_journalText = new TextLabel(tx("journal_entries"), 15, QFont::Bold);
+    m_journalText->setAlignment(Qt::AlignCenter);
+    m_journalText->setMinimumHeight(24);
+    m_journal = new ClickableBox(m_journalText);
+    m_journal->setObjectName(QStringLiteral("journalButton"));
+    m_journal->setRadius(14);
+    m_journal->setInsets(QMargins(18, 12, 18, 12));
+    m_journal->setAccessibleName(tx("journal_entries"));
+    row->addWidget(m_create, 1);
+    row->addWidget(m_journal, 1);
+    connect(m_create, &ColorButton::clicked, this, [this] { m_cells.read(routerProvider)->push(QStringLiteral("/accounts/create")); });
+    connect(m_journal, &ClickableBox::clicked, this, [this] { m_cells.read(routerProvider)->push(QStringLiteral("/accounts/journal")); });
+    buttons->setMaximumWidth(kListMaxWidth);
+    buttons->setMinimumWidth(600);
+    buttons->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    addAboveList(buttons, Qt::AlignHCenter);
+    m_rows = new RowColumn(kListMaxWidth);
+    m_rows->setObjectName(QStringLiteral("chartList"));
+    setListContent(m_rows);
+
+    connect(&AppLocalization::instance(), &AppLocalization::languageChanged, this, [this] {
+        setTitle(tx("chart_of_accounts"));
+        m_create->setText(tx("create_account"));
+        m_journalText->setText(tx("journal_entries"));
+        m_journal->setAccessibleName(tx("journal_entries"));
+    });
+    followCompany(QStringLiteral("no_business"), [this](const Company* company) { render(company); });
 }
 
-void AccountsListScreen::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.fillRect(rect(), NeumorphicTheme::colors().background);
-}
-
-void AccountsListScreen::render() {
-    setLayoutDirection(textDirection());
-    m_header->setTitle(tx("chart_of_accounts"));
-    if (m_content) {
-        m_content->hide();
-        m_content->deleteLater();
-    }
-    const Company* company = m_company.valueOrNull() && *m_company.valueOrNull() ? &**m_company.valueOrNull() : nullptr;
-    if (!company || m_company.hasError()) {
+void AccountsListScreen::render(const Company* company) {
+    if (!company) {
         m_chartSubscription.cancel();
         m_chartCompanyId.clear();
+        return;
     }
-    if (m_company.hasError()) {
-        m_content = centredMessage(tx("error") + QStringLiteral(": ") + m_company.errorMessage());
-    } else if (!m_company.hasValue()) {
-        m_content = new QWidget;
-        auto* centre = new QVBoxLayout(m_content);
-        centre->addWidget(new LoadingSpinner, 0, Qt::AlignCenter);
-    } else if (!company) {
-        m_content = centredMessage(tx("no_business"));
-    } else {
-        if (company->id() != m_chartCompanyId) {
-            m_chartCompanyId = company->id();
-            m_chart = {};
-            m_chartSubscription.cancel();
-            m_chartSubscription = m_cells.listen(
-                accountsWithBalancesProvider(m_chartCompanyId), this,
-                [this](const AsyncValue<QList<AccountWithBalance>>& chart) {
-                    m_chart = chart;
-                    render();
-                },
-                false);
-            m_chart = m_cells.read(accountsWithBalancesProvider(m_chartCompanyId));
-        }
-        m_content = new QWidget;
-        auto* column = new QVBoxLayout(m_content);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(4);
-
-        auto* buttons = new QHBoxLayout;
-        buttons->setSpacing(0);
-        auto* create = new ColorButton(tx("create_account"), QColor(NeumorphicTheme::brandColor));
-        create->setObjectName(QStringLiteral("createAccountButton"));
-        // The second action sits on the page's own colour, so the blue one reads as the main one.
-        auto* journalText = new TextLabel(tx("journal_entries"), 15, QFont::Bold);
-        journalText->setAlignment(Qt::AlignCenter);
-        journalText->setMinimumHeight(24);
-        auto* journal = new ClickableBox(journalText);
-        journal->setObjectName(QStringLiteral("journalButton"));
-        journal->setRadius(14);
-        journal->setInsets(QMargins(18, 12, 18, 12));
-        journal->setAccessibleName(tx("journal_entries"));
-        buttons->addWidget(create, 1);
-        buttons->addWidget(journal, 1);
-        connect(create, &ColorButton::clicked, this, [this] { m_cells.read(routerProvider)->push(QStringLiteral("/accounts/create")); });
-        connect(journal, &ClickableBox::clicked, this, [this] { m_cells.read(routerProvider)->push(QStringLiteral("/accounts/journal")); });
-        auto* buttonsHolder = new QWidget;
-        buttonsHolder->setLayout(buttons);
-        buttonsHolder->setMaximumWidth(kListMaxWidth);
-        column->addWidget(buttonsHolder, 0, Qt::AlignHCenter);
-        buttonsHolder->setMinimumWidth(600);
-        buttonsHolder->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-
-        if (m_chart.hasError()) {
-            column->addWidget(centredMessage(tx("error") + QStringLiteral(": ") + m_chart.errorMessage()), 1);
-        } else if (!m_chart.hasValue()) {
-            column->addStretch(1);
-            column->addWidget(new LoadingSpinner, 0, Qt::AlignCenter);
-            column->addStretch(2);
-        } else {
-            column->addWidget(buildChart(), 1);
-        }
+    m_currency = company->baseCurrency();
+    if (company->id() != m_chartCompanyId) {
+        m_chartCompanyId = company->id();
+        m_chartSubscription.cancel();
+        m_chartSubscription = m_cells.listen(
+            accountsWithBalancesProvider(m_chartCompanyId), this,
+            [this](const AsyncValue<QList<AccountWithBalance>>& chart) {
+                m_chart = chart;
+                refresh();
+            },
+            false);
+        m_chart = m_cells.read(accountsWithBalancesProvider(m_chartCompanyId));
     }
-    m_body->addWidget(m_content, 1);
+    listView()->show(m_chart);
+    if (m_chart.hasValue()) showChart();
 }
 
-QWidget* AccountsListScreen::buildChart() {
-    QList<AccountWithBalance> groups[5];
-    for (const AccountWithBalance& row : m_chart.value()) {
-        const qsizetype index = kTypes.indexOf(row.account.type());
-        if (index >= 0) groups[index].append(row);  // other spellings (synced "Asset") are listed nowhere
+void AccountsListScreen::showChart() {
+    // One heading before each group that has accounts; other spellings (synced "Asset") are
+    // listed nowhere.
+    QList<std::variant<int, AccountWithBalance>> rows;
+    for (int group = 0; group < int(kTypes.size()); ++group) {
+        bool headed = false;
+        for (const AccountWithBalance& row : m_chart.value()) {
+            if (row.account.type() != kTypes[group]) continue;
+            if (!headed) rows.append(group);
+            headed = true;
+            rows.append(row);
+        }
     }
-    auto* page = new QWidget;
-    page->setObjectName(QStringLiteral("chartList"));
-    auto* centre = new QHBoxLayout(page);
-    centre->setContentsMargins(0, 0, 0, 0);
-    auto* list = new QWidget;
-    list->setMaximumWidth(kListMaxWidth);
-    auto* rows = new QVBoxLayout(list);
-    rows->setContentsMargins(0, 0, 0, 18);
-    rows->setSpacing(0);  // the boxes' shadow bands already keep them apart
-    for (int i = 0; i < 5; ++i) {
-        if (groups[i].isEmpty()) continue;
-        auto* heading = new TextLabel(typeLabel(kTypes[i]), 13, QFont::Bold, TextLabel::Tone::Secondary);
-        heading->setObjectName(QStringLiteral("accountGroup_") + kTypes[i]);
-        heading->setLetterSpacing(1.2);
-        heading->setAlignment(Qt::AlignLeading | Qt::AlignBottom);
-        heading->setContentsMargins(NeumorphicBox::shadowMargin + 6, i == 0 ? 4 : 20, NeumorphicBox::shadowMargin + 6, 0);
-        rows->addWidget(heading);
-        for (const AccountWithBalance& row : groups[i]) rows->addWidget(buildAccountTile(row));
-    }
-    rows->addStretch(1);
-    centre->addWidget(list, 1);
-    return scrollingPage(page);
+    m_rows->setRows(int(rows.size()), [this, rows](int i) -> QWidget* {
+        if (const int* group = std::get_if<int>(&rows[i])) return buildHeading(*group);
+        return buildAccountTile(std::get<AccountWithBalance>(rows[i]));
+    });
+}
+
+QWidget* AccountsListScreen::buildHeading(int group) {
+    auto* heading = new TextLabel(typeLabel(kTypes[group]), 13, QFont::Bold, TextLabel::Tone::Secondary);
+    heading->setObjectName(QStringLiteral("accountGroup_") + kTypes[group]);
+    heading->setLetterSpacing(1.2);
+    heading->setAlignment(Qt::AlignLeading | Qt::AlignBottom);
+    heading->setContentsMargins(NeumorphicBox::shadowMargin + 6, group == 0 ? 4 : 20, NeumorphicBox::shadowMargin + 6, 0);
+    return heading;
 }
 
 QWidget* AccountsListScreen::buildAccountTile(const AccountWithBalance& row) {
     const Account& account = row.account;
-    const QString currency = (*m_company.valueOrNull())->baseCurrency();
+    const QString currency = m_currency;
     auto* inner = new QWidget;
     auto* line = new QHBoxLayout(inner);
     line->setContentsMargins(0, 0, 0, 0);

@@ -6,18 +6,19 @@
 #include "core/database/app_database.h"
 #include "core/state/cell.h"
 #include "features/general_ledger/data/accounts_repository.h"
+#include "shared/widgets/list_screen.h"
 
 #include <QCoro/QCoroTask>
-#include <QWidget>
 #include <optional>
-
-class QVBoxLayout;
 
 namespace kesto {
 
-class ScreenHeader;
+class ClickableBox;
+class ColorButton;
+class RowColumn;
+class TextLabel;
 
-class AccountsListScreen : public QWidget {
+class AccountsListScreen : public ListScreen {
     Q_OBJECT
 public:
     explicit AccountsListScreen(CellContainer& cells, QWidget* parent = nullptr);
@@ -26,20 +27,18 @@ public:
     static QString typeLabel(const QString& type);
     static QColor typeColor(const QString& type);
 
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
 private:
-    void render();
-    QWidget* buildChart();
+    void render(const Company* company);
+    void showChart();
+    QWidget* buildHeading(int group);
     QWidget* buildAccountTile(const AccountWithBalance& row);
     QCoro::Task<> confirmDeleteAccount(Account account);
 
-    CellContainer& m_cells;
-    ScreenHeader* m_header;
-    QVBoxLayout* m_body;
-    QWidget* m_content = nullptr;
-    AsyncValue<std::optional<Company>> m_company;
+    ColorButton* m_create;
+    ClickableBox* m_journal;
+    TextLabel* m_journalText;
+    RowColumn* m_rows;
+    QString m_currency;
     AsyncValue<QList<AccountWithBalance>> m_chart;
     QString m_chartCompanyId;
     CellSubscription m_chartSubscription;

@@ -1,16 +1,15 @@
 #include "features/general_ledger/screens/journal_entries_screen.h"
 
 #include "core/routing/router_provider.h"
-#include "shared/widgets/screen_header.h"
-#include "shared/widgets/loading_spinner.h"
 #include "core/localization/app_localization.h"
 #include "core/state/app_providers.h"
-#include "features/auth/data/current_company.h"
 #include "core/theme/neumorphic_box.h"
 #include "core/theme/neumorphic_theme.h"
 #include "features/general_ledger/data/accounts_repository.h"
 #include "shared/widgets/account_picker.h"
+#include "shared/widgets/async_view.h"
 #include "shared/widgets/divider.h"
+#include "shared/widgets/row_column.h"
 #include "core/utils/currency_utils.h"
 #include "features/general_ledger/data/general_ledger_providers.h"
 #include "features/general_ledger/widgets/ledger_widgets.h"
@@ -18,11 +17,8 @@
 
 #include <QHash>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace kesto {
@@ -55,7 +51,7 @@ protected:
         top.arcTo(QRectF(r.right() - 2 * kCardRadius, r.top(), 2 * kCardRadius, 2 * kCardRadius), 90, -90);
         top.lineTo(r.bottomRight());
         top.closeSubpath();
-        p.fillPath(top, withAlpha(m_accent, NeumorphicTheme::isDark() ? 0.13 : 0.1));
+        p.fillPath(top, NeumorphicTheme::withAlpha(m_accent, NeumorphicTheme::isDark() ? 0.13 : 0.1));
     }
 
 private:
@@ -72,109 +68,49 @@ QColor JournalEntriesScreen::accentOf(const JournalEntry& entry) {
     return incoming ? kGreen : kOrange;
 }
 
-JournalEntriesScreen::JournalEntriesScreen(CellContainer& cells, QWidget* parent) : QWidget(parent), m_cells(cells) {
+JournalEntriesScreen::JournalEntriesScreen(CellContainer& cells, QWidget* parent) : ListScreen(cells, std::nullopt, parent) {
     setObjectName(QStringLiteral("JournalEntriesScreen"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(28, 18, 28, 0);
-    layout->setSpacing(10);
-    m_header = ScreenHeader::forPage(cells.read(routerProvider).get(), this);
-    layout->addWidget(m_header);
-    m_body = new QVBoxLayout;
-    m_body->setContentsMargins(0, 0, 0, 0);
-    layout->addLayout(m_body, 1);
-    cells.listen(
-        currentCompanyProvider, this,
-        [this](const AsyncValue<std::optional<Company>>& company) {
-            m_company = company;
-            render();
-        },
-        true);
-    cells.listen(themeModeProvider, this, [this](bool) { render(); });
-    connect(&AppLocalization::instance(), &AppLocalization::languageChanged, this, &JournalEntriesScreen::render);
+    framePage(cells.read(routerProvider).get());
+    setTitle(tx("journal_entries"));
+    m_rows = new RowColumn(kJournalListMaxWidth, kBatch);
+    m_rows->setObjectName(QStringLiteral("journalList"));
+    setListContent(m_rows);
+    listView()->setEmptyText(tx("no_data"));
+    connect(&AppLocalization::instance(), &AppLocalization::languageChanged, this, [this] {
+        setTitle(tx("journal_entries"));
+        listView()->setEmptyText(tx("no_data"));
+    });
+    followCompany(QStringLiteral("no_business"), [this](const Company* company) { render(company); });
 }
 
-void JournalEntriesScreen::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.fillRect(rect(), NeumorphicTheme::colors().background);
-}
+int JournalEntriesScreen::cardCount() const { return m_rows->rowCount(); }
 
-int JournalEntriesScreen::cardCount() const { return m_shown; }
-
-void JournalEntriesScreen::render() {
-    setLayoutDirection(textDirection());
-    m_header->setTitle(tx("journal_entries"));
-    if (m_content) {
-        m_content->hide();
-        m_content->deleteLater();
-    }
-    m_content = nullptr;
-    m_scroll = nullptr;
-    m_cards = nullptr;
-    m_shown = 0;
-
-    const Company* company = m_company.valueOrNull() && *m_company.valueOrNull() ? &**m_company.valueOrNull() : nullptr;
-    if (!company || m_company.hasError()) {
+void JournalEntriesScreen::render(const Company* company) {
+    if (!company) {
         m_entriesWatch = {};
         m_entriesCompanyId.clear();
+        return;
     }
-    if (m_company.hasError()) {
-        m_content = centredMessage(tx("error") + QStringLiteral(": ") + m_company.errorMessage());
-    } else if (!m_company.hasValue()) {
-        m_content = new QWidget;
-        (new QVBoxLayout(m_content))->addWidget(new LoadingSpinner, 0, Qt::AlignCenter);
-    } else if (!company) {
-        m_content = centredMessage(tx("no_business"));
-    } else {
-        if (company->id() != m_entriesCompanyId) {
-            m_entriesCompanyId = company->id();
-            m_entries = {};
-            m_entriesWatch = m_cells.read(glRepositoryProvider)
-                                 ->watchAll(
-                                     m_entriesCompanyId, this,
-                                     [this](const QList<JournalEntry>& entries) {
-                                         m_entries = AsyncValue<QList<JournalEntry>>::data(entries);
-                                         render();
-                                     },
-                                     [this](std::exception_ptr error) {
-                                         m_entries = AsyncValue<QList<JournalEntry>>::error(error);
-                                         render();
-                                     });
-        }
-        if (m_entries.hasError()) {
-            m_content = centredMessage(tx("error") + QStringLiteral(": ") + failureText(m_entries.error()));
-        } else if (!m_entries.hasValue()) {
-            m_content = new QWidget;
-            (new QVBoxLayout(m_content))->addWidget(new LoadingSpinner, 0, Qt::AlignCenter);
-        } else if (m_entries.value().isEmpty()) {
-            m_content = centredMessage(tx("no_data"));
-        } else {
-            auto* page = new QWidget;
-            page->setObjectName(QStringLiteral("journalList"));
-            auto* centre = new QHBoxLayout(page);
-            centre->setContentsMargins(0, 0, 0, 0);
-            auto* list = new QWidget;
-            list->setMaximumWidth(kJournalListMaxWidth);
-            m_cards = new QVBoxLayout(list);
-            m_cards->setContentsMargins(0, 0, 0, 18);
-            m_cards->setSpacing(0);
-            m_cards->addStretch(1);
-            centre->addWidget(list, 1);
-            m_content = scrollingPage(page);
-            m_scroll = static_cast<QScrollArea*>(m_content);
-            connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
-                if (m_scroll && value >= m_scroll->verticalScrollBar()->maximum() - 400) showMore();
-            });
-            showMore();
-        }
+    m_currency = company->baseCurrency();  // the company's, not the entry's
+    if (company->id() != m_entriesCompanyId) {
+        m_entriesCompanyId = company->id();
+        m_entries = {};
+        m_entriesWatch = m_cells.read(glRepositoryProvider)
+                             ->watchAll(
+                                 m_entriesCompanyId, this,
+                                 [this](const QList<JournalEntry>& entries) {
+                                     m_entries = AsyncValue<QList<JournalEntry>>::data(entries);
+                                     refresh();
+                                 },
+                                 [this](std::exception_ptr error) {
+                                     m_entries = AsyncValue<QList<JournalEntry>>::error(error);
+                                     refresh();
+                                 });
     }
-    m_body->addWidget(m_content, 1);
-}
-
-void JournalEntriesScreen::showMore() {
-    if (!m_cards || !m_entries.hasValue()) return;
-    const QList<JournalEntry>& entries = m_entries.value();
-    const int end = std::min<int>(int(entries.size()), m_shown + kBatch);
-    for (; m_shown < end; ++m_shown) m_cards->insertWidget(m_cards->count() - 1, buildEntryCard(entries[m_shown]));
+    listView()->show(m_entries, [](const QList<JournalEntry>& entries) { return entries.isEmpty(); });
+    if (!m_entries.hasValue()) return;
+    const QList<JournalEntry> entries = m_entries.value();
+    m_rows->setRows(int(entries.size()), [this, entries](int i) { return buildEntryCard(entries[i]); });
 }
 
 QWidget* JournalEntriesScreen::buildEntryCard(const JournalEntry& entry) {
@@ -218,7 +154,7 @@ QWidget* JournalEntriesScreen::buildEntryCard(const JournalEntry& entry) {
     description->setWordWrap(true);
     description->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     top->addWidget(description, 1);
-    auto* source = new Badge(entry.source().toUpper(), withAlpha(kBlue, 0.8));
+    auto* source = new Badge(entry.source().toUpper(), NeumorphicTheme::withAlpha(kBlue, 0.8));
     source->setObjectName(QStringLiteral("sourceBadge"));
     top->addWidget(source, 0, Qt::AlignVCenter);
     details->addLayout(top);
@@ -232,7 +168,7 @@ QWidget* JournalEntriesScreen::buildEntryCard(const JournalEntry& entry) {
     details->addWidget(linesHolder);
     column->addLayout(details);
 
-    const QString currency = (*m_company.valueOrNull())->baseCurrency();  // the company's, not the entry's
+    const QString currency = m_currency;
     const QColor debitInk = dark ? kGreen.lighter(115) : NeumorphicTheme::swatch(NeumorphicTheme::Swatch::DeepGreen);
     const QColor creditInk = dark ? kRed.lighter(120) : NeumorphicTheme::swatch(NeumorphicTheme::Swatch::DeepRed);
     // The lines with the names of their accounts, read together in one job.

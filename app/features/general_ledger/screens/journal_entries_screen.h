@@ -4,45 +4,33 @@
 
 #include "core/database/app_database.h"
 #include "core/state/cell.h"
+#include "shared/widgets/list_screen.h"
 
-#include <QWidget>
 #include <optional>
-
-class QScrollArea;
-class QVBoxLayout;
 
 namespace kesto {
 
-class ScreenHeader;
+class RowColumn;
 
-class JournalEntriesScreen : public QWidget {
+class JournalEntriesScreen : public ListScreen {
     Q_OBJECT
 public:
     explicit JournalEntriesScreen(CellContainer& cells, QWidget* parent = nullptr);
 
     // Green for money coming in (an invoice, a payment received, a deposit), orange otherwise.
     static QColor accentOf(const JournalEntry& entry);
+    // Cards built so far: a long journal builds them a batch at a time as it is scrolled.
     int cardCount() const;
 
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
 private:
-    void render();
-    void showMore();
+    void render(const Company* company);
     QWidget* buildEntryCard(const JournalEntry& entry);
 
-    CellContainer& m_cells;
-    ScreenHeader* m_header;
-    QVBoxLayout* m_body;
-    QWidget* m_content = nullptr;
-    AsyncValue<std::optional<Company>> m_company;
+    RowColumn* m_rows;
+    QString m_currency;
     QString m_entriesCompanyId;
     Subscription m_entriesWatch;
     AsyncValue<QList<JournalEntry>> m_entries;
-    QScrollArea* m_scroll = nullptr;
-    QVBoxLayout* m_cards = nullptr;
-    int m_shown = 0;
 };
 
 }  // namespace kesto

@@ -6,12 +6,6 @@
 
 namespace kesto {
 
-QColor withAlpha(QColor color, qreal alpha) {
-    color.setAlphaF(alpha);
-    return color;
-}
-
-Qt::Alignment leading() { return Qt::AlignAbsolute | (isRTL() ? Qt::AlignRight : Qt::AlignLeft); }
 Qt::Alignment trailing() { return Qt::AlignAbsolute | (isRTL() ? Qt::AlignLeft : Qt::AlignRight); }
 
 QWidget* scrollingPage(QWidget* content) {

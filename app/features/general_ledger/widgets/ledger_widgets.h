@@ -16,9 +16,7 @@ namespace kesto {
 
 class CellContainer;
 
-QColor withAlpha(QColor color, qreal alpha);
-// Leading/trailing alignment in the current language's direction.
-Qt::Alignment leading();
+// The trailing alignment in the current language's direction.
 Qt::Alignment trailing();
 
 // A scroll area with no frame and a transparent page, holding `content`.

@@ -10,6 +10,7 @@
 #include "features/reports/data/reports_providers.h"
 #include "features/reports/widgets/export_action.h"
 #include "shared/widgets/date_picker_dialog.h"
+#include "shared/widgets/row_column.h"
 #include "shared/widgets/screen_header.h"
 #include "shared/widgets/snack_bar.h"
 #include "shared/widgets/state_stack.h"
@@ -200,18 +201,9 @@ QWidget* ReportScreen::scrollingPage(QVBoxLayout*& rows) {
 
 void ReportScreen::addInBatches(QWidget* page, QVBoxLayout* rows, int count, std::function<QWidget*(int)> make, int first,
                                 std::function<void(int)> shown) {
-    auto done = std::make_shared<int>(0);
-    const auto more = [rows, count, make, shown, done](int upTo) {
-        const int end = std::min(count, upTo);
-        if (*done >= end) return;
-        for (; *done < end; ++*done) rows->insertWidget(rows->count() - 1, make(*done));
-        if (shown) shown(*done);
-    };
-    more(std::max(rowBatch, first));
-    auto* scroll = static_cast<QScrollArea*>(page);
-    connect(scroll->verticalScrollBar(), &QScrollBar::valueChanged, page, [scroll, more, done](int value) {
-        if (value >= scroll->verticalScrollBar()->maximum() - 400) more(*done + rowBatch);
-    });
+    auto* batches = new RowBatches(static_cast<QScrollArea*>(page), rows, rowBatch);
+    if (shown) connect(batches, &RowBatches::grew, batches, shown);
+    batches->setRows(count, std::move(make), first);
 }
 
 AsOfReportScreen::AsOfReportScreen(CellContainer& cells, const QString& objectName, const char* titleKey, QWidget* parent)

@@ -1,24 +1,20 @@
 #include "features/settings/screens/tax_rates_list_screen.h"
 
-#include "shared/widgets/screen_header.h"
-#include "shared/widgets/loading_spinner.h"
 #include "core/localization/app_localization.h"
 #include "core/routing/router_provider.h"
-#include "core/state/app_providers.h"
-#include "features/auth/data/current_company.h"
 #include "core/theme/neumorphic_box.h"
 #include "core/theme/neumorphic_theme.h"
 #include "features/general_ledger/widgets/ledger_widgets.h"
 #include "features/settings/data/tax_providers.h"
+#include "shared/widgets/async_view.h"
 #include "shared/widgets/color_button.h"
 #include "shared/widgets/confirm_dialog.h"
+#include "shared/widgets/row_column.h"
 #include "shared/widgets/snack_bar.h"
 #include "shared/widgets/text_label.h"
 
 #include <QCoro/QCoroFuture>
 #include <QHBoxLayout>
-#include <QLabel>
-#include <QPainter>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -28,97 +24,46 @@ namespace {
 constexpr int kListMaxWidth = 860;
 }
 
-TaxRatesListScreen::TaxRatesListScreen(CellContainer& cells, QWidget* parent) : QWidget(parent), m_cells(cells) {
+TaxRatesListScreen::TaxRatesListScreen(CellContainer& cells, QWidget* parent) : ListScreen(cells, std::nullopt, parent) {
     setObjectName(QStringLiteral("TaxRatesListScreen"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(28, 18, 28, 0);
-    layout->setSpacing(10);
-    m_header = ScreenHeader::forPage(cells.read(routerProvider).get(), this);
-    layout->addWidget(m_header);
-    m_body = new QVBoxLayout;
-    m_body->setContentsMargins(0, 0, 0, 0);
-    layout->addLayout(m_body, 1);
-    cells.listen(
-        currentCompanyProvider, this,
-        [this](const AsyncValue<std::optional<Company>>& company) {
-            m_company = company;
-            render();
-        },
-        true);
-    cells.listen(themeModeProvider, this, [this](bool) { render(); });
-    connect(&AppLocalization::instance(), &AppLocalization::languageChanged, this, &TaxRatesListScreen::render);
+    framePage(cells.read(routerProvider).get());
+    setContentWidth(kListMaxWidth);
+    setTitle(tx("tax_rates"));
+    setAddButton(tx("create_tax_rate"), QColor(NeumorphicTheme::brandColor))->setObjectName(QStringLiteral("createTaxRateButton"));
+    connect(this, &ListScreen::addClicked, this, [this] { m_cells.read(routerProvider)->push(QStringLiteral("/settings/tax-rates/create")); });
+    m_rows = new RowColumn;
+    m_rows->setObjectName(QStringLiteral("taxRateList"));
+    m_rows->rows()->setContentsMargins(0, 6, 0, 18);
+    setListContent(m_rows);
+    listView()->setEmptyText(tx("no_tax_rates"));
+
+    connect(&AppLocalization::instance(), &AppLocalization::languageChanged, this, [this] {
+        setTitle(tx("tax_rates"));
+        addButton()->setText(tx("create_tax_rate"));
+        listView()->setEmptyText(tx("no_tax_rates"));
+    });
+    followCompany(QStringLiteral("not_available"), [this](const Company* company) { render(company); });
 }
 
-void TaxRatesListScreen::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.fillRect(rect(), NeumorphicTheme::colors().background);
-}
-
-void TaxRatesListScreen::render() {
-    setLayoutDirection(textDirection());
-    m_header->setTitle(tx("tax_rates"));
-    if (m_content) {
-        m_content->hide();
-        m_content->deleteLater();
-    }
-    const Company* company = m_company.valueOrNull() && *m_company.valueOrNull() ? &**m_company.valueOrNull() : nullptr;
-    if (!company || m_company.hasError()) {
+void TaxRatesListScreen::render(const Company* company) {
+    if (!company) {
         m_ratesSubscription.cancel();
         m_ratesCompanyId.clear();
+        return;
     }
-    if (m_company.hasError()) {
-        m_content = centredMessage(tx("error") + QStringLiteral(": ") + m_company.errorMessage());
-    } else if (!m_company.hasValue()) {
-        m_content = new QWidget;
-        (new QVBoxLayout(m_content))->addWidget(new LoadingSpinner, 0, Qt::AlignCenter);
-    } else if (!company) {
-        m_content = centredMessage(tx("not_available"));
-    } else {
-        if (company->id() != m_ratesCompanyId) {
-            m_ratesCompanyId = company->id();
-            m_ratesSubscription.cancel();
-            m_ratesSubscription = m_cells.listen(taxRatesProvider(m_ratesCompanyId), this, [this](const AsyncValue<QList<TaxRate>>& rates) {
-                m_rates = rates;
-                render();
-            });
-            m_rates = m_cells.read(taxRatesProvider(m_ratesCompanyId));
-        }
-        m_content = new QWidget;
-        auto* centre = new QHBoxLayout(m_content);
-        centre->setContentsMargins(0, 0, 0, 0);
-        auto* holder = new QWidget;
-        holder->setMaximumWidth(kListMaxWidth);
-        auto* column = new QVBoxLayout(holder);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(4);
-        centre->addWidget(holder, 1);
-
-        auto* create = new ColorButton(tx("create_tax_rate"), QColor(NeumorphicTheme::brandColor));
-        create->setObjectName(QStringLiteral("createTaxRateButton"));
-        connect(create, &ColorButton::clicked, this,
-                [this] { m_cells.read(routerProvider)->push(QStringLiteral("/settings/tax-rates/create")); });
-        column->addWidget(create);
-
-        if (m_rates.hasError()) {
-            column->addWidget(centredMessage(tx("error") + QStringLiteral(": ") + m_rates.errorMessage()), 1);
-        } else if (!m_rates.hasValue()) {
-            column->addStretch(1);
-            column->addWidget(new LoadingSpinner, 0, Qt::AlignCenter);
-            column->addStretch(2);
-        } else if (m_rates.value().isEmpty()) {
-            column->addWidget(centredMessage(tx("no_tax_rates")), 1);
-        } else {
-            auto* list = new QWidget;
-            list->setObjectName(QStringLiteral("taxRateList"));
-            auto* rows = new QVBoxLayout(list);
-            rows->setContentsMargins(0, 6, 0, 18);
-            rows->setSpacing(0);  // the boxes' shadow bands already keep them apart
-            for (const TaxRate& rate : m_rates.value()) rows->addWidget(buildRateTile(rate));
-            rows->addStretch(1);
-            column->addWidget(scrollingPage(list), 1);
-        }
+    if (company->id() != m_ratesCompanyId) {
+        m_ratesCompanyId = company->id();
+        m_ratesSubscription.cancel();
+        m_ratesSubscription = m_cells.listen(taxRatesProvider(m_ratesCompanyId), this, [this](const AsyncValue<QList<TaxRate>>& rates) {
+            m_rates = rates;
+            refresh();
+        });
+        m_rates = m_cells.read(taxRatesProvider(m_ratesCompanyId));
     }
-    m_body->addWidget(m_content, 1);
+    listView()->show(m_rates, [](const QList<TaxRate>& rates) { return rates.isEmpty(); });
+    if (!m_rates.hasValue()) return;
+    const QList<TaxRate> rates = m_rates.value();
+    m_rows->setRows(int(rates.size()), [this, rates](int i) { return buildRateTile(rates[i]); });
 }
 
 QWidget* TaxRatesListScreen::buildRateTile(const TaxRate& rate) {

@@ -4,35 +4,26 @@
 
 #include "core/database/app_database.h"
 #include "core/state/cell.h"
+#include "shared/widgets/list_screen.h"
 
 #include <QCoro/QCoroTask>
-#include <QWidget>
 #include <optional>
-
-class QVBoxLayout;
 
 namespace kesto {
 
-class ScreenHeader;
+class RowColumn;
 
-class TaxRatesListScreen : public QWidget {
+class TaxRatesListScreen : public ListScreen {
     Q_OBJECT
 public:
     explicit TaxRatesListScreen(CellContainer& cells, QWidget* parent = nullptr);
 
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
 private:
-    void render();
+    void render(const Company* company);
     QWidget* buildRateTile(const TaxRate& rate);
     QCoro::Task<> confirmDeleteRate(TaxRate rate);
 
-    CellContainer& m_cells;
-    ScreenHeader* m_header;
-    QVBoxLayout* m_body;
-    QWidget* m_content = nullptr;
-    AsyncValue<std::optional<Company>> m_company;
+    RowColumn* m_rows;
     QString m_ratesCompanyId;
     CellSubscription m_ratesSubscription;
     AsyncValue<QList<TaxRate>> m_rates;

@@ -78,7 +78,7 @@ protected:
 
 TEST_F(TaxRateScreensTest, RatesAreListedByNameAddedThroughTheFormAndDeletedAfterAsking) {
     show("/settings/tax-rates");
-    ASSERT_TRUE(waitUntil([&] { return texts("stateMessage") == QStringList{"No tax rates yet"}; }));
+    ASSERT_TRUE(waitUntil([&] { return texts("emptyText") == QStringList{"No tax rates yet"}; }));
 
     QWidget* create = nullptr;
     for (auto* w : page()->findChildren<QWidget*>("createTaxRateButton"))
