@@ -52,6 +52,10 @@ uint FakeNotificationServer::Notify(const QString& appName, uint replacesId, con
     if (const int delay = notifyDelayMs.load()) QThread::msleep(delay);
     QMutexLocker lock(&m_mutex);
     const uint id = replacesId != 0 ? replacesId : ++m_lastId;
+    // Answered before it is recorded: a test that sees the call may click at once, and the
+    // click must not reach the program ahead of the id it is about.
+    setDelayedReply(true);
+    m_bus.send(message().createReply(QVariant::fromValue(id)));
     m_notified.append({id, replacesId, appName, summary, body, actions});
     return id;
 }

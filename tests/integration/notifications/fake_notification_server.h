@@ -4,6 +4,7 @@
 
 #include <QDBusConnection>
 #include <QMutex>
+#include <QDBusContext>
 #include <QObject>
 #include <QStringList>
 #include <QThread>
@@ -12,7 +13,7 @@
 
 namespace kesto::testing {
 
-class FakeNotificationServer : public QObject {
+class FakeNotificationServer : public QObject, protected QDBusContext {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
 public:
