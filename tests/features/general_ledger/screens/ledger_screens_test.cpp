@@ -297,6 +297,7 @@ TEST_F(LedgerScreensTest, Screenshots) {
                           Shot{"create_account_dark", "/accounts/create", true, "en", "saveButton"},
                           Shot{"create_account_arabic", "/accounts/create", false, "ar", "saveButton"}}) {
         cells->notifier(themeModeProvider).toggle(s.dark);
+        NeumorphicTheme::apply(*qApp);  // the window's colours, as the program applies them on a toggle
         cells->notifier(languageProvider).setLanguage(AppLocalization::languageNameForCode(s.language));
         show("/accounts");
         if (QString(s.location) != "/accounts") show(s.location, true);
