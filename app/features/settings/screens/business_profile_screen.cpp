@@ -2,7 +2,6 @@
 
 #include "core/database/app_database.h"
 #include "core/localization/app_localization.h"
-#include "core/platform/platform.h"
 #include "core/routing/app_routes.h"
 #include "core/state/app_providers.h"
 #include "core/state/current_company.h"
@@ -156,10 +155,7 @@ QCoro::Task<> BusinessProfileScreen::save() {
 }
 
 void BusinessProfileScreen::pickLogo() {
-    const std::optional<QString> picked = Platform::fileDialogs().pickImage(tx("business_profile"));
-    if (!picked) return;
-    m_logoPath = *picked;
-    m_logo->setImagePath(m_logoPath.value_or(QString()));
+    if (const auto picked = m_logo->pickImage(tx("business_profile"))) m_logoPath = *picked;
 }
 
 void BusinessProfileScreen::retranslate() {
