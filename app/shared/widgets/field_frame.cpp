@@ -35,7 +35,8 @@ FieldFrame::FieldFrame(const QString& label, QWidget* parent) : QWidget(parent) 
     layOutField(this, m_caption, m_surface, inner, m_error, 4);
 }
 
-void layOutField(QWidget* field, QWidget* caption, NeumorphicBox* surface, QWidget* inner, QWidget* error, int errorGap) {
+void layOutField(QWidget* field, QWidget* caption, NeumorphicBox* surface, QWidget* inner, QWidget* error, int errorGap,
+                 bool errorFills) {
     inner->setMinimumHeight(36);
     surface->setChild(inner);
     surface->setPressed(true);
@@ -50,7 +51,8 @@ void layOutField(QWidget* field, QWidget* caption, NeumorphicBox* surface, QWidg
     auto* errorRow = new QHBoxLayout;
     errorRow->setContentsMargins(0, 0, 0, errorGap);
     errorRow->addSpacing(NeumorphicBox::shadowMargin + 12);
-    errorRow->addWidget(error, 1);
+    errorRow->addWidget(error, errorFills ? 1 : 0);
+    if (!errorFills) errorRow->addStretch(1);
     auto* column = new QVBoxLayout(field);
     column->setContentsMargins(0, 0, 0, 0);
     // The box's shadow band already leaves room between caption, surface and error text.

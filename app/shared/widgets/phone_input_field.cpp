@@ -143,7 +143,7 @@ PhoneInputField::PhoneInputField(const QString& label, const QString& initialCou
     m_error->setPalette(errorPalette);
     m_error->setVisible(false);
 
-    layOutField(this, m_caption, m_surface, inner, m_error, 0);
+    layOutField(this, m_caption, m_surface, inner, m_error, 0, false);
 
     setFocusProxy(m_number);
     showCountry();
