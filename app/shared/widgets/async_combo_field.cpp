@@ -60,6 +60,8 @@ void AsyncComboField::setLeadingChoice(const QString& text) {
     if (comboBox()->count() > 0) comboBox()->setItemText(0, text);
 }
 
+void AsyncComboField::setErrorWord(const QString& word) { m_errorWord = word; }
+
 QString AsyncComboField::errorText() const { return m_error->parentWidget()->isHidden() ? QString() : m_error->fullText(); }
 
 void AsyncComboField::showLoading() {
@@ -70,7 +72,7 @@ void AsyncComboField::showLoading() {
 
 void AsyncComboField::showError(const QString& failure) {
     m_error->setColor(NeumorphicTheme::errorText());
-    m_error->setText(tx("error") + QStringLiteral(": ") + failure);
+    m_error->setText((m_errorWord.isEmpty() ? tx("error") : m_errorWord) + QStringLiteral(": ") + failure);
     m_loading->parentWidget()->hide();
     m_error->parentWidget()->show();
     m_field->hide();

@@ -39,6 +39,8 @@ public:
     // An entry before the rows that stands for none of them ("no tax"); it is chosen while no
     // row is.
     void setLeadingChoice(const QString& text);
+    // The word before the failure ("Error loading accounts: ..."); "Error" unless set.
+    void setErrorWord(const QString& word);
 
     // Shows the rows' state and, with rows, lists them by `text` with the row whose id is
     // `selectedId` selected. True when the rows are listed (not loading, not failed).
@@ -77,6 +79,7 @@ private:
     TextLabel* m_error;
     ComboField* m_field;
     std::optional<QString> m_leading;
+    QString m_errorWord;
 };
 
 }  // namespace kesto

@@ -7,9 +7,9 @@
 namespace kesto {
 
 std::optional<Company> showCompanyState(StateStack* page, const AsyncValue<std::optional<Company>>& company,
-                                        const QString& noneText) {
+                                        const CompanyStateTexts& texts) {
     if (company.hasError()) {
-        page->showMessage(tx("error") + QStringLiteral(": ") + failureText(company.error()));
+        page->showMessage((texts.error.isEmpty() ? tx("error") : texts.error) + QStringLiteral(": ") + failureText(company.error()));
         return std::nullopt;
     }
     if (!company.hasValue()) {
@@ -17,7 +17,7 @@ std::optional<Company> showCompanyState(StateStack* page, const AsyncValue<std::
         return std::nullopt;
     }
     if (!company.value()) {
-        page->showMessage(noneText.isEmpty() ? tx("no_business_found") : noneText);
+        page->showMessage(texts.none.isEmpty() ? tx("no_business_found") : texts.none);
         return std::nullopt;
     }
     page->showContent();

@@ -5,19 +5,29 @@
 //   const auto company = showCompanyState(pageView(), m_cells.read(currentCompanyProvider));
 //   if (!company) return;
 //
-// `noneText` says there is no company in a page's own words (tx("no_business_found") if empty).
+// A page with words of its own for "none" (and for the error) passes them:
+//
+//   showCompanyState(m_body, company, {.none = tx("no_data")});
+//   showCompanyState(pageView(), company, {.error = "Error", .none = "No business found."});
 #pragma once
 
 #include "core/database/app_database.h"
 #include "core/state/async_value.h"
 
+#include <QString>
 #include <optional>
 
 namespace kesto {
 
 class StateStack;
 
+// Empty texts stand for the translated "Error" and "no business".
+struct CompanyStateTexts {
+    QString error = {};
+    QString none = {};
+};
+
 std::optional<Company> showCompanyState(StateStack* page, const AsyncValue<std::optional<Company>>& company,
-                                        const QString& noneText = {});
+                                        const CompanyStateTexts& texts = {});
 
 }  // namespace kesto

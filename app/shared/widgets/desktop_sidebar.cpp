@@ -114,12 +114,35 @@ private:
 
 // ---- tiles and buttons -----------------------------------------------------------------------
 
-class NavTile : public QWidget {
+// A pressable piece of the sidebar: a click inside it, Enter or Space runs onTap; the pointer
+// fades its hover in and out.
+class SidebarTap : public QWidget {
 public:
-    NavTile(const NavItem& item, QWidget* parent) : QWidget(parent), m_item(item), m_hover(this, 140) {
-        setObjectName(QStringLiteral("NavTile_") + QLatin1String(item.labelKey));
+    explicit SidebarTap(QWidget* parent) : QWidget(parent), m_hover(this, 140) {
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::TabFocus);
+    }
+    std::function<void()> onTap;
+
+protected:
+    void enterEvent(QEnterEvent*) override { m_hover.to(1); }
+    void leaveEvent(QEvent*) override { m_hover.to(0); }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        if (rect().contains(e->position().toPoint()) && onTap) onTap();
+    }
+    void keyPressEvent(QKeyEvent* e) override {
+        if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space) && onTap)
+            onTap();
+        else
+            QWidget::keyPressEvent(e);
+    }
+    HoverFade m_hover;
+};
+
+class NavTile : public SidebarTap {
+public:
+    NavTile(const NavItem& item, QWidget* parent) : SidebarTap(parent), m_item(item) {
+        setObjectName(QStringLiteral("NavTile_") + QLatin1String(item.labelKey));
         setFixedHeight(40);
         setAttribute(Qt::WA_Hover);
         m_tooltipTimer.setSingleShot(true);
@@ -143,26 +166,16 @@ public:
         setToolTip(QString());  // ours comes after 400 ms, above the tile
         update();
     }
-    std::function<void()> onTap;
 
 protected:
-    void enterEvent(QEnterEvent*) override {
-        m_hover.to(1);
+    void enterEvent(QEnterEvent* e) override {
+        SidebarTap::enterEvent(e);
         if (m_collapsed) m_tooltipTimer.start();
     }
-    void leaveEvent(QEvent*) override {
-        m_hover.to(0);
+    void leaveEvent(QEvent* e) override {
+        SidebarTap::leaveEvent(e);
         m_tooltipTimer.stop();
         QToolTip::hideText();
-    }
-    void mouseReleaseEvent(QMouseEvent* e) override {
-        if (rect().contains(e->position().toPoint()) && onTap) onTap();
-    }
-    void keyPressEvent(QKeyEvent* e) override {
-        if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space) && onTap)
-            onTap();
-        else
-            QWidget::keyPressEvent(e);
     }
     void paintEvent(QPaintEvent*) override {
         const auto& c = NeumorphicTheme::colors();
@@ -222,17 +235,13 @@ private:
     NavItem m_item;
     bool m_active = false;
     bool m_collapsed = false;
-    HoverFade m_hover;
     QTimer m_tooltipTimer;
 };
 
-class SidebarIconButton : public QWidget {
+class SidebarIconButton : public SidebarTap {
 public:
-    SidebarIconButton(AppIcon icon, const QString& tooltip, QWidget* parent)
-        : QWidget(parent), m_icon(icon), m_hover(this, 140) {
+    SidebarIconButton(AppIcon icon, const QString& tooltip, QWidget* parent) : SidebarTap(parent), m_icon(icon) {
         setFixedSize(40, 40);
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::TabFocus);
         setToolTip(tooltip);
         setAccessibleName(tooltip);
     }
@@ -248,20 +257,8 @@ public:
         update();
     }
     QString badge() const { return sidebarBadgeText(m_badge); }
-    std::function<void()> onTap;
 
 protected:
-    void enterEvent(QEnterEvent*) override { m_hover.to(1); }
-    void leaveEvent(QEvent*) override { m_hover.to(0); }
-    void mouseReleaseEvent(QMouseEvent* e) override {
-        if (rect().contains(e->position().toPoint()) && onTap) onTap();
-    }
-    void keyPressEvent(QKeyEvent* e) override {
-        if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space) && onTap)
-            onTap();
-        else
-            QWidget::keyPressEvent(e);
-    }
     void paintEvent(QPaintEvent*) override {
         const auto& c = NeumorphicTheme::colors();
         const bool dark = NeumorphicTheme::isDark();
@@ -296,7 +293,6 @@ protected:
 private:
     AppIcon m_icon;
     int m_badge = 0;
-    HoverFade m_hover;
 };
 
 namespace {

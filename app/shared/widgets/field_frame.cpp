@@ -6,6 +6,7 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QVBoxLayout>
 
 namespace kesto {
 
@@ -23,11 +24,7 @@ FieldFrame::FieldFrame(const QString& label, QWidget* parent) : QWidget(parent) 
     m_row = new QHBoxLayout(inner);
     m_row->setContentsMargins(0, 0, 0, 0);
     m_row->setSpacing(8);
-    inner->setMinimumHeight(36);
-    m_surface = new NeumorphicBox(inner, this);
-    m_surface->setPressed(true);
-    m_surface->setRadius(15);
-    m_surface->setInsets(QMargins(12, 4, 12, 4));
+    m_surface = new NeumorphicBox(nullptr, this);
 
     m_error = new TextLabel({}, 12, QFont::Normal, TextLabel::Tone::Primary, this);
     m_error->setObjectName(QStringLiteral("fieldError"));
@@ -35,21 +32,33 @@ FieldFrame::FieldFrame(const QString& label, QWidget* parent) : QWidget(parent) 
     m_error->setWordWrap(true);
     m_error->setVisible(false);
 
-    // The same gaps as the text and phone fields.
+    layOutField(this, m_caption, m_surface, inner, m_error, 4);
+}
+
+void layOutField(QWidget* field, QWidget* caption, NeumorphicBox* surface, QWidget* inner, QWidget* error, int errorGap,
+                 bool errorFills) {
+    inner->setMinimumHeight(36);
+    surface->setChild(inner);
+    surface->setPressed(true);
+    surface->setRadius(15);
+    surface->setInsets(QMargins(12, 4, 12, 4));
+    // Leading gaps: the first item of a row sits on the right in right-to-left.
     auto* captionRow = new QHBoxLayout;
     captionRow->setContentsMargins(0, 0, 0, 0);
     captionRow->addSpacing(NeumorphicBox::shadowMargin + 8);
-    captionRow->addWidget(m_caption);
+    captionRow->addWidget(caption);
     captionRow->addStretch(1);
     auto* errorRow = new QHBoxLayout;
-    errorRow->setContentsMargins(0, 0, 0, 4);
+    errorRow->setContentsMargins(0, 0, 0, errorGap);
     errorRow->addSpacing(NeumorphicBox::shadowMargin + 12);
-    errorRow->addWidget(m_error, 1);
-    auto* column = new QVBoxLayout(this);
+    errorRow->addWidget(error, errorFills ? 1 : 0);
+    if (!errorFills) errorRow->addStretch(1);
+    auto* column = new QVBoxLayout(field);
     column->setContentsMargins(0, 0, 0, 0);
+    // The box's shadow band already leaves room between caption, surface and error text.
     column->setSpacing(0);
     column->addLayout(captionRow);
-    column->addWidget(m_surface);
+    column->addWidget(surface);
     column->addLayout(errorRow);
 }
 

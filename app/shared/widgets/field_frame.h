@@ -39,6 +39,13 @@ private:
     TextLabel* m_error;
 };
 
+// The parts of a field laid out as every field of the kit has them (the phone field shares it):
+// `inner` on the pressed surface, the caption above and the error below, both set in past the
+// surface's shadow band; `errorGap` is the room under the error. A wrapping error fills its row;
+// one that does not (`errorFills` false) keeps its own width at the leading side.
+void layOutField(QWidget* field, QWidget* caption, NeumorphicBox* surface, QWidget* inner, QWidget* error, int errorGap,
+                 bool errorFills = true);
+
 // Text alignment of an input at the reading side: right in right-to-left layouts, left otherwise.
 Qt::Alignment readingSide(Qt::LayoutDirection direction);
 

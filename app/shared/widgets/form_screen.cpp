@@ -12,7 +12,6 @@
 #include "shared/widgets/state_stack.h"
 #include "shared/widgets/text_label.h"
 
-#include <QDebug>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPainter>
@@ -165,18 +164,9 @@ void FormScreen::tourStepKnown() {
     }
     m_stepWait.cancel();
     if (step != m_tour->step) return;
-    auto& flag = m_cells.notifier(*m_tour->flag);
-    if (flag.state()) return;
-    try {
-        ShowcaseHost* host = ShowcaseHost::of(this);
-        if (!host) throw std::runtime_error("no showcase host in this window");
-        QList<ShowcaseHost::Step> steps = m_tour->steps;
-        for (ShowcaseHost::Step& s : steps) s.description = tx(s.description);
-        host->start(steps);
-    } catch (const std::exception& e) {
-        qDebug().noquote() << "[Showcase] " + m_tour->notice + " notice: " + QString::fromUtf8(e.what());
-    }
-    flag.complete();
+    QList<ShowcaseHost::Step> steps = m_tour->steps;
+    for (ShowcaseHost::Step& s : steps) s.description = tx(s.description);
+    ShowcaseHost::showOnce(this, m_cells.notifier(*m_tour->flag), steps, m_tour->notice);
 }
 
 void FormScreen::setFixedFooter(QWidget* above) {

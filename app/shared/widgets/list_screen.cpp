@@ -183,7 +183,7 @@ void ListScreen::followCompany(const QString& noneKey, std::function<void(const 
 
 void ListScreen::refresh() {
     if (!m_showCompany) return;
-    const std::optional<Company> company = showCompanyState(m_page, m_company, tx(m_noneKey));
+    const std::optional<Company> company = showCompanyState(m_page, m_company, {.none = tx(m_noneKey)});
     m_showCompany(company ? &*company : nullptr);
 }
 

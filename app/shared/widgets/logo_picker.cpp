@@ -1,5 +1,6 @@
 #include "shared/widgets/logo_picker.h"
 
+#include "core/platform/platform.h"
 #include "core/theme/neumorphic_theme.h"
 #include "shared/widgets/app_icons.h"
 #include "shared/widgets/badges.h"
@@ -22,6 +23,12 @@ LogoPicker::LogoPicker(int diameter, const QString& caption, QWidget* parent) : 
 void LogoPicker::setImagePath(const QString& path) {
     m_image = path.isEmpty() ? QImage() : QImage(path);
     update();
+}
+
+std::optional<QString> LogoPicker::pickImage(const QString& dialogTitle) {
+    const std::optional<QString> path = Platform::fileDialogs().pickImage(dialogTitle);
+    if (path) setImagePath(*path);
+    return path;
 }
 
 void LogoPicker::paintEvent(QPaintEvent*) {

@@ -1,9 +1,15 @@
 // A round logo to pick: the chosen image cut to the circle, or an add-photo sign (with an
-// optional word under it) on a soft brand tint. A click, Enter or Space asks for a file.
+// optional word under it) on a soft brand tint. A click, Enter or Space emits clicked; the
+// screen then asks for the file:
+//
+//   connect(m_logo, &LogoPicker::clicked, this, [this] {
+//       if (const auto path = m_logo->pickImage(tx("business_profile"))) m_logoPath = *path;
+//   });
 #pragma once
 
 #include <QImage>
 #include <QWidget>
+#include <optional>
 
 namespace kesto {
 
@@ -15,6 +21,9 @@ public:
     // An empty path (or one that holds no image) shows the add-photo sign again.
     void setImagePath(const QString& path);
     bool hasImage() const { return !m_image.isNull(); }
+    // Asks for an image file (the dialog titled `dialogTitle`); a chosen one is shown and its
+    // path returned, a cancel leaves the picker as it was.
+    std::optional<QString> pickImage(const QString& dialogTitle);
 
 signals:
     void clicked();

@@ -3,6 +3,7 @@
 #include "core/localization/app_localization.h"
 #include "core/theme/neumorphic_box.h"
 #include "core/theme/neumorphic_theme.h"
+#include "shared/widgets/field_frame.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -135,11 +136,6 @@ PhoneInputField::PhoneInputField(const QString& label, const QString& initialCou
     row->setSpacing(6);
     row->addWidget(m_countryButton);
     row->addWidget(m_number, 1);
-    inner->setMinimumHeight(36);
-    m_surface->setChild(inner);
-    m_surface->setPressed(true);
-    m_surface->setRadius(15);
-    m_surface->setInsets(QMargins(12, 4, 12, 4));
 
     m_error->setObjectName(QStringLiteral("phoneError"));
     QPalette errorPalette = m_error->palette();
@@ -147,26 +143,7 @@ PhoneInputField::PhoneInputField(const QString& label, const QString& initialCou
     m_error->setPalette(errorPalette);
     m_error->setVisible(false);
 
-    // Leading gap of the caption: the first item of a row sits on the right in right-to-left.
-    auto* captionRow = new QHBoxLayout;
-    captionRow->setContentsMargins(0, 0, 0, 0);
-    captionRow->addSpacing(NeumorphicBox::shadowMargin + 8);
-    captionRow->addWidget(m_caption);
-    captionRow->addStretch(1);
-
-    auto* errorRow = new QHBoxLayout;
-    errorRow->setContentsMargins(0, 0, 0, 0);
-    errorRow->addSpacing(NeumorphicBox::shadowMargin + 12);
-    errorRow->addWidget(m_error);
-    errorRow->addStretch(1);
-
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    // The box's shadow band already leaves room between caption, surface and error text.
-    column->addLayout(captionRow);
-    column->addWidget(m_surface);
-    column->addLayout(errorRow);
+    layOutField(this, m_caption, m_surface, inner, m_error, 0, false);
 
     setFocusProxy(m_number);
     showCountry();

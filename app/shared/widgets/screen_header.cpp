@@ -8,6 +8,7 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QVBoxLayout>
 #include <QLabel>
 
 namespace kesto {
@@ -94,6 +95,22 @@ void ScreenHeader::restyle() {
     m_title->setFont(f);
     // No palette of its own: the title takes the application's text colour, so a theme switch
     // re-colours it on an open screen.
+}
+
+QVBoxLayout* headerOverColumn(QWidget* page, ScreenHeader* header, int maxWidth) {
+    auto* column = new QWidget;
+    column->setMaximumWidth(maxWidth);
+    auto* inner = new QVBoxLayout(column);
+    inner->setContentsMargins(16, 0, 16, 8);
+    auto* centring = new QHBoxLayout;
+    centring->setContentsMargins(0, 0, 0, 0);
+    centring->addWidget(column);
+    auto* outer = new QVBoxLayout(page);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    outer->addWidget(header);
+    outer->addLayout(centring, 1);
+    return inner;
 }
 
 }  // namespace kesto

@@ -8,6 +8,7 @@
 
 class QHBoxLayout;
 class QLabel;
+class QVBoxLayout;
 
 namespace kesto {
 
@@ -48,5 +49,9 @@ private:
     QHBoxLayout* m_actions;
     QPointer<AppRouter> m_router;
 };
+
+// Lays `page` out as `header` over a column at most `maxWidth` wide, centred below it; returns
+// the column's layout (16 in from the sides, 8 above the foot) for the page's body.
+QVBoxLayout* headerOverColumn(QWidget* page, ScreenHeader* header, int maxWidth);
 
 }  // namespace kesto

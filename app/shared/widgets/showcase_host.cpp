@@ -1,8 +1,10 @@
 #include "shared/widgets/showcase_host.h"
 
-#include <QCoreApplication>
+#include "core/state/guided_tour.h"
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <QDebug>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QPainter>
@@ -37,6 +39,18 @@ ShowcaseHost::ShowcaseHost(QWidget* content) : QWidget(content) {
 ShowcaseHost* ShowcaseHost::of(QWidget* widget) {
     if (!widget) return nullptr;
     return widget->window()->findChild<ShowcaseHost*>(QStringLiteral("showcaseHost"));
+}
+
+void ShowcaseHost::showOnce(QWidget* screen, WalkthroughNotifier& flag, QList<Step> steps, const QString& notice) {
+    if (flag.state()) return;
+    try {
+        ShowcaseHost* host = of(screen);
+        if (!host) throw std::runtime_error("no showcase host in this window");
+        host->start(std::move(steps));
+    } catch (const std::exception& e) {
+        qDebug().noquote() << "[Showcase] " + notice + " notice: " + QString::fromUtf8(e.what());
+    }
+    flag.complete();
 }
 
 void ShowcaseHost::start(QList<Step> steps) {

@@ -3,6 +3,11 @@
 // around the current target and shows the description in a bubble beside it. A click, Enter,
 // Space or the right arrow moves on; after the last step, or on Escape, the tour ends. A click
 // outside the bubble also reaches the widget under it.
+//
+// A screen's own tour, shown once per installation:
+//
+//   ShowcaseHost::showOnce(this, m_cells.notifier(inventoryWalkthroughProvider),
+//                          {{addButton(), tx("add_product_tooltip")}}, QStringLiteral("Inventory list"));
 #pragma once
 
 #include <QList>
@@ -10,6 +15,8 @@
 #include <QWidget>
 
 namespace kesto {
+
+class WalkthroughNotifier;
 
 class ShowcaseHost : public QWidget {
     Q_OBJECT
@@ -28,6 +35,10 @@ public:
     // Starts a tour. Throws std::runtime_error when there is no step, or a target is gone or
     // not shown inside the host's area; nothing is shown then.
     void start(QList<Step> steps);
+    // Nothing once `flag` is set. Else the steps are shown on the host of `screen`'s window (when
+    // they cannot be, a debug line says why, naming the screen by `notice`) and the flag is set
+    // either way, so a tour that failed is not tried on every visit.
+    static void showOnce(QWidget* screen, WalkthroughNotifier& flag, QList<Step> steps, const QString& notice);
     void next();
     void dismiss();
 

@@ -89,6 +89,9 @@ void TextLabel::setText(const QString& text) {
     m_full = text;
     m_shown = QLabel::text();
     refit();
+    // A cut label asks for room by its whole text: a new text on a shown page must tell the
+    // layout, which would otherwise keep the width the old text (or none) had.
+    if (m_elided) updateGeometry();
 }
 
 QSize TextLabel::sizeHint() const {

@@ -85,5 +85,15 @@ TEST_F(AsyncComboFieldTest, ALeadingChoiceStandsForNoRowAndChoicesAreReportedAsR
     EXPECT_EQ(field.comboBox()->itemText(0), QStringLiteral("بدون ضريبة"));
 }
 
+TEST_F(AsyncComboFieldTest, AFailureCanBeNamedByTheFieldsOwnWord) {
+    AsyncComboField field;
+    field.setErrorWord(QStringLiteral("Error loading accounts"));
+    EXPECT_FALSE(field.showRows(Rows::error(QStringLiteral("disk full")), &Row::name, {}));
+    EXPECT_EQ(shown(field), "Error loading accounts: disk full");
+    // Rows that come after the failure replace it.
+    EXPECT_TRUE(field.showRows(Rows::data({{"a1", "3100 - Owner Drawings"}}), &Row::name, {}));
+    EXPECT_EQ(shown(field), "3100 - Owner Drawings");
+}
+
 }  // namespace
 }  // namespace kesto

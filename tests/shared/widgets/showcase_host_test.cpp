@@ -1,3 +1,5 @@
+#include "core/state/guided_tour.h"
+#include "fake_platform.h"
 #include "screenshot.h"
 #include "shared/widgets/showcase_host.h"
 
@@ -143,6 +145,27 @@ TEST_F(ShowcaseHostTest, StartingWithoutUsableTargetsFailsAndShowsNothing) {
         EXPECT_FALSE(host->isRunning());
         EXPECT_FALSE(host->isVisible());
     }
+}
+
+// A screen's own tour: shown while its flag is false, the flag set as it starts; a screen whose
+// window has no host shows nothing and sets its flag all the same, so it is not tried again.
+TEST_F(ShowcaseHostTest, ShowOnceShowsATourWhileItsFlagIsFalseAndSetsTheFlagEitherWay) {
+    testing::FakePreferencesStore preferences;
+    WalkthroughNotifier flag(&preferences, tourKeys::inventory);
+    ShowcaseHost::showOnce(save, flag, {{save, QStringLiteral("Save the customer")}}, QStringLiteral("Test screen"));
+    EXPECT_TRUE(host->isRunning());
+    EXPECT_TRUE(flag.state());
+    EXPECT_TRUE(preferences.boolean(tourKeys::inventory));
+    host->dismiss();
+    ShowcaseHost::showOnce(save, flag, {{save, QStringLiteral("Save the customer")}}, QStringLiteral("Test screen"));
+    EXPECT_FALSE(host->isRunning());
+
+    QWidget lone;
+    lone.show();
+    WalkthroughNotifier other(&preferences, tourKeys::contacts);
+    ShowcaseHost::showOnce(&lone, other, {{&lone, QStringLiteral("Nowhere to show")}}, QStringLiteral("Lone screen"));
+    EXPECT_TRUE(other.state());
+    EXPECT_FALSE(host->isRunning());
 }
 
 TEST_F(ShowcaseHostTest, FollowsTheWindowSizeAndReadingDirection) {

@@ -5,6 +5,7 @@
 #include "shared/widgets/text_label.h"
 
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
 #include <cmath>
@@ -125,6 +126,29 @@ TEST_F(TextLabelTest, FiguresAndCodesReadLeftToRightInARightToLeftLabel) {
         EXPECT_LT(difference(figurePart(*sentence), ink(*reference)), 0.4);
         if (c.ordinaryLabelTurnsIt) EXPECT_GT(difference(figurePart(*plain), ink(*reference)), 0.8);
     }
+}
+
+// A cut label given its text while its page is already shown gets the room for that text.
+TEST_F(TextLabelTest, ACutLabelGivenANewTextOnAShownPageGetsRoomForIt) {
+    QWidget page;
+    auto* row = new QHBoxLayout(&page);
+    auto* name = new TextLabel({}, 22, QFont::Bold);
+    name->setElided(true);
+    row->addWidget(name, 0);
+    row->addStretch(1);
+    page.resize(600, 60);
+    page.show();
+    settle(20);
+    for (const QString& text : {QStringLiteral("Green Valley Traders"), QStringLiteral("Green Valley Traders and Wholesale")}) {
+        name->setText(text);
+        settle(20);
+        EXPECT_EQ(name->text(), text);
+    }
+    // Narrower than its text, it is cut and says the whole text in its tooltip.
+    page.resize(160, 60);
+    settle(20);
+    EXPECT_NE(name->text(), name->fullText());
+    EXPECT_EQ(name->toolTip(), name->fullText());
 }
 
 }  // namespace

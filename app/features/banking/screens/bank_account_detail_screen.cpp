@@ -9,7 +9,7 @@
 #include "features/banking/widgets/bank_logo_view.h"
 #include "features/banking/widgets/banking_parts.h"
 #include "core/theme/neumorphic_box.h"
-#include "shared/widgets/state_stack.h"
+#include "shared/widgets/async_view.h"
 #include "shared/widgets/text_label.h"
 #include "shared/widgets/screen_header.h"
 
@@ -256,10 +256,10 @@ BankAccountDetailScreen::BankAccountDetailScreen(CellContainer& cells, QString b
     m_table->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     auto* tableBox = new NeumorphicBox(m_table);
     tableBox->setInsets({6, 6, 6, 6});
-    m_statement = new StateStack(tableBox, std::nullopt, inner);
+    m_statement = new AsyncView(tableBox, std::nullopt, inner);
     v->addWidget(m_statement, 1);
 
-    m_body = new StateStack(content, std::nullopt, this);
+    m_body = new AsyncView(content, std::nullopt, this);
     column->addWidget(m_body, 1);
 
     connect(&AppLocalization::instance(), &AppLocalization::languageChanged, this, &BankAccountDetailScreen::retranslate);
@@ -286,6 +286,7 @@ void BankAccountDetailScreen::retranslate() {
     withdraw->setToolTip(tx("withdraw_funds"));
     withdraw->setLabel(tx("withdraw_funds"));
     m_heading->setText(tx("transaction_history"));
+    m_statement->setEmptyText(tx("no_transactions"));
 
     const auto& c = NeumorphicTheme::colors();
     QColor tint = c.textSecondary;
@@ -316,17 +317,12 @@ void BankAccountDetailScreen::retranslate() {
 }
 
 void BankAccountDetailScreen::onDetail(const AsyncValue<BankAccountWithBalance>& detail) {
-    if (detail.hasError()) {
-        m_body->showMessage(tx("error") + QStringLiteral(": ") + failureText(detail.error()));
-        return;
+    if (!detail.hasError() && detail.hasValue()) {
+        m_detail = detail.value();
+        renderHeader();
     }
-    if (!detail.hasValue()) {
-        m_body->showBusy();
-        return;
-    }
-    m_detail = detail.value();
-    renderHeader();
-    m_body->showContent();
+    m_body->show(detail);
+    if (!m_body->isShowingContent()) return;
     if (m_watchingTransactions) return;
     m_watchingTransactions = true;
     m_statement->showBusy();
@@ -334,19 +330,8 @@ void BankAccountDetailScreen::onDetail(const AsyncValue<BankAccountWithBalance>&
 }
 
 void BankAccountDetailScreen::onTransactions(const AsyncValue<QList<BankTransaction>>& rows) {
-    if (rows.hasError()) {
-        m_statement->showMessage(tx("error") + QStringLiteral(": ") + failureText(rows.error()));
-        return;
-    }
-    if (!rows.hasValue()) {
-        m_statement->showBusy();
-        return;
-    }
-    m_model->setRows(rows.value());
-    if (rows.value().isEmpty())
-        m_statement->showMessage(tx("no_transactions"));
-    else
-        m_statement->showContent();
+    if (!rows.hasError() && rows.hasValue()) m_model->setRows(rows.value());
+    m_statement->show(rows, [](const QList<BankTransaction>& lines) { return lines.isEmpty(); });
 }
 
 void BankAccountDetailScreen::renderHeader() {

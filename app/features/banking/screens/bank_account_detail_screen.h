@@ -13,7 +13,7 @@ class QVBoxLayout;
 
 namespace kesto {
 
-class StateStack;
+class AsyncView;
 class TextLabel;
 class BankStatementModel;
 class ScreenHeader;
@@ -42,11 +42,11 @@ private:
     bool m_watchingTransactions = false;
 
     ScreenHeader* m_bar;
-    StateStack* m_body;
+    AsyncView* m_body;
     QVBoxLayout* m_headerSlot;
     QWidget* m_header = nullptr;
     TextLabel* m_heading;
-    StateStack* m_statement;
+    AsyncView* m_statement;
     QTableView* m_table;
     BankStatementModel* m_model;
 };

@@ -11,6 +11,7 @@
 #include "features/banking/widgets/banking_parts.h"
 #include "core/theme/neumorphic_box.h"
 #include "shared/widgets/clickable_box.h"
+#include "shared/widgets/company_state.h"
 #include "shared/widgets/text_label.h"
 #include "shared/widgets/state_stack.h"
 #include "shared/widgets/screen_header.h"
@@ -140,22 +141,14 @@ void BankingListScreen::retranslate() {
 }
 
 void BankingListScreen::onCompany(const AsyncValue<std::optional<Company>>& company) {
-    if (company.hasError()) {
-        m_body->showMessage(tx("error") + QStringLiteral(": ") + failureText(company.error()));
-        return;
-    }
-    if (!company.hasValue()) {
-        m_body->showBusy();
-        return;
-    }
-    m_company = company.value();
+    const auto shown = showCompanyState(m_body, company);
+    if (company.hasError() || !company.hasValue()) return;
+    m_company = shown;
     if (!m_company) {
         m_accountsSubscription.cancel();
         m_watchedCompanyId.clear();
-        m_body->showMessage(tx("no_business_found"));
         return;
     }
-    m_body->showContent();
     if (m_watchedCompanyId == m_company->id()) return;
     m_watchedCompanyId = m_company->id();
     m_accountsSubscription.cancel();

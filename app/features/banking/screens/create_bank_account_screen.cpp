@@ -11,7 +11,9 @@
 #include "features/banking/widgets/bank_logo_view.h"
 #include "features/banking/widgets/banking_parts.h"
 #include "core/theme/neumorphic_box.h"
+#include "shared/widgets/async_combo_field.h"
 #include "shared/widgets/combo_field.h"
+#include "shared/widgets/company_state.h"
 #include "shared/widgets/state_stack.h"
 #include "shared/widgets/text_input_field.h"
 #include "shared/widgets/text_label.h"
@@ -27,7 +29,6 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QScrollArea>
@@ -139,23 +140,17 @@ CreateBankAccountScreen::CreateBankAccountScreen(CellContainer& cells, QWidget* 
     });
 
     // Picked from the list.
-    m_bank = addField(new ComboField({}));
+    m_bank = addField(new AsyncComboField);
     QComboBox* bank = m_bank->comboBox();
     bank->setObjectName(QStringLiteral("bankPicker"));
     bank->setIconSize(QSize(itemLogoSide, itemLogoSide));
     bank->setItemDelegate(new BankItemDelegate(bank));
     bank->setMaxVisibleItems(10);
-    m_banksLoading = thinProgressBar();
-    addToCard(m_banksLoading);
-    m_banksError = new TextLabel({}, 13);
-    m_banksError->setColor(NeumorphicTheme::errorText());
-    m_banksError->setWordWrap(true);
-    addToCard(m_banksError);
     connect(bank, &QComboBox::activated, this, [this](int index) {
         const QList<SupportedBank>* banks = m_banks.valueOrNull();
         if (!banks || index < 0 || index >= banks->size()) return;
         m_selectedBank = banks->at(index);
-        m_bank->setError({});
+        m_bank->field()->setError({});
         const QString address = m_selectedBank->logoUrl().value_or(QString());
         if (!address.isEmpty()) BankLogoLoader::shared().request(address);
     });
@@ -259,26 +254,16 @@ void CreateBankAccountScreen::retranslate() {
 
 QStringList CreateBankAccountScreen::fieldErrors() const {
     QStringList errors;
-    for (const FieldFrame* field : {static_cast<FieldFrame*>(m_manualName), static_cast<FieldFrame*>(m_bank), static_cast<FieldFrame*>(m_accountName)})
+    for (const FieldFrame* field : {static_cast<FieldFrame*>(m_manualName), static_cast<FieldFrame*>(m_bank->field()), static_cast<FieldFrame*>(m_accountName)})
         if (field->isVisibleTo(this) && !field->error().isEmpty()) errors.append(field->error());
     return errors;
 }
 
 void CreateBankAccountScreen::onCompany(const AsyncValue<std::optional<Company>>& company) {
-    if (company.hasError()) {
-        pageView()->showMessage(tx("error") + QStringLiteral(": ") + failureText(company.error()));
-        return;
-    }
-    if (!company.hasValue()) {
-        pageView()->showBusy();
-        return;
-    }
-    m_company = company.value();
-    if (!m_company) {
-        pageView()->showMessage(tx("no_business_found"));
-        return;
-    }
-    pageView()->showContent();
+    // Loading or failing keeps the company the form had; a settled "none" clears it.
+    const auto shown = showCompanyState(pageView(), company);
+    if (company.hasValue() && !company.hasError()) m_company = shown;
+    if (!shown) return;
     if (m_formReady) return;
     m_formReady = true;
     // The company's own base currency is shown until another is picked.
@@ -294,7 +279,7 @@ void CreateBankAccountScreen::onCompany(const AsyncValue<std::optional<Company>>
 
 void CreateBankAccountScreen::setCountry(const QString& country) {
     m_selectedBank.reset();
-    m_bank->setCurrentIndex(-1);
+    m_bank->comboBox()->setCurrentIndex(-1);
     if (country == m_countryName && m_banksSubscription.active()) {
         renderBankPart();
         return;
@@ -320,19 +305,16 @@ bool CreateBankAccountScreen::banksAvailable() const {
 }
 
 void CreateBankAccountScreen::fillBankBox() {
+    if (!m_bank->showRows(m_banks, &SupportedBank::name, {})) return;
     QComboBox* box = m_bank->comboBox();
-    box->clear();
-    const QList<SupportedBank>* banks = m_banks.valueOrNull();
-    if (!banks || m_banks.hasError()) return;
     const QIcon fallback = logoIcon({});
     auto& loader = BankLogoLoader::shared();
-    for (const SupportedBank& bank : *banks) {
-        const QString address = bank.logoUrl().value_or(QString());
+    for (int i = 0; i < box->count(); ++i) {
+        const QString address = m_banks.value().at(i).logoUrl().value_or(QString());
         const QImage logo = address.isEmpty() ? QImage() : loader.image(address);
-        box->addItem(logo.isNull() ? fallback : logoIcon(logo), bank.name());
-        box->setItemData(box->count() - 1, address, logoRole);
+        box->setItemIcon(i, logo.isNull() ? fallback : logoIcon(logo));
+        box->setItemData(i, address, logoRole);
     }
-    box->setCurrentIndex(-1);
 }
 
 void CreateBankAccountScreen::onLogoLoaded(const QString& address, bool ok) {
@@ -349,20 +331,15 @@ void CreateBankAccountScreen::renderBankPart() {
     m_manualName->setVisible(typed);
     m_toList->setVisible(typed && available);
     if (!typed) m_manualName->setError({});
-    m_banksLoading->setVisible(!typed && m_banks.isLoading());
-    m_banksError->setVisible(!typed && m_banks.hasError());
-    if (m_banks.hasError()) {
-        m_banksError->setText(tx("error") + QStringLiteral(": ") + failureText(m_banks.error()));
-    }
-    m_bank->setVisible(!typed && m_banks.state() == AsyncValue<QList<SupportedBank>>::State::Data);
+    m_bank->setVisible(!typed);
     m_toManual->setVisible(!typed);
-    if (typed) m_bank->setError({});
+    if (typed) m_bank->field()->setError({});
 }
 
 bool CreateBankAccountScreen::validate() {
     const bool typed = !banksAvailable() || m_manual;
     m_manualName->setError(typed && m_manualName->lineEdit()->text().isEmpty() ? tx("enter_bank_name") : QString());
-    m_bank->setError(!typed && !m_selectedBank ? tx("select_bank_error") : QString());
+    m_bank->field()->setError(!typed && !m_selectedBank ? tx("select_bank_error") : QString());
     // Blanks count as a name here, as they do for the ledger code.
     m_accountName->setError(m_accountName->lineEdit()->text().isEmpty() ? tx("enter_account_name") : QString());
     return fieldErrors().isEmpty();

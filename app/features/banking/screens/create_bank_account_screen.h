@@ -13,11 +13,11 @@
 
 class QComboBox;
 class QLineEdit;
-class QProgressBar;
 class QPushButton;
 
 namespace kesto {
 
+class AsyncComboField;
 class ComboField;
 class TextInputField;
 class TextLabel;
@@ -69,9 +69,7 @@ private:
     ComboField* m_country;
     TextInputField* m_manualName;
     QPushButton* m_toList;
-    ComboField* m_bank;
-    QProgressBar* m_banksLoading;
-    TextLabel* m_banksError;
+    AsyncComboField* m_bank;
     QPushButton* m_toManual;
     TextInputField* m_accountName;
     TextInputField* m_accountNumber;

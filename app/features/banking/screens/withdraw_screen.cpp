@@ -9,9 +9,9 @@
 #include "core/utils/app_exception.h"
 #include "core/utils/currency_utils.h"
 #include "features/banking/data/banking_providers.h"
-#include "features/banking/widgets/banking_parts.h"
 #include "shared/widgets/amount_field.h"
-#include "shared/widgets/combo_field.h"
+#include "shared/widgets/async_combo_field.h"
+#include "shared/widgets/company_state.h"
 #include "shared/widgets/save_button.h"
 #include "shared/widgets/screen_header.h"
 #include "shared/widgets/snack_bar.h"
@@ -24,7 +24,6 @@
 #include <QDebug>
 #include <QLineEdit>
 #include <QPainter>
-#include <QProgressBar>
 
 #include <memory>
 
@@ -54,17 +53,10 @@ WithdrawScreen::WithdrawScreen(CellContainer& cells, QString bankAccountId, QWid
     m_amount->lineEdit()->setMaxLength(20);
     m_description = addField(new TextInputField({}));
     m_description->lineEdit()->setObjectName(QStringLiteral("withdrawDescription"));
-    m_accounts = addField(new ComboField({}));
+    m_accounts = addField(new AsyncComboField);
     m_accounts->comboBox()->setObjectName(QStringLiteral("withdrawAccount"));
-    m_accountsLoading = thinProgressBar();
-    addToCard(m_accountsLoading);
-    m_accountsState = new TextLabel({}, 13);
-    m_accountsState->setColor(NeumorphicTheme::errorText());
-    m_accountsState->setWordWrap(true);
-    m_accountsState->hide();
-    addToCard(m_accountsState);
-    connect(m_accounts, &ComboField::activated, this, [this](int index) {
-        if (index >= 0 && index < m_accountList.size()) m_selected = m_accountList.at(index);
+    connect(m_accounts, &AsyncComboField::activated, this, [this](int row) {
+        if (row >= 0 && row < m_accountList.size()) m_selected = m_accountList.at(row);
     });
 
     saveButton()->setCheck([this] { return check(); });
@@ -104,7 +96,6 @@ WithdrawScreen::WithdrawScreen(CellContainer& cells, QString bankAccountId, QWid
     connect(&AppLocalization::instance(), &AppLocalization::languageChanged, this, &WithdrawScreen::retranslate);
     retranslate();
     pageView()->showBusy();
-    m_accounts->hide();
     cells.listen(bankAccountDetailProvider(m_id), this, [this](const auto& source) { onSource(source); }, true);
     cells.listen(currentCompanyProvider, this, [this](const auto& company) { onCompany(company); }, true);
 }
@@ -124,6 +115,7 @@ void WithdrawScreen::retranslate() {
     m_description->setLabel(tx("description"));
     m_description->lineEdit()->setPlaceholderText(tx("withdrawal_description_hint"));
     m_accounts->setLabel(tx("gl_account"));
+    m_accounts->setErrorWord(tx("error_loading_accounts"));
     if (m_source) onSource(AsyncValue<BankAccountWithBalance>::data(*m_source));
 }
 
@@ -136,51 +128,25 @@ void WithdrawScreen::onSource(const AsyncValue<BankAccountWithBalance>& source) 
 }
 
 void WithdrawScreen::onCompany(const AsyncValue<std::optional<Company>>& company) {
-    if (company.hasError()) {
-        pageView()->showMessage(tx("error") + QStringLiteral(": ") + failureText(company.error()));
-        return;
-    }
-    if (!company.hasValue()) {
-        pageView()->showBusy();
-        return;
-    }
-    m_company = company.value();
-    if (!m_company) {
-        pageView()->showMessage(tx("no_business_found"));
-        return;
-    }
+    // Loading or failing keeps the company the form had; a settled "none" clears it.
+    const auto shown = showCompanyState(pageView(), company);
+    if (company.hasValue() && !company.hasError()) m_company = shown;
+    if (!shown) return;
     m_amount->setCurrency(m_company->baseCurrency());
-    pageView()->showContent();
     if (m_accountsCompanyId == m_company->id()) return;
     m_accountsCompanyId = m_company->id();
     m_cells.listen(withdrawAccountsProvider(m_accountsCompanyId), this, [this](const auto& a) { onAccounts(a); }, true);
 }
 
 void WithdrawScreen::onAccounts(const AsyncValue<QList<Account>>& accounts) {
-    m_accountsLoading->setVisible(accounts.isLoading() && !accounts.hasError());
-    if (accounts.hasError()) {
-        m_accountsState->setText(tx("error_loading_accounts") + QStringLiteral(": ") + failureText(accounts.error()));
-        m_accountsState->show();
-        m_accounts->hide();
+    const QString chosen = m_selected ? m_selected->id() : QString();
+    if (!m_accounts->showRows(accounts, [](const Account& a) { return a.code() + QStringLiteral(" - ") + a.name(); }, chosen))
         return;
-    }
-    if (!accounts.hasValue()) {
-        m_accountsState->hide();
-        m_accounts->hide();
-        return;
-    }
-    m_accountsState->hide();
     m_accountList = accounts.value();
-    m_accounts->clear();
-    for (const Account& a : m_accountList) m_accounts->addItem(a.code() + QStringLiteral(" - ") + a.name(), a.id());
     // The first account is the target until another is chosen.
-    int index = 0;
-    if (m_selected)
-        for (int i = 0; i < m_accountList.size(); ++i)
-            if (m_accountList.at(i).id() == m_selected->id()) index = i;
-    m_selected = m_accountList.isEmpty() ? std::nullopt : std::optional<Account>(m_accountList.at(index));
-    m_accounts->setCurrentIndex(m_accountList.isEmpty() ? -1 : index);
-    m_accounts->show();
+    if (m_accounts->selectedRow() < 0 && !m_accountList.isEmpty()) m_accounts->comboBox()->setCurrentIndex(0);
+    const int row = m_accounts->selectedRow();
+    m_selected = row < 0 ? std::nullopt : std::optional<Account>(m_accountList.at(row));
 }
 
 bool WithdrawScreen::check() {

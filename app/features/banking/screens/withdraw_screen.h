@@ -11,12 +11,11 @@
 
 class QComboBox;
 class QLineEdit;
-class QProgressBar;
 
 namespace kesto {
 
 class AmountField;
-class ComboField;
+class AsyncComboField;
 class TextInputField;
 class TextLabel;
 
@@ -56,9 +55,7 @@ private:
     TextLabel* m_sourceBalance;
     AmountField* m_amount;
     TextInputField* m_description;
-    ComboField* m_accounts;
-    QProgressBar* m_accountsLoading;
-    TextLabel* m_accountsState;
+    AsyncComboField* m_accounts;
 };
 
 }  // namespace kesto

@@ -1,22 +1,15 @@
-// Pieces only the banking screens share: the account type in the reader's language and the
-// thin bar shown while a list for a field loads. (Everything else comes from the screen kit in
-// shared/widgets.)
+// Pieces only the banking screens share: the account type in the reader's language.
+// (Everything else comes from the screen kit in shared/widgets.)
 #pragma once
 
 #include "core/utils/app_exception.h"  // failureText
 
 #include <QString>
 
-class QProgressBar;
-class QWidget;
-
 namespace kesto {
 
 // An account type as the reader's language writes it ("SAVINGS", "توفير"); a type with no
 // translation shows upper-cased as stored.
 QString bankTypeText(const QString& type);
-
-// A thin running bar while a list for a field loads.
-QProgressBar* thinProgressBar(QWidget* parent = nullptr);
 
 }  // namespace kesto

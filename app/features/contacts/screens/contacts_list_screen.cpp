@@ -17,7 +17,6 @@
 #include "shared/widgets/showcase_host.h"
 #include "shared/widgets/text_label.h"
 
-#include <QDebug>
 #include <QPointer>
 #include <QTimer>
 
@@ -175,14 +174,7 @@ void ContactsListScreen::maybeStartTour() {
             flag.complete();
             return;
         }
-        try {
-            ShowcaseHost* host = ShowcaseHost::of(this);
-            if (!host) throw std::runtime_error("no showcase host in this window");
-            host->start({{addButton(), tx("add_customer_tooltip")}});
-        } catch (const std::exception& e) {
-            qDebug().noquote() << "[Showcase] Contacts list notice: " + QString::fromUtf8(e.what());
-        }
-        flag.complete();
+        ShowcaseHost::showOnce(this, flag, {{addButton(), tx("add_customer_tooltip")}}, QStringLiteral("Contacts list"));
     });
 }
 

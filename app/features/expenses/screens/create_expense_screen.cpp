@@ -16,8 +16,9 @@
 #include "shared/utils/acting_user.h"
 #include "shared/widgets/amount_field.h"
 #include "shared/widgets/app_icons.h"
+#include "shared/widgets/async_combo_field.h"
 #include "shared/widgets/color_button.h"
-#include "shared/widgets/combo_field.h"
+#include "shared/widgets/company_state.h"
 #include "shared/widgets/date_field.h"
 #include "shared/widgets/save_button.h"
 #include "shared/widgets/screen_header.h"
@@ -35,7 +36,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -185,15 +185,13 @@ CreateExpenseScreen::CreateExpenseScreen(CellContainer& cells, QWidget* parent)
     auto* bs = new QVBoxLayout(m_bankSection);
     bs->setContentsMargins(0, 0, 0, 0);
     bs->setSpacing(6);
-    m_banksLoading = new QProgressBar(m_bankSection);
-    m_banksLoading->setRange(0, 0);
-    m_banksLoading->setFixedHeight(3);
-    m_banksLoading->setTextVisible(false);
-    bs->addWidget(m_banksLoading);
-    m_banksError = new TextLabel({}, 13, QFont::Normal, TextLabel::Tone::Primary, m_bankSection);
-    m_banksError->setColor(AccentColors::expense());
-    m_banksError->setWordWrap(true);
-    bs->addWidget(m_banksError);
+    m_bankField = new AsyncComboField({}, m_bankSection);
+    m_bankField->setErrorWord(QStringLiteral("Error"));
+    m_bankField->comboBox()->setObjectName(QStringLiteral("expenseBankBox"));
+    bs->addWidget(m_bankField);
+    connect(m_bankField, &AsyncComboField::activated, this, [this](int row) {
+        if (row >= 0 && row < m_bankList.size()) m_bankAccount = m_bankList.at(row);
+    });
     m_noBanks = new QWidget(m_bankSection);
     {
         auto* h = new QHBoxLayout(m_noBanks);
@@ -207,14 +205,6 @@ CreateExpenseScreen::CreateExpenseScreen(CellContainer& cells, QWidget* parent)
         h->addWidget(m_bankNotice, 1);
     }
     bs->addWidget(m_noBanks);
-    m_bankField = new ComboField({}, m_bankSection);
-    m_bankField->setCaptionVisible(false);
-    m_bankBox = m_bankField->comboBox();
-    m_bankBox->setObjectName(QStringLiteral("expenseBankBox"));
-    bs->addWidget(m_bankField);
-    connect(m_bankBox, &QComboBox::activated, this, [this](int index) {
-        if (index >= 0 && index < m_bankList.size()) m_bankAccount = m_bankList.at(index);
-    });
     m_bankSection->hide();
     column->addWidget(m_bankSection);
 
@@ -259,6 +249,7 @@ CreateExpenseScreen::CreateExpenseScreen(CellContainer& cells, QWidget* parent)
 QString CreateExpenseScreen::messageShown() const { return m_body->message(); }
 QString CreateExpenseScreen::categoriesMessage() const { return m_categories->message(); }
 bool CreateExpenseScreen::isSaving() const { return m_save->isBusy(); }
+QComboBox* CreateExpenseScreen::bankBox() const { return m_bankField->comboBox(); }
 
 void CreateExpenseScreen::setSelectedDate(const QDate& date) {
     if (!date.isValid()) return;
@@ -267,22 +258,11 @@ void CreateExpenseScreen::setSelectedDate(const QDate& date) {
 }
 
 void CreateExpenseScreen::onCompany(const AsyncValue<std::optional<Company>>& company) {
-    if (company.hasError()) {
-        m_body->showMessage(QStringLiteral("Error: ") + failureText(company.error()));
-        return;
-    }
-    if (!company.hasValue()) {
-        m_body->showBusy();
-        return;
-    }
-    m_company = company.value();
-    if (!m_company) {
-        m_body->showMessage(QStringLiteral("No business found."));
-        return;
-    }
+    const auto shown = showCompanyState(m_body, company, {QStringLiteral("Error"), QStringLiteral("No business found.")});
+    if (company.hasValue() && !company.hasError()) m_company = shown;
+    if (!shown) return;
     m_amountTitle->setText(QStringLiteral("Amount (") + m_company->baseCurrency() + QLatin1Char(')'));
     m_amountField->setCurrency(CurrencyUtils::getSymbol(m_company->baseCurrency()));
-    m_body->showContent();
     if (m_watchedCompany == m_company->id()) return;
     m_watchedCompany = m_company->id();
     m_categoriesWatch =
@@ -319,23 +299,16 @@ void CreateExpenseScreen::onCategories() {
 
 void CreateExpenseScreen::onBanks() {
     const auto value = m_cells.read(bankAccountsStreamProvider(m_watchedCompany));
-    m_banksLoading->setVisible(!value.hasError() && !value.hasValue());
-    m_banksError->setVisible(value.hasError());
-    if (value.hasError()) m_banksError->setText(QStringLiteral("Error: ") + failureText(value.error()));
-    const bool ready = !value.hasError() && value.hasValue();
+    const QString chosen = m_bankAccount ? m_bankAccount->id() : QString();
+    const bool ready = m_bankField->showRows(value, [](const BankAccount& b) { return b.bankName() + QStringLiteral(" — ") + b.accountName(); }, chosen);
     m_bankList = ready ? value.value() : QList<BankAccount>();
     m_noBanks->setVisible(ready && m_bankList.isEmpty());
-    m_bankField->setVisible(ready && !m_bankList.isEmpty());
+    m_bankField->setVisible(!ready || !m_bankList.isEmpty());
     if (!ready) return;
-    m_bankBox->clear();
-    int index = m_bankList.isEmpty() ? -1 : 0;
-    for (int i = 0; i < m_bankList.size(); ++i) {
-        const BankAccount& b = m_bankList.at(i);
-        m_bankBox->addItem(b.bankName() + QStringLiteral(" — ") + b.accountName(), b.id());
-        if (m_bankAccount && b.id() == m_bankAccount->id()) index = i;
-    }
-    m_bankAccount = index < 0 ? std::nullopt : std::optional<BankAccount>(m_bankList.at(index));
-    m_bankBox->setCurrentIndex(index);
+    // The first account pays until another is chosen.
+    if (m_bankField->selectedRow() < 0 && !m_bankList.isEmpty()) bankBox()->setCurrentIndex(0);
+    const int row = m_bankField->selectedRow();
+    m_bankAccount = row < 0 ? std::nullopt : std::optional<BankAccount>(m_bankList.at(row));
 }
 
 void CreateExpenseScreen::setPaidFrom(const QString& paidFrom) {

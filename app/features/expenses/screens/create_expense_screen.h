@@ -14,7 +14,6 @@
 class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
-class QProgressBar;
 class QPushButton;
 class QRadioButton;
 
@@ -23,7 +22,7 @@ namespace kesto {
 class AmountField;
 class ColorButton;
 class DateField;
-class ComboField;
+class AsyncComboField;
 class SaveButton;
 class ExpenseCategoryGrid;
 
@@ -42,7 +41,7 @@ public:
     DateField* dateField() const { return m_dateField; }
     QRadioButton* cashChoice() const { return m_cash; }
     QRadioButton* bankChoice() const { return m_bank; }
-    QComboBox* bankBox() const { return m_bankBox; }
+    QComboBox* bankBox() const;
     TextLabel* bankNotice() const { return m_bankNotice; }
     SaveButton* saveButton() const { return m_save; }
     QString messageShown() const;
@@ -91,12 +90,9 @@ private:
     QRadioButton* m_cash;
     QRadioButton* m_bank;
     QWidget* m_bankSection;
-    QProgressBar* m_banksLoading;
-    TextLabel* m_banksError;
     QWidget* m_noBanks;
     TextLabel* m_bankNotice;
-    ComboField* m_bankField;
-    QComboBox* m_bankBox;
+    AsyncComboField* m_bankField;
     SaveButton* m_save;
 };
 

@@ -15,6 +15,7 @@
 #include "shared/widgets/async_view.h"
 #include "shared/widgets/card_list.h"
 #include "shared/widgets/color_button.h"
+#include "shared/widgets/company_state.h"
 #include "shared/widgets/search_field.h"
 #include "shared/widgets/snack_bar.h"
 #include "shared/widgets/state_stack.h"
@@ -155,18 +156,7 @@ void ExpensesListScreen::openForm() { m_cells.read(routerProvider)->push(QString
 void ExpensesListScreen::onCompany() {
     const auto company = m_cells.read(currentCompanyProvider);
     addButton()->setVisible(company.hasValue() && company.value().has_value());
-    if (company.hasError()) {
-        pageView()->showMessage(QStringLiteral("Error: ") + failureText(company.error()));
-        return;
-    }
-    if (!company.hasValue()) {
-        pageView()->showBusy();
-        return;
-    }
-    if (!company.value()) {
-        pageView()->showMessage(QStringLiteral("No business found."));
-        return;
-    }
+    if (!showCompanyState(pageView(), company, {QStringLiteral("Error"), QStringLiteral("No business found.")})) return;
     m_currency = company.value()->baseCurrency();
     if (company.value()->id() == m_companyId) {
         onData();

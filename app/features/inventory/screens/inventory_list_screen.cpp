@@ -20,7 +20,6 @@
 #include "shared/widgets/search_field.h"
 #include "shared/widgets/showcase_host.h"
 
-#include <QDebug>
 #include <QLineEdit>
 #include <QTimer>
 
@@ -164,16 +163,7 @@ void InventoryListScreen::maybeStartTour() {
     if (m_tourTried || !isVisible() || !pageView()->isShowingContent()) return;
     m_tourTried = true;
     QTimer::singleShot(0, this, [this] {
-        auto& flag = m_cells.notifier(inventoryWalkthroughProvider);
-        if (flag.state()) return;
-        try {
-            ShowcaseHost* host = ShowcaseHost::of(this);
-            if (!host) throw std::runtime_error("no showcase host in this window");
-            host->start({{addButton(), tx("add_product_tooltip")}});
-        } catch (const std::exception& e) {
-            qDebug().noquote() << "[Showcase] Inventory list notice: " + QString::fromUtf8(e.what());
-        }
-        flag.complete();
+        ShowcaseHost::showOnce(this, m_cells.notifier(inventoryWalkthroughProvider), {{addButton(), tx("add_product_tooltip")}}, QStringLiteral("Inventory list"));
     });
 }
 

@@ -6,6 +6,7 @@
 #include "core/utils/date_time_text.h"
 #include "core/utils/number_generator.h"
 #include "core/utils/document_amounts.h"
+#include "features/general_ledger/data/account_roles.h"
 #include "core/utils/posting_rules.h"
 
 #include <cmath>
@@ -116,8 +117,7 @@ QString InvoiceRepository::create(Connection& c, const NewInvoice& in) const {
                 const QString code = product.type() == QStringLiteral("service")        ? QStringLiteral("4100")
                                    : product.type() == QStringLiteral("other_income") ? QStringLiteral("4200")
                                                                                       : QStringLiteral("4000");
-                std::optional<Account> income = firstWithCode(accounts, code);
-                if (!income) income = firstOfType(accounts, QStringLiteral("income"));
+                const std::optional<Account> income = accountByRole(accounts, code, QStringLiteral("income"));
                 if (!income) throw AppException(noIncomeAccountMessage);
                 accountId = income->id();
             }

@@ -16,14 +16,12 @@
 #include "shared/widgets/company_state.h"
 #include "shared/widgets/date_field.h"
 #include "shared/widgets/save_button.h"
-#include "shared/widgets/showcase_host.h"
 #include "shared/widgets/snack_bar.h"
 #include "shared/widgets/state_stack.h"
 
 #include <QComboBox>
 #include <QCoro/QCoroFuture>
 #include <QDebug>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace kesto {
@@ -55,6 +53,10 @@ CreateInvoiceScreen::CreateInvoiceScreen(CellContainer& cells, QWidget* parent) 
     m_save->setObjectName(QStringLiteral("saveInvoiceButton"));
     setSaveKey(QStringLiteral("save_invoice"));
     m_save->setTask([this]() -> QCoro::Task<> { return save(); });
+    setGuideTour(AgentStep::addInvoice, agentInvoiceWalkthroughProvider, QStringLiteral("Invoice walkthrough"),
+                 {{customerBox(), QStringLiteral("select_customer_walkthrough_desc")},
+                  {addProductButton(), QStringLiteral("add_item_walkthrough_desc")},
+                  {m_save, QStringLiteral("save_invoice_walkthrough_desc")}});
 
     connect(m_basket, &InvoiceBasket::itemsChanged, this, &CreateInvoiceScreen::refreshTotals);
     connect(m_basket, &InvoiceBasket::cardsChanged, this, &CreateInvoiceScreen::refreshTabOrder);
@@ -90,7 +92,6 @@ void CreateInvoiceScreen::onCompany() {
     if (!shown) return;
     for (InvoiceFormPart* part : parts()) part->setCompany(*m_company);
     refreshTotals();
-    maybeStartTour();
 }
 
 void CreateInvoiceScreen::refreshTabOrder() {
@@ -238,38 +239,6 @@ QCoro::Task<> CreateInvoiceScreen::save() {
         SnackBar::show(cells->read(routerProvider)->view(), tx("invoice_saved_not_posted") + QStringLiteral(" ") + postFailure,
                        SnackBar::Kind::Error);
     // The save button leaves the form next, while it is still the shown page.
-}
-
-void CreateInvoiceScreen::showEvent(QShowEvent* event) {
-    FormScreen::showEvent(event);
-    maybeStartTour();
-}
-
-void CreateInvoiceScreen::maybeStartTour() {
-    if (m_tourTried || !isVisible() || !pageView()->isShowingContent()) return;
-    m_tourTried = true;
-    QTimer::singleShot(0, this, [this] {
-        auto run = [this] {
-            const AgentStep step = m_cells.read(onboardingStepProvider);
-            if (step == AgentStep::loading) return false;
-            m_stepWait.cancel();
-            if (step != AgentStep::addInvoice) return true;
-            auto& flag = m_cells.notifier(agentInvoiceWalkthroughProvider);
-            if (flag.state()) return true;
-            try {
-                ShowcaseHost* host = ShowcaseHost::of(this);
-                if (!host) throw std::runtime_error("no showcase host in this window");
-                host->start({{customerBox(), tx("select_customer_walkthrough_desc")},
-                             {addProductButton(), tx("add_item_walkthrough_desc")},
-                             {m_save, tx("save_invoice_walkthrough_desc")}});
-            } catch (const std::exception& e) {
-                qDebug().noquote() << "[Showcase] Invoice walkthrough notice: " + QString::fromUtf8(e.what());
-            }
-            flag.complete();
-            return true;
-        };
-        if (!run()) m_stepWait = m_cells.listen(onboardingStepProvider, this, [run](AgentStep) { run(); });
-    });
 }
 
 }  // namespace kesto

@@ -64,9 +64,6 @@ public:
     SaveButton* saveButton() const { return m_save; }
     bool isSaving() const;
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     QList<InvoiceFormPart*> parts() const;
     void onCompany();
@@ -75,13 +72,10 @@ private:
     void retranslate();
     bool validateFields();
     void showRefusal(const QString& message);
-    void maybeStartTour();
     QCoro::Task<> save();
 
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     std::optional<Company> m_company;
-    bool m_tourTried = false;
-    CellSubscription m_stepWait;
 
     InvoiceCustomerSection* m_customer;
     DocumentDates* m_dates;

@@ -1,5 +1,6 @@
 #include "features/invoices/screens/invoice_customization_screen.h"
 
+#include "shared/widgets/back_arrow.h"
 #include "shared/widgets/color_button.h"
 
 #include "core/database/app_database.h"
@@ -35,37 +36,6 @@ QColor ink() { return NeumorphicTheme::colors().textPrimary; }
 QColor muted() { return NeumorphicTheme::colors().textSecondary; }
 QColor brand() { return QColor::fromRgba(NeumorphicTheme::brandColor); }
 
-// The back arrow of the bar, mirrored in right-to-left languages.
-class BackArrow : public QToolButton {
-public:
-    explicit BackArrow(QWidget* parent) : QToolButton(parent) {
-        setObjectName(QStringLiteral("backButton"));
-        setFixedSize(40, 40);
-        setCursor(Qt::PointingHandCursor);
-        setAutoRaise(true);
-        setAccessibleName(QStringLiteral("Back"));
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        if (underMouse() || isDown()) {
-            QColor hover = brand();
-            hover.setAlpha(isDown() ? 50 : 24);
-            p.setPen(Qt::NoPen);
-            p.setBrush(hover);
-            p.drawEllipse(rect().adjusted(2, 2, -2, -2));
-        }
-        const qreal s = layoutDirection() == Qt::RightToLeft ? -1 : 1;
-        const QPointF c = QRectF(rect()).center();
-        p.setPen(QPen(ink(), 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        p.drawLine(QPointF(c.x() + s * 7, c.y()), QPointF(c.x() - s * 7, c.y()));
-        p.drawLine(QPointF(c.x() - s * 7, c.y()), QPointF(c.x() - s * 1, c.y() - 6));
-        p.drawLine(QPointF(c.x() - s * 7, c.y()), QPointF(c.x() - s * 1, c.y() + 6));
-    }
-};
-
 }  // namespace
 
 InvoiceCustomizationScreen::InvoiceCustomizationScreen(CellContainer& cells, QWidget* parent)
@@ -79,14 +49,11 @@ InvoiceCustomizationScreen::InvoiceCustomizationScreen(CellContainer& cells, QWi
     auto* barHost = new QWidget(this);
     auto* bar = new QHBoxLayout(barHost);
     bar->setContentsMargins(16, 12, 16, 8);
-    auto* back = new BackArrow(barHost);
-    connect(back, &QToolButton::clicked, this, &InvoiceCustomizationScreen::goBack);
-    bar->addWidget(back);
     m_title = new QLabel(barHost);
     m_title->setObjectName(QStringLiteral("screenTitle"));
-    m_title->setAlignment(Qt::AlignCenter);
-    bar->addWidget(m_title, 1);
-    bar->addSpacing(back->width());
+    BackArrow* back = addBackAndTitle(bar, m_title);
+    back->setObjectName(QStringLiteral("backButton"));
+    connect(back, &QToolButton::clicked, this, &InvoiceCustomizationScreen::goBack);
     outer->addWidget(barHost);
 
     auto* content = new QWidget();

@@ -11,6 +11,7 @@
 #include "core/utils/currency_utils.h"
 #include "core/utils/document_amounts.h"
 #include "features/banking/data/banking_providers.h"
+#include "features/general_ledger/data/account_roles.h"
 #include "features/general_ledger/data/general_ledger_providers.h"
 #include "features/invoices/data/invoice_providers.h"
 #include "features/invoices/widgets/invoice_documents_menu.h"
@@ -63,15 +64,8 @@ QToolButton* headerAction(SheetGlyph glyph, const QColor& color, const QString& 
 
 QString money(const QString& currency, double amount) { return CurrencyUtils::formatPlain(currency, amount); }
 
-std::optional<Account> firstAccount(const QList<Account>& accounts, const std::function<bool(const Account&)>& test) {
-    for (const Account& a : accounts)
-        if (test(a)) return a;
-    return std::nullopt;
-}
-
 Account receivableOf(const QList<Account>& accounts) {
-    auto found = firstAccount(accounts, [](const Account& a) { return a.code() == QStringLiteral("1200"); });
-    if (!found) found = firstAccount(accounts, [](const Account& a) { return a.type() == QStringLiteral("asset"); });
+    const auto found = accountByRole(accounts, QStringLiteral("1200"), QStringLiteral("asset"));
     if (!found) throw AppException(tx("ar_account_not_found"));
     return *found;
 }
@@ -341,8 +335,7 @@ QCoro::Task<> InvoiceDetailScreen::markAsPaid() {
         const QString receivable = posting.receivable.id(), user = posting.user->id();
         const auto repository = cells->read(invoiceRepositoryProvider);
         if (!invoice.bankAccountId()) {
-            auto cash = firstAccount(accounts, [](const Account& a) { return a.code() == QStringLiteral("1100"); });
-            if (!cash) cash = firstAccount(accounts, [](const Account& a) { return a.type() == QStringLiteral("asset"); });
+            const auto cash = accountByRole(accounts, QStringLiteral("1100"), QStringLiteral("asset"));
             if (!cash) throw AppException(tx("ar_account_not_found"));
             const QFuture<void> paid = repository->recordPayment(invoice.id(), std::nullopt, cash->id(), receivable,
                                                                  QStringLiteral("cash"), amount, user);

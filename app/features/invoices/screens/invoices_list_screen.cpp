@@ -21,7 +21,6 @@
 #include "shared/widgets/showcase_host.h"
 #include "shared/widgets/snack_bar.h"
 
-#include <QDebug>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTabBar>
@@ -191,16 +190,7 @@ void InvoicesListScreen::maybeStartTour() {
     if (m_tourTried || !isVisible() || !pageView()->isShowingContent()) return;
     m_tourTried = true;
     QTimer::singleShot(0, this, [this] {
-        auto& flag = m_cells.notifier(invoicesWalkthroughProvider);
-        if (flag.state()) return;
-        try {
-            ShowcaseHost* host = ShowcaseHost::of(this);
-            if (!host) throw std::runtime_error("no showcase host in this window");
-            host->start({{addButton(), tx("create_invoice_walkthrough_desc")}});
-        } catch (const std::exception& e) {
-            qDebug().noquote() << "[Showcase] Invoices list notice: " + QString::fromUtf8(e.what());
-        }
-        flag.complete();
+        ShowcaseHost::showOnce(this, m_cells.notifier(invoicesWalkthroughProvider), {{addButton(), tx("create_invoice_walkthrough_desc")}}, QStringLiteral("Invoices list"));
     });
 }
 

@@ -204,18 +204,7 @@ NotificationsScreen::NotificationsScreen(CellContainer& cells, QWidget* parent) 
     m_pages = pages;
     m_body = new StateStack(pages);
 
-    auto* column = new QWidget;
-    column->setMaximumWidth(820);
-    auto* inner = new QVBoxLayout(column);
-    inner->setContentsMargins(16, 0, 16, 8);
-    inner->addWidget(m_body);
-    auto* centring = new QHBoxLayout;
-    centring->addWidget(column);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    outer->addWidget(m_header);
-    outer->addLayout(centring, 1);
+    headerOverColumn(this, m_header, 820)->addWidget(m_body);
 
     connect(m_header, &ScreenHeader::backClicked, this, &NotificationsScreen::goBack);
     connect(m_refresh, &QAbstractButton::clicked, this, &NotificationsScreen::refresh);

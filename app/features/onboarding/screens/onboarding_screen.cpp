@@ -231,10 +231,7 @@ NewBusiness OnboardingScreen::input() const {
 }
 
 void OnboardingScreen::pickLogo() {
-    const std::optional<QString> path = Platform::fileDialogs().pickImage(QStringLiteral("Logo"));
-    if (!path) return;
-    m_logoPath = *path;
-    m_logo->setImagePath(*path);
+    if (const auto path = m_logo->pickImage(QStringLiteral("Logo"))) m_logoPath = *path;
 }
 
 // Only the name is checked, and only for emptiness: blanks pass.

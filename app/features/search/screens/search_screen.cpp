@@ -11,6 +11,7 @@
 #include "core/utils/app_exception.h"
 #include "shared/widgets/badges.h"
 #include "shared/widgets/card_list.h"
+#include "shared/widgets/company_state.h"
 #include "shared/widgets/screen_header.h"
 #include "shared/widgets/search_field.h"
 #include "shared/widgets/state_stack.h"
@@ -186,22 +187,11 @@ SearchScreen::SearchScreen(CellContainer& cells, QWidget* parent) : QWidget(pare
     }
     m_body = new StateStack(m_pages, AppIcon::Search);
 
-    auto* column = new QWidget;
-    column->setMaximumWidth(960);
-    auto* inner = new QVBoxLayout(column);
-    inner->setContentsMargins(16, 0, 16, 8);
+    QVBoxLayout* inner = headerOverColumn(this, m_header, 960);
     inner->setSpacing(6);
     inner->addWidget(m_search);
     inner->addWidget(m_tabs);
     inner->addWidget(m_body, 1);
-    auto* centring = new QHBoxLayout;
-    centring->setContentsMargins(0, 0, 0, 0);
-    centring->addWidget(column);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    outer->addWidget(m_header);
-    outer->addLayout(centring, 1);
 
     connect(m_tabs, &QTabBar::currentChanged, m_pages, &QStackedWidget::setCurrentIndex);
     connect(m_search, &SearchField::textChanged, this, &SearchScreen::textChanged);
@@ -239,25 +229,13 @@ void SearchScreen::retranslate() {
 }
 
 void SearchScreen::rebuild() {
-    const auto company = m_cells.read(currentCompanyProvider);
-    if (company.hasError()) {
-        m_body->showMessage(tx("error") + QStringLiteral(": ") + failureText(company.error()));
-        return;
-    }
-    if (!company.hasValue()) {
-        m_body->showBusy();
-        return;
-    }
-    if (!company.value()) {
-        m_body->showMessage(tx("no_data"));
-        return;
-    }
+    const auto company = showCompanyState(m_body, m_cells.read(currentCompanyProvider), {.none = tx("no_data")});
+    if (!company) return;
     if (m_query.isEmpty()) {
         m_body->showMessage(tx("search"));
         return;
     }
-    m_body->showContent();
-    for (SearchResultList* list : m_lists) list->search(company.value()->id(), m_query);
+    for (SearchResultList* list : m_lists) list->search(company->id(), m_query);
 }
 
 }  // namespace kesto

@@ -147,11 +147,16 @@ void BackupRestoreScreen::handleExport() {
 }
 
 void BackupRestoreScreen::handleImport() {
+    askThen({tx("backup_restore_question_title"), tx("backup_restore_question_text"), tx("backup_restore_question_confirm")},
+            true, &BackupRestoreScreen::importConfirmed);
+}
+
+void BackupRestoreScreen::askThen(const std::array<QString, 3>& question, bool dangerous, void (BackupRestoreScreen::*confirmed)()) {
     if (m_busy) return;
     QPointer<BackupRestoreScreen> self(this);
-    confirmAction(this, tx("backup_restore_question_title"), tx("backup_restore_question_text"), tx("backup_restore_question_confirm"), true)
-        .then(this, [self](bool yes) {
-            if (yes && self) self->importConfirmed();
+    confirmAction(this, question[0], question[1], question[2], dangerous)
+        .then(this, [self, confirmed](bool yes) {
+            if (yes && self) (self->*confirmed)();
         });
 }
 
@@ -186,43 +191,26 @@ void BackupRestoreScreen::importConfirmed() {
         });
 }
 
-void BackupRestoreScreen::handleCloudBackup() {
-    if (m_busy) return;
-    setBusy(true);
-    QPointer<BackupRestoreScreen> self(this);
-    CellContainer* cells = &m_cells;
-    startedFuture<SyncResult>([cells] { return cells->read(cloudSyncServiceProvider)->syncNow(); })
-        .then(QCoreApplication::instance(), [self](QFuture<SyncResult> done) {
-            if (!self) return;
-            self->setBusy(false);
-            try {
-                const SyncResult r = done.result();
-                if (self->showing()) SnackBar::show(self, r.message, r.success ? SnackBar::Kind::Success : SnackBar::Kind::Error);
-            } catch (...) {
-                if (self->showing()) SnackBar::show(self, tx("cloud_backup_error") + failureText(std::current_exception()), SnackBar::Kind::Error);
-            }
-        });
-}
+void BackupRestoreScreen::handleCloudBackup() { runSync(false); }
 
 void BackupRestoreScreen::handleCloudRestore() {
-    if (m_busy) return;
-    QPointer<BackupRestoreScreen> self(this);
-    confirmAction(this, tx("backup_cloud_question_title"), tx("backup_cloud_question_text"), tx("backup_cloud_question_confirm"), false)
-        .then(this, [self](bool yes) {
-            if (yes && self) self->cloudRestoreConfirmed();
-        });
+    askThen({tx("backup_cloud_question_title"), tx("backup_cloud_question_text"), tx("backup_cloud_question_confirm")},
+            false, &BackupRestoreScreen::cloudRestoreConfirmed);
 }
 
-void BackupRestoreScreen::cloudRestoreConfirmed() {
+void BackupRestoreScreen::cloudRestoreConfirmed() { runSync(true); }
+
+// A restore pulls every row again (a full sync) and replaces the books the screens show.
+void BackupRestoreScreen::runSync(bool restore) {
     if (m_busy) return;
     setBusy(true);
     QPointer<BackupRestoreScreen> self(this);
     CellContainer* cells = &m_cells;
     QPointer<CellContainer> alive(cells);
-    startedFuture<SyncResult>([cells] { return cells->read(cloudSyncServiceProvider)->syncNow(true); })
-        .then(QCoreApplication::instance(), [self, alive](QFuture<SyncResult> done) {
+    startedFuture<SyncResult>([cells, restore] { return cells->read(cloudSyncServiceProvider)->syncNow(restore); })
+        .then(QCoreApplication::instance(), [self, alive, restore](QFuture<SyncResult> done) {
             // The pulled books replace what the screens show, whether or not this page is still up.
-            if (alive) {
+            if (restore && alive) {
                 alive->invalidate(currentCompanyProvider);
                 alive->invalidate(activeCompanyIdProvider);
             }
@@ -232,7 +220,8 @@ void BackupRestoreScreen::cloudRestoreConfirmed() {
                 const SyncResult r = done.result();
                 if (self->showing()) SnackBar::show(self, r.message, r.success ? SnackBar::Kind::Success : SnackBar::Kind::Error);
             } catch (...) {
-                if (self->showing()) SnackBar::show(self, tx("cloud_restore_error") + failureText(std::current_exception()), SnackBar::Kind::Error);
+                const QString failed = tx(restore ? "cloud_restore_error" : "cloud_backup_error");
+                if (self->showing()) SnackBar::show(self, failed + failureText(std::current_exception()), SnackBar::Kind::Error);
             }
         });
 }

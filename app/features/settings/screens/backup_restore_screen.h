@@ -7,6 +7,7 @@
 #include "shared/widgets/scroll_page.h"
 
 #include <QWidget>
+#include <array>
 
 namespace kesto {
 
@@ -35,6 +36,9 @@ private:
     void handleCloudRestore();
     void importConfirmed();
     void cloudRestoreConfirmed();
+    // Asks the question (title, text, the confirming button's word), then runs `confirmed`.
+    void askThen(const std::array<QString, 3>& question, bool dangerous, void (BackupRestoreScreen::*confirmed)());
+    void runSync(bool restore);
     void setBusy(bool busy);
     void showProgress(const QString& text);
     bool showing() const;

@@ -156,10 +156,7 @@ QCoro::Task<> BusinessProfileScreen::save() {
 }
 
 void BusinessProfileScreen::pickLogo() {
-    const std::optional<QString> picked = Platform::fileDialogs().pickImage(tx("business_profile"));
-    if (!picked) return;
-    m_logoPath = *picked;
-    m_logo->setImagePath(m_logoPath.value_or(QString()));
+    if (const auto picked = m_logo->pickImage(tx("business_profile"))) m_logoPath = *picked;
 }
 
 void BusinessProfileScreen::retranslate() {

@@ -7,6 +7,7 @@
 #include "features/auth/screens/unlock_screen.h"
 #include "features/auth/widgets/pin_dialog.h"
 #include "features/auth/widgets/pin_pad.h"
+#include "shared/widgets/back_arrow.h"
 #include "shared/widgets/snack_bar.h"
 #include "shared/widgets/toggle_switch.h"
 
@@ -53,38 +54,6 @@ protected:
     }
 };
 
-// The back arrow of the bar, mirrored in right-to-left languages.
-class BackButton : public QToolButton {
-public:
-    explicit BackButton(QWidget* parent) : QToolButton(parent) {
-        setFixedSize(40, 40);
-        setCursor(Qt::PointingHandCursor);
-        setAutoRaise(true);
-        setAccessibleName(QStringLiteral("Back"));
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        if (underMouse() || isDown()) {
-            QColor hover = pinColors::accent();
-            hover.setAlpha(isDown() ? 50 : 24);
-            p.setPen(Qt::NoPen);
-            p.setBrush(hover);
-            p.drawEllipse(rect().adjusted(2, 2, -2, -2));
-        }
-        const bool rtl = layoutDirection() == Qt::RightToLeft;
-        const qreal s = rtl ? -1 : 1;
-        const QPointF c = QRectF(rect()).center();
-        QPen pen(pinColors::text(), 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-        p.setPen(pen);
-        p.drawLine(QPointF(c.x() + s * 7, c.y()), QPointF(c.x() - s * 7, c.y()));
-        p.drawLine(QPointF(c.x() - s * 7, c.y()), QPointF(c.x() - s * 1, c.y() - 6));
-        p.drawLine(QPointF(c.x() - s * 7, c.y()), QPointF(c.x() - s * 1, c.y() + 6));
-    }
-};
-
 }  // namespace
 
 SecurityScreen::SecurityScreen(CellContainer& cells, QWidget* parent)
@@ -96,14 +65,9 @@ SecurityScreen::SecurityScreen(CellContainer& cells, QWidget* parent)
     outer->setSpacing(0);
 
     auto* bar = new QHBoxLayout();
-    auto* back = new BackButton(this);
-    connect(back, &QToolButton::clicked, this, &SecurityScreen::goBack);
-    bar->addWidget(back);
     m_title = new QLabel(this);
     m_title->setObjectName(QStringLiteral("securityTitle"));
-    m_title->setAlignment(Qt::AlignCenter);
-    bar->addWidget(m_title, 1);
-    bar->addSpacing(back->width());  // keeps the title centred on the window
+    connect(addBackAndTitle(bar, m_title), &QToolButton::clicked, this, &SecurityScreen::goBack);
     outer->addLayout(bar);
     outer->addSpacing(28);
 

@@ -13,6 +13,7 @@
 #include "features/settings/widgets/profile_header.h"
 #include "features/settings/widgets/settings_tile.h"
 #include "shared/widgets/async_view.h"
+#include "shared/widgets/company_state.h"
 #include "shared/widgets/confirm_dialog.h"
 #include "shared/widgets/snack_bar.h"
 #include "shared/widgets/text_label.h"
@@ -64,20 +65,9 @@ SettingsScreen::SettingsScreen(CellContainer& cells, QWidget* parent) : ScrollPa
 
 void SettingsScreen::render() {
     setTitle(tx("settings"));
-    const AsyncValue<std::optional<Company>> value = m_cells.read(currentCompanyProvider);
-    if (value.hasError()) {
-        m_body->showMessage(tx("error") + QStringLiteral(": ") + failureText(value.error()));
-        return;
-    }
-    if (!value.hasValue()) {
-        m_body->showBusy();
-        return;
-    }
-    if (!value.value()) {
-        m_body->showMessage(tx("not_available"));
-        return;
-    }
-    const Company& company = *value.value();
+    const auto shown = showCompanyState(m_body, m_cells.read(currentCompanyProvider), {.none = tx("not_available")});
+    if (!shown) return;
+    const Company& company = *shown;
     m_header->setCompany(company.name(), company.email(), company.baseCurrency(), company.logoPath());
     // Tiles show the currency and the prefix: rebuilt only when those or the language change,
     // so a tile is never replaced under the pointer.
@@ -87,7 +77,6 @@ void SettingsScreen::render() {
         m_tilesShownWith = shownWith;
         rebuildTiles(company);
     }
-    m_body->showContent();
 }
 
 SettingsTile* SettingsScreen::makeTile(AppIcon icon, QColor accent, const QString& title, const QString& subtitle,
