@@ -98,10 +98,17 @@ TEST_F(DetailKitTest, TheHeaderCardShowsItsTitleChipFactsAndOneMark) {
         EXPECT_EQ(left(value, card) < left(card->title(), card), rtl);
         EXPECT_EQ(left(chip, card) < left(card->title(), card), rtl);
         EXPECT_EQ(left(card->mark(), card) > left(card->title(), card), rtl);
-        EXPECT_EQ(chip->height(), card->title()->height()) << "as tall as the title's line";
         const QSize hint = chip->sizeHint();
         chip->setPadding(16, 5);
         EXPECT_EQ(chip->sizeHint(), hint + QSize(8, 2));
+        // Without a mark, the chip is as tall as the title's line.
+        auto* plain = new DetailCard;
+        plain->title()->setText("BILL-2026-0001");
+        Chip* status = plain->setChip("Pending", Qt::red);
+        p->column()->addWidget(plain);
+        settle(20);
+        EXPECT_EQ(status->height(), plain->title()->height());
+        EXPECT_GT(status->height(), status->sizeHint().height());
         EXPECT_EQ(card->title()->font().pixelSize(), 20) << "beside a mark";
         EXPECT_EQ(DetailCard().title()->font().pixelSize(), 22) << "alone";
     }
