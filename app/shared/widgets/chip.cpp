@@ -9,8 +9,6 @@
 namespace kesto {
 
 namespace {
-constexpr int kPadX = 10;
-constexpr int kPadY = 4;
 constexpr int kGap = 5;
 }  // namespace
 
@@ -53,6 +51,23 @@ void Chip::setPixelSize(int pixelSize) {
     update();
 }
 
+void Chip::setPadding(int horizontal, int vertical) {
+    m_padX = horizontal;
+    m_padY = vertical;
+    updateGeometry();
+    update();
+}
+
+void Chip::setTint(qreal alpha) {
+    m_tint = alpha;
+    update();
+}
+
+void Chip::setRadius(qreal radius) {
+    m_radius = radius;
+    update();
+}
+
 void Chip::setClickable(bool clickable) {
     m_clickable = clickable;
     setCursor(clickable ? Qt::PointingHandCursor : Qt::ArrowCursor);
@@ -69,8 +84,8 @@ QFont Chip::chipFont() const {
 QSize Chip::sizeHint() const {
     const QFontMetrics fm(chipFont());
     const int iconSide = m_icon ? fm.height() : 0;
-    const int width = 2 * kPadX + fm.horizontalAdvance(m_text) + (m_icon ? iconSide + kGap : 0);
-    return {width, fm.height() + 2 * kPadY};
+    const int width = 2 * m_padX + fm.horizontalAdvance(m_text) + (m_icon ? iconSide + kGap : 0);
+    return {width, fm.height() + 2 * m_padY};
 }
 
 void Chip::paintEvent(QPaintEvent*) {
@@ -79,11 +94,12 @@ void Chip::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    const qreal radius = r.height() / 2;
+    const qreal radius = m_radius ? *m_radius : r.height() / 2;
     p.setPen(hasFocus() ? QPen(base, 1.4) : Qt::NoPen);
-    p.setBrush(m_filled ? base : NeumorphicTheme::withAlpha(base, dark ? 0.24 : 0.14));
+    const qreal tint = m_tint ? *m_tint : dark ? 0.24 : 0.14;
+    p.setBrush(m_filled ? base : NeumorphicTheme::withAlpha(base, tint));
     p.drawRoundedRect(r, radius, radius);
-    const QColor ink = m_filled ? QColor(Qt::white) : (dark ? base.lighter(135) : base);
+    const QColor ink = m_filled ? QColor(Qt::white) : (dark && !m_tint ? base.lighter(135) : base);
     const QFont f = chipFont();
     const QFontMetrics fm(f);
     const int iconSide = m_icon ? fm.height() : 0;

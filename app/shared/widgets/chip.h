@@ -26,6 +26,13 @@ public:
     void setFilled(bool filled);
     bool isFilled() const { return m_filled; }
     void setPixelSize(int pixelSize);
+    // Room around the text (10 by 4 unless set).
+    void setPadding(int horizontal, int vertical);
+    // A fixed tint of the colour under the text in both themes, the text in the colour itself
+    // (a status on a detail page); unset, the tint and the text follow the theme.
+    void setTint(qreal alpha);
+    // Corner radius; unset, the ends are round.
+    void setRadius(qreal radius);
     // A clickable chip takes focus, shows the pointer and emits clicked on a click, Enter or Space.
     void setClickable(bool clickable);
 
@@ -48,6 +55,10 @@ private:
     bool m_filled = false;
     bool m_clickable = false;
     int m_pixelSize = 12;
+    int m_padX = 10;
+    int m_padY = 4;
+    std::optional<qreal> m_tint;
+    std::optional<qreal> m_radius;
 };
 
 }  // namespace kesto

@@ -60,12 +60,18 @@ Chip* DetailCard::setChip(const QString& text, const QColor& color) {
     if (!m_chip) {
         m_chip = new Chip({}, color, child());
         m_chip->setObjectName(QStringLiteral("statusBadge"));
-        m_titleRow->addWidget(m_chip, 0, Qt::AlignVCenter);
+        m_chip->setPadding(12, 4);
+        m_chip->setTint(0.1);
+        // As tall as the title's line.
+        m_chip->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+        m_titleRow->addWidget(m_chip);
     }
     m_chip->setText(text);
     m_chip->setColor(color);
     return m_chip;
 }
+
+void DetailCard::setSpacing(int spacing) { m_column->setSpacing(spacing); }
 
 void DetailCard::addDivider() { m_column->addWidget(new Divider(child())); }
 

@@ -36,10 +36,13 @@ public:
     QWidget* mark() const { return m_mark; }
     // A muted line under the title (an e-mail, a code), selectable.
     TextLabel* addLine(const QString& objectName, int pixelSize = 14);
-    // The status chip at the title's end, made on the first call.
+    // The status chip at the title's end, made on the first call: the status in its colour on
+    // a 10 % tint of it, as tall as the title's line (a fixed height policy centres it).
     Chip* setChip(const QString& text, const QColor& color);
     Chip* chip() const { return m_chip; }
     void addDivider();
+    // Room between the title block, the divider and the rows under it (10 unless set).
+    void setSpacing(int spacing);
     // A muted label at the start, the value bold at the end, cut with an ellipsis when narrow.
     TextLabel* addFact(const QString& label, const QString& value, const QString& objectName = {});
     // Any other row under what is there (figures, edit fields).

@@ -43,11 +43,31 @@ void FigureTable::addRow(const QStringList& texts) {
         cell->setObjectName(QStringLiteral("tableCell"));
         if (c == 0) {
             cell->setElided(true);
-            cell->setMaximumWidth(150);
+            fitFirstCell(cell);
         }
         cell->setAlignment((c == 0 ? Qt::AlignLeading : Qt::AlignTrailing) | Qt::AlignVCenter);
         m_grid->addWidget(cell, r, c);
     }
+    fitHeight();
+}
+
+void FigureTable::setFirstColumnWidth(int width, bool fixed) {
+    m_firstWidth = width;
+    m_firstFixed = fixed;
+    for (int r = 1; r < m_grid->rowCount(); ++r)
+        if (QLayoutItem* item = m_grid->itemAtPosition(r, 0)) fitFirstCell(item->widget());
+    fitHeight();
+}
+
+void FigureTable::fitFirstCell(QWidget* cell) const {
+    if (m_firstFixed)
+        cell->setFixedWidth(m_firstWidth);
+    else
+        cell->setMinimumWidth(0), cell->setMaximumWidth(m_firstWidth);
+}
+
+void FigureTable::setColumnSpacing(int spacing) {
+    m_grid->setHorizontalSpacing(spacing);
     fitHeight();
 }
 

@@ -1,7 +1,7 @@
 // A document's lines on a raised card: muted headings over one row of texts per line, the
-// first column at the start (cut with an ellipsis past 150), the others at the end and the
-// last one bold; it scrolls sideways when the page is narrower than its columns. The sums
-// under it are sumLine()s.
+// first column at the start (cut with an ellipsis past its width, 150 unless set), the others
+// at the end and the last one bold; it scrolls sideways when the page is narrower than its
+// columns. The sums under it are sumLine()s.
 //
 //   auto* table = new FigureTable({tx("item"), tx("qty"), tx("price"), tx("total")});
 //   for (const InvoiceLine& l : lines) table->addRow({l.description(), qty(l), price(l), total(l)});
@@ -27,14 +27,22 @@ class FigureTable : public NeumorphicBox {
 public:
     explicit FigureTable(const QStringList& headings, QWidget* parent = nullptr);
     void addRow(const QStringList& texts);
+    // The first column's texts take at most `width` (the rest of the row shares what is left),
+    // or always `width` when `fixed`.
+    void setFirstColumnWidth(int width, bool fixed = false);
+    // Room between the columns (18 unless set).
+    void setColumnSpacing(int spacing);
     // The rows as shown, headings left out.
     QList<QStringList> rows() const;
 
 private:
     void fitHeight();
+    void fitFirstCell(QWidget* cell) const;
     QGridLayout* m_grid;
     QWidget* m_table;
     int m_columns;
+    int m_firstWidth = 150;
+    bool m_firstFixed = false;
 };
 
 // Part: a plain line; Total: larger and bold, in its own colour; Note: muted (what is still due).

@@ -109,10 +109,10 @@ TextLabel* FormScreen::addSection(const QString& title) {
     m_cardColumn = new QVBoxLayout(fields);
     m_cardColumn->setContentsMargins(0, 0, 0, 0);
     m_cardColumn->setSpacing(2);
-    auto* card = new NeumorphicBox(fields);
-    card->setObjectName(QStringLiteral("formCard"));
-    card->setInsets(QMargins(12, 14, 12, 14));
-    m_column->insertWidget(m_insertAt++, card);
+    m_card = new NeumorphicBox(fields);
+    m_card->setObjectName(QStringLiteral("formCard"));
+    m_card->setInsets(QMargins(12, 14, 12, 14));
+    m_column->insertWidget(m_insertAt++, m_card);
     return caption;
 }
 

@@ -67,6 +67,9 @@ public:
     void addDivider();
     // Starts a new card, under a section title when one is given; the title label is returned.
     TextLabel* addSection(const QString& title = {});
+    // The current card (12, 14, 12, 14 inside its edge; a form whose first row has room above
+    // it sets its own).
+    NeumorphicBox* card() const { return m_card; }
     // A widget between the cards and the save button (a note, a summary).
     void addWidget(QWidget* widget);
     // A widget under the save button (other ways on, such as a restore).
@@ -124,6 +127,7 @@ private:
     StateStack* m_page;
     QWidget* m_footer = nullptr;
     QVBoxLayout* m_cardColumn = nullptr;
+    NeumorphicBox* m_card = nullptr;
     int m_insertAt = 0;
     SaveButton* m_save;
     QString m_saveKey = QStringLiteral("save");

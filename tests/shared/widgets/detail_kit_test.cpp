@@ -98,6 +98,17 @@ TEST_F(DetailKitTest, TheHeaderCardShowsItsTitleChipFactsAndOneMark) {
         EXPECT_EQ(left(value, card) < left(card->title(), card), rtl);
         EXPECT_EQ(left(chip, card) < left(card->title(), card), rtl);
         EXPECT_EQ(left(card->mark(), card) > left(card->title(), card), rtl);
+        const QSize hint = chip->sizeHint();
+        chip->setPadding(16, 5);
+        EXPECT_EQ(chip->sizeHint(), hint + QSize(8, 2));
+        // Without a mark, the chip is as tall as the title's line.
+        auto* plain = new DetailCard;
+        plain->title()->setText("BILL-2026-0001");
+        Chip* status = plain->setChip("Pending", Qt::red);
+        p->column()->addWidget(plain);
+        settle(20);
+        EXPECT_EQ(status->height(), plain->title()->height());
+        EXPECT_GT(status->height(), status->sizeHint().height());
         EXPECT_EQ(card->title()->font().pixelSize(), 20) << "beside a mark";
         EXPECT_EQ(DetailCard().title()->font().pixelSize(), 22) << "alone";
     }
@@ -124,6 +135,16 @@ TEST_F(DetailKitTest, TheFigureTableKeepsEveryRowInViewAndScrollsOnlySideways) {
     EXPECT_GT(total->font().pixelSize(), due->font().pixelSize());
     EXPECT_EQ(total->color(), QColor(Qt::blue));
     EXPECT_EQ(due->color(), NeumorphicTheme::colors().textSecondary);
+
+    // With room, the first column takes up to its width; a fixed one holds it for short names too.
+    table->setFirstColumnWidth(260);
+    settle(20);
+    EXPECT_GT(shown[0]->width(), 150);
+    EXPECT_LE(shown[0]->width(), 260);
+    table->setFirstColumnWidth(150, true);
+    settle(20);
+    EXPECT_EQ(shown[0]->width(), 150);
+    EXPECT_EQ(shown[4]->width(), 150) << "Desk";
 
     // Narrower than its columns: it scrolls sideways and grows by the bar, so no row is cut.
     auto* sideways = table->findChild<QScrollArea*>("figureTableScroll");

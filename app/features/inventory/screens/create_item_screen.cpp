@@ -37,6 +37,7 @@ double parsedOr(const QString& text, double fallback) { return parseAmount(text)
 CreateItemScreen::CreateItemScreen(CellContainer& cells, QWidget* parent) : FormScreen(cells, parent), m_type(productType) {
     setObjectName(QStringLiteral("CreateItemScreen"));
     m_typeField = addField(new ComboField({}));
+    card()->setInsets(QMargins(12, 10, 12, 14));
     m_typeField->setObjectName(QStringLiteral("typeField"));
     for (const auto& entry : typeEntries) m_typeField->addItem(QString(), QString::fromLatin1(entry.second));
     addToCard(trackRow());

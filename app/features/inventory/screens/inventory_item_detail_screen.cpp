@@ -39,10 +39,15 @@ QWidget* movementCard(const StockMovement& m) {
     auto* mark = new QLabel;
     mark->setPixmap(appIcon(in ? AppIcon::AddCircle : AppIcon::RemoveCircle, color, 30).pixmap(30, 30));
     auto* card = new CardContent(mark, 0);
-    card->addLine(m.notes() ? *m.notes() : tx(in ? "stock_in" : "stock_out"), QStringLiteral("movementTitle"), CardContent::Title);
+    // A lighter title and a larger figure than a list card's: the quantity is what is read.
+    TextLabel* title = card->addLine(m.notes() ? *m.notes() : tx(in ? "stock_in" : "stock_out"),
+                                     QStringLiteral("movementTitle"), CardContent::Title);
+    title->setPixelSize(14);
+    title->setWeight(QFont::DemiBold);
     card->addLine(m.movementDate(), QStringLiteral("movementDate"));
     card->addFigure((in ? QStringLiteral("+") : QStringLiteral("-")) + wholeNumberText(m.quantity()),
-                    QStringLiteral("movementQuantity"), CardContent::Title, color);
+                    QStringLiteral("movementQuantity"), CardContent::Title, color)
+        ->setPixelSize(16);
     card->setFigureWidth(80);
     return card;
 }
@@ -72,6 +77,7 @@ InventoryItemDetailScreen::InventoryItemDetailScreen(CellContainer& cells, QStri
     column->setContentsMargins(16, 0, 16, 8);
     column->setSpacing(0);
     m_card = new DetailCard(60);
+    m_card->setSpacing(14);
     m_card->title()->setObjectName(QStringLiteral("itemName"));
     m_category = m_card->addLine(QStringLiteral("itemCategory"), 13);
     m_code = m_card->addLine(QStringLiteral("itemCode"), 13);

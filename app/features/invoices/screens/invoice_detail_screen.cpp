@@ -144,9 +144,14 @@ void InvoiceDetailScreen::render(const InvoiceDetail& detail) {
     const QString currency = invoice.currency();
 
     m_card = new DetailCard;
+    m_card->setInsets(QMargins(20, 16, 20, 16));
     m_card->title()->setText(invoice.invoiceNumber());
     m_card->title()->setObjectName(QStringLiteral("invoiceNumber"));
-    m_card->setChip(invoiceStyle::localizedStatus(invoice.status()), invoiceStyle::detailStatusColor(invoice.status()));
+    Chip* chip = m_card->setChip(invoiceStyle::localizedStatus(invoice.status()), invoiceStyle::detailStatusColor(invoice.status()));
+    chip->setPadding(16, 5);
+    chip->setTint(0.12);
+    chip->setRadius(10);
+    chip->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     m_card->addDivider();
     m_card->addFact(tx("customer"), detail.customer.name());
     m_card->addFact(tx("invoice_date"), invoice.invoiceDate());
@@ -156,6 +161,7 @@ void InvoiceDetailScreen::render(const InvoiceDetail& detail) {
 
     auto* table = new FigureTable({tx("item"), tx("qty"), tx("price"), tx("total")});
     table->setObjectName(QStringLiteral("itemsTable"));
+    table->setFirstColumnWidth(260);
     for (const InvoiceLine& line : detail.lines)
         table->addRow({line.description(), QString::number(line.quantity(), 'f', 0),
                        CurrencyUtils::formatPlainAmount(line.unitPrice()), CurrencyUtils::formatPlainAmount(line.lineTotal())});

@@ -69,9 +69,15 @@ void BillDetailScreen::render(const BillDetail& d) {
     m_card->addFact(tx("bill_date"), bill.billDate());
     m_card->addFact(tx("due_date"), bill.dueDate());
     column->addWidget(m_card);
-    column->addWidget(heading(tx("items")));
+    TextLabel* itemsTitle = heading(tx("items"));
+    itemsTitle->setPixelSize(18);
+    itemsTitle->setContentsMargins(NeumorphicBox::shadowMargin + 4, 6, NeumorphicBox::shadowMargin + 4, 0);
+    column->addWidget(itemsTitle);
 
     m_table = new FigureTable({tx("item"), tx("qty"), tx("cost"), tx("total")});
+    m_table->setFirstColumnWidth(150, true);
+    m_table->setColumnSpacing(24);
+    m_table->setInsets(QMargins(18, 14, 18, 14));
     for (const BillLine& line : d.lines)
         // Quantities as entered: 2.6 units stay 2.6, not a rounded 3.
         m_table->addRow({line.description(), quantityText(line.quantity()), CurrencyUtils::formatAmount(line.unitPrice()),
@@ -87,6 +93,7 @@ void BillDetailScreen::render(const BillDetail& d) {
         TextLabel* line = sumLine(tx(key) + QStringLiteral(": ") + CurrencyUtils::format(bill.currency(), amount),
                                   QStringLiteral("billSum"), style,
                                   style == SumStyle::Total ? std::optional(AccentColors::purchases()) : std::nullopt);
+        if (style == SumStyle::Total) line->setPixelSize(18);
         m_totals.append(line);
         column->addWidget(line);
     }
