@@ -214,9 +214,10 @@ const TableDescriptor& tableNamed(const AppDatabase& db, const char* name) {
 std::vector<ListPlan> listPlans(const AppDatabase& db) {
     std::vector<ListPlan> plans;
     for (const ListSpec& spec : kLists) {
-        ListPlan plan{&spec, &tableNamed(db, spec.table), nullptr, {}};
+        ListPlan plan{&spec, &tableNamed(db, spec.table), spec.owner.parent ? &spec.owner : nullptr, {}};
         for (const ColumnDescriptor* column : plan.table->columns()) {
-            if (column->name() == QLatin1String("company_id") || spec.owner.parent) plan.owner = &spec.owner;
+            // A row with a business of its own belongs to it.
+            if (column->name() == QLatin1String("company_id")) plan.owner = &spec.owner;
             Step step = stepFor(spec.table, *column);
             if (step.take != Take::Skip) plan.steps.push_back(std::move(step));
         }
