@@ -211,19 +211,24 @@ const TableDescriptor& tableNamed(const AppDatabase& db, const char* name) {
     throw AppException(QStringLiteral("No table %1").arg(QLatin1StringView(name)));
 }
 
-std::vector<ListPlan> listPlans(const AppDatabase& db) {
-    std::vector<ListPlan> plans;
-    for (const ListSpec& spec : kLists) {
-        ListPlan plan{&spec, &tableNamed(db, spec.table), spec.owner.parent ? &spec.owner : nullptr, {}};
-        for (const ColumnDescriptor* column : plan.table->columns()) {
-            // A row with a business of its own belongs to it.
-            if (column->name() == QLatin1String("company_id")) plan.owner = &spec.owner;
-            Step step = stepFor(spec.table, *column);
-            if (step.take != Take::Skip) plan.steps.push_back(std::move(step));
+const std::vector<ListPlan>& listPlans(const AppDatabase& db) {
+    // The schema is the program's own, the same in every database: the plans are worked out
+    // once.
+    static const std::vector<ListPlan> plans = [&db] {
+        std::vector<ListPlan> made;
+        for (const ListSpec& spec : kLists) {
+            ListPlan plan{&spec, spec.owner.parent ? &spec.owner : nullptr, {}};
+            for (const ColumnDescriptor* column : tableNamed(db, spec.table).columns()) {
+                // A row with a business of its own belongs to it.
+                if (column->name() == QLatin1String("company_id")) plan.owner = &spec.owner;
+                Step step = stepFor(spec.table, *column);
+                if (step.take != Take::Skip) plan.steps.push_back(std::move(step));
+            }
+            orderKeys(spec.table, plan.steps);
+            made.push_back(std::move(plan));
         }
-        orderKeys(spec.table, plan.steps);
-        plans.push_back(std::move(plan));
-    }
+        return made;
+    }();
     return plans;
 }
 

@@ -88,13 +88,13 @@ struct ListSpec {
 
 struct ListPlan {
     const ListSpec* spec;
-    const TableDescriptor* table;
     const Ownership* owner;  // nullptr: the rows belong to no business
     std::vector<Step> steps;
 };
 
-// Every list's plan, from the database's table descriptors.
-std::vector<ListPlan> listPlans(const AppDatabase& db);
+// Every list's plan, from the table descriptors (the first database's: every database has
+// the program's one schema).
+const std::vector<ListPlan>& listPlans(const AppDatabase& db);
 
 // Fills `u` from its row; false when the row has no id and is passed over.
 bool takeRow(Upsert& u, const ListPlan& plan, Context& ctx);

@@ -171,6 +171,7 @@ PullOutcome applyPull(Connection& c, const AppDatabase& db, const SyncAnswer& an
     // Each list is read element by element from the body.
     for (const pull::ListPlan& plan : pull::listPlans(db)) {
         const pull::ListSpec& spec = *plan.spec;
+        const TableDescriptor& table = pull::tableNamed(db, spec.table);
         JsonSpan list = answer.pullMember(spec.key);
         if (spec.alternateKey && (!list.present() || list.type == QJsonValue::Null))
             list = answer.pullMember(spec.alternateKey);
@@ -182,7 +183,7 @@ PullOutcome applyPull(Connection& c, const AppDatabase& db, const SyncAnswer& an
             const bool existed = spec.notifies && !c.select(QStringLiteral("SELECT 1 FROM app_notifications WHERE id = ? LIMIT 1"),
                                                             {SqlValue::text(id)})
                                                        .isEmpty();
-            if (!u.run(c, *plan.table, ctx.businessUtf8, ctx.sole, &ctx.prepared)) {
+            if (!u.run(c, table, ctx.businessUtf8, ctx.sole, &ctx.prepared)) {
                 skipped(out, spec.table, u.textOf(row.value(QLatin1String("id"))).value_or(QString()));
                 return;
             }
