@@ -2,8 +2,6 @@
 
 #include "core/theme/neumorphic_theme.h"
 
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPainter>
 
 namespace kesto {
@@ -13,7 +11,7 @@ constexpr int kGap = 5;
 }  // namespace
 
 Chip::Chip(const QString& text, std::optional<QColor> color, QWidget* parent)
-    : QWidget(parent), m_text(text), m_color(color) {
+    : TapSurface(parent, Tap::Off), m_text(text), m_color(color) {
     setObjectName(QStringLiteral("chip"));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setAccessibleName(text);
@@ -68,11 +66,7 @@ void Chip::setRadius(qreal radius) {
     update();
 }
 
-void Chip::setClickable(bool clickable) {
-    m_clickable = clickable;
-    setCursor(clickable ? Qt::PointingHandCursor : Qt::ArrowCursor);
-    setFocusPolicy(clickable ? Qt::StrongFocus : Qt::NoFocus);
-}
+void Chip::setClickable(bool clickable) { setTappable(clickable); }
 
 QFont Chip::chipFont() const {
     QFont f = NeumorphicTheme::font();
@@ -95,7 +89,7 @@ void Chip::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     const qreal radius = m_radius ? *m_radius : r.height() / 2;
-    p.setPen(hasFocus() ? QPen(base, 1.4) : Qt::NoPen);
+    p.setPen(hasFocusRing() ? QPen(base, 1.4) : Qt::NoPen);
     const qreal tint = m_tint ? *m_tint : dark ? 0.24 : 0.14;
     p.setBrush(m_filled ? base : NeumorphicTheme::withAlpha(base, tint));
     p.drawRoundedRect(r, radius, radius);
@@ -118,22 +112,6 @@ void Chip::paintEvent(QPaintEvent*) {
     p.setFont(f);
     p.setPen(ink);
     p.drawText(textBox, Qt::AlignCenter, m_text);
-}
-
-void Chip::mouseReleaseEvent(QMouseEvent* event) {
-    if (m_clickable && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
-        emit clicked();
-        return;
-    }
-    QWidget::mouseReleaseEvent(event);
-}
-
-void Chip::keyPressEvent(QKeyEvent* event) {
-    if (m_clickable && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space)) {
-        emit clicked();
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }
 
 }  // namespace kesto

@@ -4,14 +4,14 @@
 #pragma once
 
 #include "shared/widgets/app_icons.h"
+#include "shared/widgets/tap_surface.h"
 
 #include <QColor>
-#include <QWidget>
 #include <optional>
 
 namespace kesto {
 
-class Chip : public QWidget {
+class Chip : public TapSurface {
     Q_OBJECT
 public:
     // No colour: the theme's brand colour.
@@ -39,13 +39,8 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 
-signals:
-    void clicked();
-
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QFont chipFont() const;
@@ -53,7 +48,6 @@ private:
     std::optional<QColor> m_color;
     std::optional<AppIcon> m_icon;
     bool m_filled = false;
-    bool m_clickable = false;
     int m_pixelSize = 12;
     int m_padX = 10;
     int m_padY = 4;

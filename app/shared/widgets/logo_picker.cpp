@@ -5,17 +5,13 @@
 #include "shared/widgets/app_icons.h"
 #include "shared/widgets/badges.h"
 
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 
 namespace kesto {
 
-LogoPicker::LogoPicker(int diameter, const QString& caption, QWidget* parent) : QWidget(parent), m_caption(caption) {
+LogoPicker::LogoPicker(int diameter, const QString& caption, QWidget* parent) : TapSurface(parent), m_caption(caption) {
     setFixedSize(diameter, diameter);
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
     setObjectName(QStringLiteral("logoPicker"));
     setAccessibleName(caption.isEmpty() ? QStringLiteral("Logo") : caption);
 }
@@ -60,30 +56,10 @@ void LogoPicker::paintEvent(QPaintEvent*) {
         }
     }
     // The ring is stronger while the picker has the keyboard focus.
-    p.setPen(QPen(NeumorphicTheme::withAlpha(brand, hasFocus() ? 0.9 : 0.35), hasFocus() ? 2.5 : 1.5));
+    const bool ring = hasFocusRing();
+    p.setPen(QPen(NeumorphicTheme::withAlpha(brand, ring ? 0.9 : 0.35), ring ? 2.5 : 1.5));
     p.setBrush(Qt::NoBrush);
     p.drawPath(circle);
-}
-
-void LogoPicker::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) emit clicked();
-}
-
-void LogoPicker::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space)
-        emit clicked();
-    else
-        QWidget::keyPressEvent(event);
-}
-
-void LogoPicker::focusInEvent(QFocusEvent* event) {
-    QWidget::focusInEvent(event);
-    update();
-}
-
-void LogoPicker::focusOutEvent(QFocusEvent* event) {
-    QWidget::focusOutEvent(event);
-    update();
 }
 
 }  // namespace kesto

@@ -7,13 +7,14 @@
 //   });
 #pragma once
 
+#include "shared/widgets/tap_surface.h"
+
 #include <QImage>
-#include <QWidget>
 #include <optional>
 
 namespace kesto {
 
-class LogoPicker : public QWidget {
+class LogoPicker : public TapSurface {
     Q_OBJECT
 public:
     explicit LogoPicker(int diameter, const QString& caption = {}, QWidget* parent = nullptr);
@@ -25,15 +26,8 @@ public:
     // path returned, a cancel leaves the picker as it was.
     std::optional<QString> pickImage(const QString& dialogTitle);
 
-signals:
-    void clicked();
-
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     QString m_caption;

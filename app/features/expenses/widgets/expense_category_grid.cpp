@@ -4,7 +4,6 @@
 #include "features/expenses/widgets/expense_style.h"
 
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QTextLayout>
 
@@ -114,9 +113,7 @@ void ExpenseCategoryGrid::place() {
 }
 
 CategoryCell::CategoryCell(const Account& account, QWidget* parent)
-    : QWidget(parent), m_account(account), m_color(getExpenseColor(account.name())) {
-    setFocusPolicy(Qt::StrongFocus);
-    setCursor(Qt::PointingHandCursor);
+    : TapSurface(parent), m_account(account), m_color(getExpenseColor(account.name())) {
     setToolTip(account.name());
     setAccessibleName(account.name());
     m_fade.setDuration(200);
@@ -152,7 +149,7 @@ void CategoryCell::paintEvent(QPaintEvent*) {
         p.setBrush(tint);
         p.drawRoundedRect(frame, 12, 12);
     }
-    if (hasFocus()) {
+    if (hasFocusRing()) {
         QColor ring = NeumorphicTheme::colors().brand;
         ring.setAlphaF(0.6);
         p.setPen(QPen(ring, 1.5, Qt::DashLine));
@@ -174,32 +171,15 @@ void CategoryCell::paintEvent(QPaintEvent*) {
     drawName(p, m_account.name(), QRectF(4, circle.bottom() + 8, width() - 8, height() - circle.bottom() - 10), font);
 }
 
-void CategoryCell::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) emit clicked();
-}
-
 void CategoryCell::keyPressEvent(QKeyEvent* event) {
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Space: emit clicked(); return;
     case Qt::Key_Right: emit moveRequested(rtl ? -1 : 1); return;
     case Qt::Key_Left: emit moveRequested(rtl ? 1 : -1); return;
     case Qt::Key_Down: emit moveRequested(ExpenseCategoryGrid::columns); return;
     case Qt::Key_Up: emit moveRequested(-ExpenseCategoryGrid::columns); return;
-    default: QWidget::keyPressEvent(event);
+    default: TapSurface::keyPressEvent(event);
     }
-}
-
-void CategoryCell::focusInEvent(QFocusEvent* event) {
-    update();
-    QWidget::focusInEvent(event);
-}
-
-void CategoryCell::focusOutEvent(QFocusEvent* event) {
-    update();
-    QWidget::focusOutEvent(event);
 }
 
 }  // namespace kesto

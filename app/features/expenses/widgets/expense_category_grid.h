@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/database/app_database.h"
+#include "shared/widgets/tap_surface.h"
 
 #include <QVariantAnimation>
 #include <QWidget>
@@ -46,7 +47,7 @@ private:
     QString m_selected;
 };
 
-class CategoryCell : public QWidget {
+class CategoryCell : public TapSurface {
     Q_OBJECT
 public:
     CategoryCell(const Account& account, QWidget* parent);
@@ -57,15 +58,11 @@ public:
     QColor color() const { return m_color; }
 
 signals:
-    void clicked();
     void moveRequested(int step);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     Account m_account;

@@ -104,11 +104,10 @@ BottomSheet* openSheet(QWidget* anchor, SheetGlyph glyph, const QString& title, 
 }  // namespace
 
 DocumentSheetTile::DocumentSheetTile(int glyph, QColor color, QString title, QString subtitle, QWidget* parent)
-    : QWidget(parent), m_glyph(glyph), m_color(color), m_title(std::move(title)), m_subtitle(std::move(subtitle)) {
+    : TapSurface(parent), m_glyph(glyph), m_color(color), m_title(std::move(title)), m_subtitle(std::move(subtitle)) {
     setObjectName(QStringLiteral("documentTile"));
     setAccessibleName(m_title);
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
+    connect(this, &TapSurface::clicked, this, &DocumentSheetTile::tapped);
     setMinimumHeight(72);
 }
 
@@ -119,8 +118,8 @@ void DocumentSheetTile::paintEvent(QPaintEvent*) {
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     QColor fill = NeumorphicTheme::isDark() ? QColor::fromRgb(0x2E2E42) : QColor::fromRgb(0xF5F7FA);
-    if (m_hover || hasFocus()) fill = NeumorphicTheme::isDark() ? fill.lighter(118) : fill.darker(104);
-    p.setPen(hasFocus() ? QPen(m_color, 1.4) : Qt::NoPen);
+    if (isHovered() || hasFocusRing()) fill = NeumorphicTheme::isDark() ? fill.lighter(118) : fill.darker(104);
+    p.setPen(hasFocusRing() ? QPen(m_color, 1.4) : Qt::NoPen);
     p.setBrush(fill);
     p.drawRoundedRect(r, 14, 14);
     QColor tint = m_color;
@@ -149,28 +148,6 @@ void DocumentSheetTile::paintEvent(QPaintEvent*) {
     p.setPen(c.textSecondary);
     p.drawText(QRectF(textBox.left(), top + tm.height() + 3, textBox.width(), sm.height()), int(side | Qt::AlignVCenter),
                sm.elidedText(m_subtitle, Qt::ElideRight, textBox.width()));
-}
-
-void DocumentSheetTile::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) emit tapped();
-}
-
-void DocumentSheetTile::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space) {
-        emit tapped();
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}
-
-void DocumentSheetTile::enterEvent(QEnterEvent*) {
-    m_hover = true;
-    update();
-}
-
-void DocumentSheetTile::leaveEvent(QEvent*) {
-    m_hover = false;
-    update();
 }
 
 InvoiceDocumentsMenu::InvoiceDocumentsMenu(CellContainer& cells, QWidget* screen, QString invoiceId, Loader loader)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/services/thermal_receipt_service.h"
+#include "shared/widgets/tap_surface.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
@@ -52,7 +53,7 @@ private:
 };
 
 // One tappable row of a documents sheet: tinted glyph, bold title, small subtitle, chevron.
-class DocumentSheetTile : public QWidget {
+class DocumentSheetTile : public TapSurface {
     Q_OBJECT
 public:
     DocumentSheetTile(int glyph, QColor color, QString title, QString subtitle, QWidget* parent = nullptr);
@@ -64,16 +65,11 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
 
 private:
     int m_glyph;
     QColor m_color;
     QString m_title, m_subtitle;
-    bool m_hover = false;
 };
 
 }  // namespace kesto

@@ -3,10 +3,8 @@
 #include "core/localization/app_localization.h"
 #include "core/theme/neumorphic_theme.h"
 
-#include <QKeyEvent>
-#include <algorithm>
-#include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
 #include <QPainterPath>
 
 namespace kesto {
@@ -56,16 +54,15 @@ void softShadow(QPainter& p, const QRectF& r, double radius, const QColor& color
 
 }  // namespace
 
-TemplateCard::TemplateCard(const InvoiceTemplateInfo& info, QWidget* parent) : QWidget(parent), m_info(info) {
+TemplateCard::TemplateCard(const InvoiceTemplateInfo& info, QWidget* parent) : TapSurface(parent), m_info(info) {
     setObjectName(QStringLiteral("templateCard_") + invoiceTemplateName(info.templateId));
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(info.name);
     setToolTip(info.description);
     m_animation.setDuration(animationMs);
     m_animation.setStartValue(0.0);
     m_animation.setEndValue(1.0);
     connect(&m_animation, &QVariantAnimation::valueChanged, this, [this] { update(); });
+    connect(this, &TapSurface::clicked, this, &TemplateCard::tapped);
 }
 
 void TemplateCard::setSelected(bool selected) {
@@ -74,19 +71,6 @@ void TemplateCard::setSelected(bool selected) {
     m_animation.stop();
     m_animation.setDirection(selected ? QAbstractAnimation::Forward : QAbstractAnimation::Backward);
     m_animation.start();
-}
-
-void TemplateCard::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) emit tapped();
-    QWidget::mouseReleaseEvent(event);
-}
-
-void TemplateCard::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        emit tapped();
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }
 
 void TemplateCard::paintMiniPreview(QPainter& p, const QRectF& area, const InvoiceTemplateInfo& info) {
@@ -222,7 +206,7 @@ void TemplateCard::paintEvent(QPaintEvent*) {
         p.setPen(QPen(withAlpha(m_info.color, int(255 * t)), 2.5));
         p.drawRoundedRect(card.adjusted(1.25, 1.25, -1.25, -1.25), radius, radius);
     }
-    if (hasFocus()) {
+    if (hasFocusRing()) {
         p.setBrush(Qt::NoBrush);
         p.setPen(QPen(withAlpha(m_info.color, 120), 1, Qt::DashLine));
         p.drawRoundedRect(card.adjusted(-4, -4, 4, 4), radius + 4, radius + 4);

@@ -3,13 +3,14 @@
 #pragma once
 
 #include "core/services/invoice_template.h"
+#include "shared/widgets/tap_surface.h"
 
 #include <QVariantAnimation>
 #include <QWidget>
 
 namespace kesto {
 
-class TemplateCard : public QWidget {
+class TemplateCard : public TapSurface {
     Q_OBJECT
 public:
     static constexpr int animationMs = 200;
@@ -29,8 +30,6 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     InvoiceTemplateInfo m_info;

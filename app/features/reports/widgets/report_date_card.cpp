@@ -5,14 +5,10 @@
 #include "shared/widgets/text_label.h"
 
 #include <QBoxLayout>
-#include <QKeyEvent>
-#include <QMouseEvent>
 
 namespace kesto {
 
-ReportDateCard::ReportDateCard(Style style, QWidget* parent) : QWidget(parent), m_style(style) {
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
+ReportDateCard::ReportDateCard(Style style, QWidget* parent) : TapSurface(parent), m_style(style) {
     auto* inner = new QWidget;
     QBoxLayout* layout = nullptr;
     if (style == Style::Inline) {
@@ -49,27 +45,7 @@ void ReportDateCard::setDate(QDate date) {
 
 QString ReportDateCard::dateText() const { return m_date.toString(Qt::ISODate); }
 
-void ReportDateCard::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) emit clicked();
-}
-
-void ReportDateCard::keyPressEvent(QKeyEvent* event) {
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Space: emit clicked(); return;
-    default: QWidget::keyPressEvent(event);
-    }
-}
-
-void ReportDateCard::focusInEvent(QFocusEvent* event) {
-    m_box->setPressed(true);
-    QWidget::focusInEvent(event);
-}
-
-void ReportDateCard::focusOutEvent(QFocusEvent* event) {
-    m_box->setPressed(false);
-    QWidget::focusOutEvent(event);
-}
+// The focused card sinks in.
+void ReportDateCard::tapStateChanged() { m_box->setPressed(hasFocusRing()); }
 
 }  // namespace kesto

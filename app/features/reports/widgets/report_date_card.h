@@ -3,15 +3,16 @@
 // Space asks for the picker.
 #pragma once
 
+#include "shared/widgets/tap_surface.h"
+
 #include <QDate>
-#include <QWidget>
 
 namespace kesto {
 
 class NeumorphicBox;
 class TextLabel;
 
-class ReportDateCard : public QWidget {
+class ReportDateCard : public TapSurface {
     Q_OBJECT
 public:
     enum class Style { Inline, Stacked };
@@ -23,14 +24,8 @@ public:
     QDate date() const { return m_date; }
     QString dateText() const;
 
-signals:
-    void clicked();
-
 protected:
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
+    void tapStateChanged() override;
 
 private:
     Style m_style;

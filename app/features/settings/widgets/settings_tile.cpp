@@ -7,8 +7,6 @@
 #include "shared/widgets/text_label.h"
 
 #include <QHBoxLayout>
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -34,9 +32,7 @@ protected:
 
 SettingsTile::SettingsTile(AppIcon icon, const QColor& accent, const QString& title, const QString& subtitle,
                            QWidget* parent)
-    : QWidget(parent) {
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
+    : TapSurface(parent) {
     auto* body = new QWidget;
     m_row = new QHBoxLayout(body);
     m_row->setContentsMargins(0, 0, 0, 0);
@@ -88,9 +84,7 @@ void SettingsTile::setDanger(bool danger) {
 void SettingsTile::setTrailing(QWidget* widget) {
     m_chevron->hide();
     m_row->addWidget(widget);
-    m_clickable = false;
-    setCursor(Qt::ArrowCursor);
-    setFocusPolicy(Qt::NoFocus);
+    setTappable(false);
 }
 
 void SettingsTile::setValueText(const QString& text) {
@@ -98,31 +92,8 @@ void SettingsTile::setValueText(const QString& text) {
     m_value->setVisible(!text.isEmpty());
 }
 
-void SettingsTile::mouseReleaseEvent(QMouseEvent* event) {
-    if (m_clickable && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
-        emit clicked();
-        return;
-    }
-    QWidget::mouseReleaseEvent(event);
-}
-
-void SettingsTile::keyPressEvent(QKeyEvent* event) {
-    if (m_clickable && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space)) {
-        emit clicked();
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}
-
-void SettingsTile::focusInEvent(QFocusEvent* event) {
-    m_surface->setPressed(true);
-    QWidget::focusInEvent(event);
-}
-
-void SettingsTile::focusOutEvent(QFocusEvent* event) {
-    m_surface->setPressed(false);
-    QWidget::focusOutEvent(event);
-}
+// The focused tile sinks in.
+void SettingsTile::tapStateChanged() { m_surface->setPressed(hasFocusRing()); }
 
 TextLabel* settingsSectionHeader(const QString& text, bool danger) {
     auto* label = new TextLabel(text.toUpper(), 12, QFont::Bold, TextLabel::Tone::Secondary);

@@ -4,9 +4,9 @@
 #pragma once
 
 #include "shared/widgets/app_icons.h"
+#include "shared/widgets/tap_surface.h"
 
 #include <QColor>
-#include <QWidget>
 
 class QHBoxLayout;
 
@@ -16,7 +16,7 @@ class IconTile;
 class NeumorphicBox;
 class TextLabel;
 
-class SettingsTile : public QWidget {
+class SettingsTile : public TapSurface {
     Q_OBJECT
 public:
     SettingsTile(AppIcon icon, const QColor& accent, const QString& title, const QString& subtitle,
@@ -34,14 +34,8 @@ public:
     void setValueText(const QString& text);
     NeumorphicBox* surface() const { return m_surface; }
 
-signals:
-    void clicked();
-
 protected:
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
+    void tapStateChanged() override;
 
 private:
     NeumorphicBox* m_surface;
@@ -51,7 +45,6 @@ private:
     TextLabel* m_value;
     QWidget* m_chevron;
     QHBoxLayout* m_row;
-    bool m_clickable = true;
 };
 
 // The small upper-case heading above a group of tiles; red for the danger zone.
