@@ -7,7 +7,6 @@
 #include "core/utils/currency_utils.h"
 #include "features/reports/data/report_export.h"
 #include "features/reports/data/reports_repository.h"
-#include "features/reports/widgets/export_action.h"
 #include "features/reports/widgets/icon_badge.h"
 #include "features/reports/widgets/report_date_card.h"
 #include "features/reports/widgets/report_icons.h"
@@ -22,12 +21,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
-#include <memory>
 
 namespace kesto {
 
@@ -65,27 +61,10 @@ private:
 }  // namespace
 
 InventoryReportScreen::InventoryReportScreen(CellContainer& cells, QWidget* parent)
-    : ReportScreen(cells, QStringLiteral("InventoryReportScreen"), Wording::English, parent) {
-    const RangeCards cards = addRangeCards([this](QDate d) { setFromDate(d); }, [this](QDate d) { setToDate(d); });
-    m_from = cards.from;
-    m_to = cards.to;
+    : StatementScreen(&ReportsPdfService::inventoryReportDocument,
+                      cells, QStringLiteral("InventoryReportScreen"), Wording::English, parent) {
     setTitle(QStringLiteral("Inventory Sales Report"));
     start();
-}
-
-QDate InventoryReportScreen::fromDate() const { return m_from->date(); }
-QDate InventoryReportScreen::toDate() const { return m_to->date(); }
-
-void InventoryReportScreen::setFromDate(QDate date) {
-    m_from->setDate(date);
-    m_expanded.clear();
-    reload();
-}
-
-void InventoryReportScreen::setToDate(QDate date) {
-    m_to->setDate(date);
-    m_expanded.clear();
-    reload();
 }
 
 void InventoryReportScreen::toggleProduct(const QString& productId) {
@@ -98,21 +77,8 @@ void InventoryReportScreen::setProductExporting(const QString& productId, bool e
     reload(true);
 }
 
-void InventoryReportScreen::load(const Company& company, int generation) {
-    showWhenDone(reports()->getInventoryReport(company.id(), m_from->dateText(), m_to->dateText()), generation,
-                 [this](const InventoryReport& r) { return buildView(r); });
-}
-
-QCoro::Task<std::optional<QString>> InventoryReportScreen::exportPdf(Company company) {
-    // Every awaited future is a named local: temporaries inside a co_await are not safe here.
-    const QString currency = company.baseCurrency();
-    const auto repository = reports();
-    QFuture<InventoryReport> computing = repository->getInventoryReport(company.id(), m_from->dateText(), m_to->dateText());
-    const InventoryReport report = co_await computing;
-    QFuture<std::optional<QString>> saving =
-        exportReportPdf([company, report, currency] { return ReportsPdfService::inventoryReportDocument(company, report, currency); });
-    std::optional<QString> path = co_await saving;
-    co_return path;
+QFuture<InventoryReport> InventoryReportScreen::compute(const Company& company) {
+    return reports()->getInventoryReport(company.id(), fromCard()->dateText(), toCard()->dateText());
 }
 
 QCoro::Task<> InventoryReportScreen::exportProduct(ProductSalesReport product) {
@@ -133,8 +99,8 @@ QCoro::Task<> InventoryReportScreen::exportProduct(ProductSalesReport product) {
         co_return;
     }
     const QString currency = company->baseCurrency();
-    const QString from = m_from->dateText();
-    const QString to = m_to->dateText();
+    const QString from = fromCard()->dateText();
+    const QString to = toCard()->dateText();
     std::optional<QString> path;
     std::exception_ptr failure;
     try {

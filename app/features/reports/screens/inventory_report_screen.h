@@ -10,20 +10,10 @@
 
 namespace kesto {
 
-class ReportDateCard;
-
-class InventoryReportScreen : public ReportScreen {
+class InventoryReportScreen : public StatementScreen<InventoryReport, RangeReportScreen> {
     Q_OBJECT
 public:
     explicit InventoryReportScreen(CellContainer& cells, QWidget* parent = nullptr);
-
-    QDate fromDate() const;
-    QDate toDate() const;
-    // A picked date; either one also closes every open product.
-    void setFromDate(QDate date);
-    void setToDate(QDate date);
-    ReportDateCard* fromCard() const { return m_from; }
-    ReportDateCard* toCard() const { return m_to; }
 
     const QSet<QString>& expandedProducts() const { return m_expanded; }
     void toggleProduct(const QString& productId);
@@ -33,16 +23,15 @@ public:
 
 protected:
     void retranslate() override {}
-    void load(const Company& company, int generation) override;
-    QCoro::Task<std::optional<QString>> exportPdf(Company company) override;
+    // A new range closes every open product.
+    void rangeChanged() override { m_expanded.clear(); }
+    QFuture<InventoryReport> compute(const Company& company) override;
+    QWidget* buildView(const InventoryReport& report) override;
 
 private:
-    QWidget* buildView(const InventoryReport& report);
     QWidget* buildProductTile(const ProductSalesReport& product);
     void setProductExporting(const QString& productId, bool exporting);
 
-    ReportDateCard* m_from;
-    ReportDateCard* m_to;
     QSet<QString> m_expanded;
     // Product tiles are added a batch at a time as the page is scrolled (a period can hold
     // thousands of products); a rebuilt view shows as many as the reader had reached.

@@ -133,17 +133,6 @@ ReportDateCard* ReportScreen::addDateCard(ReportDateCard::Style style, const QSt
     return card;
 }
 
-ReportScreen::RangeCards ReportScreen::addRangeCards(std::function<void(QDate)> applyFrom, std::function<void(QDate)> applyTo) {
-    const QDate today = Platform::clock().now().date();
-    RangeCards cards;
-    cards.from = addDateCard(ReportDateCard::Style::Stacked, QStringLiteral("fromDateCard"), QDate(today.year(), today.month(), 1),
-                             std::move(applyFrom), 1);
-    cards.from->setCaption(QStringLiteral("From"));
-    cards.to = addDateCard(ReportDateCard::Style::Stacked, QStringLiteral("toDateCard"), today, std::move(applyTo), 1);
-    cards.to->setCaption(QStringLiteral("To"));
-    return cards;
-}
-
 QCoro::Task<> ReportScreen::exportReport() {
     if (m_exporting) co_return;
     QPointer<ReportScreen> self(this);
@@ -224,18 +213,23 @@ void AsOfReportScreen::retranslate() {
 
 RangeReportScreen::RangeReportScreen(CellContainer& cells, const QString& objectName, Wording wording, QWidget* parent)
     : ReportScreen(cells, objectName, wording, parent) {
-    const RangeCards cards = addRangeCards([this](QDate d) { setFromDate(d); }, [this](QDate d) { setToDate(d); });
-    m_from = cards.from;
-    m_to = cards.to;
+    const QDate today = Platform::clock().now().date();
+    m_from = addDateCard(ReportDateCard::Style::Stacked, QStringLiteral("fromDateCard"), QDate(today.year(), today.month(), 1),
+                         [this](QDate d) { setFromDate(d); }, 1);
+    m_from->setCaption(QStringLiteral("From"));
+    m_to = addDateCard(ReportDateCard::Style::Stacked, QStringLiteral("toDateCard"), today, [this](QDate d) { setToDate(d); }, 1);
+    m_to->setCaption(QStringLiteral("To"));
 }
 
 void RangeReportScreen::setFromDate(QDate date) {
     m_from->setDate(date);
+    rangeChanged();
     reload();
 }
 
 void RangeReportScreen::setToDate(QDate date) {
     m_to->setDate(date);
+    rangeChanged();
     reload();
 }
 

@@ -84,12 +84,6 @@ protected:
     // and a picked date goes to `apply`.
     ReportDateCard* addDateCard(ReportDateCard::Style style, const QString& objectName, QDate date,
                                 std::function<void(QDate)> apply, int stretch = 0);
-    // The "From" and "To" cards of a range, side by side, from the first of this month to today.
-    struct RangeCards {
-        ReportDateCard* from;
-        ReportDateCard* to;
-    };
-    RangeCards addRangeCards(std::function<void(QDate)> applyFrom, std::function<void(QDate)> applyTo);
     void setTitle(const QString& title);
     // The green "PDF saved to: " or red "Export failed: " message of an ended export.
     void reportOutcome(const std::optional<QString>& path, std::exception_ptr failure);
@@ -171,12 +165,14 @@ private:
     ReportDateCard* m_card;
 };
 
-// A statement over a range (the profit and loss, the cash flow): the "From" and "To" cards.
+// A statement over a range (the profit and loss, the cash flow, the inventory sales): the "From"
+// and "To" cards side by side, from the first of this month to today.
 class RangeReportScreen : public ReportScreen {
     Q_OBJECT
 public:
     QDate fromDate() const { return m_from->date(); }
     QDate toDate() const { return m_to->date(); }
+    // A picked date, as the card's picker gives it.
     void setFromDate(QDate date);
     void setToDate(QDate date);
     ReportDateCard* fromCard() const { return m_from; }
@@ -184,6 +180,8 @@ public:
 
 protected:
     RangeReportScreen(CellContainer& cells, const QString& objectName, Wording wording, QWidget* parent);
+    // Heard before the new range is asked for (state tied to the old range goes here).
+    virtual void rangeChanged() {}
 
 private:
     ReportDateCard* m_from;
