@@ -14,11 +14,11 @@
 #include "shared/widgets/divider.h"
 #include "shared/widgets/empty_state.h"
 #include "shared/widgets/loading_spinner.h"
+#include "shared/widgets/tap_surface.h"
 #include "shared/widgets/text_label.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -34,29 +34,6 @@ QString wholeQuantity(double quantity) {
     const double rounded = std::round(quantity);
     return QString::number(rounded == 0 ? 0.0 : rounded, 'f', 0);
 }
-
-// The row of a product tile that opens and closes it on a click, Enter or Space.
-class ToggleRow : public QWidget {
-public:
-    explicit ToggleRow(std::function<void()> onToggle) : m_onToggle(std::move(onToggle)) {
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::StrongFocus);
-    }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) m_onToggle();
-    }
-    void keyPressEvent(QKeyEvent* event) override {
-        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space)
-            m_onToggle();
-        else
-            QWidget::keyPressEvent(event);
-    }
-
-private:
-    std::function<void()> m_onToggle;
-};
 
 }  // namespace
 
@@ -159,7 +136,8 @@ QWidget* InventoryReportScreen::buildProductTile(const ProductSalesReport& produ
     v->setSpacing(10);
 
     const QString id = product.productId;
-    auto* head = new ToggleRow([this, id] { toggleProduct(id); });
+    auto* head = new TapSurface;
+    connect(head, &TapSurface::clicked, this, [this, id] { toggleProduct(id); });
     head->setObjectName(QStringLiteral("productRow"));
     head->setProperty("productId", id);
     auto* h = new QHBoxLayout(head);
