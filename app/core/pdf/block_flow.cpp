@@ -1,13 +1,13 @@
 #include "core/pdf/block_flow.h"
 
+#include "core/pdf/pdf_bytes.h"
 #include "core/utils/app_exception.h"
 
-#include <QBuffer>
 #include <QFontMetricsF>
+#include <QPagedPaintDevice>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
-#include <QPdfWriter>
 
 namespace kesto {
 
@@ -64,18 +64,7 @@ void BlockFlow::paint(QPagedPaintDevice& device) const {
 }
 
 QByteArray BlockFlow::render(const QString& title) const {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter writer(&buffer);
-        writer.setTitle(title);
-        writer.setCreator(QStringLiteral("Kesto Business Manager"));
-        // 72 dots per inch: one unit is one point.
-        writer.setResolution(72);
-        paint(writer);
-    }
-    return bytes;
+    return pdfBytes(title, [this](QPagedPaintDevice& writer) { paint(writer); });
 }
 
 double TextBlock::height(double width) const {

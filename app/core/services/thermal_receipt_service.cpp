@@ -1,5 +1,6 @@
 #include "core/services/thermal_receipt_service.h"
 
+#include "core/pdf/pdf_bytes.h"
 #include "core/platform/platform.h"
 #include "core/services/code128.h"
 #include "core/services/document_files.h"
@@ -9,11 +10,9 @@
 #include "core/utils/document_amounts.h"
 
 #include <algorithm>
-#include <QBuffer>
 #include <QLocale>
 #include <QPageLayout>
 #include <QPainter>
-#include <QPdfWriter>
 
 namespace kesto {
 
@@ -252,17 +251,7 @@ void ThermalReceipt::paint(QPagedPaintDevice& device) const {
 }
 
 QByteArray ThermalReceipt::toPdf(const QString& title) const {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter writer(&buffer);
-        writer.setTitle(title);
-        writer.setCreator(QStringLiteral("Kesto Business Manager"));
-        writer.setResolution(72);
-        paint(writer);
-    }
-    return bytes;
+    return pdfBytes(title, [this](QPagedPaintDevice& writer) { paint(writer); });
 }
 
 std::shared_ptr<ThermalReceipt> ThermalReceiptService::build(const std::optional<BankAccount>& bankAccount,

@@ -4,6 +4,7 @@
 #include "core/services/cloud_sync_provider.h"
 #include "core/services/notification_service.h"
 #include "core/state/app_providers.h"
+#include "core/state/async_value.h"
 #include "core/database/database_path.h"
 #include "features/auth/data/access_gate.h"
 #include "features/auth/data/account_providers.h"
@@ -20,15 +21,6 @@ namespace {
 const QString loginRoute = QStringLiteral("/desktop-login");
 const QString homeRoute = QStringLiteral("/dashboard");
 
-QString errorText(std::exception_ptr error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
-}
 
 QFuture<std::optional<Company>> firstCompany(const std::shared_ptr<AppDatabase>& db) {
     return db->run([db](Connection& c) { return Select(db->companies()).first(c); });
@@ -79,7 +71,7 @@ void startBackgroundSync(CellContainer& cells, const StartupNavigation& nav) {
             sync = service->syncNow();
         }
     } catch (...) {
-        qDebug().noquote() << "[StartupSync] Background sync error: " + errorText(std::current_exception());
+        qDebug().noquote() << "[StartupSync] Background sync error: " + exceptionText(std::current_exception());
         return;
     }
     sync.then(QtFuture::Launch::Sync,
