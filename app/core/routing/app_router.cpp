@@ -132,11 +132,7 @@ void AppRouter::navigate(const QString& location, const QVariant& extra, bool pu
                     navigate(*target, extra, push, result, redirects + 1, serial);
                     return;
                 }
-                if (const std::optional<Diversion> to = diversion(page)) {
-                    navigate(to->location, to->extra, push, result, redirects + 1, serial);
-                    return;
-                }
-                place(std::move(page), push);
+                placeOrDivert(std::move(page), location, push, redirects, serial);
             };
             if (decision.isFinished())
                 resume(decision);
@@ -145,12 +141,16 @@ void AppRouter::navigate(const QString& location, const QVariant& extra, bool pu
             return;
         }
     }
-    if (redirects < redirectLimit) {
-        if (const std::optional<Diversion> to = diversion(page)) {
-            navigate(to->location, to->extra, push, result, redirects + 1, serial);
+    placeOrDivert(std::move(page), location, push, redirects, serial);
+}
+
+void AppRouter::placeOrDivert(Page page, const QString& location, bool push, int redirects, quint64 serial) {
+    if (const std::optional<Diversion> to = diversion(page)) {
+        if (redirects < redirectLimit) {
+            navigate(to->location, to->extra, push, page.result, redirects + 1, serial);
             return;
         }
-    } else if (diversion(page)) {
+        // Past the limit a page the gate still holds back is not found rather than shown.
         qWarning().noquote() << "[Router] Too many redirects at" << location;
         page.route = nullptr;
     }

@@ -79,6 +79,8 @@ private:
 
     void navigate(const QString& location, const QVariant& extra, bool push,
                   std::shared_ptr<QPromise<QVariant>> result, int redirects, quint64 serial);
+    // Places the page, or follows the gate's diversion (counted as a redirect).
+    void placeOrDivert(Page page, const QString& location, bool push, int redirects, quint64 serial);
     void place(Page page, bool push);
     // The gate's answer for a page; nullopt when it may show.
     std::optional<Diversion> diversion(const Page& page) const;
