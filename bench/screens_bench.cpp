@@ -51,6 +51,10 @@
 #include <time.h>
 #include <vector>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 using namespace kesto;
 
 namespace {
@@ -71,6 +75,15 @@ double residentMb() {
     while (std::getline(status, line))
         if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
     return 0;
+}
+
+// What the allocator has handed out and not had back (glibc's count over every arena).
+double heapInUseMb() {
+#ifdef __GLIBC__
+    return double(mallinfo2().uordblks) / (1024.0 * 1024.0);
+#else
+    return 0;
+#endif
 }
 
 double median(std::vector<double> v) {
@@ -262,19 +275,22 @@ int Bench::run() {
                                          [&] { m_cells->invalidate(invoicesStreamProvider); }));
     print("invoices_warm_open_ms", openMedian(QStringLiteral("/invoices"), QStringLiteral("/dashboard")));
 
-    // Search keystrokes against the in-memory filter of the same rows, text by text.
-    const std::vector<PlainRow> rows = plainRead(plain);
+    // Search keystrokes against the in-memory filter of the same rows, text by text. The
+    // reference's rows are let go before the memory is measured: they are not the screens'.
     std::vector<double> keyCpu, filterCpu;
-    for (const QString& word : {QStringLiteral("khan"), QStringLiteral("inv-12")}) {
-        for (int round = 0; round < 3; ++round) {
-            for (qsizetype n = 1; n <= word.size(); ++n) {
-                keyCpu.push_back(type(word[n - 1]));
-                const double start = processCpuMs();
-                const qsizetype found = plainFilter(rows, word.left(n));
-                filterCpu.push_back(processCpuMs() - start);
-                if (found < 0) std::abort();
+    {
+        const std::vector<PlainRow> rows = plainRead(plain);
+        for (const QString& word : {QStringLiteral("khan"), QStringLiteral("inv-12")}) {
+            for (int round = 0; round < 3; ++round) {
+                for (qsizetype n = 1; n <= word.size(); ++n) {
+                    keyCpu.push_back(type(word[n - 1]));
+                    const double start = processCpuMs();
+                    const qsizetype found = plainFilter(rows, word.left(n));
+                    filterCpu.push_back(processCpuMs() - start);
+                    if (found < 0) std::abort();
+                }
+                clearSearch();
             }
-            clearSearch();
         }
     }
     print("search_filter_ref_ms", median(filterCpu));
@@ -330,11 +346,19 @@ int Bench::run() {
     open(QStringLiteral("/search"));
     for (QChar ch : QStringLiteral("bil")) type(ch);
     for (const auto& s : screens) open(QString::fromLatin1(s.route));
+    // The references' connection and its page cache are not the screens'.
+    sqlite3_close(plain);
+    plain = nullptr;
     open(QStringLiteral("/dashboard"));
     idle(1000);
     print("resident_mb", residentMb());
+    print("heap_in_use_mb", heapInUseMb());
+    // Under heaptrack, what is still held here shows as "leaked": the screens' memory by owner.
+    if (qEnvironmentVariableIsSet("SCREENS_BENCH_EXIT_AT_MEASURE")) {
+        std::fflush(stdout);
+        std::exit(0);
+    }
 
-    sqlite3_close(plain);
     router().view()->hide();
     m_cells.reset();
     db.reset();
@@ -402,8 +426,9 @@ int table(const char* self) {
         for (const char* l : {"customers", "suppliers", "inventory", "purchases", "expenses", "taxes", "notifications", "journal", "banking"})
             std::printf("  %-30s %10.1f ms\n", (QString::fromLatin1(l) + " open").toUtf8().constData(),
                         f.value(QString::fromLatin1(l) + "_open_ms"));
-        std::printf("  %-30s %10.1f MB  (%.1f MB once the dashboard showed)\n", "resident after every list",
-                    f.value("resident_mb"), f.value("start_resident_mb"));
+        std::printf("  %-30s %10.1f MB  (%.1f MB once the dashboard showed; %.1f MB of heap in use)\n",
+                    "resident after every list", f.value("resident_mb"), f.value("start_resident_mb"),
+                    f.value("heap_in_use_mb"));
     }
     const double small = all[1000].value("resident_mb"), large = all[30000].value("resident_mb");
     std::printf("memory: %.1f MB at 30,000 / %.1f MB at 1,000 = %.2fx  %s\n", large, small, large / small,

@@ -2,6 +2,7 @@
 // and hands over to the app library; it holds no application logic.
 #include "app_main.h"
 #include "core/services/backup_cipher.h"
+#include "core/utils/heap_memory.h"
 #include "plugin_registration.h"
 
 #include <QApplication>
@@ -9,6 +10,7 @@
 #include <cstdio>
 
 int main(int argc, char* argv[]) {
+    kesto::heapMemory::configureOnce();  // before the window system's threads start
     // Backups written with a malformed key could never be read elsewhere: refuse to start.
     if (const auto problem = kesto::BackupCipher::keyProblem(kesto::BackupCipher::backupKey())) {
         std::fprintf(stderr, "%s\n", qPrintable(*problem));

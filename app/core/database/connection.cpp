@@ -1,5 +1,6 @@
 #include "core/database/connection.h"
 
+#include "core/database/query_row.h"
 #include "core/database/row_source.h"
 #include "core/database/sqlite_setup.h"
 
@@ -175,6 +176,9 @@ ResultSet Connection::select(const QString& sql, const SqlParams& params) {
     for (int i = 0; i < columns; ++i) names << QString::fromUtf8(sqlite3_column_name(stmt, i));
     auto header = std::make_shared<const ResultHeader>(names);
     ResultSet rows;
+    // A text equal to the one above it in its column (the company's id on every row, a date or
+    // a status running on) is stored once and shared: a long list keeps far fewer strings.
+    std::vector<RepeatedText> above(static_cast<size_t>(columns));
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         QList<StoredValue> values;
@@ -185,7 +189,7 @@ ResultSet Connection::select(const QString& sql, const SqlParams& params) {
             case SQLITE_FLOAT: values.emplace_back(sqlite3_column_double(stmt, i)); break;
             case SQLITE_TEXT: {
                 const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
-                values.emplace_back(QString::fromUtf8(text, sqlite3_column_bytes(stmt, i)));
+                values.emplace_back(above[size_t(i)](QByteArrayView(text, sqlite3_column_bytes(stmt, i))));
                 break;
             }
             case SQLITE_BLOB: {

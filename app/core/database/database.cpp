@@ -1,5 +1,6 @@
 #include "core/database/database.h"
 #include "core/database/sqlite_setup.h"
+#include "core/utils/heap_memory.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -66,6 +67,7 @@ void Database::startWorker() {
         setSqliteTempDirectory(location.temporaryDirectory);
         m_path = location.filePath;
         m_readOnly = location.readOnly;
+        heapMemory::configureOnce();
         m_thread = std::thread([this] { workerLoop(); });
         m_workerId = m_thread.get_id();
     } catch (...) {
@@ -91,10 +93,14 @@ void Database::submit(Work work) {
 }
 
 void Database::workerLoop() {
+    bool worked = false;
     for (;;) {
         Work work;
         {
             std::unique_lock lock(m_mutex);
+            // Idle after a burst of jobs: what their reads freed can go back to the system.
+            if (worked && m_queue.empty() && !m_stop) heapMemory::releaseSoon();
+            worked = false;
             m_wake.wait(lock, [this] { return m_stop || !m_queue.empty(); });
             if (m_queue.empty()) break;  // stopping, and nothing left to run
             work = std::move(m_queue.front());
@@ -122,6 +128,7 @@ void Database::workerLoop() {
             }
         }
         work(failure ? nullptr : m_connection.get(), failure);
+        worked = true;
         if (m_connection) {
             QSet<QString> changed = m_connection->takeCommittedChanges();
             if (!changed.isEmpty())

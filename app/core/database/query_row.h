@@ -35,8 +35,8 @@ private:
 class RepeatedText {
 public:
     const QString& operator()(QByteArrayView bytes) {
-        if (!m_primed || bytes != QByteArrayView(m_bytes)) {
-            m_bytes = bytes.toByteArray();
+        if (!m_primed || std::string_view(bytes.data(), size_t(bytes.size())) != m_bytes) {
+            m_bytes.assign(bytes.data(), size_t(bytes.size()));  // keeps its buffer
             m_text = QString::fromUtf8(bytes);
             m_primed = true;
         }
@@ -45,7 +45,7 @@ public:
 
 private:
     bool m_primed = false;
-    QByteArray m_bytes;
+    std::string m_bytes;
     QString m_text;
 };
 

@@ -1,6 +1,7 @@
 #include "core/database/app_database.h"
 #include "core/database/database.h"
 #include "core/database/database_path.h"
+#include "core/utils/heap_memory.h"
 #include "kesto_test.h"
 #include "wait.h"
 
@@ -272,6 +273,42 @@ TEST_F(DatabaseWorkerTest, RepeatedTextDecodesOnlyWhenTheBytesChange) {
     EXPECT_EQ(text("2025-01-02"), "2025-01-02");
     EXPECT_EQ(text(""), "");
     EXPECT_EQ(text("caf\xc3\xa9"), QString::fromUtf8("café"));
+}
+
+TEST_F(DatabaseWorkerTest, SelectKeepsATextEqualToTheOneAboveItOnce) {
+    auto db = make(&createItems);
+    const auto rows = await(db->run([](Connection& c) {
+        // ids in order, with the text column running on, changing and coming back.
+        const char* texts[] = {"co-1", "co-1", "co-2", "co-1", "", "", "caf\xc3\xa9", "caf\xc3\xa9"};
+        c.execute("CREATE TABLE t (n INTEGER, s TEXT)");
+        for (int i = 0; i < 8; ++i)
+            c.execute("INSERT INTO t VALUES (?, ?)", {SqlValue::integer(i), SqlValue::text(QString::fromUtf8(texts[i]))});
+        c.execute("INSERT INTO t VALUES (8, NULL)");
+        c.execute("INSERT INTO t VALUES (9, 'café')");
+        return c.select("SELECT n, s FROM t ORDER BY n");
+    }));
+    ASSERT_EQ(rows.size(), 10);
+    QStringList values;
+    for (const auto& r : rows) values << (isNull(r.value(u"s")) ? QString("null") : std::get<QString>(r.value(u"s")));
+    EXPECT_EQ(values, QStringList({"co-1", "co-1", "co-2", "co-1", "", "", QString::fromUtf8("café"), QString::fromUtf8("café"),
+                                   "null", QString::fromUtf8("café")}));
+    auto text = [&](int i) { return std::get<QString>(rows[i].value(u"s")); };
+    EXPECT_TRUE(text(0).isSharedWith(text(1)));
+    EXPECT_FALSE(text(1).isSharedWith(text(3)));  // only the row just above is looked at
+    EXPECT_TRUE(text(6).isSharedWith(text(7)));
+}
+
+TEST_F(DatabaseWorkerTest, AnIdleQueueAsksOnceForTheHeapToBeGivenBack) {
+    auto db = make(&createItems);
+    await(db->run([](Connection&) {}));
+    settle(heapMemory::quietMs + 300);  // the opening's own request has run
+    const int before = heapMemory::releaseCount();
+    // A burst of jobs, each one ending with the queue empty for a moment.
+    for (int i = 0; i < 5; ++i) await(db->run([i](Connection& c) { c.execute("INSERT INTO items VALUES (?, 1)", {SqlValue::text(QString::number(i))}); }));
+    EXPECT_EQ(heapMemory::releaseCount(), before);  // not while work goes on
+    EXPECT_TRUE(waitUntil([&] { return heapMemory::releaseCount() > before; }, heapMemory::quietMs * 3));
+    settle(heapMemory::quietMs + 300);
+    EXPECT_EQ(heapMemory::releaseCount(), before + 1);
 }
 
 TEST_F(DatabaseWorkerTest, SteppingAFailingQueryThrowsAndLeavesTheStatementReusable) {

@@ -78,6 +78,8 @@ QList<InvoiceListRow> read(Connection& c, const QString& companyId) {
                      rows.append({r.text(0), r.text(1), shared(r.bytes(2)), shared(r.bytes(3)), shared(r.bytes(4)),
                                   shared(r.bytes(5)), shared(r.bytes(6)), shared(r.bytes(7)), r.number(8)});
                  });
+    // The list lives for the run: no room left over from its growth.
+    rows.squeeze();
     return rows;
 }
 

@@ -14,6 +14,8 @@ QList<TaxInvoiceRow> readTaxInvoices(Connection& c, const QString& companyId) {
                  {SqlValue::text(companyId)}, [&](const QueryRow& r) {
                      rows.append({r.text(0), r.text(1), dates(r.bytes(2)), r.number(3), r.number(4), r.number(5)});
                  });
+    // The list lives for the run: no room left over from its growth.
+    rows.squeeze();
     return rows;
 }
 

@@ -1,0 +1,69 @@
+#include "core/utils/heap_memory.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QThread>
+#include <QTimer>
+
+#include <atomic>
+#include <mutex>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
+namespace kesto::heapMemory {
+
+namespace {
+
+std::atomic<int> releases{0};
+std::atomic<bool> pending{false};
+
+// One timer on the UI thread, restarted by every request.
+QTimer* timer() {
+    static QPointer<QTimer> t;
+    if (!t) {
+        t = new QTimer(QCoreApplication::instance());
+        t->setSingleShot(true);
+        t->setInterval(quietMs);
+        QObject::connect(t, &QTimer::timeout, [] { releaseNow(); });
+    }
+    return t;
+}
+
+}  // namespace
+
+void configureOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+#ifdef __GLIBC__
+        mallopt(M_ARENA_MAX, 1);
+#endif
+    });
+}
+
+void releaseSoon() {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app) return;
+    if (QThread::currentThread() == app->thread()) {
+        timer()->start();
+        return;
+    }
+    // A busy worker asks after every burst: one queued restart at a time is enough.
+    if (pending.exchange(true)) return;
+    QMetaObject::invokeMethod(app, [] {
+        pending = false;
+        timer()->start();
+    }, Qt::QueuedConnection);
+}
+
+void releaseNow() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+    ++releases;
+}
+
+int releaseCount() { return releases; }
+
+}  // namespace kesto::heapMemory
