@@ -118,6 +118,16 @@ Badge::Badge(const QString& text, const QColor& color, Style style, QWidget* par
     setAccessibleName(text);
 }
 
+void Badge::setText(const QString& text, const QColor& color) {
+    if (text == m_text && color == m_color) return;
+    const bool resized = text != m_text;
+    m_text = text;
+    m_color = color;
+    setAccessibleName(text);
+    if (resized) updateGeometry();
+    update();
+}
+
 QSize Badge::sizeHint() const {
     if (m_style == Style::Chip) {
         const QFontMetrics fm(badgeFont(11));

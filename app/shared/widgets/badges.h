@@ -85,6 +85,8 @@ public:
     Badge(const QString& text, const QColor& color, Style style, QWidget* parent = nullptr);
     QString text() const { return m_text; }
     QColor color() const { return m_color; }
+    // A new word and colour (a list card shown again for another record).
+    void setText(const QString& text, const QColor& color);
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 

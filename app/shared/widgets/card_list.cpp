@@ -288,6 +288,24 @@ void CardList::replace(const QStringList& keys, CardMaker make, const QList<Head
         r->deleteLater();
     }
     m_keys = keys;
+    // Spares that no record near the view will take back may show new records (see
+    // setRebinder); the others are dropped once the cards in view are built anyway. Near the
+    // view is reckoned at the height of the cards so far, twice over.
+    m_free.clear();
+    if (m_rebind && !m_spares.isEmpty()) {
+        qsizetype first = 0, last = keys.size();
+        if (m_body->estimate > 0) {
+            const int span = std::max(viewport()->height() / 2, 200);
+            first = std::max(0, (verticalScrollBar()->value() - 2 * span) / m_body->estimate);
+            last = std::min<qsizetype>(keys.size(),
+                                       (verticalScrollBar()->value() + viewport()->height() + 2 * span) / m_body->estimate + firstBuilt);
+        }
+        QSet<QString> wanted;
+        for (qsizetype i = first; i < last; ++i)
+            if (m_spares.contains(keys[i])) wanted.insert(keys[i]);
+        for (auto it = m_spares.cbegin(); it != m_spares.cend(); ++it)
+            if (!wanted.contains(it.key())) m_free.append(it.key());
+    }
     m_make = std::move(make);
     m_stamp = std::move(stamp);
     m_body->rows = QList<CardRow*>(keys.size(), nullptr);
@@ -324,11 +342,30 @@ CardRow* CardList::build(int index) {
             if (m_body->estimate == 0) m_body->estimate = kept->sizeHint().height();
             return kept;
         }
+        if (CardRow* kept = rebound(index, stamp)) return kept;
         CardRow* r = m_make(index);
         r->setStamp(stamp);
         return adopt(index, r);
     }
     return adopt(index, m_make(index));
+}
+
+CardRow* CardList::rebound(int index, size_t stamp) {
+    while (m_rebind && !m_free.isEmpty()) {
+        CardRow* card = m_spares.take(m_free.takeLast());
+        if (!card) continue;  // taken back by its own record meanwhile
+        if (!m_rebind(card, index)) {
+            m_spares.insert(card->key(), card);  // dropped with the others
+            return nullptr;
+        }
+        card->setKey(m_keys[index]);
+        card->setStamp(stamp);
+        card->resetSwipe();
+        m_body->rows[index] = card;
+        if (m_body->estimate == 0) m_body->estimate = card->sizeHint().height();
+        return card;
+    }
+    return nullptr;
 }
 
 CardRow* CardList::adopt(int index, CardRow* r) {

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QWidget>
 #include <QHash>
+#include <QSet>
 #include <functional>
 #include <type_traits>
 #include <optional>
@@ -28,6 +29,8 @@ public:
     CardRow(QWidget* content, const QString& key, QWidget* parent = nullptr);
 
     QString key() const { return m_key; }
+    // The record the card now shows (a card given to another record, see CardList::setRebinder).
+    void setKey(const QString& key) { m_key = key; }
     void setDeletable(bool deletable) { m_deletable = deletable; }
     bool isDeletable() const { return m_deletable; }
     NeumorphicBox* card() const { return m_card; }
@@ -120,6 +123,11 @@ public:
         setRows(keys, [records, make](int i) -> CardRow* { return make(records[i]); }, headings,
                 [records, stampOf](int i) -> size_t { return stampOf(records[i]); });
     }
+    // A card whose record left the list may be given to a new record instead of a new card
+    // being made: `rebind(card, i)` shows record i on it and says whether it could (the list
+    // then sets its key and stamp). A search that changes the cards in view builds none.
+    using CardRebinder = std::function<bool(CardRow* card, int index)>;
+    void setRebinder(CardRebinder rebind) { m_rebind = std::move(rebind); }
     // The cards built so far, in order (every card, for a list given its cards).
     QList<CardRow*> rows() const;
     // Every record's key, built or not.
@@ -157,6 +165,8 @@ private:
     // Deletes the cards of the last rows that no record of the new ones took over.
     void dropSpares();
     CardRow* build(int index);
+    // A spare card whose record left, given to record `index`; nullptr if none.
+    CardRow* rebound(int index, size_t stamp);
     void buildHeading(int heading);
     // Takes a new card into the column as record `index`'s.
     CardRow* adopt(int index, CardRow* row);
@@ -175,6 +185,9 @@ private:
     HeadingMaker m_makeHeading;
     // Cards of the rows before the last replace, by key, until the new rows take them over.
     QHash<QString, CardRow*> m_spares;
+    CardRebinder m_rebind;
+    // Keys of the spares no record of the rows has: cards free to show another record.
+    QStringList m_free;
     bool m_building = false;
 };
 

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QPointer>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -174,6 +175,66 @@ TEST_F(CardListLazyTest, StampedCardsAreKeptByKeyAcrossARefresh) {
         return new CardRow(new TextLabel("plain"), i == 0 ? "a" : "c");
     });
     EXPECT_EQ(made, 2);
+}
+
+TEST_F(CardListLazyTest, ACardWhoseRecordLeftIsShownAgainForANewRecord) {
+    CardList* list = showList(0);
+    int made = 0;
+    QStringList shownOn;
+    auto label = [](CardRow* row) { return row->findChild<TextLabel*>()->text(); };
+    auto fill = [&](const QStringList& shown) {
+        list->setRebinder([&, shown](CardRow* row, int i) {
+            row->findChild<TextLabel*>()->setText(shown[i]);
+            row->setDeletable(shown[i].startsWith('d'));
+            shownOn << shown[i];
+            return true;
+        });
+        list->setRows(
+            shown,
+            [&, shown](int i) {
+                ++made;
+                auto* row = new CardRow(new TextLabel(shown[i]), shown[i]);
+                row->setDeletable(shown[i].startsWith('d'));
+                return row;
+            },
+            {}, [shown](int i) { return size_t(qHash(shown[i])); });
+        settle(5);
+    };
+    fill({"a", "b", "c"});
+    ASSERT_EQ(made, 3);
+    const QPointer<CardRow> a = list->row("a"), b = list->row("b"), c = list->row("c");
+
+    // "a" stays; "b" and "c" left, so their cards show "d1" and "e" (no card is made), and
+    // "c2" gets a card made for it.
+    made = 0;
+    fill({"d1", "a", "e", "c2"});
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(shownOn.size(), 2);
+    EXPECT_EQ(list->row("a"), a.data());
+    for (const QString key : {"d1", "a", "e", "c2"}) {
+        CardRow* row = list->row(key);
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->key(), key);
+        EXPECT_EQ(label(row), key);
+        EXPECT_EQ(row->isDeletable(), key.startsWith('d'));
+    }
+    EXPECT_TRUE(list->row("d1") == b.data() || list->row("d1") == c.data());
+    QSignalSpy activated(list, &CardList::activated);
+    list->row("e")->setFocus();
+    QTest::keyClick(list->row("e"), Qt::Key_Return);
+    ASSERT_EQ(activated.count(), 1);
+    EXPECT_EQ(activated.first().first().toString(), "e") << "a card shown again opens its new record";
+    expectInOrder(list, {"d1", "a", "e", "c2"});
+
+    // A spare whose record is still listed waits for it, though records before it need cards.
+    const QPointer<CardRow> e = list->row("e");
+    shownOn.clear();
+    made = 0;
+    fill({"x", "y", "e"});
+    EXPECT_EQ(made, 0);
+    EXPECT_EQ(shownOn, (QStringList{"x", "y"})) << "cards whose records left show x and y; e keeps its own";
+    EXPECT_EQ(list->row("e"), e.data());
+    EXPECT_EQ(label(list->row("e")), "e");
 }
 
 }  // namespace

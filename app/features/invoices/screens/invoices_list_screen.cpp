@@ -17,6 +17,7 @@
 #include "shared/widgets/color_button.h"
 #include "shared/widgets/company_state.h"
 #include "shared/widgets/tab_strip.h"
+#include "shared/widgets/text_label.h"
 #include "shared/widgets/search_field.h"
 #include "shared/widgets/showcase_host.h"
 #include "shared/widgets/snack_bar.h"
@@ -32,20 +33,37 @@ namespace {
 
 const char* const tabKeys[] = {"all", "draft", "unpaid", "paid", "overdue", "cancelled"};
 
-CardRow* invoiceCard(const InvoiceListRow& invoice) {
+// Shows the invoice on a card made by invoiceCard (a new one, or one whose invoice left the list).
+bool showInvoice(CardRow* row, const InvoiceListRow& invoice) {
+    auto* tile = row->findChild<IconTile*>(QStringLiteral("statusTile"));
+    auto* number = row->findChild<TextLabel*>(QStringLiteral("invoiceNumber"));
+    auto* date = row->findChild<TextLabel*>(QStringLiteral("invoiceDate"));
+    auto* amount = row->findChild<TextLabel*>(QStringLiteral("invoiceAmount"));
+    auto* chip = row->findChild<Badge*>(QStringLiteral("statusBadge"));
+    if (!tile || !number || !date || !amount || !chip) return false;
     const QColor color = invoiceStyle::listStatusColor(invoice.status);
-    auto* tile = new IconTile(AppIcon::Document, color, 50);
-    tile->setObjectName(QStringLiteral("statusTile"));
-    auto* card = new CardContent(tile);
-    card->addLine(invoice.invoiceNumber, QStringLiteral("invoiceNumber"), CardContent::Title);
-    card->addLine(invoice.invoiceDate, QStringLiteral("invoiceDate"));
-    card->setFigureSpacing(4);
+    tile->setColor(color);
+    number->setText(invoice.invoiceNumber);
+    date->setText(invoice.invoiceDate);
     // The sales screens write money plain: code, blank, two decimals, no grouping.
-    card->addFigure(CurrencyUtils::formatPlain(invoice.currency, invoice.total), QStringLiteral("invoiceAmount"));
-    card->addFigureWidget(statusChip(invoiceStyle::localizedStatus(invoice.status), color));
-    auto* row = new CardRow(card, invoice.id);
+    amount->setText(CurrencyUtils::formatPlain(invoice.currency, invoice.total));
+    chip->setText(invoiceStyle::localizedStatus(invoice.status), color);
     row->setAccessibleName(invoice.invoiceNumber);
     row->setDeletable(invoice.status == QLatin1String("draft"));
+    return true;
+}
+
+CardRow* invoiceCard(const InvoiceListRow& invoice) {
+    auto* tile = new IconTile(AppIcon::Document, QColor(), 50);
+    tile->setObjectName(QStringLiteral("statusTile"));
+    auto* card = new CardContent(tile);
+    card->addLine(QString(), QStringLiteral("invoiceNumber"), CardContent::Title);
+    card->addLine(QString(), QStringLiteral("invoiceDate"));
+    card->setFigureSpacing(4);
+    card->addFigure(QString(), QStringLiteral("invoiceAmount"));
+    card->addFigureWidget(statusChip(QString(), QColor()));
+    auto* row = new CardRow(card, invoice.id);
+    showInvoice(row, invoice);
     return row;
 }
 
@@ -162,6 +180,7 @@ void InvoicesListScreen::fill(int tab) {
     keys.reserve(shown.size());
     for (int i : shown) keys << rows[i].id;
     // Cards of invoices still listed as they were are kept: a keystroke builds only new ones.
+    list(tab)->setRebinder([rows, shown](CardRow* card, int k) { return showInvoice(card, rows[shown[k]]); });
     list(tab)->setRows(keys, [rows, shown](int k) { return invoiceCard(rows[shown[k]]); }, {},
                        [rows, shown](int k) { return cardStamp(rows[shown[k]]); });
 }

@@ -1,11 +1,13 @@
 #include "features/invoices/screens/invoices_list_screen.h"
 
 #include "selling_screen_test.h"
+#include "shared/widgets/badges.h"
 #include "shared/widgets/card_list.h"
 #include "shared/widgets/color_button.h"
 #include "shared/widgets/confirm_dialog.h"
 #include "shared/widgets/search_field.h"
 #include "shared/widgets/state_stack.h"
+#include "shared/widgets/text_label.h"
 
 #include <QLineEdit>
 #include <QPointer>
@@ -117,6 +119,42 @@ TEST_F(InvoicesListScreenTest, ACustomersNameFindsTheirInvoices) {
     sent.sort();
     EXPECT_EQ(sent, (QStringList{"INV-2024-0007", "INV-2026-0003"}));
     EXPECT_EQ(list->shownNumbers(0).size(), 6);
+}
+
+// A keystroke may show an invoice on the card of one that left the list: every card shows
+// its own invoice's number, status and whether it can be deleted, whichever card it was.
+TEST_F(InvoicesListScreenTest, EveryCardShowsItsOwnInvoiceAfterASearch) {
+    openShop();
+    seedBooks();
+    InvoicesListScreen* list = openList();
+    ASSERT_NE(list, nullptr);
+    const QHash<QString, QPair<QString, QString>> expected = {
+        {"INV-2026-0001", {"DRAFT", "draft"}}, {"INV-2024-0007", {"SENT", "sent"}},
+        {"INV-2026-0003", {"SENT", "sent"}},   {"INV-2026-0004", {"PARTIAL", "partial"}},
+        {"INV-2026-0005", {"PAID", "paid"}},   {"INV-2026-0006", {"CANCELLED", "cancelled"}}};
+    for (const char* search : {"0005", "0001", "2024", "000", "0006", "0003"}) {
+        list->searchField()->clear();
+        QTest::keyClicks(list->searchField()->lineEdit(), search);
+        settle(5);
+        const QList<CardRow*> cards = list->list(0)->rows();
+        ASSERT_EQ(cards.size(), list->shownNumbers(0).size()) << search;
+        for (CardRow* card : cards) {
+            const QString number = card->findChild<TextLabel*>("invoiceNumber")->text();
+            ASSERT_TRUE(expected.contains(number)) << search << ": " << number.toStdString();
+            EXPECT_TRUE(list->shownNumbers(0).contains(number)) << search;
+            EXPECT_EQ(card->accessibleName(), number);
+            EXPECT_EQ(card->findChild<Badge*>("statusBadge")->text(), expected[number].first) << number.toStdString();
+            EXPECT_EQ(card->isDeletable(), expected[number].second == "draft") << number.toStdString();
+        }
+    }
+    // The card found by the draft's key opens the draft.
+    list->searchField()->clear();
+    QTest::keyClicks(list->searchField()->lineEdit(), "0001");
+    CardRow* draft = list->list(0)->row(draftId);
+    ASSERT_NE(draft, nullptr);
+    EXPECT_EQ(draft->findChild<TextLabel*>("invoiceNumber")->text(), "INV-2026-0001");
+    QTest::mouseClick(draft, Qt::LeftButton);
+    EXPECT_TRUE(waitUntil([&] { return router().currentLocation() == "/invoices/detail/" + draftId; }));
 }
 
 TEST_F(InvoicesListScreenTest, ADraftIsDeletedOnlyAfterConfirmation) {
