@@ -10,23 +10,35 @@
 #include "features/banking/screens/banking_list_screen.h"
 #include "features/banking/screens/create_bank_account_screen.h"
 #include "features/banking/screens/withdraw_screen.h"
-#include "features/contacts/screens/contact_routes.h"
+#include "features/contacts/screens/contact_detail_screen.h"
+#include "features/contacts/screens/contacts_list_screen.h"
+#include "features/contacts/screens/create_contact_screen.h"
 #include "features/dashboard/screens/dashboard_screen.h"
 #include "features/expenses/screens/create_expense_screen.h"
 #include "features/expenses/screens/expenses_list_screen.h"
 #include "features/general_ledger/screens/accounts_list_screen.h"
 #include "features/general_ledger/screens/create_account_screen.h"
 #include "features/general_ledger/screens/journal_entries_screen.h"
-#include "features/inventory/screens/inventory_routes.h"
+#include "features/inventory/screens/create_item_screen.h"
+#include "features/inventory/screens/inventory_item_detail_screen.h"
+#include "features/inventory/screens/inventory_list_screen.h"
 #include "features/notifications/screens/notifications_screen.h"
 #include "features/search/screens/search_screen.h"
 #include "features/invoices/screens/invoice_customization_screen.h"
-#include "features/invoices/screens/invoice_routes.h"
+#include "features/invoices/screens/create_invoice_screen.h"
+#include "features/invoices/screens/invoice_detail_screen.h"
+#include "features/invoices/screens/invoices_list_screen.h"
 #include "features/onboarding/screens/onboarding_screen.h"
 #include "features/purchases/screens/bill_detail_screen.h"
 #include "features/purchases/screens/create_bill_screen.h"
 #include "features/purchases/screens/purchases_list_screen.h"
-#include "features/reports/screens/report_routes.h"
+#include "features/reports/screens/balance_sheet_screen.h"
+#include "features/reports/screens/cash_flow_screen.h"
+#include "features/reports/screens/inventory_report_screen.h"
+#include "features/reports/screens/profit_loss_screen.h"
+#include "features/reports/screens/reports_list_screen.h"
+#include "features/reports/screens/taxes_screen.h"
+#include "features/reports/screens/trial_balance_screen.h"
 #include "features/settings/screens/backup_restore_screen.h"
 #include "features/settings/screens/cloud_sync_screen.h"
 #include "features/settings/screens/create_tax_rate_screen.h"
@@ -83,74 +95,93 @@ ScreenBuilder onboardingScreen(CellContainer& cells) {
     };
 }
 
-ScreenBuilder securityScreen(CellContainer& cells) {
-    return [&cells](const RouterState&, const QVariantMap&) -> QWidget* { return new SecurityScreen(cells); };
-}
-
 template <typename Screen>
 ScreenBuilder simple(CellContainer& cells) {
     return [&cells](const RouterState&, const QVariantMap&) -> QWidget* { return new Screen(cells); };
+}
+
+// A record's page: the record is the path's ":id".
+template <typename Screen>
+ScreenBuilder byId(CellContainer& cells) {
+    return [&cells](const RouterState& state, const QVariantMap&) -> QWidget* {
+        return new Screen(cells, state.param(QStringLiteral("id")));
+    };
+}
+
+// A contacts page: customers or suppliers, as the route's "contactKind" argument says.
+template <typename Screen>
+ScreenBuilder ofContactKind(CellContainer& cells) {
+    return [&cells](const RouterState&, const QVariantMap& args) -> QWidget* {
+        return new Screen(cells, args.value(QStringLiteral("contactKind")).toString());
+    };
+}
+
+// One builder for both contact detail routes; the location decides the kind.
+ScreenBuilder contactDetail(CellContainer& cells) {
+    return [&cells](const RouterState& state, const QVariantMap&) -> QWidget* {
+        return new ContactDetailScreen(cells, state.param(QStringLiteral("id")), state.path);
+    };
 }
 
 }  // namespace
 
 std::vector<RouteDef> appRoutes(CellContainer& cells) {
     std::vector<RouteDef> routes = {
-        full("/splash", "SplashScreen", [&cells](const RouterState&, const QVariantMap&) -> QWidget* { return new SplashScreen(cells); }),
+        full("/splash", "SplashScreen", simple<SplashScreen>(cells)),
         full("/", "OnboardingScreen", onboardingScreen(cells), {{"isAddingBusiness", false}}),
-        full("/desktop-login", "DesktopLoginScreen", [&cells](const RouterState&, const QVariantMap&) -> QWidget* { return new DesktopLoginScreen(cells); }),
+        full("/desktop-login", "DesktopLoginScreen", simple<DesktopLoginScreen>(cells)),
         full("/onboarding/add", "OnboardingScreen", onboardingScreen(cells), {{"isAddingBusiness", true}}),
         full("/unlock", "UnlockScreen", unlockScreen(cells)),
-        full("/settings/security", "SecurityScreen", securityScreen(cells)),
+        full("/settings/security", "SecurityScreen", simple<SecurityScreen>(cells)),
 
-        shell("/dashboard", "DashboardScreen", [&cells](const RouterState&, const QVariantMap&) -> QWidget* { return new DashboardScreen(cells); }),
-        shell("/search", "SearchScreen", [&cells](const RouterState&, const QVariantMap&) -> QWidget* { return new SearchScreen(cells); }),
-        shell("/notifications", "NotificationsScreen", [&cells](const RouterState&, const QVariantMap&) -> QWidget* { return new NotificationsScreen(cells); }),
-        shell("/accounts", "AccountsListScreen", [&cells](const RouterState&, const QVariantMap&) -> QWidget* { return new AccountsListScreen(cells); }),
-        shell("/accounts/journal", "JournalEntriesScreen", [&cells](const RouterState&, const QVariantMap&) -> QWidget* { return new JournalEntriesScreen(cells); }),
-        shell("/accounts/create", "CreateAccountScreen", [&cells](const RouterState&, const QVariantMap&) -> QWidget* { return new CreateAccountScreen(cells); }),
-        shell("/banking", "BankingListScreen", [&cells](const RouterState&, const QVariantMap&) -> QWidget* { return new BankingListScreen(cells); }),
-        shell("/banking/create", "CreateBankAccountScreen", [&cells](const RouterState&, const QVariantMap&) -> QWidget* { return new CreateBankAccountScreen(cells); }),
-        shell("/banking/detail/:id", "BankAccountDetailScreen", [&cells](const RouterState& s, const QVariantMap&) -> QWidget* { return new BankAccountDetailScreen(cells, s.param("id")); }),
-        shell("/banking/withdraw/:id", "WithdrawScreen", [&cells](const RouterState& s, const QVariantMap&) -> QWidget* { return new WithdrawScreen(cells, s.param("id")); }),
-        shell("/inventory", "InventoryListScreen", inventoryRoutes::list(cells)),
-        shell("/inventory/create", "CreateItemScreen", inventoryRoutes::create(cells)),
-        shell("/inventory/detail/:id", "InventoryItemDetailScreen", inventoryRoutes::detail(cells)),
-        shell("/customers", "ContactsListScreen", contactRoutes::list(cells), {{"contactKind", kCustomer}}),
-        shell("/customers/create", "CreateContactScreen", contactRoutes::create(cells), {{"contactKind", kCustomer}}),
-        shell("/customers/detail/:id", "ContactDetailScreen", contactRoutes::detail(cells)),
-        shell("/suppliers", "ContactsListScreen", contactRoutes::list(cells), {{"contactKind", kSupplier}}),
-        shell("/suppliers/create", "CreateContactScreen", contactRoutes::create(cells), {{"contactKind", kSupplier}}),
-        shell("/suppliers/detail/:id", "ContactDetailScreen", contactRoutes::detail(cells)),
-        shell("/invoices", "InvoicesListScreen", invoiceRoutes::list(cells)),
-        shell("/invoices/create", "CreateInvoiceScreen", invoiceRoutes::create(cells)),
-        shell("/invoices/detail/:id", "InvoiceDetailScreen", invoiceRoutes::detail(cells)),
-        shell("/purchases", "PurchasesListScreen", [&cells](const RouterState&, const QVariantMap&) -> QWidget* { return new PurchasesListScreen(cells); }),
-        shell("/purchases/create", "CreateBillScreen", [&cells](const RouterState&, const QVariantMap&) -> QWidget* { return new CreateBillScreen(cells); }),
-        shell("/purchases/detail/:id", "BillDetailScreen", [&cells](const RouterState& s, const QVariantMap&) -> QWidget* { return new BillDetailScreen(cells, s.param("id")); }),
-        shell("/expenses", "ExpensesListScreen", [&cells](const RouterState&, const QVariantMap&) -> QWidget* { return new ExpensesListScreen(cells); }),
-        shell("/expenses/create", "CreateExpenseScreen", [&cells](const RouterState&, const QVariantMap&) -> QWidget* { return new CreateExpenseScreen(cells); }),
-        shell("/reports", "ReportsListScreen", reportRoutes::screen<ReportsListScreen>(cells)),
-        shell("/reports/profit-loss", "ProfitLossScreen", reportRoutes::screen<ProfitLossScreen>(cells)),
-        shell("/reports/balance-sheet", "BalanceSheetScreen", reportRoutes::screen<BalanceSheetScreen>(cells)),
-        shell("/reports/trial-balance", "TrialBalanceScreen", reportRoutes::screen<TrialBalanceScreen>(cells)),
-        shell("/reports/taxes", "TaxesScreen", reportRoutes::screen<TaxesScreen>(cells)),
-        shell("/reports/cash-flow", "CashFlowScreen", reportRoutes::screen<CashFlowScreen>(cells)),
-        shell("/reports/inventory", "InventoryReportScreen", reportRoutes::screen<InventoryReportScreen>(cells)),
-        shell("/taxes", "TaxesScreen", reportRoutes::screen<TaxesScreen>(cells)),
+        shell("/dashboard", "DashboardScreen", simple<DashboardScreen>(cells)),
+        shell("/search", "SearchScreen", simple<SearchScreen>(cells)),
+        shell("/notifications", "NotificationsScreen", simple<NotificationsScreen>(cells)),
+        shell("/accounts", "AccountsListScreen", simple<AccountsListScreen>(cells)),
+        shell("/accounts/journal", "JournalEntriesScreen", simple<JournalEntriesScreen>(cells)),
+        shell("/accounts/create", "CreateAccountScreen", simple<CreateAccountScreen>(cells)),
+        shell("/banking", "BankingListScreen", simple<BankingListScreen>(cells)),
+        shell("/banking/create", "CreateBankAccountScreen", simple<CreateBankAccountScreen>(cells)),
+        shell("/banking/detail/:id", "BankAccountDetailScreen", byId<BankAccountDetailScreen>(cells)),
+        shell("/banking/withdraw/:id", "WithdrawScreen", byId<WithdrawScreen>(cells)),
+        shell("/inventory", "InventoryListScreen", simple<InventoryListScreen>(cells)),
+        shell("/inventory/create", "CreateItemScreen", simple<CreateItemScreen>(cells)),
+        shell("/inventory/detail/:id", "InventoryItemDetailScreen", byId<InventoryItemDetailScreen>(cells)),
+        shell("/customers", "ContactsListScreen", ofContactKind<ContactsListScreen>(cells), {{"contactKind", kCustomer}}),
+        shell("/customers/create", "CreateContactScreen", ofContactKind<CreateContactScreen>(cells), {{"contactKind", kCustomer}}),
+        shell("/customers/detail/:id", "ContactDetailScreen", contactDetail(cells)),
+        shell("/suppliers", "ContactsListScreen", ofContactKind<ContactsListScreen>(cells), {{"contactKind", kSupplier}}),
+        shell("/suppliers/create", "CreateContactScreen", ofContactKind<CreateContactScreen>(cells), {{"contactKind", kSupplier}}),
+        shell("/suppliers/detail/:id", "ContactDetailScreen", contactDetail(cells)),
+        shell("/invoices", "InvoicesListScreen", simple<InvoicesListScreen>(cells)),
+        shell("/invoices/create", "CreateInvoiceScreen", simple<CreateInvoiceScreen>(cells)),
+        shell("/invoices/detail/:id", "InvoiceDetailScreen", byId<InvoiceDetailScreen>(cells)),
+        shell("/purchases", "PurchasesListScreen", simple<PurchasesListScreen>(cells)),
+        shell("/purchases/create", "CreateBillScreen", simple<CreateBillScreen>(cells)),
+        shell("/purchases/detail/:id", "BillDetailScreen", byId<BillDetailScreen>(cells)),
+        shell("/expenses", "ExpensesListScreen", simple<ExpensesListScreen>(cells)),
+        shell("/expenses/create", "CreateExpenseScreen", simple<CreateExpenseScreen>(cells)),
+        shell("/reports", "ReportsListScreen", simple<ReportsListScreen>(cells)),
+        shell("/reports/profit-loss", "ProfitLossScreen", simple<ProfitLossScreen>(cells)),
+        shell("/reports/balance-sheet", "BalanceSheetScreen", simple<BalanceSheetScreen>(cells)),
+        shell("/reports/trial-balance", "TrialBalanceScreen", simple<TrialBalanceScreen>(cells)),
+        shell("/reports/taxes", "TaxesScreen", simple<TaxesScreen>(cells)),
+        shell("/reports/cash-flow", "CashFlowScreen", simple<CashFlowScreen>(cells)),
+        shell("/reports/inventory", "InventoryReportScreen", simple<InventoryReportScreen>(cells)),
+        shell("/taxes", "TaxesScreen", simple<TaxesScreen>(cells)),
         shell("/settings", "SettingsScreen", simple<SettingsScreen>(cells)),
         shell("/settings/profile", "BusinessProfileScreen", simple<BusinessProfileScreen>(cells)),
-        shell("/settings/tax-rates", "TaxRatesListScreen", [&cells](const RouterState&, const QVariantMap&) -> QWidget* { return new TaxRatesListScreen(cells); }),
-        shell("/settings/tax-rates/create", "CreateTaxRateScreen", [&cells](const RouterState&, const QVariantMap&) -> QWidget* { return new CreateTaxRateScreen(cells); }),
+        shell("/settings/tax-rates", "TaxRatesListScreen", simple<TaxRatesListScreen>(cells)),
+        shell("/settings/tax-rates/create", "CreateTaxRateScreen", simple<CreateTaxRateScreen>(cells)),
         shell("/settings/currency", "CurrencyFormatScreen", simple<CurrencyFormatScreen>(cells)),
-        shell("/settings/invoice-customization", "InvoiceCustomizationScreen", [&cells](const RouterState&, const QVariantMap&) -> QWidget* { return new InvoiceCustomizationScreen(cells); }),
+        shell("/settings/invoice-customization", "InvoiceCustomizationScreen", simple<InvoiceCustomizationScreen>(cells)),
         shell("/settings/preferences", "PreferencesScreen", simple<PreferencesScreen>(cells)),
         shell("/settings/privacy-policy", "PrivacyPolicyScreen", simple<PrivacyPolicyScreen>(cells)),
         shell("/settings/terms", "TermsOfServiceScreen", simple<TermsOfServiceScreen>(cells)),
         shell("/settings/delete-account", "AccountDeletionScreen", simple<AccountDeletionScreen>(cells)),
-        shell("/settings/backup", "BackupRestoreScreen", [&cells](const RouterState&, const QVariantMap&) -> QWidget* { return new BackupRestoreScreen(cells); }),
-        shell("/settings/sync", "CloudSyncScreen", [&cells](const RouterState&, const QVariantMap&) -> QWidget* { return new CloudSyncScreen(cells); }),
-        shell("/cloud-sync", "CloudSyncScreen", [&cells](const RouterState&, const QVariantMap&) -> QWidget* { return new CloudSyncScreen(cells); }),
+        shell("/settings/backup", "BackupRestoreScreen", simple<BackupRestoreScreen>(cells)),
+        shell("/settings/sync", "CloudSyncScreen", simple<CloudSyncScreen>(cells)),
+        shell("/cloud-sync", "CloudSyncScreen", simple<CloudSyncScreen>(cells)),
     };
     for (auto& route : routes) {
         if (route.pattern == QStringLiteral("/onboarding/add")) route.redirect = onboardingAddRedirect(cells);

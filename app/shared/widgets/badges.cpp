@@ -4,6 +4,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <cmath>
 
 namespace kesto {
 
@@ -191,6 +192,19 @@ void TintedCircle::paintEvent(QPaintEvent*) {
     }
     p.setFont(f);
     p.drawText(rect(), Qt::AlignCenter, fm.elidedText(m_text, Qt::ElideRight, width() - 4));
+}
+
+Dot::Dot(const QColor& color, qreal diameter, QSize box, QWidget* parent) : QWidget(parent), m_color(color), m_diameter(diameter) {
+    const int side = int(std::ceil(diameter));
+    setFixedSize(box.isValid() ? box : QSize(side, side));
+}
+
+void Dot::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(m_color);
+    p.drawEllipse(QRectF(rect()).center(), m_diameter / 2, m_diameter / 2);
 }
 
 }  // namespace kesto

@@ -100,6 +100,21 @@ private:
     Style m_style;
 };
 
+// A small filled circle centred in its box: the mark of an unread row, a bullet before a line.
+class Dot : public QWidget {
+    Q_OBJECT
+public:
+    // The box is the circle's own square unless given larger (a bullet's line height).
+    Dot(const QColor& color, qreal diameter, QSize box = {}, QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QColor m_color;
+    qreal m_diameter;
+};
+
 // A filled tinted circle with a short text (an account code) or the percent sign.
 class TintedCircle : public QWidget {
     Q_OBJECT

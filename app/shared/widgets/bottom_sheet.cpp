@@ -3,10 +3,7 @@
 #include "core/localization/app_localization.h"
 #include "core/theme/neumorphic_theme.h"
 
-#include <QApplication>
 #include <QEvent>
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -19,9 +16,7 @@ constexpr int padding = 22;
 
 BottomSheet* BottomSheet::open(QWidget* anchor, QWidget* content, int maxWidth) {
     auto* sheet = new BottomSheet(anchor->window(), content, maxWidth);
-    sheet->m_previousFocus = QApplication::focusWidget();
-    sheet->show();
-    sheet->raise();
+    sheet->cover();
     sheet->setFocus();
     content->setFocus();
     if (QWidget* first = content->nextInFocusChain(); first && content->isAncestorOf(first)) first->setFocus();
@@ -29,13 +24,11 @@ BottomSheet* BottomSheet::open(QWidget* anchor, QWidget* content, int maxWidth) 
 }
 
 BottomSheet::BottomSheet(QWidget* window, QWidget* content, int maxWidth)
-    : QWidget(window), m_content(content), m_maxWidth(maxWidth) {
+    : WindowCover(window), m_content(content), m_maxWidth(maxWidth) {
     setObjectName(QStringLiteral("bottomSheet"));
-    setLayoutDirection(textDirection());
     setFocusPolicy(Qt::StrongFocus);
     content->setParent(this);
     content->setLayoutDirection(textDirection());
-    window->installEventFilter(this);
     place();
 }
 
@@ -54,7 +47,7 @@ QRect BottomSheet::panelRect() const {
 
 void BottomSheet::place() {
     if (!parentWidget()) return;
-    setGeometry(parentWidget()->rect());
+    WindowCover::place();
     const QRect panel = panelRect();
     if (m_content)
         m_content->setGeometry(panel.left() + padding, panel.top() + handleBand, panel.width() - 2 * padding,
@@ -62,20 +55,13 @@ void BottomSheet::place() {
 }
 
 void BottomSheet::dismiss() {
-    if (m_closed) return;
-    m_closed = true;
-    hide();
-    // The keys go back where they were (the page's Escape included), not to whatever follows
-    // the sheet in the window's focus chain.
-    if (m_previousFocus && m_previousFocus->isVisible()) m_previousFocus->setFocus(Qt::OtherFocusReason);
-    emit closed();
-    deleteLater();
+    if (uncover()) emit closed();
 }
 
 void BottomSheet::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.fillRect(rect(), QColor(0, 0, 0, 90));
+    paintDim(p);
     const QRectF panel = panelRect();
     QPainterPath path;
     const double r = 22;
@@ -94,22 +80,9 @@ void BottomSheet::paintEvent(QPaintEvent*) {
     p.drawRoundedRect(QRectF(panel.center().x() - 20, panel.top() + 9, 40, 4), 2, 2);
 }
 
-void BottomSheet::mousePressEvent(QMouseEvent* event) {
-    if (!panelRect().contains(event->position().toPoint())) dismiss();
-}
-
-void BottomSheet::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape) {
-        dismiss();
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}
-
 bool BottomSheet::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == parentWidget() && event->type() == QEvent::Resize) place();
     if (watched == m_content && event->type() == QEvent::LayoutRequest) place();
-    return QWidget::eventFilter(watched, event);
+    return WindowCover::eventFilter(watched, event);
 }
 
 }  // namespace kesto

@@ -5,12 +5,13 @@
 //   connect(sheet, &BottomSheet::closed, ...);         // however it was closed
 #pragma once
 
+#include "shared/widgets/window_cover.h"
+
 #include <QPointer>
-#include <QWidget>
 
 namespace kesto {
 
-class BottomSheet : public QWidget {
+class BottomSheet : public WindowCover {
     Q_OBJECT
 public:
     static constexpr int topGap = 60;  // always free above the panel
@@ -18,7 +19,7 @@ public:
 
     static BottomSheet* open(QWidget* anchor, QWidget* content, int maxWidth = defaultMaxWidth);
     QWidget* content() const { return m_content; }
-    QRect panelRect() const;
+    QRect panelRect() const override;
     // Closes once; `closed` follows, then the sheet deletes itself.
     void dismiss();
 
@@ -30,18 +31,15 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void place() override;
+    void cancel() override { dismiss(); }
 
 private:
     BottomSheet(QWidget* window, QWidget* content, int maxWidth);
-    void place();
 
     QPointer<QWidget> m_content;
-    QPointer<QWidget> m_previousFocus;
     int m_maxWidth;
-    bool m_closed = false;
 };
 
 }  // namespace kesto

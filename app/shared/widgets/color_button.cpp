@@ -39,7 +39,7 @@ private:
 
 }  // namespace
 
-ColorButton::ColorButton(const QString& text, const QColor& color, QWidget* parent) : QAbstractButton(parent), m_color(color) {
+ColorButton::ColorButton(const QString& text, const QColor& color, QWidget* parent) : PressButton(parent), m_color(color) {
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     m_label = new QLabel(text);
@@ -215,26 +215,7 @@ void ColorButton::paintEvent(QPaintEvent*) {
 
 void ColorButton::keyPressEvent(QKeyEvent* event) {
     if (m_busy && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space)) return;
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        click();
-        return;
-    }
-    QAbstractButton::keyPressEvent(event);
-}
-
-void ColorButton::enterEvent(QEnterEvent* event) {
-    QAbstractButton::enterEvent(event);
-    refresh();
-}
-
-void ColorButton::leaveEvent(QEvent* event) {
-    QAbstractButton::leaveEvent(event);
-    refresh();
-}
-
-void ColorButton::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::EnabledChange || event->type() == QEvent::StyleChange) refresh();
-    QAbstractButton::changeEvent(event);
+    PressButton::keyPressEvent(event);
 }
 
 }  // namespace kesto

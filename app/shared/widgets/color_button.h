@@ -3,8 +3,8 @@
 #pragma once
 
 #include "shared/widgets/app_icons.h"
+#include "shared/widgets/press_button.h"
 
-#include <QAbstractButton>
 #include <optional>
 
 class QLabel;
@@ -14,7 +14,7 @@ namespace kesto {
 class LoadingSpinner;
 class NeumorphicBox;
 
-class ColorButton : public QAbstractButton {
+class ColorButton : public PressButton {
     Q_OBJECT
 public:
     explicit ColorButton(const QString& text, const QColor& color, QWidget* parent = nullptr);
@@ -39,11 +39,9 @@ public:
     QSize sizeHint() const override;
 
 protected:
+    void lookChanged() override { refresh(); }
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
-    void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;

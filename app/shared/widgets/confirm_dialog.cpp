@@ -7,11 +7,7 @@
 #include "shared/widgets/color_button.h"
 #include "shared/widgets/text_label.h"
 
-#include <QApplication>
-#include <QEvent>
 #include <QHBoxLayout>
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPainter>
 
 namespace kesto {
@@ -28,9 +24,7 @@ QFuture<bool> confirmAction(QWidget* anchor, const QString& title, const QString
 ConfirmDialog* ConfirmDialog::open(QWidget* anchor, const QString& title, const QString& message, const QString& confirmText,
                                    bool destructive) {
     auto* dialog = new ConfirmDialog(anchor->window(), title, message, confirmText, destructive);
-    dialog->m_previousFocus = QApplication::focusWidget();
-    dialog->show();
-    dialog->raise();
+    dialog->cover();
     (destructive ? dialog->m_cancel : dialog->m_confirm)->setFocus();
     return dialog;
 }
@@ -38,15 +32,14 @@ ConfirmDialog* ConfirmDialog::open(QWidget* anchor, const QString& title, const 
 ConfirmDialog* ConfirmDialog::of(QWidget* widget) {
     if (!widget) return nullptr;
     for (ConfirmDialog* d : widget->window()->findChildren<ConfirmDialog*>(Qt::FindDirectChildrenOnly))
-        if (!d->m_done) return d;
+        if (!d->isClosed()) return d;
     return nullptr;
 }
 
 ConfirmDialog::ConfirmDialog(QWidget* window, const QString& title, const QString& message, const QString& confirmText,
                              bool destructive)
-    : QWidget(window) {
+    : WindowCover(window) {
     setObjectName(QStringLiteral("confirmDialog"));
-    setLayoutDirection(textDirection());
     setFocusPolicy(Qt::StrongFocus);
     m_promise.start();
 
@@ -76,12 +69,11 @@ ConfirmDialog::ConfirmDialog(QWidget* window, const QString& title, const QStrin
     column->addLayout(buttons);
     connect(m_cancel, &QAbstractButton::clicked, this, [this] { finish(false); });
     connect(m_confirm, &QAbstractButton::clicked, this, [this] { finish(true); });
-    window->installEventFilter(this);
     place();
 }
 
 ConfirmDialog::~ConfirmDialog() {
-    if (!m_done) {
+    if (!isClosed()) {
         m_promise.addResult(false);
         m_promise.finish();
     }
@@ -91,20 +83,16 @@ QString ConfirmDialog::title() const { return m_title->fullText(); }
 QString ConfirmDialog::message() const { return m_message->fullText(); }
 
 void ConfirmDialog::finish(bool confirmed) {
-    if (m_done) return;
-    m_done = true;
-    hide();
-    if (m_previousFocus) m_previousFocus->setFocus();
+    if (!uncover()) return;
     m_promise.addResult(confirmed);
     m_promise.finish();
-    deleteLater();
 }
 
 QRect ConfirmDialog::panelRect() const { return m_panel->geometry(); }
 
 void ConfirmDialog::place() {
     if (!parentWidget()) return;
-    setGeometry(parentWidget()->rect());
+    WindowCover::place();
     const int w = std::min(panelWidth, width() - 32);
     const int h = m_panel->layout()->heightForWidth(w) > 0 ? m_panel->layout()->heightForWidth(w) : m_panel->sizeHint().height();
     m_panel->setGeometry((width() - w) / 2, (height() - h) / 2, w, h);
@@ -113,27 +101,10 @@ void ConfirmDialog::place() {
 void ConfirmDialog::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.fillRect(rect(), QColor(0, 0, 0, 90));
+    paintDim(p);
     p.setPen(Qt::NoPen);
     p.setBrush(BottomSheet::panelColor());
     p.drawRoundedRect(QRectF(m_panel->geometry()), 18, 18);
-}
-
-void ConfirmDialog::mousePressEvent(QMouseEvent* event) {
-    if (!m_panel->geometry().contains(event->position().toPoint())) finish(false);
-}
-
-void ConfirmDialog::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape) {
-        finish(false);
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}
-
-bool ConfirmDialog::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == parentWidget() && event->type() == QEvent::Resize) place();
-    return QWidget::eventFilter(watched, event);
 }
 
 }  // namespace kesto

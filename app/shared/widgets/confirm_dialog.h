@@ -6,17 +6,17 @@
 //       co_return;
 #pragma once
 
+#include "shared/widgets/window_cover.h"
+
 #include <QFuture>
-#include <QPointer>
 #include <QPromise>
-#include <QWidget>
 
 namespace kesto {
 
 class ColorButton;
 class TextLabel;
 
-class ConfirmDialog : public QWidget {
+class ConfirmDialog : public WindowCover {
     Q_OBJECT
 public:
     static ConfirmDialog* open(QWidget* anchor, const QString& title, const QString& message, const QString& confirmText,
@@ -28,7 +28,7 @@ public:
     void finish(bool confirmed);
     ColorButton* confirmButton() const { return m_confirm; }
     ColorButton* cancelButton() const { return m_cancel; }
-    QRect panelRect() const;
+    QRect panelRect() const override;
     QString title() const;
     QString message() const;
 
@@ -37,13 +37,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    void place() override;
+    void cancel() override { finish(false); }
 
 private:
     ConfirmDialog(QWidget* window, const QString& title, const QString& message, const QString& confirmText, bool destructive);
-    void place();
 
     QWidget* m_panel;
     TextLabel* m_title;
@@ -51,8 +49,6 @@ private:
     ColorButton* m_confirm;
     ColorButton* m_cancel;
     QPromise<bool> m_promise;
-    bool m_done = false;
-    QPointer<QWidget> m_previousFocus;
 };
 
 QFuture<bool> confirmAction(QWidget* anchor, const QString& title, const QString& message, const QString& confirmText,

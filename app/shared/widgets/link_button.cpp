@@ -2,9 +2,7 @@
 
 #include "core/theme/neumorphic_theme.h"
 
-#include <QEvent>
 #include <QFontMetrics>
-#include <QKeyEvent>
 #include <QPainter>
 
 namespace kesto {
@@ -15,7 +13,7 @@ constexpr int textFlags = Qt::AlignCenter | Qt::TextWordWrap;
 
 }  // namespace
 
-LinkButton::LinkButton(const QString& text, QWidget* parent) : QAbstractButton(parent) {
+LinkButton::LinkButton(const QString& text, QWidget* parent) : PressButton(parent) {
     setText(text);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
@@ -27,7 +25,7 @@ QFont LinkButton::linkFont() const {
     QFont f = font();
     f.setPixelSize(14);
     f.setWeight(QFont::DemiBold);
-    f.setUnderline(m_hovered || hasFocus());
+    f.setUnderline(underMouse() || hasFocus());
     return f;
 }
 
@@ -57,32 +55,6 @@ void LinkButton::paintEvent(QPaintEvent*) {
     p.setFont(linkFont());
     p.setPen(color);
     p.drawText(rect().adjusted(padding, padding, -padding, -padding), textFlags, text());
-}
-
-void LinkButton::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        click();
-        return;
-    }
-    QAbstractButton::keyPressEvent(event);  // Space
-}
-
-void LinkButton::enterEvent(QEnterEvent* event) {
-    m_hovered = true;
-    update();
-    QAbstractButton::enterEvent(event);
-}
-
-void LinkButton::leaveEvent(QEvent* event) {
-    m_hovered = false;
-    update();
-    QAbstractButton::leaveEvent(event);
-}
-
-void LinkButton::changeEvent(QEvent* event) {
-    QAbstractButton::changeEvent(event);
-    if (event->type() == QEvent::FontChange) updateGeometry();
-    if (event->type() == QEvent::PaletteChange) update();
 }
 
 }  // namespace kesto

@@ -3,11 +3,11 @@
 // press it, and the words are underlined while hovered or focused.
 #pragma once
 
-#include <QAbstractButton>
+#include "shared/widgets/press_button.h"
 
 namespace kesto {
 
-class LinkButton : public QAbstractButton {
+class LinkButton : public PressButton {
     Q_OBJECT
 public:
     explicit LinkButton(const QString& text, QWidget* parent = nullptr);
@@ -19,15 +19,10 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
-    void changeEvent(QEvent* event) override;
 
 private:
     QFont linkFont() const;
     QRect textBox(int width) const;
-    bool m_hovered = false;
 };
 
 }  // namespace kesto

@@ -7,15 +7,15 @@
 //   QVariant code = co_await overlay->result();
 #pragma once
 
+#include "shared/widgets/window_cover.h"
+
 #include <QFuture>
-#include <QPointer>
 #include <QPromise>
 #include <QVariant>
-#include <QWidget>
 
 namespace kesto {
 
-class PageOverlay : public QWidget {
+class PageOverlay : public WindowCover {
     Q_OBJECT
 public:
     // Shows `page` over the window of `anchor`; the overlay owns the page.
@@ -28,15 +28,12 @@ public:
     void finish(const QVariant& result);
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
+    void cancel() override { finish(QVariant()); }
 
 private:
     PageOverlay(QWidget* window, QWidget* page);
     QWidget* m_page;
     QPromise<QVariant> m_promise;
-    bool m_done = false;
-    QPointer<QWidget> m_previousFocus;
 };
 
 }  // namespace kesto

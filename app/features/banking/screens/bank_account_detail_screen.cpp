@@ -6,6 +6,7 @@
 #include "core/theme/neumorphic_theme.h"
 #include "core/utils/currency_utils.h"
 #include "features/banking/data/banking_providers.h"
+#include "features/banking/widgets/bank_card.h"
 #include "features/banking/widgets/bank_logo_view.h"
 #include "features/banking/widgets/banking_parts.h"
 #include "core/theme/neumorphic_box.h"
@@ -337,47 +338,15 @@ void BankAccountDetailScreen::onTransactions(const AsyncValue<QList<BankTransact
 void BankAccountDetailScreen::renderHeader() {
     if (!m_detail) return;
     delete m_header;
-    const auto& c = NeumorphicTheme::colors();
     const BankAccount& a = m_detail->account;
-    auto* body = new QWidget;
-    auto* v = new QVBoxLayout(body);
-    v->setContentsMargins(4, 2, 4, 2);
-    v->setSpacing(14);
-    auto* top = new QHBoxLayout;
-    top->setSpacing(16);
-    auto* logo = new BankLogoView(56, 32, body);
-    logo->setObjectName(QStringLiteral("bankLogo"));
-    logo->setLogoUrl(m_detail->logoUrl);
-    top->addWidget(logo);
-    auto* names = new QVBoxLayout;
-    names->setSpacing(3);
-    auto* bank = new TextLabel(a.bankName(), 20, QFont::Bold, TextLabel::Tone::Primary, body);
-    auto* account = new TextLabel(a.accountName() + QStringLiteral(" (") + bankTypeText(a.accountType()) + QStringLiteral(")"), 14,
-                                  QFont::Normal, TextLabel::Tone::Secondary, body);
-    names->addStretch(1);
-    names->addWidget(bank);
-    names->addWidget(account);
-    names->addStretch(1);
-    top->addLayout(names, 1);
-    v->addLayout(top);
-    auto* line = new QFrame(body);
-    line->setFixedHeight(1);
-    QColor lineColor = c.textSecondary;
-    lineColor.setAlpha(50);
-    line->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(lineColor.name(QColor::HexArgb)));
-    v->addWidget(line);
-    auto* bottom = new QHBoxLayout;
-    auto* caption = new TextLabel(tx("current_balance"), 15, QFont::Normal, TextLabel::Tone::Secondary, body);
     // The header writes the account's own currency without grouping.
-    auto* balance = new TextLabel(CurrencyUtils::formatPlain(a.currency(), m_detail->balance), 24, QFont::Bold,
-                                  TextLabel::Tone::Primary, body);
-    balance->setObjectName(QStringLiteral("headerBalance"));
-    balance->setColor(QColor(bankBlue));
-    bottom->addWidget(caption);
-    bottom->addStretch(1);
-    bottom->addWidget(balance);
-    v->addLayout(bottom);
-    auto* box = new NeumorphicBox(body);
+    const BankCardBody card = bankCardBody({m_detail->logoUrl, a.bankName(),
+                                            a.accountName() + QStringLiteral(" (") + bankTypeText(a.accountType()) + QStringLiteral(")"),
+                                            CurrencyUtils::formatPlain(a.currency(), m_detail->balance)},
+                                           BankCardSize::StatementHeader);
+    card.balance->setObjectName(QStringLiteral("headerBalance"));
+    card.balance->setColor(QColor(bankBlue));
+    auto* box = new NeumorphicBox(card.body);
     box->setInsets({22, 20, 22, 20});
     m_header = box;
     m_headerSlot->addWidget(box);

@@ -7,6 +7,7 @@
 #include "core/theme/neumorphic_theme.h"
 #include "core/utils/currency_utils.h"
 #include "features/banking/data/banking_providers.h"
+#include "features/banking/widgets/bank_card.h"
 #include "features/banking/widgets/bank_logo_view.h"
 #include "features/banking/widgets/banking_parts.h"
 #include "core/theme/neumorphic_box.h"
@@ -49,15 +50,6 @@ QLabel* typeBadge(const QString& type, QWidget* parent) {
     badge->setStyleSheet(QStringLiteral("QLabel#accountTypeBadge { background: %1; color: %2; border-radius: 8px; padding: 4px 10px; }")
                              .arg(pale.name(QColor::HexArgb), ink.name()));
     return badge;
-}
-
-QFrame* divider(QWidget* parent) {
-    auto* line = new QFrame(parent);
-    line->setFixedHeight(1);
-    QColor c = NeumorphicTheme::colors().textSecondary;
-    c.setAlpha(50);
-    line->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(c.name(QColor::HexArgb)));
-    return line;
 }
 
 }  // namespace
@@ -189,42 +181,13 @@ void BankingListScreen::renderCards() {
 }
 
 QWidget* BankingListScreen::buildBankCard(const BankAccountWithBalance& item, const QString& baseCurrency) {
-    auto* body = new QWidget;
-    auto* v = new QVBoxLayout(body);
-    v->setContentsMargins(4, 2, 4, 2);
-    v->setSpacing(14);
+    const BankCardBody body = bankCardBody({item.logoUrl, item.account.bankName(), item.account.accountName(),
+                                            CurrencyUtils::format(baseCurrency, item.balance)},
+                                           BankCardSize::ListCard, typeBadge(item.account.accountType(), nullptr));
+    body.balance->setObjectName(QStringLiteral("balance"));
+    body.balance->setColor(balanceColor(item.balance));
 
-    auto* top = new QHBoxLayout;
-    top->setSpacing(14);
-    auto* logo = new BankLogoView(50, 26, body);
-    logo->setObjectName(QStringLiteral("bankLogo"));
-    logo->setLogoUrl(item.logoUrl);
-    top->addWidget(logo);
-    auto* names = new QVBoxLayout;
-    names->setSpacing(2);
-    auto* bank = new TextLabel(item.account.bankName(), 12, QFont::Bold, TextLabel::Tone::Secondary, body);
-    auto* account = new TextLabel(item.account.accountName(), 18, QFont::Bold, TextLabel::Tone::Primary, body);
-    names->addStretch(1);
-    names->addWidget(bank);
-    names->addWidget(account);
-    names->addStretch(1);
-    top->addLayout(names, 1);
-    top->addWidget(typeBadge(item.account.accountType(), body), 0, Qt::AlignTop);
-    v->addLayout(top);
-
-    v->addWidget(divider(body));
-
-    auto* bottom = new QHBoxLayout;
-    auto* caption = new TextLabel(tx("current_balance"), 14, QFont::Normal, TextLabel::Tone::Secondary, body);
-    auto* balance = new TextLabel(CurrencyUtils::format(baseCurrency, item.balance), 20, QFont::Bold, TextLabel::Tone::Primary, body);
-    balance->setObjectName(QStringLiteral("balance"));
-    balance->setColor(balanceColor(item.balance));
-    bottom->addWidget(caption);
-    bottom->addStretch(1);
-    bottom->addWidget(balance);
-    v->addLayout(bottom);
-
-    auto* card = new ClickableBox(body);
+    auto* card = new ClickableBox(body.body);
     card->setObjectName(QStringLiteral("bankCard_") + item.account.id());
     card->setInsets({20, 18, 20, 18});
     const QString id = item.account.id();

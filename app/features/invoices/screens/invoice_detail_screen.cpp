@@ -30,7 +30,6 @@
 #include "shared/widgets/text_label.h"
 
 #include <QCoro/QCoroFuture>
-#include <QPainter>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -41,18 +40,10 @@ namespace {
 
 QColor whatsAppGreen() { return QColor::fromRgba(WhatsAppReminderSheet::whatsAppGreen); }
 
-QIcon glyphIcon(SheetGlyph glyph, const QColor& color) {
-    QPixmap pixmap(QSize(40, 40));
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    paintSheetGlyph(p, glyph, QRectF(2, 2, 36, 36), color);
-    return QIcon(pixmap);
-}
-
 QToolButton* headerAction(SheetGlyph glyph, const QColor& color, const QString& tip, const char* name) {
     auto* button = new QToolButton;
     button->setObjectName(QString::fromLatin1(name));
-    button->setIcon(glyphIcon(glyph, color));
+    button->setIcon(sheetGlyphIcon(glyph, color, 40, 2));
     button->setIconSize(QSize(22, 22));
     button->setAutoRaise(true);
     button->setToolTip(tip);
@@ -197,7 +188,7 @@ void InvoiceDetailScreen::render(const InvoiceDetail& detail) {
         // but only a sent one, with nothing received, can be cancelled.
         QPushButton* remindButton = m_actions->addButton(QStringLiteral("Send WhatsApp Reminder"), whatsAppGreen(),
                                                          ActionRow::Filled, QStringLiteral("whatsAppButton"));
-        remindButton->setIcon(glyphIcon(SheetGlyph::Chat, Qt::white));
+        remindButton->setIcon(sheetGlyphIcon(SheetGlyph::Chat, Qt::white, 40, 2));
         connect(remindButton, &QPushButton::clicked, this, [this] { remind(); });
         connect(m_actions->addButton(tx("mark_as_paid"), invoiceStyle::paidGreen(), ActionRow::Filled,
                                      QStringLiteral("markPaidButton"), 1),

@@ -14,7 +14,6 @@
 #include <QLineEdit>
 #include <QIcon>
 #include <QPainter>
-#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPromise>
 #include <QPushButton>
@@ -49,17 +48,9 @@ private:
     SheetGlyph m_glyph;
 };
 
-QIcon glyphIcon(SheetGlyph glyph, const QColor& color) {
-    QPixmap pixmap(QSize(32, 32));
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    paintSheetGlyph(p, glyph, QRectF(0, 0, 32, 32), color);
-    return QIcon(pixmap);
-}
-
 QPushButton* glyphButton(const QString& text, SheetGlyph glyph, const QColor& color) {
     auto* button = new QPushButton(text);
-    button->setIcon(glyphIcon(glyph, color));
+    button->setIcon(sheetGlyphIcon(glyph, color, 32));
     button->setIconSize(QSize(16, 16));
     return button;
 }

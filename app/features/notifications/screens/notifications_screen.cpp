@@ -7,6 +7,7 @@
 #include "core/theme/neumorphic_theme.h"
 #include "core/utils/app_exception.h"
 #include "features/notifications/data/notification_display.h"
+#include "shared/widgets/badges.h"
 #include "shared/widgets/card_list.h"
 #include "shared/widgets/color_button.h"
 #include "shared/widgets/icon_button.h"
@@ -76,23 +77,6 @@ private:
     QColor m_color;
 };
 
-// A small round mark after an unread title.
-class Dot : public QWidget {
-public:
-    Dot(const QColor& color, QWidget* parent) : QWidget(parent), m_color(color) { setFixedSize(8, 8); }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(m_color);
-        p.drawEllipse(rect());
-    }
-
-private:
-    QColor m_color;
-};
 
 QWidget* notificationCard(const AppNotification& n) {
     const QColor color = NotificationsScreen::colorForType(n.type());
@@ -110,7 +94,7 @@ QWidget* notificationCard(const AppNotification& n) {
     title->setElided(true);
     titleRow->addWidget(title);
     if (!n.isRead()) {
-        auto* dot = new Dot(color, content);
+        auto* dot = new Dot(color, 8, {}, content);
         dot->setObjectName(QStringLiteral("unreadDot"));
         titleRow->addWidget(dot, 0, Qt::AlignVCenter);
     }

@@ -2,6 +2,7 @@
 
 #include "core/theme/neumorphic_box.h"
 #include "core/theme/neumorphic_theme.h"
+#include "shared/widgets/badges.h"
 #include "shared/widgets/text_label.h"
 
 #include <QHBoxLayout>
@@ -28,23 +29,6 @@ protected:
 
 private:
     AppIcon m_icon;
-    QColor m_color;
-};
-
-class Dot : public QWidget {
-public:
-    Dot(QColor color, QWidget* parent = nullptr) : QWidget(parent), m_color(color) { setFixedSize(14, 18); }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(m_color);
-        p.drawEllipse(QPointF(width() / 2.0, 9), 3, 3);
-    }
-
-private:
     QColor m_color;
 };
 
@@ -93,7 +77,7 @@ TextLabel* InfoCard::addParagraph(const QString& text) {
 void InfoCard::addBullet(const QString& text) {
     auto* row = new QHBoxLayout;
     row->setSpacing(8);
-    row->addWidget(new Dot(m_accent), 0, Qt::AlignTop);
+    row->addWidget(new Dot(m_accent, 6, QSize(14, 18)), 0, Qt::AlignTop);
     auto* label = new TextLabel(text, 14);
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignLeading | Qt::AlignTop);
