@@ -69,13 +69,7 @@ double processCpuMs() {
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
-double residentMb() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
-    return 0;
-}
+double residentMb() { return double(bench::procStatusKb("VmRSS")) / 1024.0; }
 
 // What the allocator has handed out and not had back (glibc's count over every arena).
 double heapInUseMb() {

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QTimer>
 #include <sqlite3.h>
+#include <utility>
 
 namespace kesto {
 
@@ -96,11 +97,17 @@ void Database::workerLoop() {
     bool worked = false;
     for (;;) {
         Work work;
+        if (std::exchange(worked, false)) {
+            bool idle = false;
+            {
+                std::lock_guard lock(m_mutex);
+                idle = m_queue.empty() && !m_stop;
+            }
+            // Idle after a burst of jobs: what their reads freed can go back to the system.
+            if (idle) heapMemory::releaseSoon();
+        }
         {
             std::unique_lock lock(m_mutex);
-            // Idle after a burst of jobs: what their reads freed can go back to the system.
-            if (worked && m_queue.empty() && !m_stop) heapMemory::releaseSoon();
-            worked = false;
             m_wake.wait(lock, [this] { return m_stop || !m_queue.empty(); });
             if (m_queue.empty()) break;  // stopping, and nothing left to run
             work = std::move(m_queue.front());
