@@ -122,15 +122,18 @@ QWidget* InventoryReportScreen::buildView(const InventoryReport& report) {
 
     rows->addStretch(1);
     const QList<ProductSalesReport> products = report.products;
-    addInBatches(page, rows, int(products.size()), [this, products](int i) { return buildProductTile(products[i]); },
+    // A tile is made inside the page it goes to: moving a finished tile into the styled page
+    // would style every one of its widgets again.
+    addInBatches(page, rows, int(products.size()),
+                 [this, products, column = rows->parentWidget()](int i) { return buildProductTile(products[i], column); },
                  m_productsShown, [this](int n) { m_productsShown = std::max(m_productsShown, n); });
     return page;
 }
 
-QWidget* InventoryReportScreen::buildProductTile(const ProductSalesReport& product) {
+QWidget* InventoryReportScreen::buildProductTile(const ProductSalesReport& product, QWidget* column) {
     const QString code = currency();
     const bool expanded = m_expanded.contains(product.productId);
-    auto* tile = new QWidget;
+    auto* tile = new QWidget(column);
     auto* v = new QVBoxLayout(tile);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(10);

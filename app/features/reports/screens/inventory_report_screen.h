@@ -29,7 +29,7 @@ protected:
     QWidget* buildView(const InventoryReport& report) override;
 
 private:
-    QWidget* buildProductTile(const ProductSalesReport& product);
+    QWidget* buildProductTile(const ProductSalesReport& product, QWidget* column);
     void setProductExporting(const QString& productId, bool exporting);
 
     QSet<QString> m_expanded;

@@ -204,6 +204,14 @@ TEST_F(InvoicesListScreenTest, Screenshots) {
         list->tabs()->setCurrentIndex(4);
         return list;
     });
+    // Cards shown again for other invoices after a search, then for the first ones again.
+    shootLooks("invoices_list_searched", [&]() -> QWidget* {
+        InvoicesListScreen* list = openList();
+        QTest::keyClicks(list->searchField()->lineEdit(), "0005");
+        list->searchField()->clear();
+        QTest::keyClicks(list->searchField()->lineEdit(), "2026-000");
+        return list;
+    });
 }
 
 // A shop's year of invoices: the list opens on its first cards and shows whole cards when it
