@@ -25,6 +25,13 @@ struct InvoiceListRow {
     bool operator==(const InvoiceListRow&) const = default;
 };
 
+}  // namespace kesto
+
+// Texts and numbers only: a list of them grows and shrinks by moving bytes.
+Q_DECLARE_TYPEINFO(kesto::InvoiceListRow, Q_RELOCATABLE_TYPE);
+
+namespace kesto {
+
 namespace invoiceList {
 
 // The tab filters, in tab order: "all", "draft", "sent", "paid", "overdue", "cancelled".

@@ -24,6 +24,13 @@ struct TaxInvoiceRow {
     bool operator==(const TaxInvoiceRow&) const = default;
 };
 
+}  // namespace kesto
+
+// Texts and numbers only: a list of them grows and shrinks by moving bytes.
+Q_DECLARE_TYPEINFO(kesto::TaxInvoiceRow, Q_RELOCATABLE_TYPE);
+
+namespace kesto {
+
 QList<TaxInvoiceRow> readTaxInvoices(Connection& c, const QString& companyId);
 
 Subscription watchTaxInvoices(AppDatabase& db, const QString& companyId, QObject* receiver,
