@@ -34,7 +34,7 @@ QWidget* BalanceSheetScreen::buildView(const BalanceSheetReport& report) {
     const QString code = currency();
     auto money = [&code](double amount) { return CurrencyUtils::format(code, amount); };
     QVBoxLayout* rows = nullptr;
-    QWidget* page = scrollingPage(rows);
+    QWidget* page = scrollingPage(rows, viewParent());
     auto* body = new QWidget;
     auto* v = new QVBoxLayout(body);
     v->setContentsMargins(NeumorphicBox::shadowMargin, 0, NeumorphicBox::shadowMargin, 0);

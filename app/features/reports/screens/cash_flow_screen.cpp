@@ -30,7 +30,7 @@ QWidget* CashFlowScreen::buildView(const CashFlowReport& report) {
     const QString code = currency();
     auto money = [code](double amount) { return CurrencyUtils::format(code, amount); };
     QVBoxLayout* rows = nullptr;
-    QWidget* page = scrollingPage(rows);
+    QWidget* page = scrollingPage(rows, viewParent());
 
     auto summary = [&](const QString& title, double amount, const QColor& color, const QString& name) {
         auto* inner = new QWidget;

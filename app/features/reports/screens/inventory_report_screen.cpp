@@ -103,7 +103,7 @@ QWidget* InventoryReportScreen::buildView(const InventoryReport& report) {
     }
     const QString code = currency();
     QVBoxLayout* rows = nullptr;
-    QWidget* page = scrollingPage(rows);
+    QWidget* page = scrollingPage(rows, viewParent());
 
     auto* summary = new QWidget;
     auto* sh = new QHBoxLayout(summary);

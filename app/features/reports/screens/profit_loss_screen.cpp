@@ -36,7 +36,7 @@ QWidget* ProfitLossScreen::buildView(const ProfitLossReport& report) {
     const QString code = currency();
     auto money = [&code](double amount) { return CurrencyUtils::format(code, amount); };
     QVBoxLayout* rows = nullptr;
-    QWidget* page = scrollingPage(rows);
+    QWidget* page = scrollingPage(rows, viewParent());
     // Income against expenses at the top, when there is either.
     if (report.totalIncome + report.totalExpenses != 0) {
         auto* donutRow = new QWidget;

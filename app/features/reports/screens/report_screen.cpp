@@ -173,8 +173,10 @@ void ReportScreen::setExporting(bool exporting) {
     reload(true);
 }
 
-QWidget* ReportScreen::scrollingPage(QVBoxLayout*& rows) {
-    auto* scroll = new QScrollArea;
+QWidget* ReportScreen::viewParent() const { return m_viewSlot->parentWidget(); }
+
+QWidget* ReportScreen::scrollingPage(QVBoxLayout*& rows, QWidget* parent) {
+    auto* scroll = new QScrollArea(parent);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

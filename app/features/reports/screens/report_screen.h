@@ -117,8 +117,11 @@ protected:
         emit reportShown(generation);
     }
 
+    // Where a new view goes. A view made inside it from the start is styled once: moving a
+    // finished view in would style every one of its widgets again.
+    QWidget* viewParent() const;
     // A vertical scrolling page at the report width; the layout holds the page's rows.
-    static QWidget* scrollingPage(QVBoxLayout*& rows);
+    static QWidget* scrollingPage(QVBoxLayout*& rows, QWidget* parent = nullptr);
     // The long part of a scrolling page: `count` rows made by `make(i)`, put before the page's
     // last item (its closing stretch), at least `first` of them at once and a batch more each
     // time the reader scrolls near the end, so a long statement costs what its first screen

@@ -56,7 +56,7 @@ QWidget* TrialBalanceScreen::buildView(const TrialBalanceReport& report) {
     auto cellText = [&code](double amount) {
         return isPositiveAmount(amount) ? reportParts::bareNumber(CurrencyUtils::format(code, amount)) : QStringLiteral("-");
     };
-    auto* view = new QWidget;
+    auto* view = new QWidget(viewParent());
     auto* outer = new QVBoxLayout(view);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
