@@ -33,14 +33,15 @@ using Seed = std::function<void(BooksSeed&)>;
 
 class ReportsRepositoryTest : public testing::KestoTest {
 protected:
-    void seed(const Seed& fill) {
+    // `timeoutMs` only guards against a hang: a large book under the sanitizers takes long.
+    void seed(const Seed& fill, int timeoutMs = 10000) {
         await(db.transaction([fill](Connection& c) {
             for (const char* table : {"invoices", "invoice_lines", "bills", "expenses", "products", "customers",
                                       "bank_accounts", "bank_transactions", "payments"})
                 c.execute(QStringLiteral("DELETE FROM ") + QLatin1String(table), {}, {QLatin1String(table)});
             BooksSeed s(c);
             fill(s);
-        }));
+        }), timeoutMs);
     }
 
     AppDatabase db;
@@ -426,7 +427,7 @@ TEST_F(ReportsRepositoryTest, InventoryReportOverFortyThousandInvoices) {
                                           .number = QStringLiteral("INV-%1").arg(i)});
             s.invoiceLine(id, tea, 1, 2, 2);
         }
-    });
+    }, 120000);
     const InventoryReport report = await(reports.getInventoryReport(shopId, "2026-03-01", "2026-03-31"), 60000);
     ASSERT_EQ(report.products.size(), 1);
     EXPECT_EQ(report.products[0].sales.size(), invoices);

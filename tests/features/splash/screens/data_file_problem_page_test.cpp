@@ -14,6 +14,7 @@
 #include "shared/widgets/text_label.h"
 
 #include <QFile>
+#include <QPointer>
 #include <QTest>
 
 using namespace kesto;
@@ -162,6 +163,7 @@ TEST_F(DataFileProblemPageTest, Screenshots) {
         {"data_file_damaged", {Kind::Damaged, "/home/amina/Documents/mardel_db.sqlite", 0, {}, "database disk image is malformed"}},
         {"data_file_newer", {Kind::NewerVersion, "/home/amina/Documents/mardel_db.sqlite", 12, {}, {}}},
     };
+    QList<QPointer<SplashScreen>> splashes;
     for (const auto& shot : shots) {
         shootLooks(QString::fromLatin1(shot.name), [&]() -> QWidget* {
             auto* splash = new SplashScreen(*cells);
@@ -170,9 +172,12 @@ TEST_F(DataFileProblemPageTest, Screenshots) {
             showDataFileProblem(*splash, *cells, shot.problem);
             splash->show();
             QTimer::singleShot(1500, splash, &QWidget::close);
+            splashes << splash;
             return splash;
         });
     }
+    // None may outlive the cells it was made with (its start timer would reach them).
+    for (const QPointer<SplashScreen>& splash : splashes) delete splash.data();
 }
 
 }  // namespace
