@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 struct sqlite3_stmt;
 
@@ -60,8 +61,25 @@ public:
         if (it == m_texts.end()) it = m_texts.emplace(std::string(key), QString::fromUtf8(bytes)).first;
         return it->second;
     }
+    // The same for column `column` of a read, which often repeats the row above (a date in a
+    // list by date): that costs a compare, not a lookup.
+    const QString& operator()(int column, QByteArrayView bytes) {
+        if (size_t(column) >= m_above.size()) m_above.resize(size_t(column) + 1);
+        Above& above = m_above[size_t(column)];
+        const std::string_view key(bytes.data(), size_t(bytes.size()));
+        if (!above.text || above.bytes != key) {
+            above.text = &(*this)(bytes);
+            above.bytes.assign(key);
+        }
+        return *above.text;
+    }
 
 private:
+    struct Above {
+        std::string bytes;
+        const QString* text = nullptr;  // into m_texts, whose nodes stay put
+    };
+    std::vector<Above> m_above;
     struct Hash {
         using is_transparent = void;
         size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }

@@ -311,6 +311,24 @@ TEST_F(DatabaseWorkerTest, AnIdleQueueAsksOnceForTheHeapToBeGivenBack) {
     EXPECT_EQ(heapMemory::releaseCount(), before + 1);
 }
 
+TEST_F(DatabaseWorkerTest, ATextPoolKeepsEachValueOnceWhateverColumnAsksForIt) {
+    TextPool pool;
+    // Two columns, each running on and changing; enough values that the pool grows and rehashes.
+    QList<QString> firstColumn, secondColumn;
+    for (int i = 0; i < 500; ++i) {
+        firstColumn << pool(0, QByteArray::number(i / 3));
+        secondColumn << pool(1, QByteArray::number(i % 7));
+    }
+    for (int i = 0; i < 500; ++i) {
+        EXPECT_EQ(firstColumn[i], QString::number(i / 3));
+        EXPECT_EQ(secondColumn[i], QString::number(i % 7));
+    }
+    EXPECT_TRUE(firstColumn[0].isSharedWith(firstColumn[2]));
+    EXPECT_TRUE(secondColumn[0].isSharedWith(secondColumn[7])) << "a value that comes back is the one kept";
+    EXPECT_TRUE(firstColumn[0].isSharedWith(secondColumn[0])) << "one pool for every column";
+    EXPECT_TRUE(pool(1, "caf\xc3\xa9") == QString::fromUtf8("café"));
+}
+
 TEST_F(DatabaseWorkerTest, SteppingAFailingQueryThrowsAndLeavesTheStatementReusable) {
     auto db = make(&createItems);
     EXPECT_THROW(await(db->run([](Connection& c) {

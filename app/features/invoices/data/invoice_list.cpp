@@ -75,8 +75,8 @@ QList<InvoiceListRow> read(Connection& c, const QString& companyId) {
                                 "LEFT JOIN customers c ON c.id = i.customer_id "
                                 "WHERE i.company_id = ?1 ORDER BY i.invoice_date DESC"),
                  {SqlValue::text(companyId)}, [&](const QueryRow& r) {
-                     rows.append({r.text(0), r.text(1), shared(r.bytes(2)), shared(r.bytes(3)), shared(r.bytes(4)),
-                                  shared(r.bytes(5)), shared(r.bytes(6)), shared(r.bytes(7)), r.number(8)});
+                     rows.append({r.text(0), r.text(1), shared(2, r.bytes(2)), shared(3, r.bytes(3)), shared(4, r.bytes(4)),
+                                  shared(5, r.bytes(5)), shared(6, r.bytes(6)), shared(7, r.bytes(7)), r.number(8)});
                  });
     // The list lives for the run: no room left over from its growth.
     rows.squeeze();
