@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QScrollBar>
+#include <QSet>
 #include <QVBoxLayout>
 
 namespace kesto {
@@ -337,10 +338,7 @@ CardRow* CardList::build(int index) {
         if (spare != m_spares.cend() && (*spare)->stamp() == stamp) {
             CardRow* kept = *spare;
             m_spares.erase(spare);
-            kept->resetSwipe();
-            slot = kept;
-            if (m_body->estimate == 0) m_body->estimate = kept->sizeHint().height();
-            return kept;
+            return reuse(index, kept);
         }
         if (CardRow* kept = rebound(index, stamp)) return kept;
         CardRow* r = m_make(index);
@@ -351,7 +349,8 @@ CardRow* CardList::build(int index) {
 }
 
 CardRow* CardList::rebound(int index, size_t stamp) {
-    while (m_rebind && !m_free.isEmpty()) {
+    if (!m_rebind) return nullptr;
+    while (!m_free.isEmpty()) {
         CardRow* card = m_spares.take(m_free.takeLast());
         if (!card) continue;  // taken back by its own record meanwhile
         if (!m_rebind(card, index)) {
@@ -360,12 +359,16 @@ CardRow* CardList::rebound(int index, size_t stamp) {
         }
         card->setKey(m_keys[index]);
         card->setStamp(stamp);
-        card->resetSwipe();
-        m_body->rows[index] = card;
-        if (m_body->estimate == 0) m_body->estimate = card->sizeHint().height();
-        return card;
+        return reuse(index, card);
     }
     return nullptr;
+}
+
+CardRow* CardList::reuse(int index, CardRow* card) {
+    card->resetSwipe();
+    m_body->rows[index] = card;
+    if (m_body->estimate == 0) m_body->estimate = card->sizeHint().height();
+    return card;
 }
 
 CardRow* CardList::adopt(int index, CardRow* r) {

@@ -10,7 +10,6 @@
 #include <QStringList>
 #include <QWidget>
 #include <QHash>
-#include <QSet>
 #include <functional>
 #include <type_traits>
 #include <optional>
@@ -167,6 +166,8 @@ private:
     CardRow* build(int index);
     // A spare card whose record left, given to record `index`; nullptr if none.
     CardRow* rebound(int index, size_t stamp);
+    // Places a card kept from the last rows as record `index`'s.
+    CardRow* reuse(int index, CardRow* card);
     void buildHeading(int heading);
     // Takes a new card into the column as record `index`'s.
     CardRow* adopt(int index, CardRow* row);
@@ -186,7 +187,7 @@ private:
     // Cards of the rows before the last replace, by key, until the new rows take them over.
     QHash<QString, CardRow*> m_spares;
     CardRebinder m_rebind;
-    // Keys of the spares no record of the rows has: cards free to show another record.
+    // Keys of the spares no record near the view takes back: cards free to show another record.
     QStringList m_free;
     bool m_building = false;
 };
