@@ -12,7 +12,7 @@ QList<TaxInvoiceRow> readTaxInvoices(Connection& c, const QString& companyId) {
                                 "FROM invoices WHERE company_id = ?1 AND tax_amount > 0 "
                                 "AND status IN ('sent', 'partial', 'paid') ORDER BY invoice_date DESC"),
                  {SqlValue::text(companyId)}, [&](const QueryRow& r) {
-                     rows.append({r.text(0), r.text(1), dates(r.bytes(2)), r.number(3), r.number(4), r.number(5)});
+                     rows.append({r.text(0), r.text(1), dates(2, r.bytes(2)), r.number(3), r.number(4), r.number(5)});
                  });
     // The list lives for the run: no room left over from its growth.
     rows.squeeze();
