@@ -128,7 +128,10 @@ void CardRow::keyPressEvent(QKeyEvent* event) {
 
 void CardRow::remove() { hide(); }
 
-void CardRow::resetSwipe() { setOffset(0); }
+// A card at rest stays as it is: a list that keeps it across a refresh repaints nothing of it.
+void CardRow::resetSwipe() {
+    if (m_offset != 0) setOffset(0);
+}
 
 void CardRow::focusInEvent(QFocusEvent* event) {
     update();
@@ -206,6 +209,9 @@ CardList::CardList(QWidget* parent) : QScrollArea(parent) {
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_body = new CardColumn;
+    // The cards stand from the top down: a column that grows or shrinks with the rows repaints
+    // only what it gained, not every card still where it was.
+    m_body->setAttribute(Qt::WA_StaticContents);
     setWidget(m_body);
     setFocusPolicy(Qt::NoFocus);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { buildNearView(); });

@@ -177,6 +177,56 @@ TEST_F(CardListLazyTest, StampedCardsAreKeptByKeyAcrossARefresh) {
     EXPECT_EQ(made, 2);
 }
 
+// A keystroke that leaves the cards in view as they were (or adds records below them) paints
+// none of them again: only what changed is drawn (the scroll bar, where it lies over a card).
+TEST_F(CardListLazyTest, ARefreshThatKeepsTheCardsInViewPaintsNoneOfThem) {
+    CardList* list = showList(0);
+    auto fill = [&](const QStringList& shown) {
+        list->setRows(
+            shown, [shown](int i) { return new CardRow(new TextLabel(shown[i]), shown[i]); }, {},
+            [shown](int i) { return size_t(qHash(shown[i])); });
+        settle(5);
+    };
+    QStringList shown;
+    for (int i = 0; i < 30; ++i) shown << QStringLiteral("r%1").arg(i);
+    fill(shown);
+    // What of the cards was painted, on the screen, outside the scroll bar.
+    struct Painted : QObject {
+        QRect bar;
+        QRegion outside;
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            if (event->type() == QEvent::Paint) {
+                auto* widget = static_cast<QWidget*>(watched);
+                const QRegion region = static_cast<QPaintEvent*>(event)->region().translated(widget->mapToGlobal(QPoint()));
+                outside += region.subtracted(bar);
+            }
+            return false;
+        }
+    } painted;
+    const QScrollBar* bar = list->verticalScrollBar();
+    painted.bar = QRect(bar->mapToGlobal(QPoint()), bar->size());
+    QList<CardRow*> inView;
+    for (CardRow* row : list->rows())
+        if (!row->visibleRegion().isEmpty()) inView << row;
+    ASSERT_GE(inView.size(), 3);
+    for (CardRow* row : inView) row->installEventFilter(&painted);
+    // The first paints of the list are over before anything is counted.
+    settle(50);
+    painted.outside = {};
+
+    fill(shown);
+    EXPECT_TRUE(painted.outside.isEmpty()) << "the same rows";
+    fill(shown + QStringList{QStringLiteral("new")});
+    EXPECT_TRUE(painted.outside.isEmpty()) << "a record added below the view";
+    fill(shown.mid(0, 25));
+    EXPECT_TRUE(painted.outside.isEmpty()) << "records gone from below the view";
+    for (CardRow* row : inView) EXPECT_EQ(list->row(row->key()), row);
+
+    // A card that changes place is drawn where it went.
+    fill(shown.mid(1, 24));
+    EXPECT_FALSE(painted.outside.isEmpty());
+}
+
 TEST_F(CardListLazyTest, ACardWhoseRecordLeftIsShownAgainForANewRecord) {
     CardList* list = showList(0);
     int made = 0;
