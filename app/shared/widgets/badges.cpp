@@ -1,6 +1,7 @@
 #include "shared/widgets/badges.h"
 
 #include "core/theme/neumorphic_theme.h"
+#include "shared/widgets/cached_paint.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -81,8 +82,21 @@ void IconTile::setTint(qreal tint) {
 
 void IconTile::paintGlyph(QPainter& painter, const QRectF& box) const { paintAppIcon(painter, m_icon, box, m_color, 2.0); }
 
+QString IconTile::glyphKey() const { return QStringLiteral("app%1").arg(int(m_icon)); }
+
 void IconTile::paintEvent(QPaintEvent*) {
     QPainter p(this);
+    const QString key = QStringLiteral("tile:%1:%2:%3:%4:%5:%6")
+                            .arg(glyphKey())
+                            .arg(m_color.rgba(), 0, 16)
+                            .arg(m_tint)
+                            .arg(m_round)
+                            .arg(m_look.radius)
+                            .arg(m_look.glyphShare);
+    paintCached(p, *this, key, [this](QPainter& q) { paintTile(q); });
+}
+
+void IconTile::paintTile(QPainter& p) const {
     fillWithTint(p, m_color, m_tint);
     if (m_round) {
         p.drawEllipse(QRectF(rect()));
@@ -139,7 +153,7 @@ QSize Badge::sizeHint() const {
     return {fm.horizontalAdvance(m_text) + 16, fm.height() + 6};
 }
 
-void Badge::paintChip(QPainter& p) {
+void Badge::paintChip(QPainter& p) const {
     p.setPen(QPen(NeumorphicTheme::withAlpha(m_color, 0.3), 1));
     p.setBrush(NeumorphicTheme::withAlpha(m_color, 0.1));
     p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 7.5, 7.5);
@@ -155,8 +169,23 @@ void Badge::paintChip(QPainter& p) {
 
 void Badge::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    if (m_style == Style::Chip) return paintChip(p);
+    const QString key = QStringLiteral("badge:%1:%2:%3:%4:%5:")
+                            .arg(int(m_style))
+                            .arg(m_color.rgba(), 0, 16)
+                            .arg(NeumorphicTheme::isDark())
+                            .arg(layoutDirection() == Qt::RightToLeft)
+                            .arg(NeumorphicTheme::font().family()) +
+                        m_text;
+    paintCached(p, *this, key, [this](QPainter& q) {
+        q.setRenderHint(QPainter::Antialiasing);
+        if (m_style == Style::Chip)
+            paintChip(q);
+        else
+            paintBadge(q);
+    });
+}
+
+void Badge::paintBadge(QPainter& p) const {
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     p.setPen(QPen(NeumorphicTheme::withAlpha(m_color, 0.5), 0.8));
     p.setBrush(NeumorphicTheme::withAlpha(m_color, NeumorphicTheme::isDark() ? 0.18 : 0.1));

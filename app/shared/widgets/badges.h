@@ -33,13 +33,14 @@ private:
 };
 
 // A line icon on a tint of its colour, in a rounded square or a circle. A feature's own icons
-// take the same tile by overriding paintGlyph:
+// take the same tile by overriding paintGlyph and naming their glyph in glyphKey:
 //
 //   class ThingBadge : public IconTile {
 //   public:
 //       ThingBadge(QColor color) : IconTile(color, 44, {.radius = 12, .glyphShare = 0.5}) { setRound(true); }
 //   protected:
 //       void paintGlyph(QPainter& p, const QRectF& box) const override { paintThingIcon(p, box, color()); }
+//       QString glyphKey() const override { return QStringLiteral("thing"); }
 //   };
 class IconTile : public QWidget {
     Q_OBJECT
@@ -65,9 +66,13 @@ protected:
     IconTile(const QColor& color, int size, Look look, QWidget* parent = nullptr);
     // Draws the icon into `box`, the tile's centre.
     virtual void paintGlyph(QPainter& painter, const QRectF& box) const;
+    // Names the glyph paintGlyph draws: tiles are painted once per look and copied after, so a
+    // tile that draws its own glyph must name it here.
+    virtual QString glyphKey() const;
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void paintTile(QPainter& p) const;
     AppIcon m_icon = AppIcon::Box;
     QColor m_color;
     Look m_look;
@@ -94,7 +99,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void paintChip(QPainter& p);
+    void paintChip(QPainter& p) const;
+    void paintBadge(QPainter& p) const;
     QString m_text;
     QColor m_color;
     Style m_style;

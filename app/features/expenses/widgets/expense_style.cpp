@@ -191,5 +191,6 @@ ExpenseBadge::ExpenseBadge(const QString& categoryName, int diameter, qreal tint
 }
 
 void ExpenseBadge::paintGlyph(QPainter& painter, const QRectF& box) const { paintExpenseIcon(painter, m_icon, box, color()); }
+QString ExpenseBadge::glyphKey() const { return QStringLiteral("expense%1").arg(int(m_icon)); }
 
 }  // namespace kesto

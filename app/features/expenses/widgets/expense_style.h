@@ -35,6 +35,7 @@ public:
 
 protected:
     void paintGlyph(QPainter& painter, const QRectF& box) const override;
+    QString glyphKey() const override;
 
 private:
     ExpenseIcon m_icon;

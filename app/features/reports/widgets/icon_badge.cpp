@@ -10,6 +10,11 @@ IconBadge::IconBadge(Icon icon, QColor color, int size, Shape shape, QWidget* pa
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
+QString IconBadge::glyphKey() const {
+    if (const auto* app = std::get_if<AppIcon>(&m_icon)) return QStringLiteral("app%1").arg(int(*app));
+    return QStringLiteral("report%1").arg(int(std::get<ReportIcon>(m_icon)));
+}
+
 void IconBadge::paintGlyph(QPainter& painter, const QRectF& box) const {
     if (const auto* app = std::get_if<AppIcon>(&m_icon))
         paintAppIcon(painter, *app, box, color());

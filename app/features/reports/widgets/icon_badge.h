@@ -20,6 +20,7 @@ public:
 
 protected:
     void paintGlyph(QPainter& painter, const QRectF& box) const override;
+    QString glyphKey() const override;
 
 private:
     Icon m_icon;
