@@ -297,9 +297,32 @@ void NeumorphicBox::drawLook(QPainter& p, const Look& look) const {
     const QList<Slice> rows = slicesOf(logical.height(), protoSize.rheight());
     const QPixmap proto = renderLook(look, protoSize, dpr);
     if (proto.isNull()) return;
-    for (const Slice& r : rows)
-        for (const Slice& c : columns)
-            p.drawPixmap(QRectF(c.at, r.at, c.length, r.length), proto, QRectF(c.from, r.from, c.fromLength, r.fromLength));
+    // Between the shadow bands, the middle column of a raised opaque surface is its colour
+    // alone: that part is filled, not stretched from the image (most of a card's area).
+    const QColor surface = colorOf(look);
+    const bool solid = !look.pressed && surface.alpha() == 255 && columns.size() == 3;
+    const QRectF face = surfaceRectOf(look.shape, logical);
+    const qreal solidTop = std::ceil(face.top()) + 1, solidBottom = std::floor(face.bottom()) - 1;
+    for (qsizetype x = 0; x < columns.size(); ++x) {
+        const Slice& c = columns[x];
+        for (const Slice& r : rows) {
+            auto draw = [&](qreal from, qreal to) {  // rows from..to of a slice drawn at its own scale
+                if (to <= from) return;
+                p.drawPixmap(QRectF(c.at, from, c.length, to - from), proto,
+                             QRectF(c.from, r.from + (from - r.at) * dpr, c.fromLength, (to - from) * dpr));
+            };
+            const qreal end = r.at + r.length;
+            const qreal s0 = std::max(r.at, solidTop), s1 = std::min(end, solidBottom);
+            const bool stretched = !qFuzzyCompare(r.length * dpr, r.fromLength);
+            if (!solid || x != 1 || s1 <= s0 || (stretched && (s0 > r.at || s1 < end))) {
+                p.drawPixmap(QRectF(c.at, r.at, c.length, r.length), proto, QRectF(c.from, r.from, c.fromLength, r.fromLength));
+                continue;
+            }
+            if (!stretched) draw(r.at, s0);
+            p.fillRect(QRectF(c.at, s0, c.length, s1 - s0), surface);
+            if (!stretched) draw(s1, end);
+        }
+    }
 }
 
 void NeumorphicBox::changeEvent(QEvent* event) {

@@ -34,30 +34,37 @@ protected:
     static int lightness(const QImage& image, int x, int y) { return image.pixelColor(x, y).lightness(); }
 };
 
-// A wide box is drawn from one small image of its look: its ends are those of a box rendered
-// whole (too narrow to be drawn from pieces) and every column between them is the same.
+// A wide box is drawn from one small image of its look (the middle of a raised one filled with
+// its colour): its ends are those of a box rendered whole (too narrow to be drawn from pieces),
+// every column between them is the same, and that column is the whole box's middle one. Tall
+// boxes are drawn from nine pieces, boxes of a card's height from three.
 TEST_F(NeumorphicBoxTest, AWideBoxLooksAsIfRenderedWhole) {
-    for (const bool dark : {false, true}) {
-        for (const bool pressed : {false, true}) {
-            SCOPED_TRACE(std::string(dark ? "dark" : "light") + (pressed ? " pressed" : " raised"));
-            NeumorphicTheme::setDark(dark);
-            NeumorphicBox whole, wide;
-            for (auto* box : {&whole, &wide}) {
-                box->setRadius(16);
-                box->setPressed(pressed);
-            }
-            const QImage w = grabAt(whole, 100, 300), v = grabAt(wide, 1000, 300);
-            int differing = 0;
-            for (int y = 0; y < 300; ++y)
-                for (int x = 0; x < 40; ++x) {
-                    differing += w.pixel(x, y) != v.pixel(x, y);
-                    differing += w.pixel(99 - x, y) != v.pixel(999 - x, y);
+    for (const int height : {300, 90}) {
+        for (const bool dark : {false, true}) {
+            for (const bool pressed : {false, true}) {
+                SCOPED_TRACE(std::to_string(height) + (dark ? " dark" : " light") + (pressed ? " pressed" : " raised"));
+                NeumorphicTheme::setDark(dark);
+                NeumorphicBox whole, wide;
+                for (auto* box : {&whole, &wide}) {
+                    box->setRadius(16);
+                    box->setPressed(pressed);
                 }
-            EXPECT_EQ(differing, 0) << "the ends";
-            int uneven = 0;
-            for (int x = 100; x < 900; ++x)
-                for (int y = 0; y < 300; ++y) uneven += v.pixel(x, y) != v.pixel(500, y);
-            EXPECT_EQ(uneven, 0) << "the middle";
+                const QImage w = grabAt(whole, 100, height), v = grabAt(wide, 1000, height);
+                int differing = 0;
+                for (int y = 0; y < height; ++y)
+                    for (int x = 0; x < 40; ++x) {
+                        differing += w.pixel(x, y) != v.pixel(x, y);
+                        differing += w.pixel(99 - x, y) != v.pixel(999 - x, y);
+                    }
+                EXPECT_EQ(differing, 0) << "the ends";
+                int uneven = 0;
+                for (int x = 100; x < 900; ++x)
+                    for (int y = 0; y < height; ++y) uneven += v.pixel(x, y) != v.pixel(500, y);
+                EXPECT_EQ(uneven, 0) << "the middle";
+                int unlike = 0;
+                for (int y = 0; y < height; ++y) unlike += w.pixel(50, y) != v.pixel(500, y);
+                EXPECT_EQ(unlike, 0) << "the middle column against the whole box's";
+            }
         }
     }
 }
