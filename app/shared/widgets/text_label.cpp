@@ -4,7 +4,11 @@
 #include "core/theme/neumorphic_theme.h"
 
 #include <QEvent>
+#include <QFontMetricsF>
+#include <QMovie>
 #include <QPainter>
+#include <QPicture>
+#include <QStyle>
 #include <QTextDocument>
 
 namespace kesto {
@@ -94,15 +98,47 @@ void TextLabel::setText(const QString& text) {
     if (m_elided) updateGeometry();
 }
 
+bool TextLabel::isPlainLine() const {
+    if (wordWrap() || !pixmap().isNull() || !picture().isNull() || movie() || buddy()) return false;
+    if (indent() > 0 || (indent() < 0 && frameWidth() > 0)) return false;
+    const QString shown = QLabel::text();
+    // QLabel sizes an empty label by another rule (a character's room): left to it.
+    if (shown.isEmpty()) return false;
+    return textFormat() == Qt::PlainText || (textFormat() == Qt::AutoText && !Qt::mightBeRichText(shown));
+}
+
+// QLabel's hint of a line of text that does not wrap: the text's bounds in a 2000-pixel box,
+// aligned as shown but not centred, with the margins around; its minimum is the same.
+QSize TextLabel::plainLineHint() const {
+    ensurePolished();
+    const QString shown = QLabel::text();
+    const QMargins contents = contentsMargins();
+    const int extra = 2 * margin();
+    if (!m_hint.holds(shown, font())) {
+        const Qt::LayoutDirection direction = shown.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
+        const int flags = int(QStyle::visualAlignment(direction, QLabel::alignment())) & ~int(Qt::AlignVCenter | Qt::AlignHCenter);
+        const int width = 2000 - (extra + contents.left() + contents.right());
+        m_hint = {shown, font(), fontMetrics().boundingRect(0, 0, width, 2000, flags, shown), 0, true};
+    }
+    const QSize size(m_hint.bounds.width() + extra + contents.left() + contents.right(),
+                     m_hint.bounds.height() + extra + contents.top() + contents.bottom());
+    return size.expandedTo(minimumSize());
+}
+
+qreal TextLabel::advanceOf(const QString& text) const {
+    if (!m_advance.holds(text, font())) m_advance = {text, font(), {}, QFontMetricsF(font()).horizontalAdvance(text), true};
+    return m_advance.advance;
+}
+
 QSize TextLabel::sizeHint() const {
-    QSize hint = QLabel::sizeHint();
+    QSize hint = isPlainLine() ? plainLineHint() : QLabel::sizeHint();
     // Sized for the whole text, not for what is shown after cutting it.
-    if (m_elided) hint.setWidth(fontMetrics().horizontalAdvance(m_full) + 2 * margin() + 2);
+    if (m_elided) hint.setWidth(qRound(advanceOf(m_full)) + 2 * margin() + 2);
     return hint;
 }
 
 QSize TextLabel::minimumSizeHint() const {
-    QSize hint = QLabel::minimumSizeHint();
+    QSize hint = isPlainLine() ? plainLineHint() : QLabel::minimumSizeHint();
     if (m_elided) hint.setWidth(std::min(hint.width(), fontMetrics().horizontalAdvance(QStringLiteral("…")) * 3));
     return hint;
 }
@@ -174,7 +210,9 @@ void TextLabel::refit() {
     if (QLabel::text() != m_shown) m_full = QLabel::text();
     const bool rich = textFormat() == Qt::RichText || (textFormat() == Qt::AutoText && Qt::mightBeRichText(m_full));
     const QString text = layoutDirection() == Qt::RightToLeft && !rich ? isolateLeftToRightRuns(m_full) : m_full;
-    m_shown = m_elided ? fontMetrics().elidedText(text, Qt::ElideRight, std::max(0, width())) : text;
+    // A text that fits is shown whole: only a longer one is measured for its cut.
+    const bool fits = !m_elided || (text == m_full && advanceOf(text) <= std::max(0, width()));
+    m_shown = fits ? text : fontMetrics().elidedText(text, Qt::ElideRight, std::max(0, width()));
     if (QLabel::text() != m_shown) QLabel::setText(m_shown);
     if (m_elided) setToolTip(m_shown == text ? QString() : m_full);
 }

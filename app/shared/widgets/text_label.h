@@ -49,6 +49,12 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // One line of plain text: its size hint is QLabel's, from one measure per text and font
+    // (QLabel measures a new text three times over for its hints).
+    bool isPlainLine() const;
+    QSize plainLineHint() const;
+    // The width of `text` in the label's font, measured once per text and font.
+    qreal advanceOf(const QString& text) const;
     void restyle();
     void applyInk();
     void refit();
@@ -67,6 +73,16 @@ private:
     QString m_full;
     // What was last handed to QLabel: a different text there was set past setText.
     QString m_shown;
+    struct Measure {
+        QString text;
+        QFont font;
+        QRect bounds;
+        qreal advance = 0;
+        bool valid = false;
+        bool holds(const QString& t, const QFont& f) const { return valid && text == t && font == f; }
+    };
+    mutable Measure m_hint;
+    mutable Measure m_advance;
 };
 
 }  // namespace kesto

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QImage>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <cmath>
 
@@ -126,6 +127,70 @@ TEST_F(TextLabelTest, FiguresAndCodesReadLeftToRightInARightToLeftLabel) {
         EXPECT_LT(difference(figurePart(*sentence), ink(*reference)), 0.4);
         if (c.ordinaryLabelTurnsIt) EXPECT_GT(difference(figurePart(*plain), ink(*reference)), 0.8);
     }
+}
+
+// A label of one line measures its text once, and asks for what a plain QLabel with the same
+// text, font, margins and alignment would: whatever the script, an empty text, two lines, a
+// font changed after the text (an empty label is QLabel's own, which keeps its first room).
+TEST_F(TextLabelTest, ALineAsksForTheRoomAPlainLabelWould) {
+    const struct Case {
+        const char* name;
+        QString text;
+        int pixelSize;
+        QFont::Weight weight;
+        Qt::Alignment alignment;
+        int margin;
+        QMargins contents;
+    } cases[] = {
+        {"latin", QStringLiteral("INV-2026-0001"), 14, QFont::Bold, Qt::AlignLeft | Qt::AlignVCenter, 0, {}},
+        {"arabic", QStringLiteral("فاتورة مدفوعة"), 13, QFont::Normal, Qt::AlignRight | Qt::AlignVCenter, 0, {}},
+        {"empty", QString(), 14, QFont::Normal, Qt::AlignLeft, 0, {}},
+        {"two lines", QStringLiteral("Green Valley\nTraders"), 12, QFont::Normal, Qt::AlignHCenter, 0, {}},
+        {"margins", QStringLiteral("USD 1,250.00"), 16, QFont::DemiBold, Qt::AlignRight, 3, {4, 2, 6, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextLabel label(c.text, c.pixelSize, c.weight);
+        label.setAlignment(c.alignment);
+        label.setMargin(c.margin);
+        label.setContentsMargins(c.contents);
+        auto plainLike = [&](QLabel& plain) {
+            plain.setFont(label.font());
+            plain.setText(label.text());
+            plain.setAlignment(label.alignment());
+            plain.setMargin(c.margin);
+            plain.setContentsMargins(c.contents);
+        };
+        QLabel plain;
+        plainLike(plain);
+        EXPECT_EQ(label.sizeHint(), plain.sizeHint());
+        EXPECT_EQ(label.minimumSizeHint(), plain.minimumSizeHint());
+        if (c.text.isEmpty()) continue;
+        // A new font after the text: measured again.
+        label.setPixelSize(c.pixelSize + 6);
+        QLabel larger;
+        plainLike(larger);
+        EXPECT_EQ(label.sizeHint(), larger.sizeHint());
+        EXPECT_NE(label.sizeHint(), plain.sizeHint());
+    }
+}
+
+// A cut label shows its text whole while it fits exactly, and cut one pixel narrower.
+TEST_F(TextLabelTest, ACutLabelIsCutOnlyWhenItsTextDoesNotFit) {
+    QWidget page;
+    auto* label = new TextLabel(QStringLiteral("Green Valley Traders"), 16, QFont::Bold, TextLabel::Tone::Primary, &page);
+    label->setElided(true);
+    page.show();
+    const int width = int(std::ceil(QFontMetricsF(label->font()).horizontalAdvance(label->fullText())));
+    label->resize(width, 24);
+    settle(5);
+    EXPECT_EQ(label->text(), label->fullText());
+    EXPECT_TRUE(label->toolTip().isEmpty());
+    label->resize(width - 1, 24);
+    settle(5);
+    EXPECT_NE(label->text(), label->fullText());
+    EXPECT_TRUE(label->text().endsWith(QStringLiteral("…")));
+    EXPECT_EQ(label->toolTip(), label->fullText());
 }
 
 // A cut label given its text while its page is already shown gets the room for that text.
