@@ -3,6 +3,7 @@
 #include "core/theme/neumorphic_theme.h"
 
 #include <QEvent>
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmapCache>
@@ -188,7 +189,28 @@ QPainterPath NeumorphicBox::pathOf(const Look& look, const QSizeF& size) {
 
 QPainterPath NeumorphicBox::surfacePath() const { return pathOf(m_target, size()); }
 
-QPixmap NeumorphicBox::renderLook(const Look& look, const QSizeF& logical, qreal dpr) {
+namespace {
+
+// The run of rows down the middle column that is `surface` alone, around the middle row.
+std::pair<int, int> solidRun(const QImage& image, const QColor& surface) {
+    const int x = image.width() / 2, middle = image.height() / 2;
+    const QRgb solid = surface.rgba();
+    if (surface.alpha() != 255 || image.pixel(x, middle) != solid) return {0, 0};
+    int top = middle, bottom = middle + 1;
+    while (top > 0 && image.pixel(x, top - 1) == solid) --top;
+    while (bottom < image.height() && image.pixel(x, bottom) == solid) ++bottom;
+    return {top, bottom};
+}
+
+// Solid runs of the images in the pixmap cache, by the same keys (a few per look and height).
+QHash<QString, std::pair<int, int>>& solidRuns() {
+    static QHash<QString, std::pair<int, int>> runs;
+    return runs;
+}
+
+}  // namespace
+
+QPixmap NeumorphicBox::renderLook(const Look& look, const QSizeF& logical, qreal dpr, std::pair<int, int>* solidRows) {
     const QSize size = (logical * dpr).toSize();
     if (size.isEmpty()) return {};
     const QColor surface = colorOf(look);
@@ -204,7 +226,10 @@ QPixmap NeumorphicBox::renderLook(const Look& look, const QSizeF& logical, qreal
                             .arg(shadows[1].color.rgba(), 0, 16)
                             .arg(shadowMargin);
     QPixmap cached;
-    if (QPixmapCache::find(key, &cached)) return cached;
+    if (QPixmapCache::find(key, &cached)) {
+        if (solidRows) *solidRows = solidRuns().value(key, {0, 0});
+        return cached;
+    }
 
     const QPainterPath shape = pathOf(look, logical);
     QImage canvas(size, QImage::Format_ARGB32_Premultiplied);
@@ -241,6 +266,10 @@ QPixmap NeumorphicBox::renderLook(const Look& look, const QSizeF& logical, qreal
             p.drawImage(0, 0, inner);
         }
     }
+    const std::pair<int, int> run = solidRun(canvas, surface);
+    if (solidRuns().size() > 1000) solidRuns().clear();
+    solidRuns().insert(key, run);
+    if (solidRows) *solidRows = run;
     QPixmap pixmap = QPixmap::fromImage(std::move(canvas));
     pixmap.setDevicePixelRatio(dpr);
     QPixmapCache::insert(key, pixmap);
@@ -295,32 +324,35 @@ void NeumorphicBox::drawLook(QPainter& p, const Look& look) const {
     QSizeF protoSize;
     const QList<Slice> columns = slicesOf(logical.width(), protoSize.rwidth());
     const QList<Slice> rows = slicesOf(logical.height(), protoSize.rheight());
-    const QPixmap proto = renderLook(look, protoSize, dpr);
+    std::pair<int, int> solid;
+    const QPixmap proto = renderLook(look, protoSize, dpr, &solid);
     if (proto.isNull()) return;
-    // Between the shadow bands, the middle column of a raised opaque surface is its colour
-    // alone: that part is filled, not stretched from the image (most of a card's area).
+    // Down the middle column, the rows of the image that are the surface colour alone (most of
+    // a card's area) are filled with it, not stretched from the image. Whole device pixels only.
     const QColor surface = colorOf(look);
-    const bool solid = !look.pressed && surface.alpha() == 255 && columns.size() == 3;
-    const QRectF face = surfaceRectOf(look.shape, logical);
-    const qreal solidTop = std::ceil(face.top()) + 1, solidBottom = std::floor(face.bottom()) - 1;
+    const bool fills = columns.size() == 3 && solid.second > solid.first && dpr == std::round(dpr);
     for (qsizetype x = 0; x < columns.size(); ++x) {
         const Slice& c = columns[x];
         for (const Slice& r : rows) {
             auto draw = [&](qreal from, qreal to) {  // rows from..to of a slice drawn at its own scale
-                if (to <= from) return;
-                p.drawPixmap(QRectF(c.at, from, c.length, to - from), proto,
-                             QRectF(c.from, r.from + (from - r.at) * dpr, c.fromLength, (to - from) * dpr));
+                if (to > from)
+                    p.drawPixmap(QRectF(c.at, from, c.length, to - from), proto,
+                                 QRectF(c.from, r.from + (from - r.at) * dpr, c.fromLength, (to - from) * dpr));
             };
-            const qreal end = r.at + r.length;
-            const qreal s0 = std::max(r.at, solidTop), s1 = std::min(end, solidBottom);
             const bool stretched = !qFuzzyCompare(r.length * dpr, r.fromLength);
-            if (!solid || x != 1 || s1 <= s0 || (stretched && (s0 > r.at || s1 < end))) {
+            const qreal s0 = std::max<qreal>(r.from, solid.first), s1 = std::min<qreal>(r.from + r.fromLength, solid.second);
+            if (!fills || x != 1 || s1 <= s0 || (stretched && (s0 > r.from || s1 < r.from + r.fromLength))) {
                 p.drawPixmap(QRectF(c.at, r.at, c.length, r.length), proto, QRectF(c.from, r.from, c.fromLength, r.fromLength));
                 continue;
             }
-            if (!stretched) draw(r.at, s0);
-            p.fillRect(QRectF(c.at, s0, c.length, s1 - s0), surface);
-            if (!stretched) draw(s1, end);
+            if (stretched) {
+                p.fillRect(QRectF(c.at, r.at, c.length, r.length), surface);
+                continue;
+            }
+            const qreal y0 = std::ceil(r.at + (s0 - r.from) / dpr), y1 = std::floor(r.at + (s1 - r.from) / dpr);
+            draw(r.at, y0);
+            if (y1 > y0) p.fillRect(QRectF(c.at, y0, c.length, y1 - y0), surface);
+            draw(std::max(y0, y1), r.at + r.length);
         }
     }
 }

@@ -15,6 +15,7 @@
 #include <QPainterPath>
 #include <QPointer>
 #include <QVariantAnimation>
+#include <utility>
 #include <QWidget>
 #include <array>
 #include <functional>
@@ -78,8 +79,9 @@ private:
     void applyInsets(const QMargins& insets);
     // Room past the corner's curve that the blur and the shadows' offsets reach into.
     static constexpr int cornerReach = 20;
-    // The look drawn at `size` (logical pixels), cached per size and look.
-    static QPixmap renderLook(const Look& look, const QSizeF& size, qreal dpr);
+    // The look drawn at `size` (logical pixels), cached per size and look. `solidRows` gets the
+    // image rows (its pixels) down its middle column that are the surface colour alone.
+    static QPixmap renderLook(const Look& look, const QSizeF& size, qreal dpr, std::pair<int, int>* solidRows = nullptr);
     void drawLook(QPainter& painter, const Look& look) const;
     static QColor colorOf(const Look& look);
     static std::array<Shadow, 2> shadowsOf(const Look& look);

@@ -139,18 +139,26 @@ void Badge::setText(const QString& text, const QColor& color) {
     m_text = text;
     m_color = color;
     setAccessibleName(text);
-    if (resized) updateGeometry();
+    if (resized) {
+        m_hint = {};
+        updateGeometry();
+    }
     update();
 }
 
 QSize Badge::sizeHint() const {
+    const QString family = NeumorphicTheme::font().family();
+    if (m_hint.isValid() && family == m_hintFamily) return m_hint;
+    m_hintFamily = family;
     if (m_style == Style::Chip) {
         const QFontMetrics fm(badgeFont(11));
         const int text = fm.boundingRect(QRect(0, 0, 2000, 2000), Qt::AlignLeft | Qt::AlignVCenter, m_text).width();
-        return {text + 2 * (fm.horizontalAdvance(QLatin1Char('x')) / 2) + 2 * (chipPadX + 1), fm.height() + 2 * (chipPadY + 1)};
+        m_hint = {text + 2 * (fm.horizontalAdvance(QLatin1Char('x')) / 2) + 2 * (chipPadX + 1), fm.height() + 2 * (chipPadY + 1)};
+    } else {
+        const QFontMetrics fm(badgeFont(10));
+        m_hint = {fm.horizontalAdvance(m_text) + 16, fm.height() + 6};
     }
-    const QFontMetrics fm(badgeFont(10));
-    return {fm.horizontalAdvance(m_text) + 16, fm.height() + 6};
+    return m_hint;
 }
 
 void Badge::paintChip(QPainter& p) const {

@@ -104,6 +104,9 @@ private:
     QString m_text;
     QColor m_color;
     Style m_style;
+    // The size for m_text in the theme's font family of the moment (layouts ask many times).
+    mutable QSize m_hint;
+    mutable QString m_hintFamily;
 };
 
 // A small filled circle centred in its box: the mark of an unread row, a bullet before a line.

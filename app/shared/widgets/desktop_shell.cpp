@@ -10,6 +10,8 @@ namespace kesto {
 
 DesktopShell::DesktopShell(QWidget* child, const QString& currentPath, QWidget* parent) : ShellFrame(parent) {
     setObjectName(QStringLiteral("DesktopShell"));
+    // It fills all it covers: the window need not paint its own background under it first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);

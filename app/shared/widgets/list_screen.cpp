@@ -25,6 +25,8 @@ namespace kesto {
 
 ListScreen::ListScreen(CellContainer& cells, std::optional<AppIcon> emptyIcon, QWidget* parent)
     : QWidget(parent), m_cells(cells), m_emptyIcon(emptyIcon) {
+    // It fills all it covers (paintEvent): what lies under it need not be painted first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     setLayoutDirection(textDirection());
     m_header = new ScreenHeader(this);
     auto* content = new QWidget;
