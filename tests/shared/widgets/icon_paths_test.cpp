@@ -147,6 +147,11 @@ TEST_F(IconTileGlyphTest, LookalikesAreDrawnOnceAndEveryDifferenceShows) {
     const QImage rtl = pictureOf(*chip(QStringLiteral("PAID"), Qt::RightToLeft));
     EXPECT_LT(inkCentre(paid), 0.45);
     EXPECT_GT(inkCentre(rtl), 0.55);
+    // A chip given a longer word (a card shown again for another invoice) asks for its room.
+    auto reused = chip(QStringLiteral("PAID"), Qt::LeftToRight);
+    const int narrow = reused->sizeHint().width();
+    reused->setText(QStringLiteral("PARTIALLY PAID"), QColor(0xFFFB8C00));
+    EXPECT_GT(reused->sizeHint().width(), narrow + 20);
 
     Badge posted(QStringLiteral("POSTED"), QColor(0xFF43A047));
     posted.resize(posted.sizeHint());
