@@ -25,6 +25,7 @@
 #include <QPromise>
 #include <QSet>
 #include <QStringList>
+#include <QThread>
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -82,7 +83,8 @@ public:
 
     // Runs query(Connection&) now and again after every committed write to one of `tables`,
     // delivering each result to onValue on the receiver's thread. A burst of writes gives one
-    // re-run. Ends with the returned Subscription or with the receiver.
+    // re-run. Ends with the returned Subscription or with the receiver. Nothing is posted to the
+    // receiver from the worker, so it may be deleted on its thread at any moment.
     template <typename T>
     Subscription watchQuery(const QStringList& tables, std::function<T(Connection&)> query, QObject* receiver,
                             std::function<void(const T&)> onValue,
@@ -208,7 +210,12 @@ Subscription Database::watchQuery(const QStringList& tables, std::function<T(Con
     state->start = [query = std::move(query), onValue = std::move(onValue), onError = std::move(onError),
                     weak](const std::shared_ptr<Subscription::State>& self) {
         QPointer<QObject> receiver = self->receiver;
-        self->database->submit([query, onValue, onError, weak, receiver](Connection* c, std::exception_ptr failure) {
+        Database* database = self->database.data();
+        // The worker never touches the receiver: the owner's thread may delete it at any moment,
+        // and a pointer checked on the worker can be gone by the time an event is posted to it.
+        // The result goes to this database instead (it outlives its worker: its destructor joins
+        // it first), and the receiver is looked at on the owner's thread.
+        database->submit([query, onValue, onError, weak, receiver, database](Connection* c, std::exception_ptr failure) {
             std::shared_ptr<T> value;
             if (!failure) {
                 try {
@@ -217,21 +224,27 @@ Subscription Database::watchQuery(const QStringList& tables, std::function<T(Con
                     failure = std::current_exception();
                 }
             }
-            if (!receiver) return;
+            auto deliver = [onValue, onError, weak, value, failure] {
+                auto s = weak.lock();
+                if (!s || s->cancelled) return;
+                if (value)
+                    onValue(*value);
+                else if (onError)
+                    onError(failure);
+                s->running = false;
+                if (s->dirty && s->database) {
+                    s->dirty = false;
+                    s->database->runWatch(s);
+                }
+            };
             QMetaObject::invokeMethod(
-                receiver.data(),
-                [onValue, onError, weak, value, failure] {
-                    auto s = weak.lock();
-                    if (!s || s->cancelled) return;
-                    if (value)
-                        onValue(*value);
-                    else if (onError)
-                        onError(failure);
-                    s->running = false;
-                    if (s->dirty && s->database) {
-                        s->dirty = false;
-                        s->database->runWatch(s);
-                    }
+                database,
+                [receiver, deliver] {
+                    if (!receiver) return;
+                    if (receiver->thread() == QThread::currentThread())
+                        deliver();
+                    else
+                        QMetaObject::invokeMethod(receiver.data(), deliver, Qt::QueuedConnection);
                 },
                 Qt::QueuedConnection);
         });

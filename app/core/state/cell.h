@@ -62,6 +62,7 @@
 #include "core/state/async_value.h"
 
 #include <QFuture>
+#include <QFutureWatcher>
 #include <QObject>
 #include <QPointer>
 #include <concepts>
@@ -444,11 +445,18 @@ protected:
             m_value = settle(future);
             return;
         }
-        future.then(ref.context(), [this, ref](QFuture<T> done) {
+        // Watched rather than continued with then(context): Qt runs such a continuation on the
+        // thread that fulfils the future (the database worker, say), where it reads the context
+        // and posts to it while this thread may be deleting it. A watcher is told under the
+        // future's own lock, and one deleted with the context is told nothing.
+        auto* watcher = new QFutureWatcher<T>(ref.context());
+        QObject::connect(watcher, &QFutureWatcherBase::finished, watcher, [this, ref, watcher] {
+            watcher->deleteLater();
             if (!ref.mounted()) return;
-            m_value = settle(done);
+            m_value = settle(watcher->future());
             changed();
         });
+        watcher->setFuture(future);
     }
 
 private:

@@ -136,6 +136,33 @@ TEST_F(DatabaseWorkerTest, WatchEndsWithItsReceiver) {
     EXPECT_EQ(delivered, 1);
 }
 
+// Counts the queued calls delivered to the object it filters.
+struct QueuedCalls : QObject {
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::MetaCall) ++count;
+        return false;
+    }
+};
+
+// The worker hands a watch's results to the database object, never to the receiver itself: the
+// receiver may be deleted on its own thread at any moment, and an event posted to it from the
+// worker while that happens writes into freed memory.
+TEST_F(DatabaseWorkerTest, AWatchPostsNothingToItsReceiverFromTheWorker) {
+    auto db = make(&createItems);
+    QObject receiver;
+    QueuedCalls posted;
+    receiver.installEventFilter(&posted);
+    QList<qsizetype> seen;
+    auto sub = db->watchQuery<qsizetype>({"items"}, [](Connection& c) { return c.select("SELECT * FROM items").size(); },
+                                         &receiver, [&](const qsizetype& n) { seen << n; });
+    ASSERT_TRUE(waitUntil([&] { return seen.size() == 1; }));
+    await(db->run([](Connection& c) { c.execute("INSERT INTO items VALUES ('a', 0)"); }));
+    ASSERT_TRUE(waitUntil([&] { return seen.size() == 2; }));
+    EXPECT_EQ(seen, (QList<qsizetype>{0, 1}));
+    EXPECT_EQ(posted.count, 0) << "the worker posted to the receiver";
+}
+
 TEST_F(DatabaseWorkerTest, CallingRunFromAJobIsRefused) {
     auto db = make(&createItems);
     Database* raw = db.get();

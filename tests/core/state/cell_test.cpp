@@ -5,6 +5,7 @@
 #include <QPromise>
 #include <QTimer>
 #include <map>
+#include <thread>
 #include <gtest/gtest.h>
 
 namespace kesto {
@@ -200,6 +201,44 @@ TEST_F(CellTest, FutureCellsGoFromLoadingToDataOrErrorAndIgnoreStaleResults) {
 
     CellContainer overridden({futureProvider.overrideWithValue(8)});
     EXPECT_EQ(overridden.read(futureProvider).value(), 8);  // a ready future needs no event loop
+}
+
+// Counts the queued calls delivered to the object it filters.
+struct QueuedCalls : QObject {
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::MetaCall) ++count;
+        return false;
+    }
+};
+
+QObject* workerCellContext = nullptr;
+std::shared_ptr<QPromise<int>> workerCellPromise;
+inline const FutureCell<int> workerFutureProvider{"workerFutureProvider", [](CellRef ref) {
+                                                      workerCellContext = ref.context();
+                                                      workerCellPromise = std::make_shared<QPromise<int>>();
+                                                      workerCellPromise->start();
+                                                      return workerCellPromise->future();
+                                                  }};
+
+// A value fulfilled on another thread (as the database worker fulfils its jobs) reaches the
+// cell without that thread posting anything to the cell's context: the context is deleted on
+// this thread whenever the cell is rebuilt, and a post racing that deletion writes into freed
+// memory.
+TEST_F(CellTest, AFutureFulfilledOnAnotherThreadPostsNothingToTheCellsContext) {
+    CellContainer cells;
+    EXPECT_TRUE(cells.read(workerFutureProvider).isLoading());
+    ASSERT_NE(workerCellContext, nullptr);
+    QueuedCalls posted;
+    workerCellContext->installEventFilter(&posted);
+    std::thread worker([promise = workerCellPromise] {
+        promise->addResult(42);
+        promise->finish();
+    });
+    worker.join();
+    ASSERT_TRUE(testing::waitUntil([&] { return cells.read(workerFutureProvider).hasValue(); }));
+    EXPECT_EQ(cells.read(workerFutureProvider).value(), 42);
+    EXPECT_EQ(posted.count, 0) << "the fulfilling thread posted to the cell's context";
 }
 
 std::vector<StreamSink<QString>> sinks;
