@@ -210,9 +210,14 @@ TEST_F(CardListLazyTest, ARefreshThatKeepsTheCardsInViewPaintsNoneOfThem) {
         if (!row->visibleRegion().isEmpty()) inView << row;
     ASSERT_GE(inView.size(), 3);
     for (CardRow* row : inView) row->installEventFilter(&painted);
-    // The first paints of the list are over before anything is counted.
-    settle(50);
-    painted.outside = {};
+    // The first paints of the list (and of the window becoming active, which a loaded machine
+    // may deliver late) are over before anything is counted: a quiet moment with no paint.
+    for (int tries = 0; tries < 100; ++tries) {
+        painted.outside = {};
+        settle(30);
+        if (painted.outside.isEmpty()) break;
+    }
+    ASSERT_TRUE(painted.outside.isEmpty()) << "the list never stopped painting";
 
     fill(shown);
     EXPECT_TRUE(painted.outside.isEmpty()) << "the same rows";
