@@ -41,7 +41,10 @@ QSize CardRow::minimumSizeHint() const { return {0, m_card->minimumSizeHint().he
 
 void CardRow::resizeEvent(QResizeEvent*) { m_card->setGeometry(m_offset, 0, width(), height()); }
 
+// An offset the card already has changes nothing: a card at rest that a list keeps across a
+// refresh is not drawn again.
 void CardRow::setOffset(int offset) {
+    if (offset == m_offset) return;
     m_offset = offset;
     m_card->setGeometry(m_offset, 0, width(), height());
     update();
@@ -128,10 +131,7 @@ void CardRow::keyPressEvent(QKeyEvent* event) {
 
 void CardRow::remove() { hide(); }
 
-// A card at rest stays as it is: a list that keeps it across a refresh repaints nothing of it.
-void CardRow::resetSwipe() {
-    if (m_offset != 0) setOffset(0);
-}
+void CardRow::resetSwipe() { setOffset(0); }
 
 void CardRow::focusInEvent(QFocusEvent* event) {
     update();
