@@ -46,11 +46,6 @@ QList<QList<int>> filterTabs(const QList<InvoiceListRow>& rows, const QString& s
     const QStringList tabs = filters();
     const QString needle = search.toLower();
     QList<QList<int>> out(tabs.size());
-    // What each tab asks of a row, worked out once rather than for every row.
-    enum class Rule { All, Overdue, Status };
-    QList<Rule> rules;
-    for (const QString& tab : tabs)
-        rules << (tab == QLatin1String("all") ? Rule::All : tab == QLatin1String("overdue") ? Rule::Overdue : Rule::Status);
     // A customer's rows share their id and name texts (the read keeps each once): those are
     // searched once per customer, not once per invoice.
     QHash<QPair<const QChar*, const QChar*>, bool> customerMatches;
@@ -65,12 +60,8 @@ QList<QList<int>> filterTabs(const QList<InvoiceListRow>& rows, const QString& s
                                                  row.customerId.contains(needle, Qt::CaseInsensitive));
             if (!*hit) continue;
         }
-        for (qsizetype t = 0; t < tabs.size(); ++t) {
-            const bool in = rules[t] == Rule::All       ? true
-                            : rules[t] == Rule::Overdue ? isOverdue(row, today)
-                                                        : row.status == tabs[t];
-            if (in) out[t].append(i);
-        }
+        for (qsizetype t = 0; t < tabs.size(); ++t)
+            if (inTab(row, tabs[t], today)) out[t].append(i);
     }
     return out;
 }
