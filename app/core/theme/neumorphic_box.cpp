@@ -6,9 +6,11 @@
 #include <QHash>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPaintEvent>
 #include <QPixmapCache>
 #include <QVBoxLayout>
 #include <cmath>
+#include <cstring>
 
 namespace kesto {
 
@@ -152,6 +154,10 @@ void NeumorphicBox::setColor(std::optional<QColor> color) {
     if (color != m_target.color) change([&](Look& l) { l.color = color; });
 }
 
+int NeumorphicBox::cornerOf(const Look& look) {
+    return shadowMargin + int(std::ceil(std::max<qreal>(look.radius, 0))) + cornerReach;
+}
+
 QColor NeumorphicBox::colorOf(const Look& look) { return look.color.value_or(NeumorphicTheme::colors().background); }
 
 std::array<NeumorphicBox::Shadow, 2> NeumorphicBox::shadowsOf(const Look& look) {
@@ -208,6 +214,30 @@ QHash<QString, std::pair<int, int>>& solidRuns() {
     return runs;
 }
 
+// `image` with the `span` columns (or rows) after `corner` replaced by `middle` copies of the
+// first of them.
+QImage widenMiddle(const QImage& image, int corner, int span, int middle, Qt::Orientation along) {
+    const int w = image.width(), h = image.height();
+    if (along == Qt::Horizontal) {
+        QImage out(w - span + middle, h, image.format());
+        for (int y = 0; y < h; ++y) {
+            const auto* from = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+            auto* to = reinterpret_cast<QRgb*>(out.scanLine(y));
+            std::copy(from, from + corner, to);
+            std::fill(to + corner, to + corner + middle, from[corner]);
+            std::copy(from + corner + span, from + w, to + corner + middle);
+        }
+        return out;
+    }
+    QImage out(w, h - span + middle, image.format());
+    const auto row = size_t(image.bytesPerLine());
+    for (int y = 0; y < out.height(); ++y) {
+        const int source = y < corner ? y : y < corner + middle ? corner : y - middle + span;
+        std::memcpy(out.scanLine(y), image.constScanLine(source), row);
+    }
+    return out;
+}
+
 }  // namespace
 
 QPixmap NeumorphicBox::renderLook(const Look& look, const QSizeF& logical, qreal dpr, std::pair<int, int>* solidRows) {
@@ -231,6 +261,31 @@ QPixmap NeumorphicBox::renderLook(const Look& look, const QSizeF& logical, qreal
         return cached;
     }
 
+    // A side as long as the image a long side is drawn from is rendered one pixel longer than its
+    // corners and its middle widened by copies (whole device pixels only): a blur of the whole
+    // would cost several times as much, and along a straight side every pixel is the same.
+    const qreal corner = cornerOf(look), pieced = 2 * corner + middleRun;
+    const bool whole = dpr == std::round(dpr);
+    const bool wideMiddle = whole && look.shape != Shape::Circle && logical.width() == pieced;
+    const bool tallMiddle = whole && look.shape != Shape::Circle && logical.height() == pieced;
+    QImage canvas = renderWhole(look, QSizeF(wideMiddle ? 2 * corner + 1 : logical.width(), tallMiddle ? 2 * corner + 1 : logical.height()), dpr);
+    const int d = int(dpr);
+    if (wideMiddle) canvas = widenMiddle(canvas, int(corner) * d, d, middleRun * d, Qt::Horizontal);
+    if (tallMiddle) canvas = widenMiddle(canvas, int(corner) * d, d, middleRun * d, Qt::Vertical);
+    const std::pair<int, int> run = solidRun(canvas, surface);
+    if (solidRuns().size() > 1000) solidRuns().clear();
+    solidRuns().insert(key, run);
+    if (solidRows) *solidRows = run;
+    QPixmap pixmap = QPixmap::fromImage(std::move(canvas));
+    pixmap.setDevicePixelRatio(dpr);
+    QPixmapCache::insert(key, pixmap);
+    return pixmap;
+}
+
+QImage NeumorphicBox::renderWhole(const Look& look, const QSizeF& logical, qreal dpr) {
+    const QSize size = (logical * dpr).toSize();
+    const QColor surface = colorOf(look);
+    const auto shadows = shadowsOf(look);
     const QPainterPath shape = pathOf(look, logical);
     QImage canvas(size, QImage::Format_ARGB32_Premultiplied);
     canvas.fill(Qt::transparent);
@@ -266,18 +321,12 @@ QPixmap NeumorphicBox::renderLook(const Look& look, const QSizeF& logical, qreal
             p.drawImage(0, 0, inner);
         }
     }
-    const std::pair<int, int> run = solidRun(canvas, surface);
-    if (solidRuns().size() > 1000) solidRuns().clear();
-    solidRuns().insert(key, run);
-    if (solidRows) *solidRows = run;
-    QPixmap pixmap = QPixmap::fromImage(std::move(canvas));
-    pixmap.setDevicePixelRatio(dpr);
-    QPixmapCache::insert(key, pixmap);
-    return pixmap;
+    return canvas;
 }
 
-void NeumorphicBox::paintEvent(QPaintEvent*) {
+void NeumorphicBox::paintEvent(QPaintEvent* event) {
     QPainter p(this);
+    const QRect exposed = event->rect();
     if (isAnimating()) {
         // Cross-fade the two looks over a solid surface of the blended colour.
         const qreal t = m_animation.currentValue().toReal();
@@ -287,72 +336,94 @@ void NeumorphicBox::paintEvent(QPaintEvent*) {
         p.setRenderHint(QPainter::Antialiasing);
         p.fillPath(surfacePath(), mixed);
         p.setOpacity(1.0 - t);
-        drawLook(p, m_from);
+        drawLook(p, m_from, exposed);
         p.setOpacity(t);
-        drawLook(p, m_target);
+        drawLook(p, m_target, exposed);
     } else {
-        drawLook(p, m_target);
+        drawLook(p, m_target, exposed);
     }
 }
 
-// Along a straight side, a blurred rounded rectangle is the same at every point, so one small
-// box of a look (radius, pressed, colours) serves boxes of every size: its corners are drawn as
-// they are and its middle row and column are stretched. A side too short for two corners is
-// rendered at its own length, and a circle at its own size.
-void NeumorphicBox::drawLook(QPainter& p, const Look& look) const {
+// Along a straight side, a blurred rounded rectangle is the same at every point, so one image of
+// a look (radius, pressed, colours) serves boxes of every size: its corners are drawn as they are
+// and its middle, `middleRun` pixels long, is copied as often as the side needs. Copies, not one
+// pixel stretched: the raster engine's scaled path costs several times a plain copy. A side too
+// short for two corners is rendered at its own length, and a circle at its own size.
+void NeumorphicBox::drawLook(QPainter& p, const Look& look, const QRect& exposed) const {
     const qreal dpr = devicePixelRatioF();
     const QSizeF logical = size();
-    const int corner = shadowMargin + int(std::ceil(std::max<qreal>(look.radius, 0))) + cornerReach;
-    const qreal stretchable = 2 * corner + 1;
-    if (look.shape == Shape::Circle || (logical.width() < stretchable && logical.height() < stretchable)) {
+    const int corner = cornerOf(look);
+    const qreal pieced = 2 * corner + 1;
+    if (look.shape == Shape::Circle || (logical.width() < pieced && logical.height() < pieced)) {
         p.drawPixmap(0, 0, renderLook(look, logical, dpr));
         return;
     }
-    struct Slice {
-        qreal at, length, from, fromLength;  // on the widget (logical), in the image (its pixels)
+    struct Run {
+        qreal at, length, from;  // on the widget (logical); where it starts in the image (its pixels)
     };
-    // The slices of one side: three (corner, stretched middle, corner) or the side whole.
-    auto slicesOf = [&](qreal length, qreal& protoLength) -> QList<Slice> {
-        if (length < stretchable) {
+    // The runs of one side: the side whole, or a corner, the middle in runs of the image's
+    // middle, and the other corner. `middle` gets the widget's middle (empty for a whole side).
+    auto runsOf = [&](qreal length, qreal& protoLength, std::pair<qreal, qreal>& middle) -> QList<Run> {
+        if (length < pieced) {
             protoLength = length;
-            return {{0, length, 0, length * dpr}};
+            middle = {0, 0};
+            return {{0, length, 0}};
         }
-        protoLength = stretchable;
+        protoLength = 2 * corner + middleRun;
         const qreal c = corner;
-        return {{0, c, 0, c * dpr}, {c, length - 2 * c, c * dpr, dpr}, {length - c, c, (c + 1) * dpr, c * dpr}};
+        middle = {c, length - c};
+        QList<Run> runs{{0, c, 0}};
+        for (qreal at = c; at < length - c; at += middleRun) runs.append({at, std::min<qreal>(middleRun, length - c - at), c * dpr});
+        runs.append({length - c, c, (c + middleRun) * dpr});
+        return runs;
     };
     QSizeF protoSize;
-    const QList<Slice> columns = slicesOf(logical.width(), protoSize.rwidth());
-    const QList<Slice> rows = slicesOf(logical.height(), protoSize.rheight());
-    std::pair<int, int> solid;
-    const QPixmap proto = renderLook(look, protoSize, dpr, &solid);
+    std::pair<qreal, qreal> middleX, middleY;
+    const QList<Run> columns = runsOf(logical.width(), protoSize.rwidth(), middleX);
+    const QList<Run> rows = runsOf(logical.height(), protoSize.rheight(), middleY);
+    // The image this box drew last is kept with what it was drawn for: finding it again in the
+    // pixmap cache costs a key built of nine numbers, many times a look's compare.
+    const auto shadows = shadowsOf(look);
+    const Drawn drawn{(protoSize * dpr).toSize(), dpr, look.radius, look.pressed, colorOf(look).rgba(),
+                      shadows[0].color.rgba(), shadows[1].color.rgba()};
+    if (m_drawn.isNull() || !(m_drawnFor == drawn)) {
+        m_drawn = renderLook(look, protoSize, dpr, &m_drawnSolid);
+        m_drawnFor = drawn;
+    }
+    const QPixmap& proto = m_drawn;
+    const std::pair<int, int> solid = m_drawnSolid;
     if (proto.isNull()) return;
     // Down the middle column, the rows of the image that are the surface colour alone (most of
-    // a card's area) are filled with it, not stretched from the image. Whole device pixels only.
+    // a card's area) are filled with it, not copied from the image. Whole device pixels only.
     const QColor surface = colorOf(look);
-    const bool fills = columns.size() == 3 && solid.second > solid.first && dpr == std::round(dpr);
-    for (qsizetype x = 0; x < columns.size(); ++x) {
-        const Slice& c = columns[x];
-        for (const Slice& r : rows) {
-            auto draw = [&](qreal from, qreal to) {  // rows from..to of a slice drawn at its own scale
-                if (to > from)
-                    p.drawPixmap(QRectF(c.at, from, c.length, to - from), proto,
-                                 QRectF(c.from, r.from + (from - r.at) * dpr, c.fromLength, (to - from) * dpr));
-            };
-            const bool stretched = !qFuzzyCompare(r.length * dpr, r.fromLength);
-            const qreal s0 = std::max<qreal>(r.from, solid.first), s1 = std::min<qreal>(r.from + r.fromLength, solid.second);
-            if (!fills || x != 1 || s1 <= s0 || (stretched && (s0 > r.from || s1 < r.from + r.fromLength))) {
-                p.drawPixmap(QRectF(c.at, r.at, c.length, r.length), proto, QRectF(c.from, r.from, c.fromLength, r.fromLength));
-                continue;
+    const bool fills = middleX.second > middleX.first && solid.second > solid.first && dpr == std::round(dpr);
+    // Only what the paint exposes: a piece clipped away still costs the raster engine its setup.
+    const QRectF shown = exposed;
+    auto draw = [&](const Run& c, const Run& r, qreal from, qreal to) {  // rows from..to of run r
+        const QRectF target(c.at, from, c.length, to - from);
+        if (to > from && target.intersects(shown))
+            p.drawPixmap(target, proto, QRectF(c.from, r.from + (from - r.at) * dpr, c.length * dpr, (to - from) * dpr));
+    };
+    for (const Run& r : rows) {
+        // The part of this run that is solid in the middle column, in whole widget pixels.
+        qreal y0 = r.at + r.length, y1 = y0;
+        if (fills) {
+            const qreal s0 = std::max<qreal>(r.from, solid.first), s1 = std::min<qreal>(r.from + r.length * dpr, solid.second);
+            if (s1 > s0) {
+                y0 = std::ceil(r.at + (s0 - r.from) / dpr);
+                y1 = std::max(y0, std::floor(r.at + (s1 - r.from) / dpr));
             }
-            if (stretched) {
-                p.fillRect(QRectF(c.at, r.at, c.length, r.length), surface);
-                continue;
+        }
+        const QRectF fill(middleX.first, y0, middleX.second - middleX.first, y1 - y0);
+        if (y1 > y0 && fill.intersects(shown)) p.fillRect(fill, surface);
+        for (const Run& c : columns) {
+            const bool inMiddle = c.at >= middleX.first && c.at < middleX.second;
+            if (!inMiddle || y1 <= y0) {
+                draw(c, r, r.at, r.at + r.length);
+            } else {
+                draw(c, r, r.at, y0);
+                draw(c, r, y1, r.at + r.length);
             }
-            const qreal y0 = std::ceil(r.at + (s0 - r.from) / dpr), y1 = std::floor(r.at + (s1 - r.from) / dpr);
-            draw(r.at, y0);
-            if (y1 > y0) p.fillRect(QRectF(c.at, y0, c.length, y1 - y0), surface);
-            draw(std::max(y0, y1), r.at + r.length);
         }
     }
 }

@@ -7,7 +7,8 @@
 // The two soft shadows are painted inside the widget, in a band of `shadowMargin` pixels
 // around the surface, so neighbours are never painted over; lay boxes out with that in mind.
 // Shadow images are cached per look (radius, pressed, colours) and drawn at any size from one
-// small image; changes of colour, pressed state and insets animate over 150 ms.
+// image whose straight middle is copied as often as a side needs; changes of colour, pressed
+// state and insets animate over 150 ms.
 #pragma once
 
 #include <QColor>
@@ -79,14 +80,34 @@ private:
     void applyInsets(const QMargins& insets);
     // Room past the corner's curve that the blur and the shadows' offsets reach into.
     static constexpr int cornerReach = 20;
+    // Length of the middle of the image a long side is drawn from, copied as often as it needs.
+    static constexpr int middleRun = 256;
     // The look drawn at `size` (logical pixels), cached per size and look. `solidRows` gets the
     // image rows (its pixels) down its middle column that are the surface colour alone.
     static QPixmap renderLook(const Look& look, const QSizeF& size, qreal dpr, std::pair<int, int>* solidRows = nullptr);
-    void drawLook(QPainter& painter, const Look& look) const;
+    // The look at `size`, drawn whole (the blur of its shadows included).
+    static QImage renderWhole(const Look& look, const QSizeF& size, qreal dpr);
+    // Draws what of the look lies in `exposed`.
+    void drawLook(QPainter& painter, const Look& look, const QRect& exposed) const;
+    // Where a side's corner ends and its straight middle begins (logical pixels).
+    static int cornerOf(const Look& look);
     static QColor colorOf(const Look& look);
     static std::array<Shadow, 2> shadowsOf(const Look& look);
     static QRectF surfaceRectOf(Shape shape, const QSizeF& size);
     static QPainterPath pathOf(const Look& look, const QSizeF& size);
+
+    // What an image of a look was drawn for (the circle is drawn whole, never from it).
+    struct Drawn {
+        QSize size;
+        qreal dpr = 0;
+        qreal radius = 0;
+        bool pressed = false;
+        QRgb surface = 0, light = 0, dark = 0;
+        bool operator==(const Drawn&) const = default;
+    };
+    mutable Drawn m_drawnFor;
+    mutable QPixmap m_drawn;
+    mutable std::pair<int, int> m_drawnSolid;
 
     QVBoxLayout* m_layout;
     QPointer<QWidget> m_child;

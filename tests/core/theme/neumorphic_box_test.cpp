@@ -39,7 +39,7 @@ protected:
 // every column between them is the same, and that column is the whole box's middle one. Tall
 // boxes are drawn from nine pieces, boxes of a card's height from three.
 TEST_F(NeumorphicBoxTest, AWideBoxLooksAsIfRenderedWhole) {
-    for (const int height : {300, 90}) {
+    for (const int height : {700, 300, 90}) {
         for (const bool dark : {false, true}) {
             for (const bool pressed : {false, true}) {
                 SCOPED_TRACE(std::to_string(height) + (dark ? " dark" : " light") + (pressed ? " pressed" : " raised"));
@@ -65,6 +65,28 @@ TEST_F(NeumorphicBoxTest, AWideBoxLooksAsIfRenderedWhole) {
                 for (int y = 0; y < height; ++y) unlike += w.pixel(50, y) != v.pixel(500, y);
                 EXPECT_EQ(unlike, 0) << "the middle column against the whole box's";
             }
+        }
+    }
+}
+
+// A paint of part of a box (a label under it changed) draws there what the whole box has.
+TEST_F(NeumorphicBoxTest, APartPaintedAgainIsAsTheWholeThere) {
+    for (const bool pressed : {false, true}) {
+        SCOPED_TRACE(pressed ? "pressed" : "raised");
+        NeumorphicBox box;
+        box.setRadius(16);
+        box.setPressed(pressed);
+        const QImage whole = grabAt(box, 934, 400);
+        for (const QRect part : {QRect(80, 28, 701, 24), QRect(0, 0, 60, 60), QRect(300, 380, 400, 20), QRect(920, 100, 14, 200)}) {
+            SCOPED_TRACE(std::to_string(part.x()) + "," + std::to_string(part.y()));
+            QImage image(box.size(), QImage::Format_ARGB32);
+            image.fill(NeumorphicTheme::colors().background);
+            // The part lands where it stands in the box (render places a region's corner at the offset).
+            box.render(&image, part.topLeft(), QRegion(part), QWidget::DrawChildren);
+            int differing = 0;
+            for (int y = part.top(); y <= part.bottom(); ++y)
+                for (int x = part.left(); x <= part.right(); ++x) differing += image.pixel(x, y) != whole.pixel(x, y);
+            EXPECT_EQ(differing, 0);
         }
     }
 }
