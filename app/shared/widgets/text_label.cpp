@@ -10,6 +10,8 @@
 #include <QPicture>
 #include <QStyle>
 #include <QTextDocument>
+#include <QTextLayout>
+#include <cmath>
 
 namespace kesto {
 
@@ -100,6 +102,11 @@ void TextLabel::setText(const QString& text) {
 
 bool TextLabel::isPlainLine() const {
     if (wordWrap() || !pixmap().isNull() || !picture().isNull() || movie() || buddy()) return false;
+    // A label that could once take focus or be selected lays its text out as a document (QLabel's
+    // text control, a child it keeps), placed by other rules.
+    if (focusPolicy() != Qt::NoFocus || (textInteractionFlags() & (Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard)) ||
+        !children().isEmpty())
+        return false;
     if (indent() > 0 || (indent() < 0 && frameWidth() > 0)) return false;
     const QString shown = QLabel::text();
     // QLabel sizes an empty label by another rule (a character's room): left to it.
@@ -114,7 +121,10 @@ QSize TextLabel::plainLineHint() const {
     const QString shown = QLabel::text();
     const QMargins contents = contentsMargins();
     const int extra = 2 * margin();
-    if (!m_hint.holds(shown, font())) {
+    if (!m_hint.holds(shown, font()) && lineOf(shown)) {
+        // QLabel's bounds of one line: its natural width and its height, each up to a whole pixel.
+        m_hint = {shown, font(), QRect(0, 0, int(std::ceil(m_line.width)), int(std::ceil(m_line.height))), 0, true};
+    } else if (!m_hint.holds(shown, font())) {
         const Qt::LayoutDirection direction = shown.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
         const int flags = int(QStyle::visualAlignment(direction, QLabel::alignment())) & ~int(Qt::AlignVCenter | Qt::AlignHCenter);
         const int width = 2000 - (extra + contents.left() + contents.right());
@@ -126,8 +136,45 @@ QSize TextLabel::plainLineHint() const {
 }
 
 qreal TextLabel::advanceOf(const QString& text) const {
-    if (!m_advance.holds(text, font())) m_advance = {text, font(), {}, QFontMetricsF(font()).horizontalAdvance(text), true};
+    if (!m_advance.holds(text, font())) {
+        const Line* line = lineOf(text);
+        m_advance = {text, font(), {}, line ? line->advance : QFontMetricsF(font()).horizontalAdvance(text), true};
+    }
     return m_advance.advance;
+}
+
+const TextLabel::Line* TextLabel::lineOf(const QString& text) const {
+    const QFont f = font();
+    if (m_line.layout && m_line.text == text && m_line.font == f) return &m_line;
+    if (text.isEmpty() || text.front().isSpace() || text.back().isSpace() || f.underline() || f.strikeOut() || f.overline())
+        return nullptr;
+    for (const QChar ch : text)
+        if (ch == u'\t' || ch == u'\n' || ch == u'\r' || ch == u'\x9c' || ch == QChar::LineSeparator || ch == QChar::ParagraphSeparator)
+            return nullptr;
+    // Laid out as QPainter lays out what QLabel paints: one line, unbounded, in the text's own
+    // direction, aligned by placing it rather than by the layout; the font as this widget's
+    // painter resolves it.
+    const Qt::LayoutDirection direction = text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
+    auto layout = std::make_shared<QTextLayout>(text, f, const_cast<TextLabel*>(this));
+    QTextOption option;
+    option.setTextDirection(direction);
+    option.setAlignment(Qt::AlignLeft);
+    layout->setTextOption(option);
+    layout->setCacheEnabled(true);
+    layout->beginLayout();
+    QTextLine line = layout->createLine();
+    line.setLineWidth(0x01000000);
+    line.setPosition(QPointF(0, 0));
+    const bool single = !layout->createLine().isValid();
+    layout->endLayout();
+    if (!single) return nullptr;
+    line = layout->lineAt(0);
+    m_line = {text, f, direction, std::move(layout), line.naturalTextWidth(), line.horizontalAdvance(), line.ascent() + line.descent()};
+    return &m_line;
+}
+
+bool TextLabel::paintsItself() const {
+    return isEnabled() && frameWidth() == 0 && isPlainLine() && lineOf(QLabel::text());
 }
 
 QSize TextLabel::sizeHint() const {
@@ -139,7 +186,11 @@ QSize TextLabel::sizeHint() const {
 
 QSize TextLabel::minimumSizeHint() const {
     QSize hint = isPlainLine() ? plainLineHint() : QLabel::minimumSizeHint();
-    if (m_elided) hint.setWidth(std::min(hint.width(), fontMetrics().horizontalAdvance(QStringLiteral("…")) * 3));
+    if (m_elided) {
+        const QString ellipsis = QStringLiteral("…");
+        if (!m_ellipsis.holds(ellipsis, font())) m_ellipsis = {ellipsis, font(), {}, qreal(fontMetrics().horizontalAdvance(ellipsis)), true};
+        hint.setWidth(std::min(hint.width(), int(m_ellipsis.advance) * 3));
+    }
     return hint;
 }
 
@@ -196,7 +247,30 @@ void TextLabel::paintEvent(QPaintEvent* event) {
         p.setBrush(m_fill ? QBrush(*m_fill) : QBrush(Qt::NoBrush));
         p.drawRoundedRect(box, m_radius, m_radius);
     }
-    QLabel::paintEvent(event);
+    if (!paintsItself()) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    // Where QLabel's painting puts the line: in its contents less its margin, aligned in the
+    // text's direction, clipped there only when it does not fit.
+    const QRectF r = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
+    const int flags = int(QStyle::visualAlignment(m_line.direction, QLabel::alignment()));
+    qreal y = 0, x = 0, inkX = 0;
+    if (flags & Qt::AlignBottom)
+        y = r.height() - m_line.height;
+    else if (flags & Qt::AlignVCenter)
+        y = (r.height() - m_line.height) / 2;
+    if (flags & Qt::AlignRight) {
+        x = r.width() - m_line.advance;
+        inkX = r.width() - m_line.width;
+    } else if (flags & Qt::AlignHCenter) {
+        x = (r.width() - m_line.advance) / 2;
+        inkX = (r.width() - m_line.width) / 2;
+    }
+    QPainter p(this);
+    if (!r.contains(QRectF(r.x() + inkX, r.y() + y, m_line.width, m_line.height))) p.setClipRect(r, Qt::IntersectClip);
+    p.setPen(QPen(palette().brush(foregroundRole()), p.pen().widthF()));
+    m_line.layout->lineAt(0).draw(&p, QPointF(r.x() + x, r.y() + y));
 }
 
 bool TextLabel::event(QEvent* event) {

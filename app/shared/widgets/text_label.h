@@ -6,7 +6,10 @@
 
 #include <QColor>
 #include <QLabel>
+#include <memory>
 #include <optional>
+
+class QTextLayout;
 
 namespace kesto {
 
@@ -55,6 +58,21 @@ private:
     QSize plainLineHint() const;
     // The width of `text` in the label's font, measured once per text and font.
     qreal advanceOf(const QString& text) const;
+    // A text of one plain line laid out once, as QLabel lays out what it paints: its hint, its
+    // cut and its paint all come from that one shaping (QLabel shapes a new text to measure it,
+    // again to paint it, and again at every paint after). Texts it does not take (tabs, line
+    // breaks, white space at an end, a decorated font) are left to QLabel.
+    struct Line {
+        QString text;
+        QFont font;
+        Qt::LayoutDirection direction = Qt::LeftToRight;
+        std::shared_ptr<QTextLayout> layout;
+        qreal width = 0;    // the ink's natural width, as QLabel measures it
+        qreal advance = 0;  // the pen's advance, as QLabel places it
+        qreal height = 0;
+    };
+    const Line* lineOf(const QString& text) const;
+    bool paintsItself() const;
     void restyle();
     void applyInk();
     void refit();
@@ -83,6 +101,8 @@ private:
     };
     mutable Measure m_hint;
     mutable Measure m_advance;
+    mutable Measure m_ellipsis;
+    mutable Line m_line;
 };
 
 }  // namespace kesto

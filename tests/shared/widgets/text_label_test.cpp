@@ -175,6 +175,84 @@ TEST_F(TextLabelTest, ALineAsksForTheRoomAPlainLabelWould) {
     }
 }
 
+// A line is painted where and as a plain QLabel paints it, pixel for pixel: every script and
+// direction, each alignment, margins, a box too narrow (clipped), a cut label, letter spacing.
+TEST_F(TextLabelTest, ALineIsPaintedAsAPlainLabelPaintsIt) {
+    const QString arabic = QStringLiteral("فاتورة مدفوعة"), urdu = QStringLiteral("ادائیگی باقی ہے");
+    const struct Case {
+        const char* name;
+        QString text;
+        Qt::Alignment alignment;
+        Qt::LayoutDirection direction;
+        QSize extra;  // the label's size beyond its hint (negative: narrower than its text)
+        int margin = 0;
+        QMargins contents = {};
+        bool elided = false;
+        qreal letterSpacing = 0;
+        // Given its text while it could take focus: QLabel lays it out as a document from then on.
+        bool onceFocusable = false;
+        int pixelSize = 15;
+        QFont::Weight weight = QFont::DemiBold;
+    } cases[] = {
+        {"latin leading", QStringLiteral("INV-2026-0001"), Qt::AlignLeft | Qt::AlignVCenter, Qt::LeftToRight, {40, 6}},
+        {"latin trailing", QStringLiteral("USD 1,250.00"), Qt::AlignRight | Qt::AlignVCenter, Qt::LeftToRight, {37, 5}},
+        {"latin centred", QStringLiteral("Green Valley Traders"), Qt::AlignCenter, Qt::LeftToRight, {23, 9}},
+        {"latin bottom", QStringLiteral("Paid"), Qt::AlignLeft | Qt::AlignBottom, Qt::LeftToRight, {11, 7}, 2, {3, 1, 4, 2}},
+        {"latin spaced", QStringLiteral("OVERDUE"), Qt::AlignLeft | Qt::AlignVCenter, Qt::LeftToRight, {9, 4}, 0, {}, false, 1.5},
+        {"latin clipped", QStringLiteral("A name longer than its room"), Qt::AlignLeft | Qt::AlignVCenter, Qt::LeftToRight, {-60, 0}},
+        {"latin clipped trailing", QStringLiteral("A name longer than its room"), Qt::AlignRight, Qt::LeftToRight, {-45, 2}, 6, {5, 0, 3, 0}},
+        {"latin cut", QStringLiteral("Green Valley Traders and Wholesale"), Qt::AlignLeft | Qt::AlignVCenter, Qt::LeftToRight, {-70, 0}, 0, {}, true},
+        {"arabic leading", arabic, Qt::AlignLeft | Qt::AlignVCenter, Qt::RightToLeft, {33, 4}},
+        {"arabic trailing", arabic, Qt::AlignRight | Qt::AlignVCenter, Qt::RightToLeft, {29, 4}},
+        {"urdu centred", urdu, Qt::AlignHCenter | Qt::AlignVCenter, Qt::RightToLeft, {21, 3}},
+        {"arabic with a figure", QStringLiteral("الرصيد: USD 1,250.00"), Qt::AlignLeft | Qt::AlignVCenter, Qt::RightToLeft, {30, 4}},
+        {"latin in a right-to-left screen", QStringLiteral("INV-2026-0001"), Qt::AlignLeft | Qt::AlignVCenter, Qt::RightToLeft, {25, 4}},
+        {"arabic in a left-to-right screen", arabic, Qt::AlignLeft | Qt::AlignVCenter, Qt::LeftToRight, {25, 4}},
+        {"once focusable", QStringLiteral("Select an item to add"), Qt::AlignLeft | Qt::AlignVCenter, Qt::LeftToRight, {20, 0},
+         0, {}, false, 0, true, 18, QFont::Bold},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget host;
+        host.setLayoutDirection(c.direction);
+        auto* label = new TextLabel(c.text, c.pixelSize, c.weight, TextLabel::Tone::Primary, &host);
+        label->setAlignment(c.alignment);
+        label->setMargin(c.margin);
+        label->setContentsMargins(c.contents);
+        label->setLetterSpacing(c.letterSpacing);
+        label->setElided(c.elided);
+        const auto history = [&](QLabel& l) {
+            if (!c.onceFocusable) return;
+            l.setFocusPolicy(Qt::StrongFocus);
+            l.setText(l.text() + QStringLiteral("."));
+            l.setText(l.text().chopped(1));
+            l.setFocusPolicy(Qt::NoFocus);
+        };
+        history(*label);
+        label->resize(label->sizeHint() + c.extra);
+        const QImage mine = picture(*label);  // a hidden label takes its new size (and its cut) here
+        if (c.elided) EXPECT_NE(label->text(), label->fullText());
+        auto* plain = new QLabel(label->text(), &host);
+        plain->setFont(label->font());
+        plain->setPalette(label->palette());
+        plain->setAlignment(label->alignment());
+        plain->setMargin(c.margin);
+        plain->setContentsMargins(c.contents);
+        history(*plain);
+        plain->resize(label->size());
+        const QImage theirs = picture(*plain);
+        int differing = 0;
+        for (int y = 0; y < mine.height(); ++y)
+            for (int x = 0; x < mine.width(); ++x) differing += mine.pixel(x, y) != theirs.pixel(x, y);
+        EXPECT_EQ(differing, 0);
+        EXPECT_GT(inkOf(mine).width(), 10) << "nothing painted";
+        if (c.elided) continue;
+        // And it asks for the same room.
+        EXPECT_EQ(label->sizeHint(), plain->sizeHint());
+        EXPECT_EQ(label->minimumSizeHint(), plain->minimumSizeHint());
+    }
+}
+
 // A cut label shows its text whole while it fits exactly, and cut one pixel narrower.
 TEST_F(TextLabelTest, ACutLabelIsCutOnlyWhenItsTextDoesNotFit) {
     QWidget page;
