@@ -1,6 +1,7 @@
 #include "features/invoices/data/invoice_list.h"
 
 #include "core/database/query_row.h"
+#include "core/utils/case_blind.h"
 
 #include <QHash>
 
@@ -20,8 +21,8 @@ bool isOverdue(const InvoiceListRow& row, const QString& today) {
 bool matches(const InvoiceListRow& row, const QString& search) {
     if (search.isEmpty()) return true;
     // Case-blind search of the text as typed: the lower-cased text in the lower-cased fields.
-    return row.invoiceNumber.contains(search, Qt::CaseInsensitive) || row.customerName.contains(search, Qt::CaseInsensitive) ||
-           row.customerId.contains(search, Qt::CaseInsensitive);
+    return containsCaseBlind(row.invoiceNumber, search) || containsCaseBlind(row.customerName, search) ||
+           containsCaseBlind(row.customerId, search);
 }
 
 namespace {
@@ -51,13 +52,12 @@ QList<QList<int>> filterTabs(const QList<InvoiceListRow>& rows, const QString& s
     QHash<QPair<const QChar*, const QChar*>, bool> customerMatches;
     for (int i = 0; i < rows.size(); ++i) {
         const InvoiceListRow& row = rows[i];
-        if (!needle.isEmpty() && !row.invoiceNumber.contains(needle, Qt::CaseInsensitive)) {
+        if (!needle.isEmpty() && !containsCaseBlind(row.invoiceNumber, needle)) {
             const QPair<const QChar*, const QChar*> customer(row.customerId.constData(), row.customerName.constData());
             auto hit = customerMatches.constFind(customer);
             if (hit == customerMatches.cend())
-                hit = customerMatches.insert(customer,
-                                             row.customerName.contains(needle, Qt::CaseInsensitive) ||
-                                                 row.customerId.contains(needle, Qt::CaseInsensitive));
+                hit = customerMatches.insert(customer, containsCaseBlind(row.customerName, needle) ||
+                                                           containsCaseBlind(row.customerId, needle));
             if (!*hit) continue;
         }
         for (qsizetype t = 0; t < tabs.size(); ++t)
