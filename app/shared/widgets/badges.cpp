@@ -3,6 +3,7 @@
 #include "core/theme/neumorphic_theme.h"
 #include "shared/widgets/cached_paint.h"
 
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 #include <cmath>
@@ -140,8 +141,10 @@ void Badge::setText(const QString& text, const QColor& color) {
     m_color = color;
     setAccessibleName(text);
     if (resized) {
+        const QSize before = m_hint;
         m_hint = {};
-        updateGeometry();
+        // Another word of the same size (a card shown again for another record) moves nothing.
+        if (sizeHint() != before) updateGeometry();
     }
     update();
 }
@@ -150,6 +153,10 @@ QSize Badge::sizeHint() const {
     const QString family = NeumorphicTheme::font().family();
     if (m_hint.isValid() && family == m_hintFamily) return m_hint;
     m_hintFamily = family;
+    // The few status words of a screen's cards are measured once for all of its badges.
+    static QHash<QString, QSize> measured;
+    const QString key = family + QChar(m_style == Style::Chip ? u'c' : u'b') + m_text;
+    if (const auto hit = measured.constFind(key); hit != measured.cend()) return m_hint = *hit;
     if (m_style == Style::Chip) {
         const QFontMetrics fm(badgeFont(11));
         const int text = fm.boundingRect(QRect(0, 0, 2000, 2000), Qt::AlignLeft | Qt::AlignVCenter, m_text).width();
@@ -158,6 +165,8 @@ QSize Badge::sizeHint() const {
         const QFontMetrics fm(badgeFont(10));
         m_hint = {fm.horizontalAdvance(m_text) + 16, fm.height() + 6};
     }
+    if (measured.size() > 500) measured.clear();
+    measured.insert(key, m_hint);
     return m_hint;
 }
 
