@@ -272,10 +272,11 @@ int Bench::run() {
     // Search keystrokes against the in-memory filter of the same rows, text by text. The
     // reference's rows are let go before the memory is measured: they are not the screens'.
     std::vector<double> keyCpu, filterCpu;
+    const int searchRounds = qEnvironmentVariableIsSet("SCREENS_BENCH_SEARCH_ROUNDS") ? qEnvironmentVariableIntValue("SCREENS_BENCH_SEARCH_ROUNDS") : 3;
     {
         const std::vector<PlainRow> rows = plainRead(plain);
         for (const QString& word : {QStringLiteral("khan"), QStringLiteral("inv-12")}) {
-            for (int round = 0; round < 3; ++round) {
+            for (int round = 0; round < searchRounds; ++round) {
                 for (qsizetype n = 1; n <= word.size(); ++n) {
                     keyCpu.push_back(type(word[n - 1]));
                     const double start = processCpuMs();
@@ -289,6 +290,11 @@ int Bench::run() {
     }
     print("search_filter_ref_ms", median(filterCpu));
     print("search_keystroke_ms", median(keyCpu));
+    // Under a profiler, the keystrokes alone.
+    if (qEnvironmentVariableIsSet("SCREENS_BENCH_STOP_AFTER_SEARCH")) {
+        std::fflush(stdout);
+        std::exit(0);
+    }
 
     // Report screens against their repository calls.
     auto reports = m_cells->read(reportsRepositoryProvider);
