@@ -14,6 +14,7 @@
 #include "shared/widgets/drop_down_wheel.h"
 #include "shared/widgets/showcase_host.h"
 #include "shared/widgets/window_panels.h"
+#include "core/state/when_finished.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -183,7 +184,7 @@ void MainApp::onPaused() {
     // splash hand on by themselves, through the gate, so a pause there pushes nothing.
     const QString pausedAt = router().currentLocation();
     QFuture<bool> shutting = m_cells->read(accessGateProvider)->shutIfLocked();
-    shutting.then(this, [self, pausedAt](bool locked) {
+    whenFinished(shutting, this, [self, pausedAt](bool locked) {
         if (!locked || !self) return;
         // The lock covers the whole window: nothing that was open over the books stays.
         closeEveryPanel(&self->m_window);

@@ -4,8 +4,9 @@
 //   QFuture<void> t = db.transaction([](Connection& c) { ...several writes, all or nothing... });
 //
 // A job's exception reaches the future with its own type (SqliteError, IntegrityError, ...).
-// The future is fulfilled on the worker; QFutureWatcher, QFuture::then(context, ...) and
-// co_await resume on the caller's thread. Never block the worker on another job: inside a job
+// The future is fulfilled on the worker; QFutureWatcher, whenFinished (core/state/when_finished.h)
+// and co_await resume on the caller's thread. QFuture::then(context, ...) does not: it checks the
+// context and posts to it from the worker. Never block the worker on another job: inside a job
 // use the Connection& you were given (run() and transaction() refuse calls from the worker).
 //
 // The file opens lazily: the first job locates and opens it and runs the setup step (schema

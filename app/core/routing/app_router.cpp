@@ -3,6 +3,7 @@
 #include "core/localization/app_localization.h"
 #include "core/routing/router_error_page.h"
 #include "core/routing/way_back.h"
+#include "core/state/when_finished.h"
 
 #include <QDebug>
 #include <QStackedLayout>
@@ -134,10 +135,7 @@ void AppRouter::navigate(const QString& location, const QVariant& extra, bool pu
                 }
                 placeOrDivert(std::move(page), location, push, redirects, serial);
             };
-            if (decision.isFinished())
-                resume(decision);
-            else
-                decision.then(this, resume);
+            whenFinished(decision, this, std::move(resume));  // a decision ready already goes on at once
             return;
         }
     }

@@ -367,7 +367,7 @@ QFuture<std::optional<QString>> BackupService::exportBackup(Database& database, 
             writeEncryptedCopy(c, dbPath, path, BackupCipher::backupKey(), report);
             return path;
         })
-        .then(QCoreApplication::instance(), [](const QString& written) -> std::optional<QString> {
+        .then([](const QString& written) -> std::optional<QString> {
             qDebug().noquote() << "[BackupService] Backup written to" << written;
             return written;
         });

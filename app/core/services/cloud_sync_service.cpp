@@ -21,6 +21,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
+#include <QPointer>
 #include <QSet>
 #include <QUrl>
 
@@ -29,7 +30,8 @@ namespace kesto {
 struct CloudSyncService::State {
     std::shared_ptr<AppDatabase> database;
     SecureStore* store;
-    NotificationService* notifications;
+    // Watched: a sync still running when the application ends outlives the service.
+    QPointer<NotificationService> notifications;
     QFuture<SyncResult> running;   // the sync in progress, if any
     bool stopped = false;          // set by stop(): no further sync or request starts
     QList<HttpClient*> requests;  // the clients of the requests in flight, for stop()

@@ -5,6 +5,7 @@
 #include "core/platform/platform.h"
 #include "core/services/notification_service.h"
 #include "core/state/theme_flag.h"
+#include "core/state/when_finished.h"
 
 #include <QCoreApplication>
 #include <stdexcept>
@@ -44,9 +45,9 @@ std::shared_ptr<AppDatabase> cellBuilds::database(CellRef ref) {
         QFuture<void> closed = database->close();
         if (!QCoreApplication::instance()) return;  // the last owner's destructor waits for it
         auto* keeper = new ClosingDatabase(database);
-        // The keeper is the context: if the application deletes it first, the continuation
-        // is dropped unrun.
-        closed.then(keeper, [keeper] { delete keeper; });
+        // The keeper is the context: if the application deletes it first, the callback is
+        // dropped unrun. Deleted later, not inside its own watcher's signal.
+        whenFinished(closed, keeper, [keeper] { keeper->deleteLater(); });
     });
     return database;
 }

@@ -60,9 +60,9 @@
 #pragma once
 
 #include "core/state/async_value.h"
+#include "core/state/when_finished.h"
 
 #include <QFuture>
-#include <QFutureWatcher>
 #include <QObject>
 #include <QPointer>
 #include <concepts>
@@ -445,18 +445,12 @@ protected:
             m_value = settle(future);
             return;
         }
-        // Watched rather than continued with then(context): Qt runs such a continuation on the
-        // thread that fulfils the future (the database worker, say), where it reads the context
-        // and posts to it while this thread may be deleting it. A watcher is told under the
-        // future's own lock, and one deleted with the context is told nothing.
-        auto* watcher = new QFutureWatcher<T>(ref.context());
-        QObject::connect(watcher, &QFutureWatcherBase::finished, watcher, [this, ref, watcher] {
-            watcher->deleteLater();
+        // The context is only deleted later when the build ends: hence the mounted check.
+        whenFinished(future, ref.context(), [this, ref](QFuture<T> done) {
             if (!ref.mounted()) return;
-            m_value = settle(watcher->future());
+            m_value = settle(done);
             changed();
         });
-        watcher->setFuture(future);
     }
 
 private:

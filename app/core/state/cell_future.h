@@ -5,11 +5,9 @@
 #pragma once
 
 #include "core/state/cell.h"
-#include "core/utils/app_exception.h"
+#include "core/utils/dropped_promise.h"
 
 #include <QFuture>
-#include <QPromise>
-#include <memory>
 
 namespace kesto {
 
@@ -18,14 +16,7 @@ inline const QString cellGoneMessage = QStringLiteral("The data closed before it
 template <typename C>
 auto cellFuture(CellContainer& cells, const C& cell) {
     using T = std::remove_cvref_t<decltype(cells.read(cell).value())>;
-    auto promise = std::shared_ptr<QPromise<T>>(new QPromise<T>(), [](QPromise<T>* p) {
-        if (!p->future().isFinished()) {
-            p->setException(std::make_exception_ptr(AppException(cellGoneMessage)));
-            p->finish();
-        }
-        delete p;
-    });
-    promise->start();
+    auto promise = promiseFailingWhenDropped<T>(cellGoneMessage);
     QFuture<T> future = promise->future();
     auto settle = [promise](const AsyncValue<T>& value) {
         if (promise->future().isFinished()) return true;

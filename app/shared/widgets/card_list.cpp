@@ -6,6 +6,7 @@
 #include "core/theme/neumorphic_box.h"
 #include "core/theme/neumorphic_theme.h"
 #include "shared/widgets/app_icons.h"
+#include "core/state/when_finished.h"
 
 #include <QKeyEvent>
 #include <algorithm>
@@ -460,16 +461,17 @@ void CardList::askToDelete(CardRow* row) {
     const QPointer<CardRow> guard(row);
     const QPointer<CardList> self(this);
     const QString key = row->key();
-    confirmAction(this, title, message, m_deleteConfirm.isEmpty() ? tx("delete") : m_deleteConfirm, true)
-        .then(this, [guard, self, key](bool confirmed) {
-            if (!guard || !self) return;
-            if (!confirmed) {
-                guard->resetSwipe();
-                return;
-            }
-            guard->remove();
-            emit self->swiped(key);
-        });
+    const QFuture<bool> answer =
+        confirmAction(this, title, message, m_deleteConfirm.isEmpty() ? tx("delete") : m_deleteConfirm, true);
+    whenFinished(answer, this, [guard, self, key](bool confirmed) {
+        if (!guard || !self) return;
+        if (!confirmed) {
+            guard->resetSwipe();
+            return;
+        }
+        guard->remove();
+        emit self->swiped(key);
+    });
 }
 
 void CardList::setBottomPadding(int pixels) {

@@ -11,6 +11,7 @@
 #include "core/theme/neumorphic_theme.h"
 #include "features/notifications/data/unread_notifications_count.h"
 #include "shared/widgets/snack_bar.h"
+#include "core/state/when_finished.h"
 
 #include <QCoro/QCoroFuture>
 #include <QCoro/QCoroTask>
@@ -674,7 +675,7 @@ void DesktopSidebar::signOut() {
         return;
     }
     QPointer<DesktopSidebar> self(this);
-    done.then(this, [self, fail](QFuture<void> f) {
+    whenFinished(done, this, [self, fail](QFuture<void> f) {
         if (!self) return;
         try {
             f.waitForFinished();

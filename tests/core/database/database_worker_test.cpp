@@ -3,6 +3,7 @@
 #include "core/database/database_path.h"
 #include "core/utils/heap_memory.h"
 #include "kesto_test.h"
+#include "queued_calls.h"
 #include "wait.h"
 
 #include <QDir>
@@ -135,15 +136,6 @@ TEST_F(DatabaseWorkerTest, WatchEndsWithItsReceiver) {
     settle();
     EXPECT_EQ(delivered, 1);
 }
-
-// Counts the queued calls delivered to the object it filters.
-struct QueuedCalls : QObject {
-    int count = 0;
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::MetaCall) ++count;
-        return false;
-    }
-};
 
 // The worker hands a watch's results to the database object, never to the receiver itself: the
 // receiver may be deleted on its own thread at any moment, and an event posted to it from the

@@ -231,6 +231,19 @@ TEST_F(CloudSyncPullTest, NewUnreadNotificationsAreRaisedAfterTheCommit) {
     EXPECT_TRUE(fakes.notifications->shown.isEmpty());
 }
 
+// The application ends with a sync on the wire: the notification service goes first, and the
+// pull that lands afterwards is written but raises nothing through the service that is gone.
+TEST_F(CloudSyncPullTest, ASyncOutlivingTheNotificationServiceRaisesNothing) {
+    session();
+    addCompany("biz-1", "Noor Store");
+    answer({{"notifications", QJsonArray{QJsonObject{{"id", "n-1"}, {"title", "Rent"}}}}});
+    const QFuture<SyncResult> sync = service->syncNow();
+    notifications.reset();
+    EXPECT_TRUE(done(sync).success);
+    EXPECT_EQ(one("SELECT title FROM app_notifications WHERE id = 'n-1'"), "Rent");
+    EXPECT_TRUE(fakes.notifications->shown.isEmpty());
+}
+
 TEST_F(CloudSyncPullTest, APullNamingAnotherBusinessMovesTheLocalOneIntoIt) {
     for (const QString& s : testing::seedStatements("local-1")) sql(s);
     addCompany("other", "Other Shop");

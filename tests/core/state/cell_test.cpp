@@ -1,5 +1,6 @@
 #include "core/state/cell.h"
 
+#include "queued_calls.h"
 #include "wait.h"
 
 #include <QPromise>
@@ -203,15 +204,6 @@ TEST_F(CellTest, FutureCellsGoFromLoadingToDataOrErrorAndIgnoreStaleResults) {
     EXPECT_EQ(overridden.read(futureProvider).value(), 8);  // a ready future needs no event loop
 }
 
-// Counts the queued calls delivered to the object it filters.
-struct QueuedCalls : QObject {
-    int count = 0;
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::MetaCall) ++count;
-        return false;
-    }
-};
-
 QObject* workerCellContext = nullptr;
 std::shared_ptr<QPromise<int>> workerCellPromise;
 inline const FutureCell<int> workerFutureProvider{"workerFutureProvider", [](CellRef ref) {
@@ -229,7 +221,7 @@ TEST_F(CellTest, AFutureFulfilledOnAnotherThreadPostsNothingToTheCellsContext) {
     CellContainer cells;
     EXPECT_TRUE(cells.read(workerFutureProvider).isLoading());
     ASSERT_NE(workerCellContext, nullptr);
-    QueuedCalls posted;
+    testing::QueuedCalls posted;
     workerCellContext->installEventFilter(&posted);
     std::thread worker([promise = workerCellPromise] {
         promise->addResult(42);

@@ -1,6 +1,7 @@
 #include "features/banking/data/bank_logo_loader.h"
 
 #include "core/network/kesto_http_overrides.h"
+#include "core/state/when_finished.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -70,7 +71,7 @@ BankLogoLoader::State BankLogoLoader::request(const QString& address) {
 void BankLogoLoader::start(const QString& address, const QUrl& url, int hops) {
     // The client lives until its answer has been handled.
     std::shared_ptr<HttpClient> client = HttpOverrides::current().createHttpClient();
-    client->get(url, {}, maxBytes).then(this, [this, client, address, url, hops](QFuture<HttpResponse> done) {
+    whenFinished(client->get(url, {}, maxBytes), this, [this, client, address, url, hops](QFuture<HttpResponse> done) {
         // This may run inside the client's own reply signal: let the client go only later.
         QMetaObject::invokeMethod(this, [client] {}, Qt::QueuedConnection);
         HttpResponse response;

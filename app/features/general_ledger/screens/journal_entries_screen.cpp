@@ -14,6 +14,7 @@
 #include "features/general_ledger/data/general_ledger_providers.h"
 #include "features/general_ledger/widgets/ledger_widgets.h"
 #include "shared/widgets/text_label.h"
+#include "core/state/when_finished.h"
 
 #include <QHash>
 #include <QHBoxLayout>
@@ -178,39 +179,39 @@ QWidget* JournalEntriesScreen::buildEntryCard(const JournalEntry& entry) {
     };
     auto db = m_cells.read(databaseProvider);
     const QString entryId = entry.id(), companyId = entry.companyId();
-    db->run([db, entryId, companyId](Connection& c) {
-          Lines out;
-          out.rows = GLRepository(*db).getLinesForEntry(c, entryId);
-          for (const Account& a : AccountsRepository(*db).getAll(c, companyId)) out.accountTexts.insert(a.id(), AccountPicker::accountText(a));
-          return out;
-      })
-        .then(linesHolder, [linesHolder, lines, currency, debitInk, creditInk](const Lines& read) {
-            for (const JournalLine& line : read.rows) {
-                auto* row = new QHBoxLayout;
-                row->setSpacing(12);
-                // "1200 - Accounts Receivable", as every other screen names an account; the id
-                // only for a line whose account is gone.
-                const QString id = line.accountId();
-                const QString name = read.accountTexts.value(id, tx("account") + QLatin1Char(' ') + id);
-                auto* account = new TextLabel(name, 12);
-                account->setObjectName(QStringLiteral("lineAccount"));
-                account->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
-                account->setItalic(line.credit() > 0);
-                row->addWidget(account, 2);
-                const auto amount = [&](double value, const QColor& ink, const QString& name) {
-                    auto* label = new TextLabel(CurrencyUtils::format(currency, value), 13, QFont::Bold);
-                    label->setColor(ink);
-                    label->setObjectName(name);
-                    label->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
-                    row->addWidget(label, 1);
-                };
-                if (line.debit() > 0) amount(line.debit(), debitInk, QStringLiteral("lineDebit"));
-                if (line.credit() > 0) amount(line.credit(), creditInk, QStringLiteral("lineCredit"));
-                if (line.debit() == 0 && line.credit() == 0) row->addStretch(1);
-                lines->addLayout(row);
-            }
-            linesHolder->setProperty("loaded", true);
-        });
+    const QFuture<Lines> reading = db->run([db, entryId, companyId](Connection& c) {
+        Lines out;
+        out.rows = GLRepository(*db).getLinesForEntry(c, entryId);
+        for (const Account& a : AccountsRepository(*db).getAll(c, companyId)) out.accountTexts.insert(a.id(), AccountPicker::accountText(a));
+        return out;
+    });
+    whenFinished(reading, linesHolder, [linesHolder, lines, currency, debitInk, creditInk](const Lines& read) {
+        for (const JournalLine& line : read.rows) {
+            auto* row = new QHBoxLayout;
+            row->setSpacing(12);
+            // "1200 - Accounts Receivable", as every other screen names an account; the id
+            // only for a line whose account is gone.
+            const QString id = line.accountId();
+            const QString name = read.accountTexts.value(id, tx("account") + QLatin1Char(' ') + id);
+            auto* account = new TextLabel(name, 12);
+            account->setObjectName(QStringLiteral("lineAccount"));
+            account->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
+            account->setItalic(line.credit() > 0);
+            row->addWidget(account, 2);
+            const auto amount = [&](double value, const QColor& ink, const QString& name) {
+                auto* label = new TextLabel(CurrencyUtils::format(currency, value), 13, QFont::Bold);
+                label->setColor(ink);
+                label->setObjectName(name);
+                label->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
+                row->addWidget(label, 1);
+            };
+            if (line.debit() > 0) amount(line.debit(), debitInk, QStringLiteral("lineDebit"));
+            if (line.credit() > 0) amount(line.credit(), creditInk, QStringLiteral("lineCredit"));
+            if (line.debit() == 0 && line.credit() == 0) row->addStretch(1);
+            lines->addLayout(row);
+        }
+        linesHolder->setProperty("loaded", true);
+    });
 
     auto* box = new NeumorphicBox(body);
     box->setObjectName(QStringLiteral("entryCard_") + entry.refNumber());

@@ -21,6 +21,7 @@
 #include "shared/widgets/search_field.h"
 #include "shared/widgets/showcase_host.h"
 #include "shared/widgets/snack_bar.h"
+#include "core/state/when_finished.h"
 
 #include <QLineEdit>
 #include <QPointer>
@@ -188,7 +189,7 @@ void InvoicesListScreen::fill(int tab) {
 void InvoicesListScreen::deleteDraft(const QString& id) {
     // The list has asked already; only a confirmed draft arrives here.
     QPointer<InvoicesListScreen> self(this);
-    m_cells.read(invoiceRepositoryProvider)->deleteInvoice(id).then(this, [self](QFuture<void> done) {
+    whenFinished(m_cells.read(invoiceRepositoryProvider)->deleteInvoice(id), this, [self](QFuture<void> done) {
         try {
             done.waitForFinished();
         } catch (...) {

@@ -18,6 +18,7 @@
 #include "shared/widgets/snack_bar.h"
 #include "shared/widgets/text_input_field.h"
 #include "shared/widgets/text_label.h"
+#include "core/state/when_finished.h"
 
 #include <QCoro/QCoroFuture>
 #include <QHBoxLayout>
@@ -160,7 +161,7 @@ QFuture<BarcodeScanFeedback> InvoiceBasket::handleScannedCode(const QString& cod
     }
     // A scan right after opening waits for the catalogue instead of finding nothing.
     QFuture<QList<Product>> products = cellFuture(m_cells, productsStreamProvider(m_companyId));
-    return products.then(this, [this, code](const QList<Product>& list) {
+    return whenFinished(products, this, [this, code](const QList<Product>& list) {
         const BarcodeScanFeedback feedback = invoiceForm::handleScannedCode(m_items, list, code);
         if (feedback.success) rebuildCards();
         return feedback;

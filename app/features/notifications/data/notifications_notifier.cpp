@@ -7,6 +7,7 @@
 #include "core/services/notification_service.h"
 #include "core/state/app_providers.h"
 #include "features/notifications/data/notification_generation.h"
+#include "core/state/when_finished.h"
 
 #include <QCoreApplication>
 
@@ -106,28 +107,26 @@ void NotificationsNotifier::startPass() {
     auto db = m_db;
     const QString companyId = m_companyId;
     // The pass runs to its end even when this notifier is disposed meanwhile.
-    m_generation =
-        toFuture(runPass(db, companyId, now,
-                         [this, alive = QPointer<QObject>(lifetime())](bool quiet) {
-                             if (!alive) return;
-                             if (quiet)
-                                 m_watch.reset();
-                             else
-                                 watchRows();
-                         }))
-            .then(QCoreApplication::instance(),
-                  [service](QFuture<GenerationOutcome> done) {
-                      GenerationOutcome outcome;
-                      try {
-                          outcome = done.result();
-                      } catch (...) {
-                          return;  // a failed pass changes nothing more
-                      }
-                      if (!service) return;
-                      for (const InvoiceDueReminder& r : outcome.dueReminders) service->scheduleInvoiceDueReminders(r);
-                      // Thousands of new rows (a first pass over a long history) make one summary.
-                      service->showNotifications(outcome.notices);
-                  });
+    const auto quietOrNot = [this, alive = QPointer<QObject>(lifetime())](bool quiet) {
+        if (!alive) return;
+        if (quiet)
+            m_watch.reset();
+        else
+            watchRows();
+    };
+    const QFuture<GenerationOutcome> pass = toFuture(runPass(db, companyId, now, quietOrNot));
+    m_generation = whenFinished(pass, QCoreApplication::instance(), [service](QFuture<GenerationOutcome> done) {
+        GenerationOutcome outcome;
+        try {
+            outcome = done.result();
+        } catch (...) {
+            return;  // a failed pass changes nothing more
+        }
+        if (!service) return;
+        for (const InvoiceDueReminder& r : outcome.dueReminders) service->scheduleInvoiceDueReminders(r);
+        // Thousands of new rows (a first pass over a long history) make one summary.
+        service->showNotifications(outcome.notices);
+    });
 }
 
 QFuture<void> NotificationsNotifier::markAsRead(const QString& id) {

@@ -15,6 +15,7 @@
 #include "shared/widgets/screen_header.h"
 #include "shared/widgets/state_stack.h"
 #include "shared/widgets/text_label.h"
+#include "core/state/when_finished.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -332,11 +333,12 @@ void NotificationsScreen::refresh() {
 void NotificationsScreen::confirmClearAll() {
     if (ConfirmDialog::of(this)) return;
     QPointer<NotificationsScreen> self(this);
-    confirmAction(this, tx("notifications_clear_title"), tx("notifications_clear_text"), tx("notifications_clear_confirm"), true)
-        .then(this, [self](bool clear) {
-            if (!clear || !self) return;
-            if (auto* n = self->notifier()) n->clearAll();
-        });
+    const QFuture<bool> answer =
+        confirmAction(this, tx("notifications_clear_title"), tx("notifications_clear_text"), tx("notifications_clear_confirm"), true);
+    whenFinished(answer, this, [self](bool clear) {
+        if (!clear || !self) return;
+        if (auto* n = self->notifier()) n->clearAll();
+    });
 }
 
 }  // namespace kesto

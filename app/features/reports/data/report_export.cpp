@@ -1,6 +1,7 @@
 #include "features/reports/data/report_export.h"
 
 #include "core/pdf/pdf_fonts.h"
+#include "core/state/when_finished.h"
 
 #include <QCoreApplication>
 #include <QtConcurrent/QtConcurrentRun>
@@ -29,7 +30,8 @@ QFuture<std::optional<QString>> exportReportPdf(std::function<ReportPdf()> build
         }
         return o;
     });
-    return outcome.then(QCoreApplication::instance(), [](const Outcome& o) {
+    // Opened on the UI thread, where the desktop services live.
+    return whenFinished(outcome, QCoreApplication::instance(), [](const Outcome& o) {
         if (o.failure) std::rethrow_exception(o.failure);
         return ReportsPdfService::open(o.path);
     });

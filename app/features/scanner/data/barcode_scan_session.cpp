@@ -1,8 +1,8 @@
 #include "features/scanner/data/barcode_scan_session.h"
 
 #include "core/platform/platform.h"
+#include "core/state/when_finished.h"
 
-#include <QFutureWatcher>
 #include <QPointer>
 #include <exception>
 
@@ -10,7 +10,7 @@ namespace kesto {
 
 namespace {
 
-QString failureText(const std::exception_ptr& error) {
+QString scanFailureText(const std::exception_ptr& error) {
     try {
         std::rethrow_exception(error);
     } catch (const std::exception& e) {
@@ -86,25 +86,21 @@ void BarcodeScanSession::call(const QString& code, bool fromCamera) {
     } catch (...) {
         // A failing callback must not leave the scanner stuck as busy.
         if (fromCamera) m_busy = false;
-        show({.success = false, .message = failureText(std::current_exception()), .itemCount = m_itemCount, .total = m_total}, fromCamera);
+        show({.success = false, .message = scanFailureText(std::current_exception()), .itemCount = m_itemCount, .total = m_total}, fromCamera);
         return;
     }
-    auto* watcher = new QFutureWatcher<std::optional<BarcodeScanFeedback>>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, fromCamera] {
-        watcher->deleteLater();
+    whenFinished(future, this, [this, fromCamera](QFuture<std::optional<BarcodeScanFeedback>> done) {
         if (fromCamera) m_busy = false;
-        auto done = watcher->future();
         try {
             done.waitForFinished();  // rethrows the callback's failure
         } catch (...) {
-            show({.success = false, .message = failureText(std::current_exception()), .itemCount = m_itemCount, .total = m_total},
+            show({.success = false, .message = scanFailureText(std::current_exception()), .itemCount = m_itemCount, .total = m_total},
                  fromCamera);
             return;
         }
         if (done.resultCount() == 0) return;  // cancelled: nothing to show
         if (const std::optional<BarcodeScanFeedback> feedback = done.result()) show(*feedback, fromCamera);
     });
-    watcher->setFuture(future);
 }
 
 void BarcodeScanSession::show(const BarcodeScanFeedback& feedback, bool restartTimer) {

@@ -16,6 +16,7 @@
 #include "shared/widgets/search_field.h"
 #include "shared/widgets/state_stack.h"
 #include "shared/widgets/text_label.h"
+#include "core/state/when_finished.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -128,19 +129,20 @@ void SearchResultList::search(const QString& companyId, const QString& query) {
     m_body->showBusy();
     auto db = m_cells.read(databaseProvider);
     const QString category = m_category;
-    db->run([companyId, query, category](Connection& c) { return searchRecords(c, companyId, query, category); })
-        .then(this, [this, generation](QFuture<QList<SearchHit>> done) {
-            if (generation != m_generation) return;  // a newer query is on its way
-            m_running = false;
-            QList<SearchHit> hits;
-            try {
-                hits = done.result();
-            } catch (const std::exception&) {
-                // A failed search reads as no hits.
-            }
-            show(hits);
-            emit searched();
-        });
+    const QFuture<QList<SearchHit>> found =
+        db->run([companyId, query, category](Connection& c) { return searchRecords(c, companyId, query, category); });
+    whenFinished(found, this, [this, generation](QFuture<QList<SearchHit>> done) {
+        if (generation != m_generation) return;  // a newer query is on its way
+        m_running = false;
+        QList<SearchHit> hits;
+        try {
+            hits = done.result();
+        } catch (const std::exception&) {
+            // A failed search reads as no hits.
+        }
+        show(hits);
+        emit searched();
+    });
 }
 
 void SearchResultList::show(const QList<SearchHit>& hits) {

@@ -18,6 +18,7 @@
 #include "shared/widgets/confirm_dialog.h"
 #include "shared/widgets/snack_bar.h"
 #include "shared/widgets/text_label.h"
+#include "core/state/when_finished.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -133,17 +134,18 @@ void BackupRestoreScreen::handleExport() {
     const auto progress = [self](qint64 done, qint64 total) {
         if (self) self->showProgress(tx("backup_progress_writing").arg(percent(done, total)));
     };
-    startedFuture<std::optional<QString>>([db, progress] { return BackupService::exportBackup(*db, progress); })
-        .then(QCoreApplication::instance(), [self](QFuture<std::optional<QString>> done) {
-            if (!self) return;  // the file is written all the same
-            self->setBusy(false);
-            try {
-                const auto path = done.result();
-                if (path && self->showing()) SnackBar::show(self, tx("backup_saved") + *path, SnackBar::Kind::Success, 6000);
-            } catch (...) {
-                if (self->showing()) SnackBar::show(self, tx("backup_failed") + failureText(std::current_exception()), SnackBar::Kind::Error);
-            }
-        });
+    const QFuture<std::optional<QString>> exported =
+        startedFuture<std::optional<QString>>([db, progress] { return BackupService::exportBackup(*db, progress); });
+    whenFinished(exported, this, [this](QFuture<std::optional<QString>> done) {
+        // Gone meanwhile, the page is told nothing: the file is written all the same.
+        setBusy(false);
+        try {
+            const auto path = done.result();
+            if (path && showing()) SnackBar::show(this, tx("backup_saved") + *path, SnackBar::Kind::Success, 6000);
+        } catch (...) {
+            if (showing()) SnackBar::show(this, tx("backup_failed") + failureText(std::current_exception()), SnackBar::Kind::Error);
+        }
+    });
 }
 
 void BackupRestoreScreen::handleImport() {
@@ -154,10 +156,9 @@ void BackupRestoreScreen::handleImport() {
 void BackupRestoreScreen::askThen(const std::array<QString, 3>& question, bool dangerous, void (BackupRestoreScreen::*confirmed)()) {
     if (m_busy) return;
     QPointer<BackupRestoreScreen> self(this);
-    confirmAction(this, question[0], question[1], question[2], dangerous)
-        .then(this, [self, confirmed](bool yes) {
-            if (yes && self) (self->*confirmed)();
-        });
+    whenFinished(confirmAction(this, question[0], question[1], question[2], dangerous), this, [self, confirmed](bool yes) {
+        if (yes && self) (self->*confirmed)();
+    });
 }
 
 void BackupRestoreScreen::importConfirmed() {
@@ -170,25 +171,26 @@ void BackupRestoreScreen::importConfirmed() {
         if (!self) return;
         self->showProgress(done < total ? tx("backup_progress_reading").arg(percent(done, total)) : tx("backup_progress_checking"));
     };
-    startedFuture<bool>([db, progress] { return BackupService::importBackup(*db, progress); })
-        .then(QCoreApplication::instance(), [self](QFuture<bool> done) {
-            bool restored = false;
-            try {
-                restored = done.result();
-            } catch (...) {
-                if (!self) return;
-                self->setBusy(false);
-                if (self->showing()) SnackBar::show(self, tx("restore_failed") + failureText(std::current_exception()), SnackBar::Kind::Error);
-                return;
-            }
-            // The database is closed and replaced: the program ends whether or not the page is
-            // still there, and starts again on the restored books.
-            if (restored) {
-                Platform::processExit().exit(0);
-                return;
-            }
-            if (self) self->setBusy(false);
-        });
+    whenFinished(startedFuture<bool>([db, progress] { return BackupService::importBackup(*db, progress); }),
+                 QCoreApplication::instance(), [self](QFuture<bool> done) {
+                     bool restored = false;
+                     try {
+                         restored = done.result();
+                     } catch (...) {
+                         if (!self) return;
+                         self->setBusy(false);
+                         if (self->showing())
+                             SnackBar::show(self, tx("restore_failed") + failureText(std::current_exception()), SnackBar::Kind::Error);
+                         return;
+                     }
+                     // The database is closed and replaced: the program ends whether or not the page is
+                     // still there, and starts again on the restored books.
+                     if (restored) {
+                         Platform::processExit().exit(0);
+                         return;
+                     }
+                     if (self) self->setBusy(false);
+                 });
 }
 
 void BackupRestoreScreen::handleCloudBackup() { runSync(false); }
@@ -207,23 +209,24 @@ void BackupRestoreScreen::runSync(bool restore) {
     QPointer<BackupRestoreScreen> self(this);
     CellContainer* cells = &m_cells;
     QPointer<CellContainer> alive(cells);
-    startedFuture<SyncResult>([cells, restore] { return cells->read(cloudSyncServiceProvider)->syncNow(restore); })
-        .then(QCoreApplication::instance(), [self, alive, restore](QFuture<SyncResult> done) {
-            // The pulled books replace what the screens show, whether or not this page is still up.
-            if (restore && alive) {
-                alive->invalidate(currentCompanyProvider);
-                alive->invalidate(activeCompanyIdProvider);
-            }
-            if (!self) return;
-            self->setBusy(false);
-            try {
-                const SyncResult r = done.result();
-                if (self->showing()) SnackBar::show(self, r.message, r.success ? SnackBar::Kind::Success : SnackBar::Kind::Error);
-            } catch (...) {
-                const QString failed = tx(restore ? "cloud_restore_error" : "cloud_backup_error");
-                if (self->showing()) SnackBar::show(self, failed + failureText(std::current_exception()), SnackBar::Kind::Error);
-            }
-        });
+    const QFuture<SyncResult> synced =
+        startedFuture<SyncResult>([cells, restore] { return cells->read(cloudSyncServiceProvider)->syncNow(restore); });
+    whenFinished(synced, QCoreApplication::instance(), [self, alive, restore](QFuture<SyncResult> done) {
+        // The pulled books replace what the screens show, whether or not this page is still up.
+        if (restore && alive) {
+            alive->invalidate(currentCompanyProvider);
+            alive->invalidate(activeCompanyIdProvider);
+        }
+        if (!self) return;
+        self->setBusy(false);
+        try {
+            const SyncResult r = done.result();
+            if (self->showing()) SnackBar::show(self, r.message, r.success ? SnackBar::Kind::Success : SnackBar::Kind::Error);
+        } catch (...) {
+            const QString failed = tx(restore ? "cloud_restore_error" : "cloud_backup_error");
+            if (self->showing()) SnackBar::show(self, failed + failureText(std::current_exception()), SnackBar::Kind::Error);
+        }
+    });
 }
 
 }  // namespace kesto

@@ -21,12 +21,11 @@
 #include "shared/widgets/snack_bar.h"
 #include "shared/widgets/state_stack.h"
 #include "shared/widgets/text_label.h"
+#include "core/state/when_finished.h"
 
-#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QPointer>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -424,44 +423,41 @@ void CloudSyncScreen::invalidateAll() {
 // The end of a pairing or a sync. A failure of the secure store itself escapes the sync
 // client: it too ends the busy state and is shown.
 void CloudSyncScreen::finish(QFuture<SyncResult> future) {
-    QPointer<CloudSyncScreen> self(this);
-    future.then(QCoreApplication::instance(), [self](QFuture<SyncResult> done) {
-        if (!self) return;
-        self->setBusy(false);
-        self->invalidateAll();
-        if (!self->showing()) return;
+    whenFinished(future, this, [this](QFuture<SyncResult> done) {
+        setBusy(false);
+        invalidateAll();
+        if (!showing()) return;
         try {
             const SyncResult r = done.result();
-            SnackBar::show(self, r.message, r.success ? SnackBar::Kind::Success : SnackBar::Kind::Error);
+            SnackBar::show(this, r.message, r.success ? SnackBar::Kind::Success : SnackBar::Kind::Error);
         } catch (...) {
-            SnackBar::show(self, tx("sync_error") + failureText(std::current_exception()), SnackBar::Kind::Error);
+            SnackBar::show(this, tx("sync_error") + failureText(std::current_exception()), SnackBar::Kind::Error);
         }
     });
 }
 
 void CloudSyncScreen::handleDisconnect() {
     if (m_busy) return;
-    QPointer<CloudSyncScreen> self(this);
-    confirmAction(this, tx("sync_disconnect_title"), tx("sync_disconnect_text"), tx("sync_disconnect_confirm"), true)
-        .then(this, [self](bool yes) {
-                    if (!yes || !self) return;
-                    self->setBusy(true);
-                    CellContainer* cells = &self->m_cells;
-                    startedFuture<void>([cells] { return cells->read(cloudSyncServiceProvider)->logout(); })
-                        .then(QCoreApplication::instance(), [self](QFuture<void> done) {
-                            if (!self) return;
-                            self->setBusy(false);
-                            self->m_passwordField->clear();
-                            self->invalidateAll();
-                            if (!self->showing()) return;
-                            try {
-                                done.waitForFinished();
-                                SnackBar::show(self, tx("sync_disconnected"), SnackBar::Kind::Plain, 4000);
-                            } catch (...) {
-                                SnackBar::show(self, tx("sync_error") + failureText(std::current_exception()), SnackBar::Kind::Error);
-                            }
-                        });
-                });
+    const QFuture<bool> answer =
+        confirmAction(this, tx("sync_disconnect_title"), tx("sync_disconnect_text"), tx("sync_disconnect_confirm"), true);
+    whenFinished(answer, this, [this](bool yes) {
+        if (!yes) return;
+        setBusy(true);
+        CellContainer* cells = &m_cells;
+        const QFuture<void> out = startedFuture<void>([cells] { return cells->read(cloudSyncServiceProvider)->logout(); });
+        whenFinished(out, this, [this](QFuture<void> done) {
+            setBusy(false);
+            m_passwordField->clear();
+            invalidateAll();
+            if (!showing()) return;
+            try {
+                done.waitForFinished();
+                SnackBar::show(this, tx("sync_disconnected"), SnackBar::Kind::Plain, 4000);
+            } catch (...) {
+                SnackBar::show(this, tx("sync_error") + failureText(std::current_exception()), SnackBar::Kind::Error);
+            }
+        });
+    });
 }
 
 }  // namespace kesto

@@ -9,9 +9,11 @@
 #include "features/auth/data/access_gate.h"
 #include "features/auth/data/account_providers.h"
 #include "features/settings/data/erase_all_data.h"
+#include "core/state/when_finished.h"
 
 #include <QCoro/QCoroFuture>
 #include <QCoro/QCoroTimer>
+#include <QCoreApplication>
 #include <QDebug>
 #include <chrono>
 
@@ -74,13 +76,14 @@ void startBackgroundSync(CellContainer& cells, const StartupNavigation& nav) {
         qDebug().noquote() << "[StartupSync] Background sync error: " + exceptionText(std::current_exception());
         return;
     }
-    sync.then(QtFuture::Launch::Sync,
-              [service](const SyncResult& result) {
-                  qDebug().noquote() << "[StartupSync] Background sync: " + result.message;
-              })
-        .onFailed([service](const std::exception& e) {
-            qDebug().noquote() << "[StartupSync] Background sync error: " + QString::fromUtf8(e.what());
-        });
+    // The service is let go of on this thread, never on whichever fulfils the sync.
+    whenFinished(sync, QCoreApplication::instance(), [service](QFuture<SyncResult> done) {
+        try {
+            qDebug().noquote() << "[StartupSync] Background sync: " + done.result().message;
+        } catch (...) {
+            qDebug().noquote() << "[StartupSync] Background sync error: " + exceptionText(std::current_exception());
+        }
+    });
 }
 
 QCoro::Task<> fallback(CellContainer& cells, const StartupNavigation& nav) {

@@ -13,6 +13,7 @@
 #include "shared/widgets/color_button.h"
 #include "shared/widgets/confirm_dialog.h"
 #include "shared/widgets/text_label.h"
+#include "core/state/when_finished.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -174,29 +175,30 @@ void DataFileProblemPage::setBusy(bool busy) {
 void DataFileProblemPage::restore() {
     if (m_busy) return;
     QPointer<DataFileProblemPage> self(this);
-    confirmAction(this, tx("backup_restore_question_title"), tx("backup_restore_question_text"),
-                  tx("backup_restore_question_confirm"), true)
-        .then(this, [self](bool yes) {
-            if (!yes || !self || self->m_busy) return;
-            self->m_failure->hide();
-            self->setBusy(true);
-            auto db = self->m_cells.read(databaseProvider);
-            startedFuture<bool>([db] { return BackupService::importBackup(*db); })
-                .then(QCoreApplication::instance(), [self](QFuture<bool> done) {
-                    try {
-                        // Closed and replaced: the next start opens the restored books.
-                        if (done.result()) {
-                            Platform::processExit().exit(0);
-                            return;
-                        }
-                    } catch (...) {
-                        if (!self) return;
-                        self->m_failure->setText(tx("restore_failed") + kesto::failureText(std::current_exception()));
-                        self->m_failure->show();
-                    }
-                    if (self) self->setBusy(false);
-                });
-        });
+    const QFuture<bool> answer = confirmAction(this, tx("backup_restore_question_title"), tx("backup_restore_question_text"),
+                                               tx("backup_restore_question_confirm"), true);
+    whenFinished(answer, this, [self](bool yes) {
+        if (!yes || !self || self->m_busy) return;
+        self->m_failure->hide();
+        self->setBusy(true);
+        auto db = self->m_cells.read(databaseProvider);
+        // Restored, the program ends even when this page has gone meanwhile.
+        whenFinished(startedFuture<bool>([db] { return BackupService::importBackup(*db); }), QCoreApplication::instance(),
+                     [self](QFuture<bool> done) {
+                         try {
+                             // Closed and replaced: the next start opens the restored books.
+                             if (done.result()) {
+                                 Platform::processExit().exit(0);
+                                 return;
+                             }
+                         } catch (...) {
+                             if (!self) return;
+                             self->m_failure->setText(tx("restore_failed") + kesto::failureText(std::current_exception()));
+                             self->m_failure->show();
+                         }
+                         if (self) self->setBusy(false);
+                     });
+    });
 }
 
 DataFileProblemPage* showDataFileProblem(QWidget& splash, CellContainer& cells, const DataFileProblem& problem) {
