@@ -231,7 +231,9 @@ TEST_F(TextLabelTest, ALineIsPaintedAsAPlainLabelPaintsIt) {
         history(*label);
         label->resize(label->sizeHint() + c.extra);
         const QImage mine = picture(*label);  // a hidden label takes its new size (and its cut) here
-        if (c.elided) EXPECT_NE(label->text(), label->fullText());
+        if (c.elided) {
+            EXPECT_NE(label->text(), label->fullText());
+        }
         auto* plain = new QLabel(label->text(), &host);
         plain->setFont(label->font());
         plain->setPalette(label->palette());
