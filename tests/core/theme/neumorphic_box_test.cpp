@@ -69,15 +69,16 @@ TEST_F(NeumorphicBoxTest, AWideBoxLooksAsIfRenderedWhole) {
     }
 }
 
-// A paint of part of a box (a label under it changed) draws there what the whole box has.
+// A paint of part of a box (a label under it changed) draws there what the whole box has, on a
+// panel and on a card alike.
 TEST_F(NeumorphicBoxTest, APartPaintedAgainIsAsTheWholeThere) {
-    for (const bool pressed : {false, true}) {
-        SCOPED_TRACE(pressed ? "pressed" : "raised");
+    for (const auto& [pressed, height] : {std::pair{false, 400}, std::pair{true, 400}, std::pair{false, 106}, std::pair{true, 106}}) {
+        SCOPED_TRACE(std::string(pressed ? "pressed " : "raised ") + std::to_string(height));
         NeumorphicBox box;
         box.setRadius(16);
         box.setPressed(pressed);
-        const QImage whole = grabAt(box, 934, 400);
-        for (const QRect part : {QRect(80, 28, 701, 24), QRect(0, 0, 60, 60), QRect(300, 380, 400, 20), QRect(920, 100, 14, 200)}) {
+        const QImage whole = grabAt(box, 934, height);
+        for (QRect part : {QRect(80, 28, 701, 24), QRect(0, 0, 60, 60), QRect(300, height - 20, 400, 20), QRect(920, 30, 14, 70)}) {
             SCOPED_TRACE(std::to_string(part.x()) + "," + std::to_string(part.y()));
             QImage image(box.size(), QImage::Format_ARGB32);
             image.fill(NeumorphicTheme::colors().background);
