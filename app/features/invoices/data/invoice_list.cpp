@@ -44,13 +44,31 @@ QList<int> filter(const QList<InvoiceListRow>& rows, const QString& filter, cons
 }
 
 QList<QList<int>> filterTabs(const QList<InvoiceListRow>& rows, const QString& search, const QString& today) {
+    return filterTabs(rows, tabsOf(rows, today), search);
+}
+
+QList<quint8> tabsOf(const QList<InvoiceListRow>& rows, const QString& today) {
     const QStringList tabs = filters();
+    QList<quint8> out;
+    out.reserve(rows.size());
+    for (const InvoiceListRow& row : rows) {
+        quint8 in = 0;
+        for (qsizetype t = 0; t < tabs.size(); ++t)
+            if (inTab(row, tabs[t], today)) in |= quint8(1u << t);
+        out.append(in);
+    }
+    return out;
+}
+
+QList<QList<int>> filterTabs(const QList<InvoiceListRow>& rows, const QList<quint8>& tabs, const QString& search,
+                             const QList<int>* among) {
+    const qsizetype tabCount = filters().size();
     const QString needle = search.toLower();
-    QList<QList<int>> out(tabs.size());
+    QList<QList<int>> out(tabCount);
     // A customer's rows share their id and name texts (the read keeps each once): those are
     // searched once per customer, not once per invoice.
     QHash<QPair<const QChar*, const QChar*>, bool> customerMatches;
-    for (int i = 0; i < rows.size(); ++i) {
+    auto take = [&](int i) {
         const InvoiceListRow& row = rows[i];
         if (!needle.isEmpty() && !containsCaseBlind(row.invoiceNumber, needle)) {
             const QPair<const QChar*, const QChar*> customer(row.customerId.constData(), row.customerName.constData());
@@ -58,10 +76,15 @@ QList<QList<int>> filterTabs(const QList<InvoiceListRow>& rows, const QString& s
             if (hit == customerMatches.cend())
                 hit = customerMatches.insert(customer, containsCaseBlind(row.customerName, needle) ||
                                                            containsCaseBlind(row.customerId, needle));
-            if (!*hit) continue;
+            if (!*hit) return;
         }
-        for (qsizetype t = 0; t < tabs.size(); ++t)
-            if (inTab(row, tabs[t], today)) out[t].append(i);
+        for (qsizetype t = 0; t < tabCount; ++t)
+            if (tabs[i] & (1u << t)) out[t].append(i);
+    };
+    if (among) {
+        for (int i : *among) take(i);
+    } else {
+        for (int i = 0; i < rows.size(); ++i) take(i);
     }
     return out;
 }

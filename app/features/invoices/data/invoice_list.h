@@ -50,6 +50,15 @@ QList<int> filter(const QList<InvoiceListRow>& rows, const QString& filter, cons
 // Each tab's positions at once: every row is searched once, whatever the tab count.
 QList<QList<int>> filterTabs(const QList<InvoiceListRow>& rows, const QString& search, const QString& today);
 
+// The tabs each row stands in (bit t for tab t of filters()), by the one tab rule: worked out
+// once for a list and a day, not at every keystroke.
+QList<quint8> tabsOf(const QList<InvoiceListRow>& rows, const QString& today);
+
+// The same from the rows' tabs. With `among` (positions in row order holding every row that
+// matches, such as the matches of a text this search contains), only those rows are searched.
+QList<QList<int>> filterTabs(const QList<InvoiceListRow>& rows, const QList<quint8>& tabs, const QString& search,
+                             const QList<int>* among = nullptr);
+
 // The company's invoices, newest invoice date first.
 QList<InvoiceListRow> read(Connection& c, const QString& companyId);
 

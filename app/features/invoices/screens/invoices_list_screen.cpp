@@ -6,6 +6,7 @@
 #include "core/state/guided_tour.h"
 #include "core/theme/neumorphic_theme.h"
 #include "core/utils/app_exception.h"
+#include "core/utils/case_blind.h"
 #include "core/utils/currency_utils.h"
 #include "core/utils/date_time_text.h"
 #include "features/invoices/data/invoice_providers.h"
@@ -155,6 +156,8 @@ void InvoicesListScreen::invoicesChanged() {
         return;
     }
     m_rows = invoices.value();
+    m_tabs.clear();
+    m_searched.reset();
     m_loaded = true;
     listView()->showContent();
     render();
@@ -162,7 +165,19 @@ void InvoicesListScreen::invoicesChanged() {
 
 void InvoicesListScreen::render() {
     if (!m_loaded) return;
-    m_shown = invoiceList::filterTabs(m_rows, m_cells.read(invoiceSearchProvider), todayDateText());
+    const QString today = todayDateText();
+    if (m_tabs.size() != m_rows.size() || m_tabsDay != today) {
+        m_tabs = invoiceList::tabsOf(m_rows, today);
+        m_tabsDay = today;
+        m_searched.reset();
+    }
+    // Typing on narrows the last search: only its matches (the "all" tab) can match a text
+    // that holds it.
+    const QString needle = m_cells.read(invoiceSearchProvider).toLower();
+    const bool narrows = m_searched && containsCaseBlind(needle, *m_searched);
+    const QList<int> among = narrows ? m_shown.value(0) : QList<int>();
+    m_shown = invoiceList::filterTabs(m_rows, m_tabs, needle, narrows ? &among : nullptr);
+    m_searched = needle;
     for (int i = 0; i < tabCount; ++i) {
         if (m_shown[i].isEmpty())
             tabView(i)->showMessage(tx("no_invoices_found"));

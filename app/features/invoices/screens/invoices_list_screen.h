@@ -7,6 +7,7 @@
 #include "shared/widgets/list_screen.h"
 
 #include <array>
+#include <optional>
 
 class QTabBar;
 
@@ -46,8 +47,13 @@ private:
     CellSubscription m_invoicesSub;
     QList<InvoiceListRow> m_rows;
     bool m_loaded = false;
-    // Each tab's rows, as positions in m_rows.
+    // The tabs of each row of m_rows, for the day they were worked out on.
+    QList<quint8> m_tabs;
+    QString m_tabsDay;
+    // Each tab's rows, as positions in m_rows, and the lower-cased text they were searched for
+    // (none when the rows changed since): a text that holds it searches only its matches.
     QList<QList<int>> m_shown;
+    std::optional<QString> m_searched;
     std::array<bool, tabCount> m_stale{};
     bool m_tourTried = false;
 };

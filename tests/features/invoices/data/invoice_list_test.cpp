@@ -65,6 +65,34 @@ TEST_F(InvoiceListTest, TabsFilterByStatusOverdueByDueDateAndSearchNumberCustome
         EXPECT_EQ(tabs[t], invoiceList::filter(rows, filters[t], "khan", "2026-06-15")) << filters[t].toStdString();
 }
 
+// A search among the matches of a text it holds (typing on) finds what a search of every row
+// finds, tab by tab.
+TEST_F(InvoiceListTest, ASearchAmongTheMatchesOfAShorterTextFindsWhatAWholeSearchFinds) {
+    const QString ayesha = addCustomer("Ayesha Khan");
+    const QString bilal = addCustomer("Bilal Traders");
+    make("INV-2024-0007", "sent", "2026-06-10", ayesha);
+    make("INV-2026-0012", "partial", "2026-06-01", bilal);
+    make("INV-2026-0013", "sent", "2026-06-15", ayesha);
+    make("KH-2026-0014", "paid", "2026-01-01", bilal);
+    make("INV-2026-0015", "draft", "2026-01-01", ayesha);
+    const QList<InvoiceListRow> rows = read();
+    const QString today = "2026-06-15";
+    const QList<quint8> tabs = invoiceList::tabsOf(rows, today);
+    const struct {
+        const char* before;
+        const char* after;
+    } cases[] = {{"", "k"}, {"k", "kh"}, {"kh", "khan"}, {"an", "khan"}, {"inv-", "inv-2026-001"}, {"2026", "inv-2026"},
+                 {"INV", "inv-2024"}, {"bilal", "bilal tr"}, {"x", "xy"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.before) + " -> " + c.after);
+        const QList<int> among = invoiceList::filterTabs(rows, tabs, c.before)[0];
+        const QList<QList<int>> narrowed = invoiceList::filterTabs(rows, tabs, c.after, &among);
+        EXPECT_EQ(narrowed, invoiceList::filterTabs(rows, c.after, today));
+        EXPECT_EQ(narrowed, invoiceList::filterTabs(rows, tabs, c.after));
+    }
+    EXPECT_EQ(invoiceList::filterTabs(rows, tabs, "khan")[0].size(), 3) << "the cases find something";
+}
+
 TEST_F(InvoiceListTest, RowsCarryWhatTheCardsShowNewestFirstAndOnlyTheCompanys) {
     const QString ayesha = addCustomer("Ayesha Khan");
     make("INV-1", "sent", "2026-06-10", ayesha, "2026-05-01");

@@ -1,5 +1,7 @@
 #include "features/invoices/screens/invoices_list_screen.h"
 
+#include "features/invoices/data/invoice_list.h"
+
 #include "selling_screen_test.h"
 #include "shared/widgets/badges.h"
 #include "shared/widgets/card_list.h"
@@ -119,6 +121,44 @@ TEST_F(InvoicesListScreenTest, ACustomersNameFindsTheirInvoices) {
     sent.sort();
     EXPECT_EQ(sent, (QStringList{"INV-2024-0007", "INV-2026-0003"}));
     EXPECT_EQ(list->shownNumbers(0).size(), 6);
+}
+
+// Typing on searches only what the shorter text found; every tab still lists what the rule
+// lists after each key, a deleted character and an invoice written while a search stands.
+TEST_F(InvoicesListScreenTest, EveryTabListsWhatTheRuleListsAsTheSearchChanges) {
+    openShop();
+    seedBooks();
+    addInvoice("INV-2025-0100", "sent", ayesha, 80, "2026-07-01");
+    addInvoice("INV-2019-0002", "paid", ayesha, 5, "2019-02-01", 5);  // found again once "inv-202" loses its 2
+    InvoicesListScreen* list = openList();
+    ASSERT_NE(list, nullptr);
+    QLineEdit* field = list->searchField()->lineEdit();
+    auto expectTabsFollowTheRule = [&](const char* step) {
+        const QList<InvoiceListRow> rows = await(db()->run([this](Connection& c) { return invoiceList::read(c, companyId); }));
+        const QStringList filters = invoiceList::filters();
+        for (int t = 0; t < InvoicesListScreen::tabCount; ++t) {
+            QStringList expected;
+            for (int i : invoiceList::filter(rows, filters[t], field->text(), "2026-06-15")) expected << rows[i].invoiceNumber;
+            EXPECT_EQ(list->shownNumbers(t).join(u' ').toStdString(), expected.join(u' ').toStdString()) << step << ", tab " << t;
+        }
+    };
+    for (const char ch : QByteArray("inv-202")) {
+        QTest::keyClicks(field, QString(QChar(ch)));
+        expectTabsFollowTheRule(field->text().toUtf8().constData());
+    }
+    EXPECT_FALSE(list->shownNumbers(0).contains("INV-2019-0002"));
+    QTest::keyClick(field, Qt::Key_Backspace);
+    expectTabsFollowTheRule("a character deleted");
+    EXPECT_TRUE(list->shownNumbers(3).contains("INV-2019-0002"));
+    QTest::keyClicks(field, "5");
+    expectTabsFollowTheRule("inv-205");
+    // A new invoice that the standing search finds, and another key after it.
+    addInvoice("INV-2050-0001", "draft", ayesha, 90);
+    ASSERT_TRUE(waitUntil([&] { return list->shownNumbers(1).contains("INV-2050-0001"); }));
+    expectTabsFollowTheRule("an invoice written");
+    QTest::keyClicks(field, "0");
+    expectTabsFollowTheRule("inv-2050");
+    EXPECT_EQ(list->shownNumbers(0), QStringList{"INV-2050-0001"});
 }
 
 // A keystroke may show an invoice on the card of one that left the list: every card shows
