@@ -357,6 +357,16 @@ CardRow* CardList::build(int index) {
 
 CardRow* CardList::rebound(int index, size_t stamp) {
     if (!m_rebind) return nullptr;
+    // The free card that stands where this record's card goes is taken first: it moves nothing,
+    // so only what changed on it is drawn again (a card moved is drawn whole, twice over).
+    const int at = m_body->tops.value(index, -1);
+    for (qsizetype f = 0; f < m_free.size(); ++f) {
+        const CardRow* card = m_spares.value(m_free[f]);
+        if (card && card->y() == at) {
+            m_free.swapItemsAt(f, m_free.size() - 1);
+            break;
+        }
+    }
     while (!m_free.isEmpty()) {
         CardRow* card = m_spares.take(m_free.takeLast());
         if (!card) continue;  // taken back by its own record meanwhile

@@ -6,6 +6,7 @@
 #include "shared/widgets/text_label.h"
 
 #include <QApplication>
+#include <QMap>
 #include <QPointer>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -290,6 +291,44 @@ TEST_F(CardListLazyTest, ACardWhoseRecordLeftIsShownAgainForANewRecord) {
     EXPECT_EQ(shownOn, (QStringList{"x", "y"})) << "cards whose records left show x and y; e keeps its own";
     EXPECT_EQ(list->row("e"), e.data());
     EXPECT_EQ(label(list->row("e")), "e");
+}
+
+// When every record in view is new, each card shows the record of the place it stands in:
+// none moves, so no card is drawn whole again for a search that changes every row.
+TEST_F(CardListLazyTest, NewRecordsAreShownOnTheCardsWhereTheyStand) {
+    CardList* list = showList(0);
+    auto label = [](CardRow* row) { return row->findChild<TextLabel*>()->text(); };
+    auto fill = [&](const QStringList& shown) {
+        list->setRebinder([shown](CardRow* row, int i) {
+            row->findChild<TextLabel*>()->setText(shown[i]);
+            return true;
+        });
+        list->setRows(
+            shown, [shown](int i) { return new CardRow(new TextLabel(shown[i]), shown[i]); }, {},
+            [shown](int i) { return size_t(qHash(shown[i])); });
+        settle(5);
+    };
+    QStringList before, after;
+    for (int i = 0; i < 40; ++i) {
+        before << QStringLiteral("old%1").arg(i);
+        after << QStringLiteral("new%1").arg(i);
+    }
+    fill(before);
+    QMap<int, QPointer<CardRow>> atY;
+    for (CardRow* row : list->rows())
+        if (!row->visibleRegion().isEmpty()) atY.insert(row->y(), row);
+    ASSERT_GE(atY.size(), 3);
+
+    fill(after);
+    for (auto it = atY.cbegin(); it != atY.cend(); ++it) {
+        ASSERT_FALSE(it.value().isNull());
+        EXPECT_EQ(it.value()->y(), it.key()) << "the card stayed where it stood";
+        const QString key = it.value()->key();
+        EXPECT_TRUE(key.startsWith("new"));
+        EXPECT_EQ(label(it.value()), key);
+        EXPECT_EQ(list->row(key), it.value().data());
+    }
+    expectInOrder(list, after);
 }
 
 }  // namespace
