@@ -9,6 +9,7 @@
 #include <QPaintEvent>
 #include <QPixmapCache>
 #include <QVBoxLayout>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -208,10 +209,15 @@ std::pair<int, int> solidRun(const QImage& image, const QColor& surface) {
     return {top, bottom};
 }
 
-// Solid runs of the images in the pixmap cache, by the same keys (a few per look and height).
-QHash<QString, std::pair<int, int>>& solidRuns() {
-    static QHash<QString, std::pair<int, int>> runs;
-    return runs;
+// The images of looks in the pixmap cache (which may have let one go since), by what they show,
+// with their solid runs.
+struct Drawing {
+    QPixmapCache::Key key;
+    std::pair<int, int> solid;
+};
+QHash<QString, Drawing>& drawings() {
+    static QHash<QString, Drawing> drawn;
+    return drawn;
 }
 
 // `image` with the `span` columns (or rows) after `corner` replaced by `middle` copies of the
@@ -240,7 +246,8 @@ QImage widenMiddle(const QImage& image, int corner, int span, int middle, Qt::Or
 
 }  // namespace
 
-QPixmap NeumorphicBox::renderLook(const Look& look, const QSizeF& logical, qreal dpr, std::pair<int, int>* solidRows) {
+QPixmap NeumorphicBox::renderLook(const Look& look, const QSizeF& logical, qreal dpr, std::pair<int, int>* solidRows,
+                                  QPixmapCache::Key* cacheKey) {
     const QSize size = (logical * dpr).toSize();
     if (size.isEmpty()) return {};
     const QColor surface = colorOf(look);
@@ -256,29 +263,31 @@ QPixmap NeumorphicBox::renderLook(const Look& look, const QSizeF& logical, qreal
                             .arg(shadows[1].color.rgba(), 0, 16)
                             .arg(shadowMargin);
     QPixmap cached;
-    if (QPixmapCache::find(key, &cached)) {
-        if (solidRows) *solidRows = solidRuns().value(key, {0, 0});
+    if (const auto hit = drawings().constFind(key); hit != drawings().cend() && QPixmapCache::find(hit->key, &cached)) {
+        if (solidRows) *solidRows = hit->solid;
+        if (cacheKey) *cacheKey = hit->key;
         return cached;
     }
 
-    // A side as long as the image a long side is drawn from is rendered one pixel longer than its
-    // corners and its middle widened by copies (whole device pixels only): a blur of the whole
-    // would cost several times as much, and along a straight side every pixel is the same.
-    const qreal corner = cornerOf(look), pieced = 2 * corner + middleRun;
+    // A side longer than its two corners is rendered one pixel longer than they are and its middle
+    // widened by copies (whole device pixels only): a blur of the whole would cost several times
+    // as much, and along a straight side every pixel is the same.
+    const qreal corner = cornerOf(look), pieced = 2 * corner + 1;
     const bool whole = dpr == std::round(dpr);
-    const bool wideMiddle = whole && look.shape != Shape::Circle && logical.width() == pieced;
-    const bool tallMiddle = whole && look.shape != Shape::Circle && logical.height() == pieced;
-    QImage canvas = renderWhole(look, QSizeF(wideMiddle ? 2 * corner + 1 : logical.width(), tallMiddle ? 2 * corner + 1 : logical.height()), dpr);
+    const bool wideMiddle = whole && look.shape != Shape::Circle && logical.width() > pieced;
+    const bool tallMiddle = whole && look.shape != Shape::Circle && logical.height() > pieced;
+    QImage canvas = renderWhole(look, QSizeF(wideMiddle ? pieced : logical.width(), tallMiddle ? pieced : logical.height()), dpr);
     const int d = int(dpr);
-    if (wideMiddle) canvas = widenMiddle(canvas, int(corner) * d, d, middleRun * d, Qt::Horizontal);
-    if (tallMiddle) canvas = widenMiddle(canvas, int(corner) * d, d, middleRun * d, Qt::Vertical);
+    if (wideMiddle) canvas = widenMiddle(canvas, int(corner) * d, d, int(logical.width() - 2 * corner) * d, Qt::Horizontal);
+    if (tallMiddle) canvas = widenMiddle(canvas, int(corner) * d, d, int(logical.height() - 2 * corner) * d, Qt::Vertical);
     const std::pair<int, int> run = solidRun(canvas, surface);
-    if (solidRuns().size() > 1000) solidRuns().clear();
-    solidRuns().insert(key, run);
     if (solidRows) *solidRows = run;
     QPixmap pixmap = QPixmap::fromImage(std::move(canvas));
     pixmap.setDevicePixelRatio(dpr);
-    QPixmapCache::insert(key, pixmap);
+    if (drawings().size() > 1000) drawings().clear();
+    const Drawing drawing{QPixmapCache::insert(pixmap), run};
+    drawings().insert(key, drawing);
+    if (cacheKey) *cacheKey = drawing.key;
     return pixmap;
 }
 
@@ -344,11 +353,12 @@ void NeumorphicBox::paintEvent(QPaintEvent* event) {
     }
 }
 
-// Along a straight side, a blurred rounded rectangle is the same at every point, so one image of
-// a look (radius, pressed, colours) serves boxes of every size: its corners are drawn as they are
-// and its middle, `middleRun` pixels long, is copied as often as the side needs. Copies, not one
-// pixel stretched: the raster engine's scaled path costs several times a plain copy. A side too
-// short for two corners is rendered at its own length, and a circle at its own size.
+// Along a straight side, a blurred rounded rectangle is the same at every point, so a few images
+// of a look (radius, pressed, colours) serve boxes of every size: the corners are drawn as they
+// are and the middle (up to `middleRun` pixels long) is copied as often as the side needs.
+// Copies, not one pixel stretched: the raster engine's scaled path costs several times a plain
+// copy. A side too short for two corners is rendered at its own length, and a circle at its own
+// size.
 void NeumorphicBox::drawLook(QPainter& p, const Look& look, const QRect& exposed) const {
     const qreal dpr = devicePixelRatioF();
     const QSizeF logical = size();
@@ -369,28 +379,32 @@ void NeumorphicBox::drawLook(QPainter& p, const Look& look, const QRect& exposed
             middle = {0, 0};
             return {{0, length, 0}};
         }
-        protoLength = 2 * corner + middleRun;
+        // The image's middle: as long as this side needs, in steps of powers of two (a card's
+        // short sides need a few pixels), and never more than `middleRun`.
         const qreal c = corner;
+        const int run = int(std::min<quint32>(middleRun, std::bit_ceil(quint32(std::ceil(length - 2 * c)))));
+        protoLength = 2 * corner + run;
         middle = {c, length - c};
         QList<Run> runs{{0, c, 0}};
-        for (qreal at = c; at < length - c; at += middleRun) runs.append({at, std::min<qreal>(middleRun, length - c - at), c * dpr});
-        runs.append({length - c, c, (c + middleRun) * dpr});
+        for (qreal at = c; at < length - c; at += run) runs.append({at, std::min<qreal>(run, length - c - at), c * dpr});
+        runs.append({length - c, c, (c + run) * dpr});
         return runs;
     };
     QSizeF protoSize;
     std::pair<qreal, qreal> middleX, middleY;
     const QList<Run> columns = runsOf(logical.width(), protoSize.rwidth(), middleX);
     const QList<Run> rows = runsOf(logical.height(), protoSize.rheight(), middleY);
-    // The image this box drew last is kept with what it was drawn for: finding it again in the
-    // pixmap cache costs a key built of nine numbers, many times a look's compare.
+    // Where the image this box drew last stands in the pixmap cache, with what it was drawn for:
+    // finding it by what it shows costs a key built of nine numbers, many times a look's
+    // compare. The box holds no image of its own: the cache's limit holds for every box.
     const auto shadows = shadowsOf(look);
     const Drawn drawn{(protoSize * dpr).toSize(), dpr, look.radius, look.pressed, colorOf(look).rgba(),
                       shadows[0].color.rgba(), shadows[1].color.rgba()};
-    if (m_drawn.isNull() || !(m_drawnFor == drawn)) {
-        m_drawn = renderLook(look, protoSize, dpr, &m_drawnSolid);
+    QPixmap proto;
+    if (!(m_drawnFor == drawn) || !QPixmapCache::find(m_drawnKey, &proto)) {
+        proto = renderLook(look, protoSize, dpr, &m_drawnSolid, &m_drawnKey);
         m_drawnFor = drawn;
     }
-    const QPixmap& proto = m_drawn;
     const std::pair<int, int> solid = m_drawnSolid;
     if (proto.isNull()) return;
     // Down the middle column, the rows of the image that are the surface colour alone (most of

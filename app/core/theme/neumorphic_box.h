@@ -6,7 +6,7 @@
 //
 // The two soft shadows are painted inside the widget, in a band of `shadowMargin` pixels
 // around the surface, so neighbours are never painted over; lay boxes out with that in mind.
-// Shadow images are cached per look (radius, pressed, colours) and drawn at any size from one
+// Shadow images are cached per look (radius, pressed, colours) and drawn at any size from an
 // image whose straight middle is copied as often as a side needs; changes of colour, pressed
 // state and insets animate over 150 ms.
 #pragma once
@@ -14,6 +14,7 @@
 #include <QColor>
 #include <QMargins>
 #include <QPainterPath>
+#include <QPixmapCache>
 #include <QPointer>
 #include <QVariantAnimation>
 #include <utility>
@@ -80,11 +81,13 @@ private:
     void applyInsets(const QMargins& insets);
     // Room past the corner's curve that the blur and the shadows' offsets reach into.
     static constexpr int cornerReach = 20;
-    // Length of the middle of the image a long side is drawn from, copied as often as it needs.
-    static constexpr int middleRun = 256;
+    // Most that the middle of the image a side is drawn from is long; a longer side copies it
+    // as often as it needs.
+    static constexpr int middleRun = 128;
     // The look drawn at `size` (logical pixels), cached per size and look. `solidRows` gets the
     // image rows (its pixels) down its middle column that are the surface colour alone.
-    static QPixmap renderLook(const Look& look, const QSizeF& size, qreal dpr, std::pair<int, int>* solidRows = nullptr);
+    static QPixmap renderLook(const Look& look, const QSizeF& size, qreal dpr, std::pair<int, int>* solidRows = nullptr,
+                              QPixmapCache::Key* cacheKey = nullptr);
     // The look at `size`, drawn whole (the blur of its shadows included).
     static QImage renderWhole(const Look& look, const QSizeF& size, qreal dpr);
     // Draws what of the look lies in `exposed`.
@@ -106,7 +109,7 @@ private:
         bool operator==(const Drawn&) const = default;
     };
     mutable Drawn m_drawnFor;
-    mutable QPixmap m_drawn;
+    mutable QPixmapCache::Key m_drawnKey;
     mutable std::pair<int, int> m_drawnSolid;
 
     QVBoxLayout* m_layout;
