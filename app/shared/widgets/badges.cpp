@@ -2,6 +2,7 @@
 
 #include "core/theme/neumorphic_theme.h"
 #include "shared/widgets/cached_paint.h"
+#include "shared/widgets/font_epoch.h"
 
 #include <QHash>
 #include <QPainter>
@@ -150,7 +151,8 @@ void Badge::setText(const QString& text, const QColor& color) {
 }
 
 QSize Badge::sizeHint() const {
-    const QString family = NeumorphicTheme::font().family();
+    // The font family of the theme and the fonts the program has (one added while it runs).
+    const QString family = NeumorphicTheme::font().family() + QLatin1Char('@') + QString::number(fontEpoch());
     if (m_hint.isValid() && family == m_hintFamily) return m_hint;
     m_hintFamily = family;
     // The few status words of a screen's cards are measured once for all of its badges.

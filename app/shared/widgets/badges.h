@@ -104,7 +104,7 @@ private:
     QString m_text;
     QColor m_color;
     Style m_style;
-    // The size for m_text in the theme's font family of the moment (layouts ask many times).
+    // The size for m_text in the theme's font family and the fonts of the moment (layouts ask many times).
     mutable QSize m_hint;
     mutable QString m_hintFamily;
 };

@@ -2,6 +2,7 @@
 
 #include "core/localization/bidi_text.h"
 #include "core/theme/neumorphic_theme.h"
+#include "shared/widgets/font_epoch.h"
 
 #include <QEvent>
 #include <QFontMetricsF>
@@ -123,12 +124,12 @@ QSize TextLabel::plainLineHint() const {
     const int extra = 2 * margin();
     if (!m_hint.holds(shown, font()) && lineOf(shown)) {
         // QLabel's bounds of one line: its natural width and its height, each up to a whole pixel.
-        m_hint = {shown, font(), QRect(0, 0, int(std::ceil(m_line.width)), int(std::ceil(m_line.height))), 0, true};
+        m_hint = {shown, font(), QRect(0, 0, int(std::ceil(m_line.width)), int(std::ceil(m_line.height))), 0, true, fontEpoch()};
     } else if (!m_hint.holds(shown, font())) {
         const Qt::LayoutDirection direction = shown.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
         const int flags = int(QStyle::visualAlignment(direction, QLabel::alignment())) & ~int(Qt::AlignVCenter | Qt::AlignHCenter);
         const int width = 2000 - (extra + contents.left() + contents.right());
-        m_hint = {shown, font(), fontMetrics().boundingRect(0, 0, width, 2000, flags, shown), 0, true};
+        m_hint = {shown, font(), fontMetrics().boundingRect(0, 0, width, 2000, flags, shown), 0, true, fontEpoch()};
     }
     const QSize size(m_hint.bounds.width() + extra + contents.left() + contents.right(),
                      m_hint.bounds.height() + extra + contents.top() + contents.bottom());
@@ -138,14 +139,18 @@ QSize TextLabel::plainLineHint() const {
 qreal TextLabel::advanceOf(const QString& text) const {
     if (!m_advance.holds(text, font())) {
         const Line* line = lineOf(text);
-        m_advance = {text, font(), {}, line ? line->advance : QFontMetricsF(font()).horizontalAdvance(text), true};
+        m_advance = {text, font(), {}, line ? line->advance : QFontMetricsF(font()).horizontalAdvance(text), true, fontEpoch()};
     }
     return m_advance.advance;
 }
 
+bool TextLabel::Measure::holds(const QString& t, const QFont& f) const {
+    return valid && fonts == fontEpoch() && text == t && font == f;
+}
+
 const TextLabel::Line* TextLabel::lineOf(const QString& text) const {
     const QFont f = font();
-    if (m_line.layout && m_line.text == text && m_line.font == f) return &m_line;
+    if (m_line.layout && m_line.fonts == fontEpoch() && m_line.text == text && m_line.font == f) return &m_line;
     if (text.isEmpty() || text.front().isSpace() || text.back().isSpace() || f.underline() || f.strikeOut() || f.overline())
         return nullptr;
     for (const QChar ch : text)
@@ -169,12 +174,20 @@ const TextLabel::Line* TextLabel::lineOf(const QString& text) const {
     layout->endLayout();
     if (!single) return nullptr;
     line = layout->lineAt(0);
-    m_line = {text, f, direction, std::move(layout), line.naturalTextWidth(), line.horizontalAdvance(), line.ascent() + line.descent()};
+    m_line = {text, f, fontEpoch(), direction, std::move(layout), line.naturalTextWidth(), line.horizontalAdvance(),
+              line.ascent() + line.descent()};
     return &m_line;
 }
 
 bool TextLabel::paintsItself() const {
-    return isEnabled() && frameWidth() == 0 && isPlainLine() && lineOf(QLabel::text());
+    if (!isEnabled() || frameShape() != QFrame::NoFrame || !isPlainLine()) return false;
+    // A mnemonic (QLabel keeps one from a buddy it had) and the colours of a style sheet set on
+    // the label or around it, which QLabel reads as it paints, are left to QLabel.
+    const QString shown = QLabel::text();
+    if (shown.contains(u'&')) return false;
+    for (const QWidget* w = this; w; w = w->parentWidget())
+        if (!w->styleSheet().isEmpty()) return false;
+    return lineOf(shown);
 }
 
 QSize TextLabel::sizeHint() const {
@@ -188,7 +201,8 @@ QSize TextLabel::minimumSizeHint() const {
     QSize hint = isPlainLine() ? plainLineHint() : QLabel::minimumSizeHint();
     if (m_elided) {
         const QString ellipsis = QStringLiteral("…");
-        if (!m_ellipsis.holds(ellipsis, font())) m_ellipsis = {ellipsis, font(), {}, qreal(fontMetrics().horizontalAdvance(ellipsis)), true};
+        if (!m_ellipsis.holds(ellipsis, font()))
+            m_ellipsis = {ellipsis, font(), {}, qreal(fontMetrics().horizontalAdvance(ellipsis)), true, fontEpoch()};
         hint.setWidth(std::min(hint.width(), int(m_ellipsis.advance) * 3));
     }
     return hint;

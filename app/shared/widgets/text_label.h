@@ -65,6 +65,7 @@ private:
     struct Line {
         QString text;
         QFont font;
+        int fonts = 0;  // the font epoch it was shaped in
         Qt::LayoutDirection direction = Qt::LeftToRight;
         std::shared_ptr<QTextLayout> layout;
         qreal width = 0;    // the ink's natural width, as QLabel measures it
@@ -97,7 +98,8 @@ private:
         QRect bounds;
         qreal advance = 0;
         bool valid = false;
-        bool holds(const QString& t, const QFont& f) const { return valid && text == t && font == f; }
+        int fonts = 0;  // the font epoch it was measured in
+        bool holds(const QString& t, const QFont& f) const;
     };
     mutable Measure m_hint;
     mutable Measure m_advance;

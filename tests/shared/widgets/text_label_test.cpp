@@ -7,7 +7,10 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QImage>
+#include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QLineEdit>
+#include <functional>
 #include <QLabel>
 #include <cmath>
 
@@ -253,6 +256,77 @@ TEST_F(TextLabelTest, ALineIsPaintedAsAPlainLabelPaintsIt) {
         EXPECT_EQ(label->sizeHint(), plain->sizeHint());
         EXPECT_EQ(label->minimumSizeHint(), plain->minimumSizeHint());
     }
+}
+
+// What QLabel draws by rules of its own is left to it: colours of a style sheet on the label or
+// around it, a mnemonic it keeps from a buddy it had, a frame of no width.
+TEST_F(TextLabelTest, WhatQLabelDrawsByOtherRulesIsLeftToIt) {
+    const struct Case {
+        const char* name;
+        QString text;
+        std::function<void(QLabel&)> setup;  // given to both labels
+        std::function<void(QWidget&)> host;
+    } cases[] = {
+        {"a style sheet colour around it", QStringLiteral("Paid in full"), [](QLabel&) {},
+         [](QWidget& h) { h.setStyleSheet(QStringLiteral("QLabel { color: #d00000; }")); }},
+        {"a style sheet colour of its own", QStringLiteral("Paid in full"),
+         [](QLabel& l) { l.setStyleSheet(QStringLiteral("color: #d00000;")); }, [](QWidget&) {}},
+        {"a buddy it had", QStringLiteral("&Amount due"),
+         [](QLabel& l) {
+             auto* edit = new QLineEdit(l.parentWidget());
+             l.setBuddy(edit);
+             l.setBuddy(nullptr);
+         },
+         [](QWidget&) {}},
+        {"a line frame of no width", QStringLiteral("Green Valley"),
+         [](QLabel& l) {
+             l.setFrameShape(QFrame::HLine);
+             l.setLineWidth(0);
+         },
+         [](QWidget&) {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget host;
+        c.host(host);
+        auto* label = new TextLabel(c.text, 15, QFont::DemiBold, TextLabel::Tone::Primary, &host);
+        auto* plain = new QLabel(c.text, &host);
+        plain->setFont(label->font());
+        plain->setPalette(label->palette());
+        plain->setAlignment(label->alignment());
+        c.setup(*label);
+        c.setup(*plain);
+        label->resize(plain->sizeHint() + QSize(20, 6));
+        plain->resize(label->size());
+        const QImage mine = picture(*label), theirs = picture(*plain);
+        int differing = 0;
+        for (int y = 0; y < mine.height(); ++y)
+            for (int x = 0; x < mine.width(); ++x) differing += mine.pixel(x, y) != theirs.pixel(x, y);
+        EXPECT_EQ(differing, 0);
+    }
+}
+
+// A font the program gains while it runs is drawn with at once, as QLabel draws with it: what
+// was shaped before is shaped again.
+TEST_F(TextLabelTest, AFontAddedLaterIsDrawnWith) {
+    QWidget host;
+    const QString text = QStringLiteral("Icons \ue600\ue601\ue602");
+    auto* label = new TextLabel(text, 18, QFont::Normal, TextLabel::Tone::Primary, &host);
+    QFont font = label->font();
+    font.setFamilies({QStringLiteral("icomoon"), QStringLiteral("DejaVu Sans")});
+    static_cast<QLabel*>(label)->setFont(font);
+    label->resize(label->sizeHint() + QSize(40, 6));
+    const QImage before = picture(*label);
+    // A font file that Qt's own development package brings.
+    ASSERT_GE(QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/qt6/doc/global/template/style/icomoon.ttf")), 0);
+    auto* plain = new QLabel(label->text(), &host);
+    plain->setFont(label->font());
+    plain->setPalette(label->palette());
+    plain->setAlignment(label->alignment());
+    plain->resize(label->size());
+    const QImage after = picture(*label), theirs = picture(*plain);
+    EXPECT_NE(before, theirs) << "the new font changes the look";
+    EXPECT_EQ(after, theirs);
 }
 
 // A cut label shows its text whole while it fits exactly, and cut one pixel narrower.
