@@ -233,7 +233,7 @@ void CardList::setRows(const QList<CardRow*>& rows, const QList<Heading>& headin
 
 void CardList::setRows(const QStringList& keys, CardMaker make, const QList<Heading>& headings, CardStamp stamp) {
     replace(keys, std::move(make), headings, std::move(stamp));
-    for (int i = 0; i < std::min<int>(firstBuilt, int(keys.size())); ++i) build(i);
+    for (int i = 0; i < std::min<int>(builtUpFront(), int(keys.size())); ++i) build(i);
     m_body->place();
     buildNearView();
     dropSpares();
@@ -247,8 +247,8 @@ void CardList::setRows(const QStringList& keys, CardMaker make, const QList<int>
     replace(keys, std::move(make), headings, std::move(stamp));
     m_makeHeading = std::move(makeHeading);
     // The headings at the top are built with the first cards.
-    for (int h = 0; h < m_body->headings.size() && m_body->headings[h].first < firstBuilt; ++h) buildHeading(h);
-    for (int i = 0; i < std::min<int>(firstBuilt, int(keys.size())); ++i) build(i);
+    for (int h = 0; h < m_body->headings.size() && m_body->headings[h].first < builtUpFront(); ++h) buildHeading(h);
+    for (int i = 0; i < std::min<int>(builtUpFront(), int(keys.size())); ++i) build(i);
     m_body->place();
     buildNearView();
     dropSpares();
@@ -303,7 +303,7 @@ void CardList::replace(const QStringList& keys, CardMaker make, const QList<Head
     if (m_rebind && !m_spares.isEmpty()) {
         qsizetype first = 0, last = keys.size();
         if (m_body->estimate > 0) {
-            const int span = std::max(viewport()->height() / 2, 200);
+            const int span = nearSpan();
             first = std::max(0, (verticalScrollBar()->value() - 2 * span) / m_body->estimate);
             last = std::min<qsizetype>(keys.size(),
                                        (verticalScrollBar()->value() + viewport()->height() + 2 * span) / m_body->estimate + firstBuilt);
@@ -400,11 +400,18 @@ CardRow* CardList::adopt(int index, CardRow* r) {
     return r;
 }
 
+// A quarter of a screen (at least a card or so) above and below the visible part, so that a
+// scroll shows built cards; the cards are built as they come near.
+int CardList::nearSpan() const { return std::max(viewport()->height() / 4, 100); }
+
+// A list on show builds its first card to learn the height the others stand in at, and then
+// what is near the view; one not shown yet does not know its view and builds a few.
+int CardList::builtUpFront() const { return isVisible() && viewport()->height() > 0 ? 1 : firstBuilt; }
+
 void CardList::buildNearView() {
     if (m_building || m_body->rows.isEmpty()) return;
     m_building = true;
-    // Half a screen above and below the visible part, so that scrolling shows built cards.
-    const int span = std::max(viewport()->height() / 2, 200);
+    const int span = nearSpan();
     const int top = verticalScrollBar()->value() - span;
     const int bottom = verticalScrollBar()->value() + viewport()->height() + span;
     // Built cards can turn out shorter than they stood in at, which brings more into view.

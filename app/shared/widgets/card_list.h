@@ -145,7 +145,7 @@ public:
     // A swipe or Delete removes the card at once, with no question.
     void setDeletesWithoutAsking(bool atOnce) { m_deleteAtOnce = atOnce; }
 
-    // Cards built at once by a list given keys and a maker, before it knows its height.
+    // Cards built at once by a list given keys and a maker, before it is shown.
     static constexpr int firstBuilt = 10;
 
 signals:
@@ -175,6 +175,10 @@ private:
     CardRow* placed(int index);
     // Builds the cards that lie in or near the visible part of the list.
     void buildNearView();
+    // How far beyond the view cards are built (pixels), and how many a refresh builds before it
+    // knows where the view is.
+    int nearSpan() const;
+    int builtUpFront() const;
     CardColumn* m_body;
     QString m_deleteTitle;
     QString m_deleteMessage;
