@@ -18,6 +18,7 @@
 
 #include <QCoro/QCoroFuture>
 #include <QCoro/QCoroTask>
+#include <QCoro/QCoroTimer>
 #include <QDate>
 #include <QFuture>
 #include <QPointer>
@@ -107,6 +108,13 @@ protected:
             value = co_await future;
         } catch (...) {
             failure = std::current_exception();
+        }
+        // An answer that was there at once (a small shop) resumes inside the constructor, before
+        // the router has put the screen in its window: a view built there would be styled again
+        // with the whole screen when it is placed, and could not know the room it fills.
+        if (self && !isVisible()) {
+            QCoro::Task<> turn = QCoro::sleepFor(std::chrono::milliseconds(0));
+            co_await std::move(turn);
         }
         // Gone, or overtaken by a newer request: this answer is stale.
         if (!self || generation != m_generation) co_return;
