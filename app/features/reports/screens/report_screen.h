@@ -15,6 +15,7 @@
 #include "features/reports/data/report_export.h"
 #include "features/reports/screens/report_page.h"
 #include "features/reports/widgets/report_date_card.h"
+#include "shared/widgets/row_column.h"
 
 #include <QCoro/QCoroFuture>
 #include <QCoro/QCoroTask>
@@ -133,9 +134,10 @@ protected:
     // The long part of a scrolling page: `count` rows made by `make(i)`, put before the page's
     // last item (its closing stretch), at least `first` of them at once and a batch more each
     // time the reader scrolls near the end, so a long statement costs what its first screen
-    // costs. `shown(n)` hears how many rows the page holds.
+    // costs. `shown(n)` hears how many rows the page holds. `start` says whether the first
+    // build is a whole batch or only what fills the report area.
     static void addInBatches(QWidget* page, QVBoxLayout* rows, int count, std::function<QWidget*(int)> make, int first = 0,
-                             std::function<void(int)> shown = {});
+                             std::function<void(int)> shown = {}, RowBatches::Start start = RowBatches::Start::Batch);
     static constexpr int rowBatch = 20;
 
 private:

@@ -117,6 +117,8 @@ TEST_F(StatementScreensTest, EveryStatementShowsTheRepositorysFiguresForTheDemoS
         EXPECT_EQ(shown(screen, "totalSales"), money(expected.totalSales));
         QStringList amounts;
         for (const ProductSalesReport& p : expected.products) amounts << money(p.totalAmount);
+        scrollToEnd(screen);
+        EXPECT_TRUE(waitUntil([&] { return allShown(screen->reportView(), "productAmount").size() == amounts.size(); }));
         EXPECT_EQ(allShown(screen->reportView(), "productAmount"), amounts);
     }
 }
