@@ -1,5 +1,6 @@
-// A column of a screen's own rows: built a batch at a time as it is scrolled, replaced whole
-// without losing the reader's place, and hosted by a list screen framed as a page.
+// A column of a screen's own rows: built a batch at a time as it is scrolled (or only what
+// fills the view, the rest standing in), replaced whole without losing the reader's place,
+// and hosted by a list screen framed as a page.
 #include "core/localization/app_localization.h"
 #include "core/state/app_providers.h"
 #include "screen_test.h"
@@ -99,6 +100,95 @@ TEST_F(RowColumnTest, LongListsComeABatchAtATimeAndARefreshKeepsThePlace) {
     EXPECT_EQ(column->rowCount(), 3);
     column->setRows(0, rowsNamed("d"));
     EXPECT_TRUE(shown(column).isEmpty());
+}
+
+TEST_F(RowColumnTest, AViewThatGrowsPastItsRowsGetsTheNextBatch) {
+    auto* column = fill(hostPage(), new RowColumn(600, 10), QSize(600, 400));
+    column->setRows(100, rowsNamed("a"));
+    settle(20);
+    ASSERT_EQ(column->rowCount(), 10);
+    // Ten rows of 60 in 1000 pixels: nothing is left to scroll to that would ask for more.
+    column->resize(600, 1000);
+    EXPECT_TRUE(waitUntil([&] { return column->rowCount() == 20; }));
+    settle(20);
+    EXPECT_EQ(column->rowCount(), 20) << "twenty rows reach past the view";
+}
+
+// A page of its own rows as a report lays it out (rows, then a closing stretch), paged from
+// what fills its view.
+struct FilledPage {
+    QScrollArea* scroll;
+    RowBatches* batches;
+    QWidget* row(int i) const { return scroll->widget()->findChild<QWidget*>(QStringLiteral("row%1").arg(i)); }
+    // The rows built, top to bottom.
+    QStringList built() const {
+        QStringList out;
+        auto* rows = static_cast<QVBoxLayout*>(scroll->widget()->layout());
+        for (int i = 0; i < rows->count(); ++i)
+            if (auto* label = qobject_cast<TextLabel*>(rows->itemAt(i)->widget())) out << label->fullText();
+        return out;
+    }
+    // Whether row i lies (at least partly) in the part of the page the reader sees.
+    bool inView(int i) const {
+        const QWidget* r = row(i);
+        if (!r || !r->isVisible()) return false;
+        const QRect seen(QPoint(0, scroll->verticalScrollBar()->value()), scroll->viewport()->size());
+        return seen.intersects(r->geometry());
+    }
+};
+
+TEST_F(RowColumnTest, APageThatFillsItsViewBuildsWhatItShowsAndTheRestAsTheyComeNear) {
+    auto* scroll = fill(hostPage(), new QScrollArea, QSize(600, 400));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* content = new QWidget;
+    auto* rows = new QVBoxLayout(content);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(0);
+    rows->addStretch(1);
+    scroll->setWidget(content);
+    FilledPage page{scroll, new RowBatches(scroll, rows, 10, RowBatches::Start::FillView)};
+    RowMaker named = [this](int i) -> QWidget* {
+        made << QString::number(i);
+        auto* row = new TextLabel(QStringLiteral("a") + QString::number(i));
+        row->setObjectName(QStringLiteral("row%1").arg(i));
+        row->setFixedHeight(60);
+        return row;
+    };
+    page.batches->setRows(100, named);
+    ASSERT_TRUE(waitUntil([&] { return page.inView(0); }));
+    settle(30);
+    // Seven rows of 60 are the first to reach past 400 pixels; no batch of ten.
+    EXPECT_EQ(made.size(), 7);
+    EXPECT_TRUE(page.inView(6));
+    // The rows not built stand in at their height: the page is whole, its scroll bar true.
+    EXPECT_EQ(content->height(), 100 * 60);
+    EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 100 * 60 - scroll->viewport()->height());
+
+    // Scrolling builds every row that comes into the view, and some ahead; never all.
+    for (const int to : {150, 700, 2000}) {
+        scroll->verticalScrollBar()->setValue(to);
+        EXPECT_TRUE(waitUntil([&] { return page.inView((to + 399) / 60); }));
+        settle(30);
+        for (int i = to / 60; i <= (to + 399) / 60; ++i) EXPECT_TRUE(page.inView(i)) << "row " << i << " at " << to;
+        EXPECT_LT(made.size(), 100);
+    }
+    // A jump to the end: the last rows show where the view is, every row in order.
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    EXPECT_TRUE(waitUntil([&] { return page.inView(99); }));
+    settle(30);
+    EXPECT_EQ(content->height(), 100 * 60) << "the page kept its height";
+    QStringList all;
+    for (int i = 0; i < 100; ++i) all << QStringLiteral("a") + QString::number(i);
+    EXPECT_EQ(page.built(), all);
+    EXPECT_EQ(made.size(), 100) << "each row made once";
+
+    // New rows keep as many as were shown, and fewer rows leave no room standing in.
+    made.clear();
+    page.batches->setRows(3, named);
+    settle(30);
+    EXPECT_EQ(made.size(), 3);
+    EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0);
 }
 
 TEST_F(RowColumnTest, WithoutABatchEveryRowIsBuiltAtOnce) {

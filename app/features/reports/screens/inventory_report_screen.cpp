@@ -126,7 +126,8 @@ QWidget* InventoryReportScreen::buildView(const InventoryReport& report) {
     // would style every one of its widgets again.
     addInBatches(page, rows, int(products.size()),
                  [this, products, column = rows->parentWidget()](int i) { return buildProductTile(products[i], column); },
-                 m_productsShown, [this](int n) { m_productsShown = std::max(m_productsShown, n); });
+                 m_productsShown, [this](int n) { m_productsShown = std::max(m_productsShown, n); },
+                 RowBatches::Start::FillView);
     return page;
 }
 

@@ -33,8 +33,8 @@ private:
     void setProductExporting(const QString& productId, bool exporting);
 
     QSet<QString> m_expanded;
-    // Product tiles are added a batch at a time as the page is scrolled (a period can hold
-    // thousands of products); a rebuilt view shows as many as the reader had reached.
+    // A period can hold thousands of products: the page gets the tiles that fill its view, the
+    // rest as they are scrolled near; a rebuilt view shows as many as the reader had reached.
     int m_productsShown = 0;
     QHash<QString, bool> m_exportingProducts;
 };

@@ -191,8 +191,8 @@ QWidget* ReportScreen::scrollingPage(QVBoxLayout*& rows, QWidget* parent) {
 }
 
 void ReportScreen::addInBatches(QWidget* page, QVBoxLayout* rows, int count, std::function<QWidget*(int)> make, int first,
-                                std::function<void(int)> shown) {
-    auto* batches = new RowBatches(static_cast<QScrollArea*>(page), rows, rowBatch);
+                                std::function<void(int)> shown, RowBatches::Start start) {
+    auto* batches = new RowBatches(static_cast<QScrollArea*>(page), rows, rowBatch, start);
     if (shown) connect(batches, &RowBatches::grew, batches, shown);
     batches->setRows(count, std::move(make), first);
 }

@@ -15,9 +15,11 @@
 #include "features/reports/data/report_export.h"
 #include "features/reports/screens/report_page.h"
 #include "features/reports/widgets/report_date_card.h"
+#include "shared/widgets/row_column.h"
 
 #include <QCoro/QCoroFuture>
 #include <QCoro/QCoroTask>
+#include <QCoro/QCoroTimer>
 #include <QDate>
 #include <QFuture>
 #include <QPointer>
@@ -108,6 +110,13 @@ protected:
         } catch (...) {
             failure = std::current_exception();
         }
+        // An answer that was there at once (a small shop) resumes inside the constructor, before
+        // the router has put the screen in its window: a view built there would be styled again
+        // with the whole screen when it is placed, and could not know the room it fills.
+        if (self && !isVisible()) {
+            QCoro::Task<> turn = QCoro::sleepFor(std::chrono::milliseconds(0));
+            co_await std::move(turn);
+        }
         // Gone, or overtaken by a newer request: this answer is stale.
         if (!self || generation != m_generation) co_return;
         if (failure)
@@ -125,9 +134,10 @@ protected:
     // The long part of a scrolling page: `count` rows made by `make(i)`, put before the page's
     // last item (its closing stretch), at least `first` of them at once and a batch more each
     // time the reader scrolls near the end, so a long statement costs what its first screen
-    // costs. `shown(n)` hears how many rows the page holds.
+    // costs. `shown(n)` hears how many rows the page holds. `start` says whether the first
+    // build is a whole batch or only what fills the report area.
     static void addInBatches(QWidget* page, QVBoxLayout* rows, int count, std::function<QWidget*(int)> make, int first = 0,
-                             std::function<void(int)> shown = {});
+                             std::function<void(int)> shown = {}, RowBatches::Start start = RowBatches::Start::Batch);
     static constexpr int rowBatch = 20;
 
 private:

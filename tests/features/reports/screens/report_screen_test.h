@@ -16,6 +16,8 @@
 #include "shared/widgets/text_label.h"
 #include "sync_server.h"
 
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSemaphore>
 
 namespace kesto::testing {
@@ -71,6 +73,13 @@ protected:
     static QString shown(ReportScreen* screen, const QString& name) {
         auto* label = screen->reportView() ? screen->reportView()->findChild<TextLabel*>(name) : nullptr;
         return label ? label->fullText() : QStringLiteral("<no %1>").arg(name);
+    }
+    // Scrolls the report's page to its end: rows are built as they come into view.
+    static void scrollToEnd(ReportScreen* screen) {
+        if (auto* scroll = qobject_cast<QScrollArea*>(screen->reportView())) {
+            scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+            settle(30);
+        }
     }
     static QStringList allShown(QWidget* root, const QString& name) {
         QStringList out;

@@ -15,6 +15,8 @@
 #include <QCalendarWidget>
 #include <QTest>
 #include <cmath>
+#include <functional>
+#include <memory>
 
 namespace kesto {
 namespace {
@@ -115,6 +117,8 @@ TEST_F(StatementScreensTest, EveryStatementShowsTheRepositorysFiguresForTheDemoS
         EXPECT_EQ(shown(screen, "totalSales"), money(expected.totalSales));
         QStringList amounts;
         for (const ProductSalesReport& p : expected.products) amounts << money(p.totalAmount);
+        scrollToEnd(screen);
+        EXPECT_TRUE(waitUntil([&] { return allShown(screen->reportView(), "productAmount").size() == amounts.size(); }));
         EXPECT_EQ(allShown(screen->reportView(), "productAmount"), amounts);
     }
 }
@@ -221,6 +225,26 @@ TEST_F(StatementScreensTest, ACompanyChangeRecomputesForTheNewBusiness) {
     ASSERT_TRUE(waitForReport(pl));
     EXPECT_EQ(shown(pl, "totalIncome"), money(0));
     EXPECT_EQ(pl->reportView()->findChild<PlDonutChart*>(), nullptr);
+}
+
+TEST_F(StatementScreensTest, AScreenNotShownYetStillGetsItsFigures) {
+    const QString shop = seedDemoShop();
+    const TrialBalanceReport trial = await(reports()->getTrialBalance(shop, "2026-06-15"));
+    const InventoryReport inventory = await(reports()->getInventoryReport(shop, "2026-06-01", "2026-06-15"));
+    const struct {
+        const char* name;
+        std::function<ReportScreen*()> make;
+        const char* figure;
+        QString expected;
+    } cases[] = {{"trial balance", [&] { return new TrialBalanceScreen(*cells); }, "totalDebit", bare(trial.totalDebit)},
+                 {"inventory", [&] { return new InventoryReportScreen(*cells); }, "totalSales", money(inventory.totalSales)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<ReportScreen> screen(c.make());
+        ASSERT_TRUE(waitForReport(screen.get()));
+        EXPECT_FALSE(screen->isVisible());
+        EXPECT_EQ(shown(screen.get(), QString::fromLatin1(c.figure)), c.expected);
+    }
 }
 
 TEST_F(StatementScreensTest, WithoutABusinessTheBodySaysSoAndExportDoesNothing) {
