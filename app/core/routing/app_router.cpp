@@ -125,7 +125,7 @@ void AppRouter::navigate(const QString& location, const QVariant& extra, bool pu
                 }
                 std::optional<QString> target;
                 try {
-                    target = done.result();
+                    target = resultOf(done);
                 } catch (const std::exception& e) {
                     qWarning().noquote() << "[Router] Redirect of" << location << "failed:" << e.what();
                 }

@@ -456,7 +456,7 @@ protected:
 private:
     static AsyncValue<T> settle(QFuture<T> done) {
         try {
-            return AsyncValue<T>::data(done.result());
+            return AsyncValue<T>::data(resultOf(done));
         } catch (...) {
             return AsyncValue<T>::error(std::current_exception());
         }

@@ -1,6 +1,6 @@
 // Runs a callback on a QObject's thread when a future finishes, while that object lives.
 //
-//   whenFinished(db->run(job), this, [this](QFuture<int> done) { ... done.result() rethrows ... });
+//   whenFinished(db->run(job), this, [this](QFuture<int> done) { ... resultOf(done) rethrows ... });
 //   whenFinished(db->run(job), this, [this](int rows) { ... });   // skipped when the job failed
 //   QFuture<QString> text = whenFinished(count, this, [](int n) { return QString::number(n); });
 //
@@ -70,6 +70,18 @@ void fulfil(QPromise<R>& promise, F& callback, QFuture<T> done) {
 }
 
 }  // namespace whenFinishedDetail
+
+inline const QString stoppedMessage = QStringLiteral("This work stopped before it finished.");
+
+// The value of a finished future, for a callback that takes the future itself: rethrows the
+// job's failure, and fails with AppException(stoppedMessage) where the job ended cancelled with
+// no value (a promise let go unfinished), which QFuture::result() would read out of nothing.
+template <typename T>
+T resultOf(QFuture<T> done) {
+    done.waitForFinished();
+    if (done.resultCount() == 0) throw AppException(stoppedMessage);
+    return done.result();
+}
 
 template <typename T, typename F>
 auto whenFinished(const QFuture<T>& future, QObject* context, F callback) {

@@ -200,6 +200,15 @@ TEST_F(CellTest, FutureCellsGoFromLoadingToDataOrErrorAndIgnoreStaleResults) {
     using S = AsyncValue<int>::State;
     EXPECT_EQ(states, (std::vector<S>{S::Data, S::Loading, S::Loading, S::Error}));
 
+    // A job dropped unfinished (its promise let go) fails the cell; it never reads as a value.
+    cells.set(baseProvider, 4);
+    ASSERT_EQ(promises.size(), 4u);
+    promises[3].reset();
+    ASSERT_TRUE(testing::waitUntil([&] { return !cells.read(futureProvider).isLoading(); }));
+    auto dropped = cells.read(futureProvider);
+    EXPECT_TRUE(dropped.hasError());
+    EXPECT_FALSE(dropped.hasValue());
+
     CellContainer overridden({futureProvider.overrideWithValue(8)});
     EXPECT_EQ(overridden.read(futureProvider).value(), 8);  // a ready future needs no event loop
 }

@@ -29,30 +29,39 @@ std::string outcomeOf(QFuture<T> future) {
 
 TEST(WhenFinishedTest, TheValueOrFailureReachesTheCallbackOnTheContextsThread) {
     enum class Form { Future, Value };
+    enum class Fate { Value, Fails, Dropped };  // dropped: its promise let go unfinished
     struct Case {
         const char* name;
         Form form;
-        bool fails;
+        Fate fate;
         std::string seen;    // what the callback was given; empty when it was not called
         std::string result;  // the chained future
     } cases[] = {
-        {"future form, value", Form::Future, false, "7", "14"},
-        {"future form, failure", Form::Future, true, "Exception: disk full", "Exception: disk full"},
-        {"value form, value", Form::Value, false, "7", "14"},
-        {"value form, failure: skipped, passed on", Form::Value, true, "", "Exception: disk full"},
+        {"future form, value", Form::Future, Fate::Value, "7", "14"},
+        {"future form, failure", Form::Future, Fate::Fails, "Exception: disk full", "Exception: disk full"},
+        {"future form, dropped: resultOf fails", Form::Future, Fate::Dropped, "no result",
+         "Exception: " + stoppedMessage.toStdString()},
+        {"value form, value", Form::Value, Fate::Value, "7", "14"},
+        {"value form, failure: skipped, passed on", Form::Value, Fate::Fails, "", "Exception: disk full"},
+        {"value form, dropped: skipped, passed on", Form::Value, Fate::Dropped, "", "no result"},
     };
     for (const Case& c : cases) {
         for (const bool elsewhere : {true, false}) {
             SCOPED_TRACE(std::string(c.name) + (elsewhere ? ", fulfilled on another thread" : ", finished already"));
             auto promise = std::make_shared<QPromise<int>>();
             promise->start();
-            const auto fulfil = [promise, fails = c.fails] {
-                if (fails)
+            const auto fulfil = [&promise, fate = c.fate] {
+                if (fate == Fate::Dropped) {
+                    promise.reset();
+                    return;
+                }
+                if (fate == Fate::Fails)
                     promise->setException(std::make_exception_ptr(AppException("disk full")));
                 else
                     promise->addResult(7);
                 promise->finish();
             };
+            const QFuture<int> source = promise->future();
             if (!elsewhere) fulfil();
 
             QObject context;
@@ -62,13 +71,13 @@ TEST(WhenFinishedTest, TheValueOrFailureReachesTheCallbackOnTheContextsThread) {
             QThread* ranOn = nullptr;
             QFuture<int> result;
             if (c.form == Form::Future) {
-                result = whenFinished(promise->future(), &context, [&](const QFuture<int>& done) {
+                result = whenFinished(source, &context, [&](const QFuture<int>& done) {
                     ranOn = QThread::currentThread();
                     seen = outcomeOf(done);
-                    return done.result() * 2;
+                    return resultOf(done) * 2;
                 });
             } else {
-                result = whenFinished(promise->future(), &context, [&](int value) {
+                result = whenFinished(source, &context, [&](int value) {
                     ranOn = QThread::currentThread();
                     seen = std::to_string(value);
                     return value * 2;

@@ -76,7 +76,7 @@ void BankLogoLoader::start(const QString& address, const QUrl& url, int hops) {
         QMetaObject::invokeMethod(this, [client] {}, Qt::QueuedConnection);
         HttpResponse response;
         try {
-            response = done.result();
+            response = resultOf(done);
         } catch (const std::exception& e) {
             fail(address, url, QString::fromUtf8(e.what()));
             return;

@@ -118,7 +118,7 @@ void NotificationsNotifier::startPass() {
     m_generation = whenFinished(pass, QCoreApplication::instance(), [service](QFuture<GenerationOutcome> done) {
         GenerationOutcome outcome;
         try {
-            outcome = done.result();
+            outcome = resultOf(done);
         } catch (...) {
             return;  // a failed pass changes nothing more
         }

@@ -136,7 +136,7 @@ void SearchResultList::search(const QString& companyId, const QString& query) {
         m_running = false;
         QList<SearchHit> hits;
         try {
-            hits = done.result();
+            hits = resultOf(done);
         } catch (const std::exception&) {
             // A failed search reads as no hits.
         }

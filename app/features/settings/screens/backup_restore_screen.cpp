@@ -140,7 +140,7 @@ void BackupRestoreScreen::handleExport() {
         // Gone meanwhile, the page is told nothing: the file is written all the same.
         setBusy(false);
         try {
-            const auto path = done.result();
+            const auto path = resultOf(done);
             if (path && showing()) SnackBar::show(this, tx("backup_saved") + *path, SnackBar::Kind::Success, 6000);
         } catch (...) {
             if (showing()) SnackBar::show(this, tx("backup_failed") + failureText(std::current_exception()), SnackBar::Kind::Error);
@@ -175,7 +175,7 @@ void BackupRestoreScreen::importConfirmed() {
                  QCoreApplication::instance(), [self](QFuture<bool> done) {
                      bool restored = false;
                      try {
-                         restored = done.result();
+                         restored = resultOf(done);
                      } catch (...) {
                          if (!self) return;
                          self->setBusy(false);
@@ -220,7 +220,7 @@ void BackupRestoreScreen::runSync(bool restore) {
         if (!self) return;
         self->setBusy(false);
         try {
-            const SyncResult r = done.result();
+            const SyncResult r = resultOf(done);
             if (self->showing()) SnackBar::show(self, r.message, r.success ? SnackBar::Kind::Success : SnackBar::Kind::Error);
         } catch (...) {
             const QString failed = tx(restore ? "cloud_restore_error" : "cloud_backup_error");

@@ -428,7 +428,7 @@ void CloudSyncScreen::finish(QFuture<SyncResult> future) {
         invalidateAll();
         if (!showing()) return;
         try {
-            const SyncResult r = done.result();
+            const SyncResult r = resultOf(done);
             SnackBar::show(this, r.message, r.success ? SnackBar::Kind::Success : SnackBar::Kind::Error);
         } catch (...) {
             SnackBar::show(this, tx("sync_error") + failureText(std::current_exception()), SnackBar::Kind::Error);

@@ -79,7 +79,7 @@ void startBackgroundSync(CellContainer& cells, const StartupNavigation& nav) {
     // The service is let go of on this thread, never on whichever fulfils the sync.
     whenFinished(sync, QCoreApplication::instance(), [service](QFuture<SyncResult> done) {
         try {
-            qDebug().noquote() << "[StartupSync] Background sync: " + done.result().message;
+            qDebug().noquote() << "[StartupSync] Background sync: " + resultOf(done).message;
         } catch (...) {
             qDebug().noquote() << "[StartupSync] Background sync error: " + exceptionText(std::current_exception());
         }

@@ -187,7 +187,7 @@ void DataFileProblemPage::restore() {
                      [self](QFuture<bool> done) {
                          try {
                              // Closed and replaced: the next start opens the restored books.
-                             if (done.result()) {
+                             if (resultOf(done)) {
                                  Platform::processExit().exit(0);
                                  return;
                              }
