@@ -9,12 +9,12 @@
 #include "core/routing/router_provider.h"
 #include "core/services/notification_service.h"
 #include "core/state/app_providers.h"
+#include "core/state/when_finished.h"
 #include "core/theme/neumorphic_theme.h"
 #include "features/auth/data/access_gate.h"
 #include "shared/widgets/drop_down_wheel.h"
 #include "shared/widgets/showcase_host.h"
 #include "shared/widgets/window_panels.h"
-#include "core/state/when_finished.h"
 
 #include <QApplication>
 #include <QDebug>

@@ -3,10 +3,10 @@
 #include "core/localization/app_localization.h"
 #include "shared/widgets/confirm_dialog.h"
 
+#include "core/state/when_finished.h"
 #include "core/theme/neumorphic_box.h"
 #include "core/theme/neumorphic_theme.h"
 #include "shared/widgets/app_icons.h"
-#include "core/state/when_finished.h"
 
 #include <QKeyEvent>
 #include <algorithm>

@@ -7,11 +7,11 @@
 #include "core/services/cloud_sync_provider.h"
 #include "core/services/cloud_sync_service.h"
 #include "core/state/app_providers.h"
+#include "core/state/when_finished.h"
 #include "features/auth/data/current_company.h"
 #include "core/theme/neumorphic_theme.h"
 #include "features/notifications/data/unread_notifications_count.h"
 #include "shared/widgets/snack_bar.h"
-#include "core/state/when_finished.h"
 
 #include <QCoro/QCoroFuture>
 #include <QCoro/QCoroTask>

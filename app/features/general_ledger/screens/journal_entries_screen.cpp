@@ -3,6 +3,7 @@
 #include "core/routing/router_provider.h"
 #include "core/localization/app_localization.h"
 #include "core/state/app_providers.h"
+#include "core/state/when_finished.h"
 #include "core/theme/neumorphic_box.h"
 #include "core/theme/neumorphic_theme.h"
 #include "features/general_ledger/data/accounts_repository.h"
@@ -14,7 +15,6 @@
 #include "features/general_ledger/data/general_ledger_providers.h"
 #include "features/general_ledger/widgets/ledger_widgets.h"
 #include "shared/widgets/text_label.h"
-#include "core/state/when_finished.h"
 
 #include <QHash>
 #include <QHBoxLayout>

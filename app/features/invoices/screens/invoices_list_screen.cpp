@@ -2,6 +2,7 @@
 
 #include "core/localization/app_localization.h"
 #include "core/routing/router_provider.h"
+#include "core/state/when_finished.h"
 #include "features/auth/data/current_company.h"
 #include "core/state/guided_tour.h"
 #include "core/theme/neumorphic_theme.h"
@@ -22,7 +23,6 @@
 #include "shared/widgets/search_field.h"
 #include "shared/widgets/showcase_host.h"
 #include "shared/widgets/snack_bar.h"
-#include "core/state/when_finished.h"
 
 #include <QLineEdit>
 #include <QPointer>

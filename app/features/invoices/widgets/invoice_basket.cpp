@@ -2,6 +2,7 @@
 
 #include "core/localization/app_localization.h"
 #include "core/state/cell_future.h"
+#include "core/state/when_finished.h"
 #include "features/auth/data/current_company.h"
 #include "core/utils/app_exception.h"
 #include "features/inventory/data/inventory_providers.h"
@@ -18,7 +19,6 @@
 #include "shared/widgets/snack_bar.h"
 #include "shared/widgets/text_input_field.h"
 #include "shared/widgets/text_label.h"
-#include "core/state/when_finished.h"
 
 #include <QCoro/QCoroFuture>
 #include <QHBoxLayout>

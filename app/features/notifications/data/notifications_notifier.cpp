@@ -2,12 +2,12 @@
 
 #include "core/database/query.h"
 #include "core/database/read_connection.h"
+#include "core/state/when_finished.h"
 #include "core/utils/task_future.h"
 #include "core/platform/platform.h"
 #include "core/services/notification_service.h"
 #include "core/state/app_providers.h"
 #include "features/notifications/data/notification_generation.h"
-#include "core/state/when_finished.h"
 
 #include <QCoreApplication>
 

@@ -3,6 +3,7 @@
 #include "core/localization/app_localization.h"
 #include "core/platform/platform.h"
 #include "core/routing/router_provider.h"
+#include "core/state/when_finished.h"
 #include "features/auth/data/current_company.h"
 #include "core/theme/neumorphic_theme.h"
 #include "core/utils/app_exception.h"
@@ -15,7 +16,6 @@
 #include "shared/widgets/screen_header.h"
 #include "shared/widgets/state_stack.h"
 #include "shared/widgets/text_label.h"
-#include "core/state/when_finished.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>

@@ -5,6 +5,7 @@
 #include "core/localization/app_localization.h"
 #include "core/routing/router_provider.h"
 #include "core/state/app_providers.h"
+#include "core/state/when_finished.h"
 #include "features/auth/data/current_company.h"
 #include "core/theme/neumorphic_box.h"
 #include "core/theme/neumorphic_theme.h"
@@ -16,7 +17,6 @@
 #include "shared/widgets/search_field.h"
 #include "shared/widgets/state_stack.h"
 #include "shared/widgets/text_label.h"
-#include "core/state/when_finished.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -6,6 +6,7 @@
 #include "core/routing/router_provider.h"
 #include "core/services/backup_service.h"
 #include "core/services/cloud_sync_provider.h"
+#include "core/state/when_finished.h"
 #include "features/auth/data/current_company.h"
 #include "core/theme/neumorphic_theme.h"
 #include "core/utils/app_exception.h"
@@ -18,7 +19,6 @@
 #include "shared/widgets/confirm_dialog.h"
 #include "shared/widgets/snack_bar.h"
 #include "shared/widgets/text_label.h"
-#include "core/state/when_finished.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>

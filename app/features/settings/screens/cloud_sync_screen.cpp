@@ -5,6 +5,7 @@
 #include "core/platform/platform.h"
 #include "core/routing/router_provider.h"
 #include "core/services/cloud_sync_provider.h"
+#include "core/state/when_finished.h"
 #include "features/auth/data/current_company.h"
 #include "core/theme/neumorphic_box.h"
 #include "core/theme/neumorphic_theme.h"
@@ -21,7 +22,6 @@
 #include "shared/widgets/snack_bar.h"
 #include "shared/widgets/state_stack.h"
 #include "shared/widgets/text_label.h"
-#include "core/state/when_finished.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

@@ -6,10 +6,10 @@
 #include "core/state/app_providers.h"
 #include "core/state/async_value.h"
 #include "core/database/database_path.h"
+#include "core/state/when_finished.h"
 #include "features/auth/data/access_gate.h"
 #include "features/auth/data/account_providers.h"
 #include "features/settings/data/erase_all_data.h"
-#include "core/state/when_finished.h"
 
 #include <QCoro/QCoroFuture>
 #include <QCoro/QCoroTimer>

@@ -5,6 +5,7 @@
 #include "core/platform/platform.h"
 #include "core/services/backup_service.h"
 #include "core/state/app_providers.h"
+#include "core/state/when_finished.h"
 #include "core/theme/neumorphic_box.h"
 #include "core/theme/neumorphic_theme.h"
 #include "core/utils/app_exception.h"
@@ -13,7 +14,6 @@
 #include "shared/widgets/color_button.h"
 #include "shared/widgets/confirm_dialog.h"
 #include "shared/widgets/text_label.h"
-#include "core/state/when_finished.h"
 
 #include <QCoreApplication>
 #include <QDebug>
