@@ -159,7 +159,7 @@ QWidget* TaxesScreen::buildTaxInvoiceTile(const TaxInvoiceRow& invoice, const QS
     tax->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
     amounts->addWidget(tax);
     auto* base = reportParts::text(
-        tx("on") + u' ' + CurrencyUtils::format(currency, invoice.subtotal + invoice.deliveryCharges), 11,
+        tx("on") + u' ' + CurrencyUtils::format(currency, invoice.subtotal + invoice.deliveryCharges), 10,
         QFont::Normal, true);
     base->setObjectName(QStringLiteral("invoiceBase"));
     base->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);

@@ -86,7 +86,9 @@ QWidget* TrialBalanceScreen::buildView(const TrialBalanceReport& report) {
         auto* name = reportParts::text(line.name, 14, QFont::Medium);
         name->setObjectName(QStringLiteral("lineName"));
         nv->addWidget(name);
-        nv->addWidget(reportParts::text(line.code, 11, QFont::Normal, true));
+        auto* code = reportParts::text(line.code, 10, QFont::Normal, true);
+        code->setObjectName(QStringLiteral("lineCode"));
+        nv->addWidget(code);
         rows->addWidget(columns(names, amountCell(cellText(line.debit), QFont::Normal, std::nullopt, "lineDebit"),
                                 amountCell(cellText(line.credit), QFont::Normal, std::nullopt, "lineCredit")));
     }

@@ -19,13 +19,14 @@ ReportDateCard::ReportDateCard(Style style, QWidget* parent) : TapSurface(parent
         layout->addWidget(m_caption, 1);
         layout->addWidget(m_value);
     } else {
-        m_caption = new TextLabel({}, 11, QFont::Normal, TextLabel::Tone::Secondary);
+        m_caption = new TextLabel({}, 10, QFont::Normal, TextLabel::Tone::Secondary);
         m_value = new TextLabel({}, 15, QFont::Bold);
         layout = new QVBoxLayout(inner);
         layout->setSpacing(4);
         layout->addWidget(m_caption);
         layout->addWidget(m_value);
     }
+    m_caption->setObjectName(QStringLiteral("dateCaption"));
     m_value->setObjectName(QStringLiteral("dateValue"));
     layout->setContentsMargins(0, 0, 0, 0);
     m_box = new NeumorphicBox(inner);

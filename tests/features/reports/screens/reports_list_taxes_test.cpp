@@ -74,7 +74,9 @@ TEST_F(ReportsListTaxesTest, TaxReportListsTaxedIssuedInvoicesAndFollowsTheBooks
         QStringList keys, taxes, bases;
         for (CardRow* row : screen->invoiceTiles()->rows()) {
             taxes << row->findChild<TextLabel*>("invoiceTax")->fullText();
-            bases << row->findChild<TextLabel*>("invoiceBase")->fullText();
+            auto* base = row->findChild<TextLabel*>("invoiceBase");
+            bases << base->fullText();
+            EXPECT_EQ(base->font().pixelSize(), 10) << "the taxed base is the small secondary line";
         }
         EXPECT_EQ(taxes, QStringList({"PKR 85.00", "PKR 170.00"}));  // newest first
         EXPECT_EQ(bases, QStringList({"On PKR 500.00", "On PKR 1,100.00"}));

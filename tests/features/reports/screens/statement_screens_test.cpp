@@ -44,13 +44,17 @@ TEST_F(StatementScreensTest, EveryStatementShowsTheRepositorysFiguresForTheDemoS
         ASSERT_TRUE(waitForReport(screen));
         const TrialBalanceReport expected = await(r->getTrialBalance(shop, to));
         ASSERT_FALSE(expected.lines.isEmpty());
-        QStringList names, debits, credits;
+        QStringList names, codes, debits, credits;
         for (const TrialBalanceLine& l : expected.lines) {
             names << l.name;
+            codes << l.code;
             debits << (l.debit > 0 ? bare(l.debit) : QStringLiteral("-"));
             credits << (l.credit > 0 ? bare(l.credit) : QStringLiteral("-"));
         }
         EXPECT_EQ(allShown(screen->reportView(), "lineName"), names);
+        EXPECT_EQ(allShown(screen->reportView(), "lineCode"), codes);
+        for (TextLabel* code : screen->reportView()->findChildren<TextLabel*>("lineCode"))
+            EXPECT_EQ(code->font().pixelSize(), 10) << "the code under the name is the small secondary line";
         EXPECT_EQ(allShown(screen->reportView(), "lineDebit"), debits);
         EXPECT_EQ(allShown(screen->reportView(), "lineCredit"), credits);
         EXPECT_EQ(shown(screen, "totalDebit"), bare(expected.totalDebit));
@@ -62,6 +66,8 @@ TEST_F(StatementScreensTest, EveryStatementShowsTheRepositorysFiguresForTheDemoS
         ASSERT_NE(screen, nullptr);
         EXPECT_EQ(screen->fromCard()->dateText(), from);
         EXPECT_EQ(screen->toCard()->dateText(), to);
+        for (ReportDateCard* card : {screen->fromCard(), screen->toCard()})
+            EXPECT_EQ(card->findChild<TextLabel*>("dateCaption")->font().pixelSize(), 10);
         ASSERT_TRUE(waitForReport(screen));
         const ProfitLossReport expected = await(r->getProfitLoss(shop, from, to));
         EXPECT_GT(expected.totalIncome, 0);
