@@ -14,9 +14,9 @@
 namespace kesto {
 namespace {
 
-class IconGlyph : public QWidget {
+class ButtonGlyph : public QWidget {
 public:
-    IconGlyph(AppIcon icon, QWidget* parent) : QWidget(parent), m_icon(icon) {
+    ButtonGlyph(AppIcon icon, QWidget* parent) : QWidget(parent), m_icon(icon) {
         setAttribute(Qt::WA_TransparentForMouseEvents);
     }
     void setIcon(AppIcon icon) {
@@ -130,7 +130,7 @@ void ColorButton::setRoundIcon(std::optional<AppIcon> icon) {
     if (icon) {
         m_surface->setShape(NeumorphicBox::Shape::Circle);
         m_surface->setInsets(QMargins(14, 14, 14, 14));
-        m_surface->setChild(new IconGlyph(*icon, nullptr));
+        m_surface->setChild(new ButtonGlyph(*icon, nullptr));
         m_label = nullptr;
         m_surface->child()->setFixedSize(26, 26);
     }
@@ -141,7 +141,7 @@ void ColorButton::setLeadingIcon(AppIcon icon) {
     m_leadingIcon = icon;
     if (!m_label) return;  // a round icon button has no label to lead
     if (!m_leading) buildRow();
-    static_cast<IconGlyph*>(m_leading)->setIcon(icon);
+    static_cast<ButtonGlyph*>(m_leading)->setIcon(icon);
     m_leading->setVisible(!m_busy);
 }
 
@@ -160,7 +160,7 @@ void ColorButton::buildRow() {
     m_rowSpinner->setFixedSize(20, 20);
     m_rowSpinner->hide();
     layout->addWidget(m_rowSpinner);
-    m_leading = new IconGlyph(m_leadingIcon.value_or(AppIcon::Check), row);
+    m_leading = new ButtonGlyph(m_leadingIcon.value_or(AppIcon::Check), row);
     m_leading->setFixedSize(20, 20);
     m_leading->setVisible(m_leadingIcon && !m_busy);
     layout->addWidget(m_leading);

@@ -5,6 +5,7 @@
 #include "core/theme/neumorphic_theme.h"
 #include "shared/widgets/bottom_sheet.h"
 #include "shared/widgets/color_button.h"
+#include "shared/widgets/icon_glyph.h"
 #include "shared/widgets/text_label.h"
 
 #include <QHBoxLayout>
@@ -17,13 +18,14 @@ constexpr int panelWidth = 440;
 }
 
 QFuture<bool> confirmAction(QWidget* anchor, const QString& title, const QString& message, const QString& confirmText,
-                            bool destructive) {
-    return ConfirmDialog::open(anchor, title, message, confirmText, destructive)->answer();
+                            bool destructive, std::optional<AppIcon> titleIcon) {
+    return ConfirmDialog::open(anchor, title, message, confirmText, destructive, titleIcon)->answer();
 }
 
 ConfirmDialog* ConfirmDialog::open(QWidget* anchor, const QString& title, const QString& message, const QString& confirmText,
-                                   bool destructive) {
+                                   bool destructive, std::optional<AppIcon> titleIcon) {
     auto* dialog = new ConfirmDialog(anchor->window(), title, message, confirmText, destructive);
+    if (titleIcon) dialog->setTitleIcon(*titleIcon);
     dialog->cover();
     (destructive ? dialog->m_cancel : dialog->m_confirm)->setFocus();
     return dialog;
@@ -63,7 +65,10 @@ ConfirmDialog::ConfirmDialog(QWidget* window, const QString& title, const QStrin
     auto* column = new QVBoxLayout(m_panel);
     column->setContentsMargins(24, 22, 24 - NeumorphicBox::shadowMargin, 22 - NeumorphicBox::shadowMargin);
     column->setSpacing(10);
-    column->addWidget(m_title);
+    m_titleRow = new QHBoxLayout;
+    m_titleRow->setSpacing(10);
+    m_titleRow->addWidget(m_title, 1);
+    column->addLayout(m_titleRow);
     column->addWidget(m_message);
     column->addSpacing(4);
     column->addLayout(buttons);
@@ -81,6 +86,15 @@ ConfirmDialog::~ConfirmDialog() {
 
 QString ConfirmDialog::title() const { return m_title->fullText(); }
 QString ConfirmDialog::message() const { return m_message->fullText(); }
+
+void ConfirmDialog::setTitleIcon(AppIcon icon, std::optional<QColor> color) {
+    delete m_icon;
+    ColorButton* confirm = m_confirm;
+    m_icon = color ? new IconGlyph(icon, 24, *color) : new IconGlyph(icon, 24, [confirm] { return confirm->color(); });
+    m_icon->setObjectName(QStringLiteral("confirmTitleIcon"));
+    m_titleRow->insertWidget(0, m_icon, 0, Qt::AlignTop);
+    place();
+}
 
 void ConfirmDialog::finish(bool confirmed) {
     if (!uncover()) return;

@@ -18,6 +18,7 @@
 #include "shared/widgets/confirm_dialog.h"
 #include "shared/widgets/date_field.h"
 #include "shared/widgets/form_screen.h"
+#include "shared/widgets/icon_glyph.h"
 #include "shared/widgets/icon_button.h"
 #include "shared/widgets/list_screen.h"
 #include "shared/widgets/save_button.h"
@@ -386,6 +387,54 @@ TEST_F(ScreenKitTest, ConfirmActionAnswersOnce) {
         EXPECT_EQ(answer.result(), c.answer);
         settle(10);
         EXPECT_EQ(ConfirmDialog::of(page), nullptr);
+    }
+}
+
+// The title's icon stands on the reading side of the title, in the confirming button's colour
+// unless given its own; a question without one shows none.
+TEST_F(ScreenKitTest, AQuestionsTitleIconLeadsTheTitleInItsColour) {
+    const struct {
+        const char* name;
+        const char* language;
+        bool destructive;
+        std::optional<QColor> color;
+    } cases[] = {
+        {"red, left to right", "en", true, std::nullopt},
+        {"red, right to left", "ar", true, std::nullopt},
+        {"own green", "en", false, QColor(0x05, 0x96, 0x69)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        setLook(false, c.language);
+        QWidget* page = hostPage();
+        ConfirmDialog* dialog = ConfirmDialog::open(page, "Erase All Data?", "This cannot be undone.", "Erase", c.destructive);
+        EXPECT_EQ(dialog->titleIcon(), nullptr);
+        dialog->setTitleIcon(AppIcon::Trash, c.color);
+        IconGlyph* icon = dialog->titleIcon();
+        ASSERT_NE(icon, nullptr);
+        EXPECT_EQ(icon->icon(), AppIcon::Trash);
+        ASSERT_TRUE(waitUntil([&] { return icon->isVisible() && icon->width() > 0; }));
+        settle(50);
+        auto* title = dialog->findChild<TextLabel*>("confirmTitle");
+        const int iconX = icon->mapTo(dialog, QPoint(icon->width() / 2, 0)).x();
+        const int titleX = title->mapTo(dialog, QPoint(title->width() / 2, 0)).x();
+        if (QString::fromLatin1(c.language) == "ar")
+            EXPECT_GT(iconX, titleX) << "the icon on the right, where Arabic starts";
+        else
+            EXPECT_LT(iconX, titleX);
+        // Its strokes are drawn in the colour: some pixel of the glyph is that colour.
+        const QColor want = c.color.value_or(dialog->confirmButton()->color());
+        const QImage shot = icon->grab().toImage();
+        bool found = false;
+        for (int y = 0; y < shot.height() && !found; ++y)
+            for (int x = 0; x < shot.width() && !found; ++x) {
+                const QColor px(shot.pixel(x, y));
+                found = std::abs(px.red() - want.red()) < 24 && std::abs(px.green() - want.green()) < 24 &&
+                        std::abs(px.blue() - want.blue()) < 24;
+            }
+        EXPECT_TRUE(found);
+        dialog->finish(false);
+        settle(10);
     }
 }
 

@@ -5,11 +5,13 @@
 #include "features/settings/data/legal_texts.h"
 #include "features/settings/screens/erase_flow.h"
 #include "features/settings/widgets/info_card.h"
+#include "shared/widgets/action_row.h"
 #include "shared/widgets/color_button.h"
 #include "shared/widgets/confirm_dialog.h"
 
 #include <QCoro/QCoroFuture>
 #include <QPointer>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace kesto {
@@ -18,7 +20,7 @@ namespace {
 
 LegalDocument deletionPage() {
     const QString title = QStringLiteral("Account & Data Deletion");
-    return {title, title, {QStringLiteral("Google Play Policy Compliance & User Rights")}, {}, std::nullopt};
+    return {title, title, {QStringLiteral("Google Play Policy Compliance & User Rights")}, std::nullopt, {}, std::nullopt};
 }
 
 }  // namespace
@@ -59,11 +61,13 @@ AccountDeletionScreen::AccountDeletionScreen(CellContainer& cells, QWidget* pare
     method2->addParagraph(QStringLiteral(
         "If you no longer have this device, or have uninstalled the application, you can file a deletion request "
         "online through our web portal. Our support team removes your support and feedback records within 30 days."));
-    m_web = new ColorButton(QStringLiteral("Open Web Deletion Request Form"), NeumorphicTheme::colors().brand);
-    m_web->setObjectName(QStringLiteral("webDeletionButton"));
-    method2->addWidget(m_web);
+    // Outlined: the web form is the quieter way, beside the red erase above.
+    auto* web = new ActionRow;
+    m_web = web->addButton(QStringLiteral("Open Web Deletion Request Form"), NeumorphicTheme::colors().brand,
+                           ActionRow::Outlined, QStringLiteral("webDeletionButton"));
+    method2->addWidget(web);
     column()->addWidget(method2);
-    connect(m_web, &ColorButton::clicked, this, &AccountDeletionScreen::openOnline);
+    connect(m_web, &QPushButton::clicked, this, &AccountDeletionScreen::openOnline);
 
     auto* support = new InfoCard(QStringLiteral("Support & Deletion Assistance:"));
     support->addParagraph(QStringLiteral("• Email: ") + QString::fromUtf8(config::supportEmail));
@@ -80,7 +84,7 @@ QCoro::Task<> AccountDeletionScreen::clearAndExit() {
         QStringLiteral("This action is PERMANENT and IRREVERSIBLE.\n\nAll local SQLite database files, invoices, customer "
                        "contacts, accounts, and secure PIN credentials will be permanently erased immediately.\n\n"
                        "The application will terminate after erasing."),
-        QStringLiteral("Confirm & Erase All Data"), true);
+        QStringLiteral("Confirm & Erase All Data"), true, AppIcon::Trash);
     const bool yes = co_await asked;
     if (!yes || !self) co_return;
     co_await kesto::clearAndExit(this, m_cells);

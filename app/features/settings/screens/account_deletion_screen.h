@@ -6,6 +6,8 @@
 
 #include "features/settings/widgets/legal_page.h"
 
+class QPushButton;
+
 namespace kesto {
 
 class ColorButton;
@@ -15,13 +17,13 @@ class AccountDeletionScreen : public LegalPage {
 public:
     explicit AccountDeletionScreen(CellContainer& cells, QWidget* parent = nullptr);
     ColorButton* eraseButton() const { return m_erase; }
-    ColorButton* webButton() const { return m_web; }
+    QPushButton* webButton() const { return m_web; }
     // The confirmation, then (only on yes) the erase and the exit.
     QCoro::Task<> clearAndExit();
 
 private:
     ColorButton* m_erase;
-    ColorButton* m_web;
+    QPushButton* m_web;
 };
 
 }  // namespace kesto

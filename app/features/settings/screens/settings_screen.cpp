@@ -184,16 +184,16 @@ void SettingsScreen::showLogoutConfirm() {
                     QStringLiteral("This will erase ALL your business data from this device — invoices, contacts, "
                                    "expenses, everything.\n\nMake sure you have a backup before proceeding.\n\n"
                                    "The app will close after logout."),
-                    QStringLiteral("Logout & Clear"));
+                    QStringLiteral("Logout & Clear"), AppIcon::Logout);
 }
 
 void SettingsScreen::showConfirmDelete() {
-    confirmAndErase(tx("reset_all_data"), tx("reset_all_data_confirm"), tx("confirm"));
+    confirmAndErase(tx("reset_all_data"), tx("reset_all_data_confirm"), tx("confirm"), AppIcon::Warning);
 }
 
-QCoro::Task<> SettingsScreen::confirmAndErase(QString title, QString message, QString confirmText) {
+QCoro::Task<> SettingsScreen::confirmAndErase(QString title, QString message, QString confirmText, AppIcon icon) {
     QPointer<SettingsScreen> self(this);
-    QFuture<bool> asked = confirmAction(this, title, message, confirmText, true);
+    QFuture<bool> asked = confirmAction(this, title, message, confirmText, true, icon);
     const bool yes = co_await asked;
     if (!yes || !self) co_return;
     co_await clearAndExit(this, m_cells);

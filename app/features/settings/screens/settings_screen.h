@@ -46,7 +46,7 @@ private:
                            std::function<void()> action);
     void push(const QString& location);
     QCoro::Task<> addBusiness();
-    QCoro::Task<> confirmAndErase(QString title, QString message, QString confirmText);
+    QCoro::Task<> confirmAndErase(QString title, QString message, QString confirmText, AppIcon icon);
 
     AsyncView* m_body;
     QWidget* m_content;
