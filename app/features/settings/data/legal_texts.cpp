@@ -40,6 +40,7 @@ LegalDocument documentFrom(const QJsonObject& o) {
     d.title = filledIn(o.value(QLatin1String("title")).toString());
     d.bannerTitle = filledIn(o.value(QLatin1String("bannerTitle")).toString());
     d.bannerLines = texts(o.value(QLatin1String("bannerLines")));
+    d.bannerBadge = optionalText(o, "bannerBadge");
     for (const QJsonValue& v : o.value(QLatin1String("sections")).toArray()) {
         const QJsonObject s = v.toObject();
         d.sections.append(LegalSection{s.value(QLatin1String("number")).toString(), filledIn(s.value(QLatin1String("title")).toString()),

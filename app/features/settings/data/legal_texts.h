@@ -29,6 +29,7 @@ struct LegalDocument {
     QString title;  // the page's header
     QString bannerTitle;
     QStringList bannerLines;
+    std::optional<QString> bannerBadge;  // a small pill under the lines ("Last Updated: ...")
     QList<LegalSection> sections;
     std::optional<QString> closing;  // the line in the box below the sections
 };

@@ -88,7 +88,7 @@ void InfoCard::addBullet(const QString& text) {
 void InfoCard::addWidget(QWidget* widget) { m_body->addWidget(widget); }
 
 GradientBanner::GradientBanner(QColor from, QColor to, AppIcon icon, const QString& title, const QStringList& lines,
-                               QWidget* parent)
+                               const std::optional<QString>& badge, QWidget* parent)
     : QWidget(parent), m_from(from), m_to(to) {
     setObjectName(QStringLiteral("gradientBanner"));
     auto* column = new QVBoxLayout(this);
@@ -106,6 +106,16 @@ GradientBanner::GradientBanner(QColor from, QColor to, AppIcon icon, const QStri
         l->setAlignment(Qt::AlignCenter);
         l->setWordWrap(true);
         column->addWidget(l);
+    }
+    if (badge) {
+        auto* pill = new TextLabel(*badge, 12, QFont::DemiBold);
+        pill->setObjectName(QStringLiteral("bannerBadge"));
+        pill->setColor(Qt::white);
+        pill->setAlignment(Qt::AlignCenter);
+        pill->setContentsMargins(12, 4, 12, 4);
+        pill->setBox(QColor(255, 255, 255, 56), QColor(255, 255, 255, 110), 12);
+        column->addSpacing(4);
+        column->addWidget(pill, 0, Qt::AlignHCenter);
     }
 }
 

@@ -31,12 +31,13 @@ private:
     QColor m_accent;
 };
 
-// The banner: two colours of a gradient, white icon, title and lines.
+// The banner: two colours of a gradient, white icon, title and lines, and a small white pill
+// under them when a badge is given (named "bannerBadge").
 class GradientBanner : public QWidget {
     Q_OBJECT
 public:
     GradientBanner(QColor from, QColor to, AppIcon icon, const QString& title, const QStringList& lines,
-                   QWidget* parent = nullptr);
+                   const std::optional<QString>& badge = std::nullopt, QWidget* parent = nullptr);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -76,7 +76,7 @@ LegalPage::LegalPage(CellContainer& cells, const LegalDocument& document, const 
     header()->addAction(web);
 
     column()->addWidget(new GradientBanner(look.accent, look.accent.darker(look.darker), look.icon, document.bannerTitle,
-                                           document.bannerLines));
+                                           document.bannerLines, document.bannerBadge));
     for (const LegalSection& section : document.sections) column()->addWidget(legalSectionCard(section, look.numbers, look.name));
     if (document.closing) column()->addWidget(tinted(*document.closing, false, look.name));
 }

@@ -17,7 +17,8 @@ QStringList titles(const LegalDocument& d) {
 
 // Every text a document shows, to look for what must (not) be in it.
 QString everything(const LegalDocument& d) {
-    QStringList all{d.title, d.bannerTitle, d.bannerLines.join('\n'), d.closing.value_or(QString())};
+    QStringList all{d.title, d.bannerTitle, d.bannerLines.join('\n'), d.bannerBadge.value_or(QString()),
+                    d.closing.value_or(QString())};
     for (const LegalSection& s : d.sections)
         all << s.title << s.body << s.bullets.join('\n') << s.note.value_or(QString()) << s.highlightText.value_or(QString());
     return all.join('\n');
@@ -28,6 +29,7 @@ TEST(LegalTexts, ThePolicyHasItsFifteenSectionsWithTheirFixedTitlesAndLines) {
     EXPECT_EQ(policy.title, "Privacy Policy");
     EXPECT_EQ(policy.bannerLines, (QStringList{"Kesto Vudevov – Business Money Manager",
                                                "Effective: April 27, 2026  •  Last Updated: April 27, 2026"}));
+    EXPECT_FALSE(policy.bannerBadge);
     EXPECT_EQ(titles(policy), (QStringList{"1 Introduction", "2 About This App", "3 Information You Provide",
                                            "4 What We Do NOT Collect", "5 How Your Data Is Stored", "6 Local Notifications",
                                            "7 Internet Access", "8 Data Sharing", "9 Data Retention & Deletion",
@@ -42,6 +44,7 @@ TEST(LegalTexts, ThePolicyHasItsFifteenSectionsWithTheirFixedTitlesAndLines) {
     EXPECT_EQ(s[10].body, "Since all data is stored locally on your device, you can exercise all rights directly within the App:");
     EXPECT_EQ(s[11].body, "Security measures in place:");
     EXPECT_TRUE(s[13].body.endsWith("We will respond to all inquiries within 7 business days."));
+    EXPECT_TRUE(s[13].body.contains("Application: Kesto Business Manager\nPackage identifier: app.kesto.business-manager\n"));
     QStringList highlighted;
     for (const LegalSection& section : s)
         if (section.highlighted && section.highlightText) highlighted << section.number;
@@ -54,9 +57,12 @@ TEST(LegalTexts, TheTermsAreNumberedTitlesWithTheirOwnBulletLines) {
     const LegalDocument& terms = termsOfService();
     EXPECT_EQ(terms.title, "Terms of Service");
     EXPECT_EQ(terms.bannerTitle, "Terms of Service & EULA");
-    EXPECT_EQ(titles(terms), (QStringList{"1 Agreement to Terms", "2 Offline Architecture & Data Ownership",
-                                          "3 Permitted & Prohibited Use",
-                                          "4 Disclaimer of Warranties & Limitation of Liability", "5 Contact & Governing Law"}));
+    EXPECT_EQ(terms.bannerLines, QStringList{"Kesto Vudevov – Business Money Manager"});
+    EXPECT_EQ(terms.bannerBadge, "Last Updated: September 2026");
+    // The terms skip number 2, as the published terms do.
+    EXPECT_EQ(titles(terms), (QStringList{"1 Agreement to Terms", "3 Offline Architecture & Data Ownership",
+                                          "4 Permitted & Prohibited Use",
+                                          "5 Disclaimer of Warranties & Limitation of Liability", "6 Contact & Governing Law"}));
     for (const LegalSection& s : terms.sections) {
         EXPECT_TRUE(s.bullets.isEmpty()) << s.title.toStdString();
         EXPECT_FALSE(s.highlighted) << s.title.toStdString();

@@ -2,6 +2,7 @@
 // the number sits on its square or in the title, and the texts stay as written in every language.
 #include "features/settings/data/legal_texts.h"
 #include "features/settings/screens/privacy_policy_screen.h"
+#include "features/settings/screens/terms_of_service_screen.h"
 #include "features/settings/widgets/legal_page.h"
 #include "screen_test.h"
 #include "shared/widgets/text_label.h"
@@ -65,6 +66,31 @@ TEST_F(LegalPagesTest, ThePolicyReadsTheSameInEveryLanguage) {
             EXPECT_TRUE(shownTexts(card).contains(section.title)) << section.title.toStdString();
             EXPECT_TRUE(shownTexts(card).contains(section.body)) << section.title.toStdString();
         }
+    }
+}
+
+// The terms' date is a pill on the banner, lighter than the gradient around it, in every look.
+TEST_F(LegalPagesTest, TheTermsDateIsABadgeOnTheBanner) {
+    for (bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        setLook(dark, "en");
+        auto* page = open<TermsOfServiceScreen>(QStringLiteral("/settings/terms"));
+        ASSERT_NE(page, nullptr);
+        auto* banner = page->findChild<QWidget*>(QStringLiteral("gradientBanner"));
+        ASSERT_NE(banner, nullptr);
+        auto* badge = banner->findChild<TextLabel*>(QStringLiteral("bannerBadge"));
+        ASSERT_NE(badge, nullptr);
+        EXPECT_EQ(badge->fullText(), "Last Updated: September 2026");
+        EXPECT_EQ(shownTexts(banner).count("Last Updated: September 2026"), 1) << "the badge only, not a line too";
+        settle(100);
+        ASSERT_TRUE(waitUntil([&] { return badge->isVisible() && badge->width() > 40; }));
+        EXPECT_LT(badge->width(), banner->width() / 2) << "a pill, not a line across the banner";
+        const QImage shot = banner->grab().toImage();
+        const QRect box = badge->geometry();
+        const int y = box.center().y();
+        const QColor inside(shot.pixel(box.left() + 5, y));
+        const QColor outside(shot.pixel(box.left() - 8, y));
+        EXPECT_GT(inside.lightness(), outside.lightness() + 10);
     }
 }
 

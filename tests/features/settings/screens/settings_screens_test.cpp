@@ -26,6 +26,7 @@
 #include "shared/widgets/combo_field.h"
 #include "shared/widgets/confirm_dialog.h"
 #include "shared/widgets/form_screen.h"
+#include "shared/widgets/icon_glyph.h"
 #include "shared/widgets/icon_button.h"
 #include "shared/widgets/save_button.h"
 #include "shared/widgets/text_input_field.h"
@@ -36,6 +37,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QTest>
 
@@ -198,6 +200,34 @@ TEST_F(SettingsScreensTest, AddingAFourthBusinessIsRefusedWithTheLimitMessage) {
     EXPECT_TRUE(waitUntil(
         [&] { return snack() == "Business limit reached (3/3). Multi-business supports up to 3 businesses."; }));
     EXPECT_EQ(router().currentLocation(), "/settings");
+}
+
+// At 3 of 3 every way to add a business stays in view and answers with the limit, in Arabic as
+// in English: the switcher's button keeps its sheet open and opens no form.
+TEST_F(SettingsScreensTest, AtThreeOfThreeTheSwitcherAnswersWithTheLimit) {
+    save("c1", "Green Valley Traders", 3);
+    save("c2", "Blue Harbour Pharmacy", 2);
+    save("c3", "Third Shop", 1);
+    fakes.secureStore->values.insert("kesto_cloud_user_email", "owner@shop.pk");
+    for (const char* language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        setLook(false, language);
+        for (BottomSheet* old : router().view()->window()->findChildren<BottomSheet*>()) old->dismiss();
+        SettingsScreen* hub = openHub();
+        clearSnacks();
+        QTest::mouseClick(hub->profileHeader()->avatar(), Qt::LeftButton);
+        AccountSwitcherSheet* sheet = shown<AccountSwitcherSheet>();
+        ASSERT_NE(sheet, nullptr);
+        EXPECT_EQ(sheet->countBadge()->text(), "3/3");
+        QTest::mouseClick(sheet->addButton(), Qt::LeftButton);
+        EXPECT_TRUE(waitUntil(
+            [&] { return snack() == "Account limit reached (3/3). Maximum 3 business accounts allowed per email."; }));
+        settle(100);
+        EXPECT_TRUE(sheet->isVisible());
+        for (AddBusinessSheet* form : router().view()->window()->findChildren<AddBusinessSheet*>())
+            EXPECT_FALSE(form->isVisible());
+        EXPECT_EQ(router().currentLocation(), "/settings");
+    }
 }
 
 TEST_F(SettingsScreensTest, SwitchingBetweenTwoBusinessesAndBack) {
@@ -444,6 +474,75 @@ TEST_F(SettingsScreensTest, EraseFromTheDeletionPageAsksThenEmptiesTheDeviceAndE
     EXPECT_TRUE(fakes.secureStore->values.isEmpty());
 }
 
+// Every way to erase asks under a red icon before its title; the web form is the outlined,
+// quieter button (the page shows through it, its edge in the brand blue).
+TEST_F(SettingsScreensTest, TheEraseQuestionsCarryRedIconsAndTheWebFormIsOutlined) {
+    save("c1", "Green Valley Traders", 2);
+    const QColor red = NeumorphicTheme::danger();
+    auto isRed = [&](const QColor& c) { return std::abs(c.red() - red.red()) < 24 && std::abs(c.green() - red.green()) < 24; };
+    auto hasRed = [&](QWidget* w) {
+        const QImage shot = w->grab().toImage();
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                if (isRed(QColor(shot.pixel(x, y)))) return true;
+        return false;
+    };
+    const struct {
+        const char* title;
+        std::function<void()> ask;
+        AppIcon icon;
+    } cases[] = {
+        {"Logout Business?", [&] { QTest::mouseClick(openHub()->findChild<QWidget*>("logoutTile"), Qt::LeftButton); },
+         AppIcon::Logout},
+        {"Reset All Data", [&] { QTest::mouseClick(openHub()->findChild<QWidget*>("resetTile"), Qt::LeftButton); },
+         AppIcon::Warning},
+        {"Erase All Data?",
+         [&] {
+             QTest::mouseClick(open<AccountDeletionScreen>("/settings/delete-account")->eraseButton(), Qt::LeftButton);
+         },
+         AppIcon::Trash},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        c.ask();
+        ConfirmDialog* ask = dialog();
+        ASSERT_NE(ask, nullptr);
+        EXPECT_EQ(ask->title(), c.title);
+        ASSERT_NE(ask->titleIcon(), nullptr);
+        EXPECT_EQ(ask->titleIcon()->icon(), c.icon);
+        ASSERT_TRUE(waitUntil([&] { return ask->titleIcon()->isVisible(); }));
+        EXPECT_TRUE(hasRed(ask->titleIcon()));
+        QTest::mouseClick(ask->cancelButton(), Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return ConfirmDialog::of(router().view()) == nullptr; }));
+    }
+    EXPECT_TRUE(fakes.processExit->codes.isEmpty());
+
+    for (bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        setLook(dark, "en");
+        auto* page = open<AccountDeletionScreen>("/settings/delete-account");
+        QPushButton* web = page->webButton();
+        ASSERT_NE(web, nullptr);
+        page->findChild<QScrollArea*>()->ensureWidgetVisible(web);
+        ASSERT_TRUE(waitUntil([&] { return web->isVisible() && web->width() > 100; }));
+        settle(100);
+        const QImage shot = onScreen(web);
+        const QColor brand = NeumorphicTheme::colors().brand;
+        // Between the edge and the words: the card, not the brand colour.
+        const QColor inside(shot.pixel(12, shot.height() / 2));
+        EXPECT_GT(std::abs(inside.blue() - brand.blue()) + std::abs(inside.red() - brand.red()), 60);
+        bool edge = false;
+        for (int x = 0; x < 4 && !edge; ++x) {
+            const QColor px(shot.pixel(x, shot.height() / 2));
+            edge = std::abs(px.blue() - brand.blue()) < 40 && std::abs(px.red() - brand.red()) < 40;
+        }
+        EXPECT_TRUE(edge) << "the brand-coloured outline at the button's edge";
+        QTest::mouseClick(web, Qt::LeftButton);
+        ASSERT_FALSE(fakes.urlLauncher->opened.isEmpty());
+        EXPECT_EQ(fakes.urlLauncher->opened.last().path(), "/delete-account.html");
+    }
+}
+
 TEST_F(SettingsScreensTest, LegalPagesOpenTheirOnlineVersions) {
     const struct {
         const char* location;
@@ -462,7 +561,9 @@ TEST_F(SettingsScreensTest, LegalPagesOpenTheirOnlineVersions) {
         EXPECT_EQ(fakes.urlLauncher->opened.first().path(), c.path);
     }
     auto* terms = open<TermsOfServiceScreen>("/settings/terms");
-    for (int n = 1; n <= 5; ++n) EXPECT_NE(terms->findChild<QWidget*>(QStringLiteral("termsSection_%1").arg(n)), nullptr) << n;
+    for (int n : {1, 3, 4, 5, 6})
+        EXPECT_NE(terms->findChild<QWidget*>(QStringLiteral("termsSection_%1").arg(n)), nullptr) << n;
+    EXPECT_EQ(terms->findChild<QWidget*>(QStringLiteral("termsSection_2")), nullptr);
 }
 
 TEST_F(SettingsScreensTest, Screenshots) {
@@ -489,6 +590,25 @@ TEST_F(SettingsScreensTest, Screenshots) {
         QWidget* page = open<QWidget>("/settings");
         settle(200);
         AccountSwitcherSheet::show(page, *cells);
+        settle(400);
+        return page;
+    });
+    shootLooks("settings_logout_question", [&]() -> QWidget* {
+        for (BottomSheet* old : router().view()->window()->findChildren<BottomSheet*>()) old->dismiss();
+        if (ConfirmDialog* open = ConfirmDialog::of(router().view())) open->finish(false);
+        settle(100);
+        SettingsScreen* hub = openHub();
+        QTest::mouseClick(hub->findChild<QWidget*>("logoutTile"), Qt::LeftButton);
+        settle(300);
+        return hub;
+    });
+    if (ConfirmDialog* open = ConfirmDialog::of(router().view())) open->finish(false);
+    fakes.secureStore->values.insert("kesto_cloud_user_email", "owner@shop.pk");
+    shootLooks("settings_add_business", [&]() -> QWidget* {
+        for (BottomSheet* old : router().view()->window()->findChildren<BottomSheet*>()) old->dismiss();
+        QWidget* page = openHub();
+        AddBusinessSheet::showFor(page, *cells);
+        shown<AddBusinessSheet>();
         settle(400);
         return page;
     });
