@@ -53,8 +53,9 @@ SplashScreen::SplashScreen(CellContainer& cells, QWidget* parent) : QWidget(pare
 void SplashScreen::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const NeumorphicPalette& colors = NeumorphicTheme::colors();
-    p.fillRect(rect(), colors.background);
+    // A white page in both themes, so the mark reads in the light theme's ink on it.
+    const NeumorphicPalette& colors = NeumorphicPalette::light();
+    p.fillRect(rect(), Qt::white);
 
     const qreal logoSide = 140, gap = 24;
     QFont title = font();

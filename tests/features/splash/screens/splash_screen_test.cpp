@@ -3,6 +3,8 @@
 #include "core/services/notification_service.h"
 #include "screen_test.h"
 
+#include <QTimer>
+
 using namespace kesto;
 using namespace kesto::testing;
 
@@ -30,6 +32,26 @@ TEST_F(SplashScreenTest, AFreshDeviceGoesToTheLoginAfterTheMark) {
     settle(300);
     EXPECT_EQ(router().currentLocation(), QStringLiteral("/splash"));  // not before 500 ms
     ASSERT_TRUE(waitUntil([&] { return router().currentLocation() == QStringLiteral("/desktop-login"); }, 5000));
+}
+
+// The page is white in both themes, and the title's ink reads on it.
+TEST_F(SplashScreenTest, ThePageIsWhiteInBothThemes) {
+    for (bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        setLook(dark, "en");
+        SplashScreen splash(*cells);
+        splash.resize(800, 600);
+        splash.show();
+        ASSERT_TRUE(waitUntil([&] { return splash.opacity() >= 1.0; }, 5000));
+        const QImage shot = splash.grab().toImage();
+        for (const QPoint corner : {QPoint(2, 2), QPoint(797, 2), QPoint(2, 597), QPoint(797, 597)})
+            EXPECT_EQ(QColor(shot.pixel(corner)), QColor(Qt::white));
+        // Somewhere on the title's row, a dark pixel.
+        bool ink = false;
+        for (int y = 345; y < 395 && !ink; ++y)
+            for (int x = 250; x < 550 && !ink; ++x) ink = QColor(shot.pixel(x, y)).lightness() < 100;
+        EXPECT_TRUE(ink);
+    }
 }
 
 // Shot outside the router, so the mark can settle without the routing moving on.
