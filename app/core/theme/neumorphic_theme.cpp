@@ -88,9 +88,10 @@ QColor NeumorphicTheme::withAlpha(QColor color, qreal alpha) {
 
 QFont NeumorphicTheme::font() {
     QFont f;
-    // Inter when installed; otherwise the Noto faces, which also carry Arabic and Urdu.
+    // Inter when installed; otherwise the Noto faces, which also carry Arabic and Urdu. The
+    // emoji of a few messages (and the country flags) come from the colour emoji face.
     f.setFamilies({QStringLiteral("Inter"), QStringLiteral("Noto Sans"), QStringLiteral("Noto Sans Arabic UI"),
-                   QStringLiteral("Noto Nastaliq Urdu"), QStringLiteral("DejaVu Sans")});
+                   QStringLiteral("Noto Nastaliq Urdu"), QStringLiteral("DejaVu Sans"), QStringLiteral("Noto Color Emoji")});
     f.setPixelSize(14);
     f.setHintingPreference(QFont::PreferNoHinting);
     return f;

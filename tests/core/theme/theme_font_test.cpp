@@ -36,5 +36,24 @@ TEST(ThemeFont, InterForTheInterfaceTheNotoFacesForArabicScript) {
     }
 }
 
+// The emoji of the messages (the add-business hint, its snack bar, the legal highlights) are
+// drawn from the colour emoji face, in an English line as in an Arabic one, never as a box.
+TEST(ThemeFont, EmojiComeFromTheColourEmojiFace) {
+    const QFont font = NeumorphicTheme::font();
+    for (const char* text : {"🔑 On your Windows PC", "🎉 \"Shop\" created!", "🔑 على جهاز الكمبيوتر"}) {
+        SCOPED_TRACE(text);
+        QTextLayout layout(QString::fromUtf8(text), font);
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        bool drawn = false;
+        for (const QGlyphRun& run : layout.glyphRuns()) {
+            if (run.rawFont().familyName() != QStringLiteral("Noto Color Emoji")) continue;
+            for (quint32 glyph : run.glyphIndexes()) drawn = drawn || glyph != 0;
+        }
+        EXPECT_TRUE(drawn) << "no run of the emoji face with a real glyph";
+    }
+}
+
 }  // namespace
 }  // namespace kesto
