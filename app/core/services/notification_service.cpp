@@ -30,7 +30,9 @@ void log(const QString& line) { qDebug().noquote() << line; }
 }  // namespace
 
 NotificationService::NotificationService(QObject* parent)
-    : QObject(parent), m_scheduler([this](const QList<ScheduledReminder>& due) { fire(due); }) {}
+    : QObject(parent),
+      m_scheduler([this](const QList<ScheduledReminder>& due) { fire(due); }),
+      m_missed([this](const QList<LocalNotification>& missed) { showNotifications(missed); }) {}
 
 NotificationService::~NotificationService() = default;
 
@@ -53,6 +55,7 @@ void NotificationService::initialize() {
             log(QStringLiteral("[NotificationService] The desktop notification server cannot be reached; reminders are "
                                "kept and it is asked for again when one is due"));
         m_initialized = true;
+        m_missed.begin(localNow());
         scheduleDailyReminders();
         scheduleMonthlyBillReminder();
     } catch (const std::exception& e) {
@@ -151,21 +154,25 @@ void NotificationService::scheduleInvoiceDueReminders(const InvoiceDueReminder& 
         // The day before and the day after are calendar days at 09:00.
         trySchedule(kDueTomorrowBase + b, QStringLiteral("Invoice Due Tomorrow: ") + invoice.invoiceNumber,
                     amount + QStringLiteral(" \u2014 due tomorrow. Remind your customer."),
-                    QDateTime(dueDate->addDays(-1), nine, m_zone), now);
+                    QDateTime(dueDate->addDays(-1), nine, m_zone), now, b);
         trySchedule(kDueTodayBase + b, QStringLiteral("Invoice Due Today: ") + invoice.invoiceNumber,
                     amount + QStringLiteral(" due today. Collect payment now."), QDateTime(*dueDate, nine, m_zone),
-                    now);
+                    now, b);
         trySchedule(kOverdueBase + b, QStringLiteral("OVERDUE: ") + invoice.invoiceNumber,
                     amount + QStringLiteral(" is overdue! Follow up immediately."),
-                    QDateTime(dueDate->addDays(1), nine, m_zone), now);
+                    QDateTime(dueDate->addDays(1), nine, m_zone), now, b);
     } catch (const std::exception&) {
         // Nothing is logged for a reminder that could not be scheduled.
     }
 }
 
 void NotificationService::trySchedule(int id, const QString& title, const QString& body, const QDateTime& time,
-                                      const QDateTime& now) {
-    if (!m_initialized || time < now) return;
+                                      const QDateTime& now, int b) {
+    if (!m_initialized) return;
+    if (time < now) {
+        m_missed.offer(b, time, {id, title, body, kScheduledPayload});
+        return;
+    }
     const ScheduledReminder r{id,          title,       body,   kScheduledPayload,
                               time.date(), time.time(), m_zone, ScheduledReminder::Repeat::Never};
     if (!m_scheduler.schedule(r)) m_scheduler.schedule(r);
@@ -231,6 +238,7 @@ bool NotificationService::reachServer() {
 }
 
 void NotificationService::fire(const QList<ScheduledReminder>& due) {
+    m_missed.stamp();  // these were shown while running: the next start must not show them again
     QList<LocalNotification> notifications;
     for (const ScheduledReminder& r : due) notifications.append({r.id, r.title, r.body, r.payload});
     showNotifications(notifications);

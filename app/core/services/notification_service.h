@@ -4,11 +4,12 @@
 //
 // The reminders are kept whether or not a desktop notification server answers at start: one
 // that is missing is asked for again whenever something is to be shown, so a server that
-// comes later gets the reminders from then on. More than a few notifications at once (a first
-// pass over a long history, a wake-up after a night asleep) come as one summary that opens
-// the notification centre.
+// comes later gets the reminders from then on. Each notification is raised with its own id and
+// route, so a tap opens its invoice; only a flood at once (a first pass over a long history)
+// comes as one summary that opens the notification centre.
 #pragma once
 
+#include "core/services/missed_reminders.h"
 #include "core/services/reminder_scheduler.h"
 
 #include <QObject>
@@ -48,8 +49,8 @@ public:
     static constexpr int kOverdueBase = 71000;
     // The one notification that stands for many; each summary replaces the one before.
     static constexpr int kSummaryId = 300010;
-    // Up to this many are shown one by one.
-    static constexpr int kMaxSeparateNotifications = 3;
+    // Up to this many are shown one by one; more at once are a flood.
+    static constexpr int kMaxSeparateNotifications = 20;
 
     explicit NotificationService(QObject* parent = nullptr);
     ~NotificationService() override;
@@ -85,6 +86,7 @@ public:
 
     QTimeZone timeZone() const { return m_zone; }
     const ReminderScheduler& scheduler() const { return m_scheduler; }
+    const MissedReminders& missedReminders() const { return m_missed; }
     ReminderScheduler& scheduler() { return m_scheduler; }
 
 signals:
@@ -94,7 +96,10 @@ signals:
 private:
     void configureLocalTimezone();
     void scheduleDailyAtTime(int id, int hour, int minute, const QString& title, const QString& body);
-    void trySchedule(int id, const QString& title, const QString& body, const QDateTime& time, const QDateTime& now);
+    // A time already past is skipped, unless it fell while the program was closed: then it is
+    // shown once, late (the latest of the invoice `b`'s).
+    void trySchedule(int id, const QString& title, const QString& body, const QDateTime& time, const QDateTime& now,
+                     int b);
     void handleTap(const QString& payload);
     void fire(const QList<ScheduledReminder>& due);
     bool reachServer();
@@ -106,6 +111,7 @@ private:
     std::optional<QString> m_pendingPayload;
     QTimeZone m_zone = QTimeZone::utc();
     ReminderScheduler m_scheduler;
+    MissedReminders m_missed;
 };
 
 }  // namespace kesto

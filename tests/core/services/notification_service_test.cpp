@@ -4,6 +4,7 @@
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 
@@ -355,7 +356,7 @@ TEST_F(NotificationServiceTest, WithoutANotificationServerAtStartRemindersWaitFo
     EXPECT_EQ(service.consumePendingPayload(), std::optional<QString>("/dashboard"));
 }
 
-TEST_F(NotificationServiceTest, ManyAtOnceComeAsOneSummary) {
+TEST_F(NotificationServiceTest, EachIsRaisedOnItsOwnAndOnlyAFloodComesAsOneSummary) {
     at(local(2026, 6, 15, 8, 0));
     service.initialize();
     auto batch = [](int n) {
@@ -364,8 +365,22 @@ TEST_F(NotificationServiceTest, ManyAtOnceComeAsOneSummary) {
             out.append({1000 + i, QStringLiteral("Overdue Invoice: INV-%1").arg(i), "Amount due: USD 10.0", QStringLiteral("/invoices/detail/%1").arg(i)});
         return out;
     };
-    service.showNotifications(batch(3));
-    EXPECT_EQ(shownIds(), (QList<int>{1001, 1002, 1003}));
+    // A few, or a score: each with its own id and the route to its invoice.
+    for (int n : {4, NotificationService::kMaxSeparateNotifications}) {
+        SCOPED_TRACE(n);
+        fakes.notifications->shown.clear();
+        service.showNotifications(batch(n));
+        ASSERT_EQ(fakes.notifications->shown.size(), n);
+        for (int i = 0; i < n; ++i) {
+            EXPECT_EQ(fakes.notifications->shown[i].id, 1001 + i);
+            EXPECT_EQ(fakes.notifications->shown[i].payload, QStringLiteral("/invoices/detail/%1").arg(i + 1));
+        }
+    }
+
+    fakes.notifications->shown.clear();
+    service.showNotifications(batch(NotificationService::kMaxSeparateNotifications + 1));
+    ASSERT_EQ(fakes.notifications->shown.size(), 1);
+    EXPECT_EQ(fakes.notifications->shown.first().id, NotificationService::kSummaryId);
 
     fakes.notifications->shown.clear();
     service.showNotifications(batch(2500));
@@ -376,13 +391,29 @@ TEST_F(NotificationServiceTest, ManyAtOnceComeAsOneSummary) {
     EXPECT_EQ(summary.body, "Overdue Invoice: INV-1, Overdue Invoice: INV-2 and 2498 more. Open the notification centre to see them all.");
     EXPECT_EQ(summary.payload, "/notifications");
 
-    // A wake-up that finds many reminders due at once: the morning one and four invoices'.
+    // A wake-up that finds several reminders due at once: the morning one and four invoices',
+    // each raised under its own id.
     fakes.notifications->shown.clear();
     for (int i = 0; i < 4; ++i) scheduleInvoice(QStringLiteral("inv-%1").arg(i), "2026-06-16");
     passTo(local(2026, 6, 15, 9, 30));
+    QList<int> expected{kMorning};
+    for (int i = 0; i < 4; ++i)
+        expected << NotificationService::kDueTomorrowBase + NotificationService::reminderBase(QStringLiteral("inv-%1").arg(i));
+    QList<int> shown = shownIds();
+    std::sort(shown.begin(), shown.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(shown, expected);
+
+    // A wake-up that finds a flood due (thirty invoices' reminders): one summary.
+    fakes.notifications->shown.clear();
+    for (int i = 0; i < 30; ++i) scheduleInvoice(QStringLiteral("flood-%1").arg(i), "2026-06-17");
+    passTo(local(2026, 6, 16, 9, 30));
+    // (with them the day's other reminders and the four invoices' due-today ones).
     ASSERT_EQ(fakes.notifications->shown.size(), 1);
-    EXPECT_EQ(fakes.notifications->shown.first().title, "5 new notifications");
-    EXPECT_TRUE(fakes.notifications->shown.first().body.endsWith(" and 3 more. Open the notification centre to see them all."));
+    EXPECT_EQ(fakes.notifications->shown.first().id, NotificationService::kSummaryId);
+    const QString title = fakes.notifications->shown.first().title;
+    ASSERT_TRUE(title.endsWith(" new notifications")) << title.toStdString();
+    EXPECT_GE(title.section(' ', 0, 0).toInt(), 31);
 }
 
 TEST_F(NotificationServiceTest, DaylightSavingChangesKeepTheWallTime) {
@@ -444,3 +475,72 @@ TEST_F(NotificationServiceTest, TheTimerShowsAReminderWhenItsTimeComes) {
 }
 
 }  // namespace
+
+// The program was closed while an invoice's reminders fell due: the next start shows the
+// latest of them once; a start after a run that saw them, or a first start ever, shows none.
+TEST_F(NotificationServiceTest, RemindersThatFellDueWhileClosedAreShownOnceAtTheNextStart) {
+    const int b = NotificationService::reminderBase("inv-a");
+    auto start = [&](const QDateTime& now) {
+        at(now);
+        auto next = std::make_unique<NotificationService>();
+        next->initialize();
+        fakes.notifications->shown.clear();
+        return next;
+    };
+    auto scheduleOn = [](NotificationService& s, const QString& id, const QString& due) {
+        s.scheduleInvoiceDueReminders({.amount = 1234.5, .currency = "USD", .dueDate = due, .invoiceId = id,
+                                       .invoiceNumber = "INV-2026-0001"});
+    };
+
+    // A first start ever, long after the invoice fell due: nothing is "missed".
+    auto first = start(local(2026, 6, 10, 8, 0));
+    scheduleOn(*first, "inv-old", "2026-05-01");
+    kesto::testing::settle(20);
+    EXPECT_TRUE(fakes.notifications->shown.isEmpty());
+    EXPECT_FALSE(first->missedReminders().closedSince());
+    first.reset();
+
+    // Running on the 15th at 08:00, then closed; started again on the 17th at 10:00. All three
+    // of the invoice's times fell in between: only the overdue one is shown, once.
+    auto before = start(local(2026, 6, 15, 8, 0));
+    scheduleOn(*before, "inv-a", "2026-06-16");
+    before.reset();
+    auto after = start(local(2026, 6, 17, 10, 0));
+    EXPECT_EQ(after->missedReminders().closedSince(), local(2026, 6, 15, 8, 0));
+    scheduleOn(*after, "inv-a", "2026-06-16");
+    ASSERT_TRUE(kesto::testing::waitUntil([&] { return !fakes.notifications->shown.isEmpty(); }));
+    kesto::testing::settle(20);
+    ASSERT_EQ(fakes.notifications->shown.size(), 1);
+    EXPECT_EQ(fakes.notifications->shown.first().id, NotificationService::kOverdueBase + b);
+    EXPECT_EQ(fakes.notifications->shown.first().title, "OVERDUE: INV-2026-0001");
+    EXPECT_EQ(fakes.notifications->shown.first().payload, "/notifications");
+    // A later pass of the same run offers them again: nothing more.
+    at(local(2026, 6, 17, 11, 0));
+    scheduleOn(*after, "inv-a", "2026-06-16");
+    kesto::testing::settle(20);
+    EXPECT_EQ(fakes.notifications->shown.size(), 1);
+    after.reset();
+
+    // The run on the 17th saw them: the start after it shows none again.
+    auto again = start(local(2026, 6, 17, 12, 0));
+    scheduleOn(*again, "inv-a", "2026-06-16");
+    kesto::testing::settle(20);
+    EXPECT_TRUE(fakes.notifications->shown.isEmpty());
+    again.reset();
+
+    // A reminder the running program showed is not shown again after a restart; the next one,
+    // still ahead, is scheduled as usual.
+    auto running = start(local(2026, 6, 20, 8, 0));
+    scheduleOn(*running, "inv-c", "2026-06-20");
+    at(local(2026, 6, 20, 9, 30));
+    running->scheduler().poll();
+    // Due today, on time (beside the morning reminder).
+    ASSERT_TRUE(shownIds().contains(NotificationService::kDueTodayBase + NotificationService::reminderBase("inv-c")));
+    running.reset();
+    auto restarted = start(local(2026, 6, 21, 8, 0));
+    scheduleOn(*restarted, "inv-c", "2026-06-20");
+    kesto::testing::settle(20);
+    EXPECT_TRUE(fakes.notifications->shown.isEmpty());
+    EXPECT_TRUE(restarted->scheduler().pending(NotificationService::kOverdueBase +
+                                               NotificationService::reminderBase("inv-c")).has_value());
+}

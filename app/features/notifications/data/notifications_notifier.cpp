@@ -124,7 +124,7 @@ void NotificationsNotifier::startPass() {
         }
         if (!service) return;
         for (const InvoiceDueReminder& r : outcome.dueReminders) service->scheduleInvoiceDueReminders(r);
-        // Thousands of new rows (a first pass over a long history) make one summary.
+        // Each new row its own notification; thousands (a first pass over a long history) one summary.
         service->showNotifications(outcome.notices);
     });
 }

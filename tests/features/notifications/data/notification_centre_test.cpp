@@ -10,6 +10,7 @@
 #include "core/services/notification_service.h"
 #include "core/utils/text_hash.h"
 
+#include <QMap>
 #include <gtest/gtest.h>
 
 namespace kesto {
@@ -296,6 +297,25 @@ TEST_F(NotificationCentreTest, TheNotifierListsRunsItsPassAndCountsUnread) {
 
     await(notifier.clearAll());
     ASSERT_TRUE(waitUntil([&] { return cells->read(notificationsProvider(cid)).hasValue() && cells->read(notificationsProvider(cid)).value().isEmpty(); }));
+}
+
+// A handful of overdue invoices: each reaches the desktop on its own, under its own id, with the
+// route that opens that invoice.
+TEST_F(NotificationCentreTest, SeveralNewRowsRaiseOneNotificationEachWithItsRoute) {
+    fakes.clock->current = at(15, 10, 0);
+    const QStringList invoices{"a", "b", "c", "d", "e"};
+    for (const QString& id : invoices) invoice(id, "sent", "2026-06-10");
+    auto& notifier = cells->notifier(notificationsProvider(cid));
+    await(notifier.generation());
+    ASSERT_TRUE(waitUntil([&] { return fakes.notifications->shown.size() == 6; }));  // the welcome and the five
+    testing::settle(50);
+    EXPECT_EQ(fakes.notifications->shown.size(), 6);
+    QMap<QString, int> idOfRoute;
+    for (const auto& s : fakes.notifications->shown) idOfRoute.insert(s.payload, s.id);
+    EXPECT_EQ(idOfRoute.value("/dashboard", -1), 0);
+    for (const QString& id : invoices)
+        EXPECT_EQ(idOfRoute.value("/invoices/detail/" + id, -1), int(1000 + stableTextHash(id) % 50000)) << id.toStdString();
+    EXPECT_FALSE(idOfRoute.contains("/notifications"));
 }
 
 // A first pass over a long history: thousands of overdue invoices make thousands of rows,
