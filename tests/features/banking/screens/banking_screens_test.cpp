@@ -315,7 +315,7 @@ static InkEnds inkEnds(QTableView* table, const QModelIndex& index) {
     const QImage image = table->viewport()->grab().toImage();
     const QRect cellRect = table->visualRect(index).adjusted(0, 0, 0, -3);  // above the row's line
     const QColor background = image.pixelColor(cellRect.topLeft() + QPoint(2, 2));
-    auto inked = [&](int x, int y) { return std::abs(image.pixelColor(x, y).lightness() - background.lightness()) > 80; };
+    auto inked = [&](int x, int y) { return std::abs(image.pixelColor(x, y).lightness() - background.lightness()) > 40; };
     int left = -1, right = -1;
     for (int x = cellRect.left(); x <= cellRect.right(); ++x)
         for (int y = cellRect.top(); y <= cellRect.bottom(); ++y)
@@ -331,7 +331,7 @@ static InkEnds inkEnds(QTableView* table, const QModelIndex& index) {
         return std::max(0, bottom - top + 1);
     };
     if (left < 0) return {};
-    return {height(left, left + 2), height(right - 2, right)};
+    return {height(left, left + 5), height(right - 2, right)};
 }
 
 // An English line cut short in Arabic ends in "..." at its right, where it stops reading.

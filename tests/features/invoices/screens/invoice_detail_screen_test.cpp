@@ -377,7 +377,9 @@ TEST_F(InvoiceDetailScreenTest, EveryItemRowShowsWholeInEveryLook) {
         }
         // The description column holds at most 150 units of text.
         for (TextLabel* cell : labels)
-            if (cell->fullText().startsWith("Standing")) EXPECT_LE(cell->width(), 150);
+            if (cell->fullText().startsWith("Standing")) {
+                EXPECT_LE(cell->width(), 150);
+            }
         return screen;
     });
 }
