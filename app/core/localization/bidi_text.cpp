@@ -1,10 +1,15 @@
 #include "core/localization/bidi_text.h"
 
+#include <QFontMetrics>
+
+#include <algorithm>
+
 namespace kesto {
 
 namespace {
 
 constexpr char16_t leftToRightIsolate = 0x2066;
+constexpr char16_t firstStrongIsolate = 0x2068;
 constexpr char16_t popIsolate = 0x2069;
 
 bool rightToLeftLetter(QChar c) {
@@ -64,6 +69,12 @@ QString isolateLeftToRightRuns(const QString& text) {
     if (copied == 0) return text;
     out += QStringView(text).mid(copied);
     return out;
+}
+
+QString elidedInOwnDirection(const QString& text, const QFontMetrics& metrics, int width) {
+    const QString cut = metrics.elidedText(text, Qt::ElideRight, std::max(0, width));
+    if (cut == text) return text;
+    return QChar(firstStrongIsolate) + cut + QChar(popIsolate);
 }
 
 }  // namespace kesto

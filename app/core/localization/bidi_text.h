@@ -5,11 +5,19 @@
 
 #include <QString>
 
+class QFontMetrics;
+
 namespace kesto {
 
 // The text with every run between right-to-left letters (and line breaks) that holds a digit
 // or an "@" wrapped in U+2066 ... U+2069, its surrounding blanks and punctuation left outside.
 // Text without such a run comes back unchanged.
 QString isolateLeftToRightRuns(const QString& text);
+
+// The text cut to `width` with an ellipsis at its own end: a cut text is wrapped in a
+// first-strong isolate (U+2068 ... U+2069), so an English line cut short in an Arabic page ends
+// in "..." at its right, and an Arabic one in an English page at its left. A text that fits comes
+// back unchanged.
+QString elidedInOwnDirection(const QString& text, const QFontMetrics& metrics, int width);
 
 }  // namespace kesto

@@ -262,6 +262,30 @@ QList<QPainterPath> strokes(AppIcon icon) {
         return {body, circle(12, 8.5, 1.8), polyline({{8.2, 10.5}, {5, 14.5}, {5.5, 18}, {8.3, 16}}),
                 polyline({{15.8, 10.5}, {19, 14.5}, {18.5, 18}, {15.7, 16}}), polyline({{10.3, 17}, {12, 21.5}, {13.7, 17}})};
     }
+    case AppIcon::Flash:
+        return {polyline({{14, 2.5}, {5.5, 13.5}, {11.5, 13.5}, {10, 21.5}, {18.5, 10.5}, {12.5, 10.5}, {14, 2.5}})};
+    case AppIcon::PersonAdd:
+        return {circle(9.5, 8, 3.6), arc(9.5, 21, 7, 0, 180), polyline({{18.5, 7}, {18.5, 13}}), polyline({{15.5, 10}, {21.5, 10}})};
+    case AppIcon::Payments:  // a banknote
+        return {roundedRect(2.5, 6, 19, 12, 1.5), circle(12, 12, 2.8), polyline({{5.8, 9.2}, {5.8, 9.3}}),
+                polyline({{18.2, 14.7}, {18.2, 14.8}})};
+    case AppIcon::CurrencyExchange: {
+        // Two arrows chasing round a dollar sign.
+        const QPainterPath dollar = curves({14.3, 9.7}, {{{13.8, 9}, {13, 8.6}, {12, 8.6}},
+                                                         {{10.8, 8.6}, {9.9, 9.3}, {9.9, 10.3}},
+                                                         {{9.9, 12.6}, {14.2, 11.4}, {14.2, 13.8}},
+                                                         {{14.2, 14.8}, {13.2, 15.4}, {12, 15.4}},
+                                                         {{10.9, 15.4}, {10.1, 15}, {9.6, 14.3}}});
+        return {arc(12, 12, 8.5, 20, 150), polyline({{2.8, 6}, {4, 10}, {7.9, 8.8}}), arc(12, 12, 8.5, 200, 150),
+                polyline({{21.2, 18}, {20, 14}, {16.1, 15.2}}), dollar, polyline({{12, 7}, {12, 8.6}}), polyline({{12, 15.4}, {12, 17}})};
+    }
+    case AppIcon::Scanner:  // a barcode in the corners of a viewfinder
+        return {polyline({{3.5, 8}, {3.5, 3.5}, {8, 3.5}}), polyline({{16, 3.5}, {20.5, 3.5}, {20.5, 8}}),
+                polyline({{20.5, 16}, {20.5, 20.5}, {16, 20.5}}), polyline({{8, 20.5}, {3.5, 20.5}, {3.5, 16}}),
+                polyline({{7.5, 8}, {7.5, 16}}), polyline({{10.2, 8}, {10.2, 16}}), polyline({{12.4, 8}, {12.4, 16}}),
+                polyline({{14.6, 8}, {14.6, 16}}), polyline({{16.8, 8}, {16.8, 16}})};
+    case AppIcon::CheckCircle:
+        return {circle(12, 12, 9), polyline({{7.6, 12.3}, {10.7, 15.4}, {16.6, 9.2}})};
     }
     return {};
 }
@@ -272,8 +296,9 @@ void paintAppIcon(QPainter& painter, AppIcon icon, const QRectF& box, const QCol
     strokeIconPaths(painter, strokes(icon), box, color, strokeWidth, StrokeUnit::Pixels);
 }
 
-QIcon appIcon(AppIcon icon, const QColor& color, int size) {
-    QIcon result;
+namespace {
+
+void addIconPixmaps(QIcon& result, AppIcon icon, const QColor& color, int size, QIcon::State state) {
     for (int scale : {1, 2}) {
         QPixmap pixmap(size * scale, size * scale);
         pixmap.fill(Qt::transparent);
@@ -281,8 +306,22 @@ QIcon appIcon(AppIcon icon, const QColor& color, int size) {
         QPainter p(&pixmap);
         paintAppIcon(p, icon, QRectF(0, 0, size, size), color);
         p.end();
-        result.addPixmap(pixmap);
+        result.addPixmap(pixmap, QIcon::Normal, state);
     }
+}
+
+}  // namespace
+
+QIcon appIcon(AppIcon icon, const QColor& color, int size) {
+    QIcon result;
+    addIconPixmaps(result, icon, color, size, QIcon::Off);
+    return result;
+}
+
+QIcon appIcon(AppIcon icon, const QColor& off, const QColor& on, int size) {
+    QIcon result;
+    addIconPixmaps(result, icon, off, size, QIcon::Off);
+    addIconPixmaps(result, icon, on, size, QIcon::On);
     return result;
 }
 

@@ -22,10 +22,14 @@ enum class AppIcon {
     Upload, Restore, Help, Info, Laptop, CloudDone, CloudUpload, CloudDownload,
     // Kinds of notification
     Celebration, TrendingUp, ErrorOutline, Schedule, QueryStats, Rocket,
+    // Selling and banking
+    Flash, PersonAdd, Payments, CurrencyExchange, Scanner, CheckCircle,
 };
 
 // Draws the icon into `box` (square or not: it is centred at the largest square that fits).
 void paintAppIcon(QPainter& painter, AppIcon icon, const QRectF& box, const QColor& color, qreal strokeWidth = 1.8);
 QIcon appIcon(AppIcon icon, const QColor& color, int size = 24);
+// A checkable button's icon: `off` while unchecked, `on` while checked (white on a filled segment).
+QIcon appIcon(AppIcon icon, const QColor& off, const QColor& on, int size);
 
 }  // namespace kesto

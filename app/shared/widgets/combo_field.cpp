@@ -2,6 +2,7 @@
 
 #include "core/theme/neumorphic_theme.h"
 #include "shared/widgets/app_icons.h"
+#include "shared/widgets/icon_glyph.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -126,6 +127,15 @@ void ComboField::setChoices(const QStringList& values, const QString& stored) {
 }
 
 void ComboField::setPlaceholder(const QString& text) { m_combo->setPlaceholderText(text); }
+
+void ComboField::setLeadingIcon(AppIcon icon) {
+    delete m_leadingIcon;
+    // The kit's glyph (color_button.cpp has a private one of the same name in a unity build).
+    m_leadingIcon = new ::kesto::IconGlyph(icon, 22, [] { return NeumorphicTheme::colors().textSecondary; });
+    m_leadingIcon->setObjectName(QStringLiteral("leadingIcon"));
+    row()->setSpacing(10);
+    row()->insertWidget(0, m_leadingIcon);
+}
 
 void ComboField::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LayoutDirectionChange || event->type() == QEvent::StyleChange ||

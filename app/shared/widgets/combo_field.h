@@ -5,8 +5,10 @@
 //   auto* type = new ComboField(tx("account_type"));
 //   type->addItem(tx("bank_type_savings"), QStringLiteral("SAVINGS"));
 //   type->setCurrentData(QStringLiteral("SAVINGS"));
+//   currency->setLeadingIcon(AppIcon::CurrencyExchange);   // a muted line icon before the text
 #pragma once
 
+#include "shared/widgets/app_icons.h"
 #include "shared/widgets/field_frame.h"
 
 #include <QVariant>
@@ -36,6 +38,9 @@ public:
     void setChoices(const QStringList& values, const QString& stored);
     // Shown while nothing is selected.
     void setPlaceholder(const QString& text);
+    // A line icon at the start of the field, as a text field has one.
+    void setLeadingIcon(AppIcon icon);
+    QWidget* leadingIcon() const { return m_leadingIcon; }
 
     // Gives any QComboBox the kit's pop-up (themed list, readable selection); the field's own
     // box has it already.
@@ -52,6 +57,7 @@ protected:
 private:
     void restyle();
     QComboBox* m_combo;
+    QWidget* m_leadingIcon = nullptr;
 };
 
 }  // namespace kesto

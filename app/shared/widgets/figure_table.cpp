@@ -2,6 +2,7 @@
 
 #include "shared/widgets/text_label.h"
 
+#include <QEvent>
 #include <QGridLayout>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -31,6 +32,8 @@ FigureTable::FigureTable(const QStringList& headings, QWidget* parent)
     // As tall as the rows, and the sideways bar under them while it shows.
     connect(sideways->horizontalScrollBar(), &QScrollBar::rangeChanged, this, &FigureTable::fitHeight);
     setChild(sideways);
+    // A row grows when its text is shaped in another font (an Arabic one): the card follows.
+    m_table->installEventFilter(this);
     fitHeight();
     setInsets(QMargins(20, 14, 20, 14));
 }
@@ -69,6 +72,11 @@ void FigureTable::fitFirstCell(QWidget* cell) const {
 void FigureTable::setColumnSpacing(int spacing) {
     m_grid->setHorizontalSpacing(spacing);
     fitHeight();
+}
+
+bool FigureTable::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_table && event->type() == QEvent::LayoutRequest) fitHeight();
+    return NeumorphicBox::eventFilter(watched, event);
 }
 
 void FigureTable::fitHeight() {

@@ -35,6 +35,9 @@ public:
     // The rows as shown, headings left out.
     QList<QStringList> rows() const;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void fitHeight();
     void fitFirstCell(QWidget* cell) const;

@@ -12,7 +12,10 @@
 #include "shared/widgets/state_stack.h"
 #include "shared/widgets/text_label.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QScrollArea>
@@ -132,6 +135,32 @@ void FormScreen::setSaveFullWidth() {
 void FormScreen::submitOnEnter(QLineEdit* edit) {
     connect(edit, &QLineEdit::returnPressed, m_save, &SaveButton::press);
 }
+
+namespace {
+
+// A closed drop-down lets Enter pass by; here it presses the form's button instead.
+class EnterPresses : public QObject {
+public:
+    EnterPresses(QComboBox* box, SaveButton* save) : QObject(box), m_box(box), m_save(save) { box->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != m_box || event->type() != QEvent::KeyPress) return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (!enter || (key->modifiers() & ~Qt::KeypadModifier) || m_box->view()->isVisible() || !m_save) return false;
+        m_save->press();
+        return true;
+    }
+
+private:
+    QComboBox* m_box;
+    QPointer<SaveButton> m_save;
+};
+
+}  // namespace
+
+void FormScreen::submitOnEnter(QComboBox* box) { new EnterPresses(box, m_save); }
 
 void FormScreen::setFirstField(QWidget* field) { m_firstField = field; }
 

@@ -30,6 +30,7 @@
 #include <QWidget>
 #include <optional>
 
+class QComboBox;
 class QLineEdit;
 class QScrollArea;
 class QVBoxLayout;
@@ -78,6 +79,8 @@ public:
     void setSaveFullWidth();
     // Enter in this line edit presses the save button.
     void submitOnEnter(QLineEdit* edit);
+    // Enter on this closed drop-down presses the save button (with its list open, Enter picks).
+    void submitOnEnter(QComboBox* box);
     // The field that has the focus when the form is first shown.
     void setFirstField(QWidget* field);
     // The form's stop of the new user's guide: once, after the form's first frame with its

@@ -25,6 +25,7 @@ SnackBar::SnackBar(QWidget* window, const QString& text, Kind kind, int duration
     const char* background = kind == Kind::Error     ? "#E02424"
                              : kind == Kind::Success ? "#057A55"
                              : kind == Kind::Warning ? "#D97706"
+                             : kind == Kind::NotFound ? "#FF8F00"
                                                      : "#323232";
     setStyleSheet(QStringLiteral("QLabel#snackBar { background: %1; color: white; border-radius: 8px;"
                                  " padding: 12px 18px; font-size: 14px; }")

@@ -1,5 +1,6 @@
 // A short message at the foot of the window, gone after a few seconds (the next one replaces
-// it). Red for failures, orange for a warning about input, green for a saved file, plain otherwise.
+// it). Red for failures, orange for a warning about input, amber for a scanned code that matched
+// nothing, green for a saved file, plain otherwise.
 #pragma once
 
 #include <QLabel>
@@ -9,7 +10,7 @@ namespace kesto {
 class SnackBar : public QLabel {
     Q_OBJECT
 public:
-    enum class Kind { Plain, Error, Success, Warning };
+    enum class Kind { Plain, Error, Success, Warning, NotFound };
     static constexpr int defaultDurationMs = 4000;
 
     // Shows the text over the window of `anchor`.

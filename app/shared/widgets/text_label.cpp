@@ -300,7 +300,10 @@ void TextLabel::refit() {
     const QString text = layoutDirection() == Qt::RightToLeft && !rich ? isolateLeftToRightRuns(m_full) : m_full;
     // A text that fits is shown whole: only a longer one is measured for its cut.
     const bool fits = !m_elided || (text == m_full && advanceOf(text) <= std::max(0, width()));
-    m_shown = fits ? text : fontMetrics().elidedText(text, Qt::ElideRight, std::max(0, width()));
+    // A cut text keeps its "..." at its own end, also inside a page of the other direction.
+    m_shown = fits  ? text
+              : rich ? fontMetrics().elidedText(text, Qt::ElideRight, std::max(0, width()))
+                     : elidedInOwnDirection(text, fontMetrics(), width());
     if (QLabel::text() != m_shown) QLabel::setText(m_shown);
     if (m_elided) setToolTip(m_shown == text ? QString() : m_full);
 }

@@ -1,5 +1,6 @@
 #include "core/localization/bidi_text.h"
 
+#include <QFontMetrics>
 #include <gtest/gtest.h>
 
 namespace kesto {
@@ -34,6 +35,22 @@ TEST(BidiText, CodesNumbersPhonesAndMailsAreIsolatedWithoutTheirSentencePunctuat
         {"", ""},
     };
     for (const auto& c : cases) EXPECT_EQ(shown(QString::fromUtf8(c.text)), QString::fromUtf8(c.isolated)) << c.text;
+}
+
+// A text cut short is wrapped in a first-strong isolate with its ellipsis inside, so the
+// ellipsis takes the text's own direction (the statement test sees where it is drawn).
+TEST(BidiText, ACutTextIsIsolatedWithItsEllipsisInside) {
+    const QFont font;
+    const QFontMetrics metrics(font);
+    EXPECT_EQ(elidedInOwnDirection(QStringLiteral("Short"), metrics, 500), QStringLiteral("Short"));
+    for (const char* text : {"Withdrawal rent for the shop on the main road", "سحب إيجار المحل على الطريق الرئيسي نقدا"}) {
+        const QString full = QString::fromUtf8(text);
+        const QString cut = elidedInOwnDirection(full, metrics, metrics.horizontalAdvance(full) / 2);
+        SCOPED_TRACE(cut.toStdString());
+        EXPECT_TRUE(cut.startsWith(QChar(0x2068)));
+        EXPECT_TRUE(cut.endsWith(QString(QChar(0x2026)) + QChar(0x2069)));
+        EXPECT_LE(metrics.horizontalAdvance(cut), metrics.horizontalAdvance(full) / 2 + 1);
+    }
 }
 
 }  // namespace

@@ -343,7 +343,8 @@ TEST_F(TextLabelTest, ACutLabelIsCutOnlyWhenItsTextDoesNotFit) {
     label->resize(width - 1, 24);
     settle(5);
     EXPECT_NE(label->text(), label->fullText());
-    EXPECT_TRUE(label->text().endsWith(QStringLiteral("…")));
+    // The ellipsis inside the cut text's own isolate, so it stays at the text's end in either direction.
+    EXPECT_TRUE(label->text().endsWith(QStringLiteral("…") + QChar(0x2069)));
     EXPECT_EQ(label->toolTip(), label->fullText());
 }
 

@@ -1,6 +1,7 @@
 #include "features/banking/screens/bank_account_detail_screen.h"
 
 #include "core/localization/app_localization.h"
+#include "core/localization/bidi_text.h"
 #include "core/routing/router_provider.h"
 #include "core/state/app_providers.h"
 #include "core/theme/neumorphic_theme.h"
@@ -15,6 +16,7 @@
 #include "shared/widgets/screen_header.h"
 
 #include <QAbstractTableModel>
+#include <QApplication>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -32,6 +34,8 @@ namespace kesto {
 
 namespace {
 
+// The statement's description is at most this wide.
+constexpr int descriptionWidth = 150;
 
 QString wholeNumber(double value) {
     const double rounded = std::round(value);
@@ -102,6 +106,24 @@ protected:
     }
 };
 
+// The description cut at its column's width with the "..." at the text's own end: an English
+// line in an Arabic page is cut at its right.
+class DescriptionDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const QWidget* view = option->widget;
+        QStyle* style = view ? view->style() : QApplication::style();
+        const int room = style->subElementRect(QStyle::SE_ItemViewItemText, option, view).width() -
+                         2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
+        option->text = elidedInOwnDirection(option->text, option->fontMetrics, room);
+        option->textElideMode = Qt::ElideNone;
+    }
+};
+
 // The statement scrolls from the keyboard as a page does: arrows, Page Up/Down, Home and End.
 // Its rows are not selectable, so the keys move the view, not a current cell.
 class StatementTable : public QTableView {
@@ -164,7 +186,7 @@ public:
         case Qt::DisplayRole:
             switch (index.column()) {
             case 0: return t.transactionDate().mid(5);
-            // The whole text: the view cuts it at the column's own (stretching) width.
+            // The whole text: the view cuts it at the column's width.
             case 1: return t.description().simplified();
             case 2: return out ? QStringLiteral("-") + wholeNumber(t.credit()) : QStringLiteral("+") + wholeNumber(t.debit());
             case 3: return wholeNumber(t.balance());
@@ -249,10 +271,12 @@ BankAccountDetailScreen::BankAccountDetailScreen(CellContainer& cells, QString b
     m_table->verticalHeader()->setDefaultSectionSize(44);
     m_table->horizontalHeader()->setHighlightSections(false);
     m_table->horizontalHeader()->setMinimumSectionSize(90);
+    m_table->setItemDelegateForColumn(1, new DescriptionDelegate(m_table));
     m_table->setItemDelegateForColumn(2, new NumberDelegate(m_table));
     m_table->setItemDelegateForColumn(3, new NumberDelegate(m_table));
     m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    m_table->horizontalHeader()->setStretchLastSection(false);
+    // The balance takes what the capped description leaves.
+    m_table->horizontalHeader()->setStretchLastSection(true);
     m_table->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_table->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     auto* tableBox = new NeumorphicBox(m_table);
@@ -308,8 +332,8 @@ void BankAccountDetailScreen::retranslate() {
     QFont font = NeumorphicTheme::font();
     m_table->setFont(font);
     m_model->setFont(font);
-    m_table->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     m_table->setColumnWidth(0, 110);
+    m_table->setColumnWidth(1, descriptionWidth + 2 * 14);  // the text, and its cell's padding
     m_table->setColumnWidth(2, 140);
     m_table->setColumnWidth(3, 140);
     emit m_model->headerDataChanged(Qt::Horizontal, 0, 3);

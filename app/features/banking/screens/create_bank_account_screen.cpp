@@ -123,6 +123,7 @@ CreateBankAccountScreen::CreateBankAccountScreen(CellContainer& cells, QWidget* 
 
     m_country = addField(new ComboField({}));
     m_country->comboBox()->setObjectName(QStringLiteral("bankCountry"));
+    m_country->setLeadingIcon(AppIcon::Globe);
     for (const QString& name : CountryUtils::countryNames()) m_country->addItem(name);
     connect(m_country->comboBox(), &QComboBox::activated, this, [this](int index) {
         if (index >= 0) setCountry(m_country->comboBox()->itemText(index));
@@ -174,6 +175,7 @@ CreateBankAccountScreen::CreateBankAccountScreen(CellContainer& cells, QWidget* 
     for (const QString& t : {QStringLiteral("savings"), QStringLiteral("current")}) m_type->addItem(bankTypeText(t), t);
     m_currency = new ComboField({});
     m_currency->comboBox()->setObjectName(QStringLiteral("currency"));
+    m_currency->setLeadingIcon(AppIcon::CurrencyExchange);
     for (const QString& code : CountryUtils::currencyCodes()) m_currency->addItem(code);
     addToCard(pairRow(m_type, m_currency));
 
@@ -214,6 +216,11 @@ CreateBankAccountScreen::CreateBankAccountScreen(CellContainer& cells, QWidget* 
         co_await repo->create(std::move(account));
     });
     saveButton()->setDone(m_cells.read(routerProvider).get(), [this] { leave(); });
+    // Enter in any field saves, as the form's button does.
+    for (TextInputField* field : {m_manualName, m_accountName, m_accountNumber, m_opening, m_receiveLimit, m_sendLimit})
+        submitOnEnter(field->lineEdit());
+    for (QComboBox* box : {m_country->comboBox(), m_bank->comboBox(), m_type->comboBox(), m_currency->comboBox()})
+        submitOnEnter(box);
 
     connect(&AppLocalization::instance(), &AppLocalization::languageChanged, this, &CreateBankAccountScreen::retranslate);
     retranslate();

@@ -91,7 +91,10 @@ WithdrawScreen::WithdrawScreen(CellContainer& cells, QString bankAccountId, QWid
     saveButton()->setDone(m_cells.read(routerProvider).get(), [this, posted] {
         if (*posted) leave();
     });
+    // Enter in any field withdraws, as the button does.
     submitOnEnter(m_amount->lineEdit());
+    submitOnEnter(m_description->lineEdit());
+    submitOnEnter(m_accounts->comboBox());
 
     connect(&AppLocalization::instance(), &AppLocalization::languageChanged, this, &WithdrawScreen::retranslate);
     retranslate();

@@ -163,17 +163,13 @@ void ContactsListScreen::showEvent(QShowEvent* event) {
 }
 
 void ContactsListScreen::maybeStartTour() {
-    // Only the customer list has a tour, started once its add button is on screen and the
-    // customers are known: with customers already there, "add your first customer" is met.
-    if (m_tourTried || m_kind != customerKind || !isVisible() || !pageView()->isShowingContent() || !m_hasRows) return;
+    // Only the customer list has a tour, started once its add button is on screen, whatever
+    // the list holds; it is marked done only as it is shown (or cannot be).
+    if (m_tourTried || m_kind != customerKind || !isVisible() || !pageView()->isShowingContent()) return;
     m_tourTried = true;
     QTimer::singleShot(0, this, [this] {
         auto& flag = m_cells.notifier(contactsWalkthroughProvider);
         if (flag.state()) return;
-        if (!m_all.isEmpty()) {
-            flag.complete();
-            return;
-        }
         ShowcaseHost::showOnce(this, flag, {{addButton(), tx("add_customer_tooltip")}}, QStringLiteral("Contacts list"));
     });
 }

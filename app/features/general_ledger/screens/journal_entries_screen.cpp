@@ -6,8 +6,6 @@
 #include "core/state/when_finished.h"
 #include "core/theme/neumorphic_box.h"
 #include "core/theme/neumorphic_theme.h"
-#include "features/general_ledger/data/accounts_repository.h"
-#include "shared/widgets/account_picker.h"
 #include "shared/widgets/async_view.h"
 #include "shared/widgets/divider.h"
 #include "shared/widgets/row_column.h"
@@ -16,7 +14,6 @@
 #include "features/general_ledger/widgets/ledger_widgets.h"
 #include "shared/widgets/text_label.h"
 
-#include <QHash>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
@@ -172,27 +169,12 @@ QWidget* JournalEntriesScreen::buildEntryCard(const JournalEntry& entry) {
     const QString currency = m_currency;
     const QColor debitInk = dark ? kGreen.lighter(115) : NeumorphicTheme::swatch(NeumorphicTheme::Swatch::DeepGreen);
     const QColor creditInk = dark ? kRed.lighter(120) : NeumorphicTheme::swatch(NeumorphicTheme::Swatch::DeepRed);
-    // The lines with the names of their accounts, read together in one job.
-    struct Lines {
-        QList<JournalLine> rows;
-        QHash<QString, QString> accountTexts;
-    };
-    auto db = m_cells.read(databaseProvider);
-    const QString entryId = entry.id(), companyId = entry.companyId();
-    const QFuture<Lines> reading = db->run([db, entryId, companyId](Connection& c) {
-        Lines out;
-        out.rows = GLRepository(*db).getLinesForEntry(c, entryId);
-        for (const Account& a : AccountsRepository(*db).getAll(c, companyId)) out.accountTexts.insert(a.id(), AccountPicker::accountText(a));
-        return out;
-    });
-    whenFinished(reading, linesHolder, [linesHolder, lines, currency, debitInk, creditInk](const Lines& read) {
-        for (const JournalLine& line : read.rows) {
+    const QFuture<QList<JournalLine>> reading = m_cells.read(glRepositoryProvider)->getLinesForEntry(entry.id());
+    whenFinished(reading, linesHolder, [linesHolder, lines, currency, debitInk, creditInk](const QList<JournalLine>& rows) {
+        for (const JournalLine& line : rows) {
             auto* row = new QHBoxLayout;
             row->setSpacing(12);
-            // "1200 - Accounts Receivable", as every other screen names an account; the id
-            // only for a line whose account is gone.
-            const QString id = line.accountId();
-            const QString name = read.accountTexts.value(id, tx("account") + QLatin1Char(' ') + id);
+            const QString name = tx("account") + QLatin1Char(' ') + line.accountId().left(4) + QStringLiteral("...");
             auto* account = new TextLabel(name, 12);
             account->setObjectName(QStringLiteral("lineAccount"));
             account->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);

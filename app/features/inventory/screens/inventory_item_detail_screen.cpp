@@ -210,10 +210,7 @@ void InventoryItemDetailScreen::showProduct() {
 
 void InventoryItemDetailScreen::movementsChanged() {
     const auto movements = m_cells.read(stockMovementsProvider(m_id));
-    // Stock that no movement explains is the opening stock the item was created with.
-    const bool opening = m_product && m_product->quantityOnHand() != 0;
-    m_movementsBody->setEmptyText(opening ? tx("opening_stock") + QStringLiteral(": ") + wholeNumberText(m_product->quantityOnHand())
-                                          : tx("no_stock_history"));
+    m_movementsBody->setEmptyText(tx("no_stock_history"));
     if (const QList<StockMovement>* rows = movements.valueOrNull())
         m_movements->setRecords(*rows, [](const StockMovement& m) { return m.id(); },
                                 [](const StockMovement& m) { return new CardRow(movementCard(m), m.id()); });

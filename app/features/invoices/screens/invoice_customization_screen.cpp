@@ -62,7 +62,26 @@ InvoiceCustomizationScreen::InvoiceCustomizationScreen(CellContainer& cells, QWi
     list->setContentsMargins(24, 8, 24, 32);
     list->setSpacing(0);
 
-    // The few fields and their save first; the tall grid of template cards below them.
+    // The templates first, then a divider, the three fields and their save.
+    m_heading = new QLabel(content);
+    m_heading->setObjectName(QStringLiteral("templateHeading"));
+    list->addWidget(m_heading);
+    list->addSpacing(4);
+    m_subheading = new QLabel(content);
+    m_subheading->setObjectName(QStringLiteral("templateSubheading"));
+    m_subheading->setWordWrap(true);
+    list->addWidget(m_subheading);
+    list->addSpacing(14);
+
+    m_grid = new TemplateGrid(content);
+    list->addWidget(m_grid);
+    list->addSpacing(20);
+    auto* divider = new QFrame(content);
+    divider->setObjectName(QStringLiteral("divider"));
+    divider->setFixedHeight(1);
+    list->addWidget(divider);
+    list->addSpacing(20);
+
     m_invoicePrefix = new QLineEdit();
     m_invoicePrefix->setObjectName(QStringLiteral("invoicePrefixField"));
     list->addWidget(buildField(m_invoicePrefix, m_invoicePrefixLabel));
@@ -86,25 +105,6 @@ InvoiceCustomizationScreen::InvoiceCustomizationScreen(CellContainer& cells, QWi
         if (!m_saving && m_companyLoaded) save();
     });
     list->addWidget(m_save);
-    list->addSpacing(20);
-    auto* divider = new QFrame(content);
-    divider->setObjectName(QStringLiteral("divider"));
-    divider->setFixedHeight(1);
-    list->addWidget(divider);
-    list->addSpacing(20);
-
-    m_heading = new QLabel(content);
-    m_heading->setObjectName(QStringLiteral("templateHeading"));
-    list->addWidget(m_heading);
-    list->addSpacing(4);
-    m_subheading = new QLabel(content);
-    m_subheading->setObjectName(QStringLiteral("templateSubheading"));
-    m_subheading->setWordWrap(true);
-    list->addWidget(m_subheading);
-    list->addSpacing(14);
-
-    m_grid = new TemplateGrid(content);
-    list->addWidget(m_grid);
 
     list->addStretch(1);
 

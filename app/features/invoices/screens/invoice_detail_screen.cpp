@@ -16,6 +16,7 @@
 #include "features/invoices/data/invoice_providers.h"
 #include "features/invoices/widgets/invoice_documents_menu.h"
 #include "features/invoices/widgets/invoice_status_style.h"
+#include "features/invoices/widgets/mark_paid_dialog.h"
 #include "features/invoices/widgets/sheet_glyphs.h"
 #include "features/invoices/widgets/whatsapp_reminder_sheet.h"
 #include "shared/widgets/action_row.h"
@@ -152,7 +153,6 @@ void InvoiceDetailScreen::render(const InvoiceDetail& detail) {
 
     auto* table = new FigureTable({tx("item"), tx("qty"), tx("price"), tx("total")});
     table->setObjectName(QStringLiteral("itemsTable"));
-    table->setFirstColumnWidth(260);
     for (const InvoiceLine& line : detail.lines)
         table->addRow({line.description(), QString::number(line.quantity(), 'f', 0),
                        CurrencyUtils::formatPlainAmount(line.unitPrice()), CurrencyUtils::formatPlainAmount(line.lineTotal())});
@@ -251,11 +251,10 @@ QCoro::Task<> InvoiceDetailScreen::post() {
     }
 }
 
-QCoro::Task<bool> InvoiceDetailScreen::askFirst(QString title, QString message, QString confirm, bool destructive) {
+QCoro::Task<bool> InvoiceDetailScreen::askFirst(QFuture<bool> answered) {
     // The actions stay off while the question is open; a no turns them back on.
     const auto alive = m_alive;
     setBusy(true);
-    const QFuture<bool> answered = confirmAction(this, title, message, confirm, destructive);
     const bool yes = co_await answered;
     if (*alive && !yes) setBusy(false);
     co_return *alive && yes;
@@ -266,8 +265,9 @@ QCoro::Task<> InvoiceDetailScreen::cancel() {
     const auto alive = m_alive;
     const QString id = m_detail->invoice.id();
     CellContainer* cells = &m_cells;
-    const bool yes = co_await askFirst(tx("cancel_invoice"), tx("cancel_invoice_confirm").arg(m_detail->invoice.invoiceNumber()),
-                                       tx("cancel_invoice"), true);
+    const bool yes = co_await askFirst(confirmAction(this, tx("cancel_invoice"),
+                                                     tx("cancel_invoice_confirm").arg(m_detail->invoice.invoiceNumber()),
+                                                     tx("cancel_invoice"), true));
     if (!yes) co_return;
     try {
         const QFuture<std::optional<User>> readUser = cells->read(bankingRepositoryProvider)->actingUser();
@@ -308,10 +308,7 @@ QCoro::Task<> InvoiceDetailScreen::markAsPaid() {
     const Invoice invoice = m_detail->invoice;
     // What is still owed: a partly paid invoice is not paid a second time in full.
     const double amount = InvoiceRepository::amountDue(invoice);
-    const bool yes = co_await askFirst(tx("mark_as_paid"),
-                                       invoice.invoiceNumber() + QStringLiteral("\n") + money(invoice.currency(), amount) +
-                                           QStringLiteral("\n\nMark this invoice as paid?"),
-                                       tx("mark_as_paid"), false);
+    const bool yes = co_await askFirst(MarkPaidDialog::ask(this, invoice.invoiceNumber(), money(invoice.currency(), amount)));
     if (!yes) co_return;
     CellContainer* cells = &m_cells;
     try {

@@ -8,6 +8,7 @@
 #include "shared/widgets/scroll_page.h"
 
 #include <QCoro/QCoroTask>
+#include <QFuture>
 #include <QPointer>
 #include <memory>
 #include <optional>
@@ -49,7 +50,7 @@ private:
     void setBusy(bool busy);
     QCoro::Task<> post();
     // True when the user confirmed and the screen is still shown.
-    QCoro::Task<bool> askFirst(QString title, QString message, QString confirm, bool destructive);
+    QCoro::Task<bool> askFirst(QFuture<bool> answered);
     QCoro::Task<> cancel();
     QCoro::Task<> markAsPaid();
     QCoro::Task<> remind();

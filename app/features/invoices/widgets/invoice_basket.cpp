@@ -40,6 +40,8 @@ InvoiceBasket::InvoiceBasket(CellContainer& cells, QWidget* parent) : InvoiceFor
     m_addProduct->setObjectName(QStringLiteral("addProductButton"));
     m_scan = new ColorButton({}, invoiceStyle::scanSlate(), this);
     m_scan->setObjectName(QStringLiteral("scanButton"));
+    m_addProduct->setLeadingIcon(AppIcon::AddCircle);
+    m_scan->setLeadingIcon(AppIcon::Scanner);
     adders->addWidget(m_addProduct, 3);
     adders->addWidget(m_scan, 2);
     column->addLayout(adders);
@@ -62,7 +64,7 @@ void InvoiceBasket::setCompany(const Company& company) {
 
 void InvoiceBasket::retranslate() {
     m_title->setText(tx("line_items"));
-    m_addProduct->setText(QStringLiteral("+  ") + QStringLiteral("Add Product"));
+    m_addProduct->setText(QStringLiteral("Add Product"));
     m_scan->setText(QStringLiteral("Scan"));
     for (InvoiceItemCard* card : m_cards) card->retranslate();
 }
@@ -232,7 +234,7 @@ QCoro::Task<> InvoiceBasket::processGunScan(QString code) {
     }
     if (!self) co_return;
     SnackBar::show(this, QStringLiteral("POS Scanner: ") + feedback.message,
-                   feedback.success ? SnackBar::Kind::Success : SnackBar::Kind::Warning, 2000);
+                   feedback.success ? SnackBar::Kind::Success : SnackBar::Kind::NotFound, 2000);
 }
 
 }  // namespace kesto

@@ -7,6 +7,7 @@
 #include "features/banking/data/banking_providers.h"
 #include "features/contacts/data/contacts_providers.h"
 #include "features/invoices/widgets/quick_add_customer_dialog.h"
+#include "shared/widgets/app_icons.h"
 #include "shared/widgets/async_combo_field.h"
 #include "shared/widgets/combo_field.h"
 #include "shared/widgets/snack_bar.h"
@@ -28,6 +29,7 @@ QPushButton* chipButton(const char* name, const QString& text, QWidget* parent) 
     auto* button = new QPushButton(text, parent);
     button->setObjectName(QString::fromLatin1(name));
     button->setCursor(Qt::PointingHandCursor);
+    button->setIconSize(QSize(16, 16));
     return button;
 }
 
@@ -64,6 +66,7 @@ InvoiceCustomerSection::InvoiceCustomerSection(CellContainer& cells, QWidget* pa
     for (QPushButton* b : {m_cash, m_bank}) {
         b->setCheckable(true);
         b->setMinimumHeight(40);
+        b->setIconSize(QSize(18, 18));
         segmentRow->addWidget(b, 1);
         group->addButton(b);
     }
@@ -119,6 +122,10 @@ void InvoiceCustomerSection::retranslate() {
                              .arg(c.brand.name(), field.name());
     m_walkIn->setStyleSheet(chip);
     m_quickAdd->setStyleSheet(chip);
+    m_walkIn->setIcon(appIcon(AppIcon::Flash, c.brand, 16));
+    m_quickAdd->setIcon(appIcon(AppIcon::PersonAdd, c.brand, 16));
+    m_cash->setIcon(appIcon(AppIcon::Payments, c.textPrimary, Qt::white, 18));
+    m_bank->setIcon(appIcon(AppIcon::Bank, c.textPrimary, Qt::white, 18));
     const QString segment = QStringLiteral("QPushButton { color: %1; background: %2; border: 1px solid %3; padding: 8px;"
                                            "  font-weight: 600; }"
                                            "QPushButton:checked { color: white; background: %4; border-color: %4; }")

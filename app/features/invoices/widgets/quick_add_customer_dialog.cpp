@@ -4,6 +4,7 @@
 #include "core/theme/neumorphic_theme.h"
 #include "core/utils/app_exception.h"
 #include "features/invoices/widgets/invoice_status_style.h"
+#include "shared/widgets/icon_glyph.h"
 #include "shared/widgets/text_input_field.h"
 #include "shared/widgets/text_label.h"
 
@@ -25,8 +26,14 @@ QuickAddCustomerDialog::QuickAddCustomerDialog(Create create, QWidget* parent) :
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(24, 22, 24, 18);
     column->setSpacing(8);
+    auto* titleRow = new QHBoxLayout;
+    titleRow->setSpacing(10);
+    auto* titleIcon = new IconGlyph(AppIcon::PersonAdd, 24, [] { return invoiceStyle::accentBlue(); }, this);
+    titleIcon->setObjectName(QStringLiteral("quickAddTitleIcon"));
+    titleRow->addWidget(titleIcon);
     auto* title = new TextLabel(QStringLiteral("Quick Add Customer"), 18, QFont::Bold, TextLabel::Tone::Primary, this);
-    column->addWidget(title);
+    titleRow->addWidget(title, 1);
+    column->addLayout(titleRow);
     auto* note = new TextLabel(QStringLiteral("Add customer name for quick checkout. Additional details can be updated "
                                               "anytime later in the Clients tab."),
                                12, QFont::Normal, TextLabel::Tone::Secondary, this);

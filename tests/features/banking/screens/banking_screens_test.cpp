@@ -14,6 +14,8 @@
 #include "features/banking/widgets/banking_parts.h"
 #include "logo_server.h"
 #include "screenshot.h"
+#include "shared/widgets/combo_field.h"
+#include "shared/widgets/icon_glyph.h"
 #include "shared/widgets/snack_bar.h"
 #include "shared/widgets/text_label.h"
 #include "wait.h"
@@ -288,11 +290,9 @@ TEST_F(BankingScreensTest, StatementRoundsSignsAndColoursItsLinesNewestFirst) {
     EXPECT_EQ(cell(t, 0, 3), QStringLiteral("850"));
     EXPECT_EQ(cell(t, 1, 2), QStringLiteral("-250"));
     EXPECT_EQ(t->model()->index(1, 2).data(Qt::ForegroundRole).value<QColor>(), QColor(0xFFE02424));
-    // The whole description: the view cuts it at the column's own width, which takes the rest
-    // of the row (not at a fixed 150 px with the row empty beyond).
+    // The whole description in the model; the view cuts it at 150 units (and the cell's padding).
     EXPECT_EQ(cell(t, 1, 1), QStringLiteral("Withdrawal: rent for the shop on the main road, paid in cash at the branch"));
-    EXPECT_EQ(t->textElideMode(), Qt::ElideRight);
-    EXPECT_GT(t->columnWidth(1), t->viewport()->width() / 2);
+    EXPECT_EQ(t->columnWidth(1), 150 + 2 * 14);
     EXPECT_EQ(cell(t, 2, 0), QStringLiteral("11-02"));
     EXPECT_EQ(t->model()->headerData(3, Qt::Horizontal).toString(), QStringLiteral("Balance"));
 
@@ -304,6 +304,54 @@ TEST_F(BankingScreensTest, StatementRoundsSignsAndColoursItsLinesNewestFirst) {
     auto* unknown = open<BankAccountDetailScreen>(QStringLiteral("/banking/detail/nope"));
     EXPECT_TRUE(waitUntil([&] { return unknown->messageShown() == QStringLiteral("Error: Bad state: No element"); }))
         << unknown->messageShown().toStdString();
+}
+
+// Where the ink of a statement cell starts and ends, and how tall it is within a few pixels of
+// each end: the dots of an ellipsis are short, a capital letter is tall.
+struct InkEnds {
+    int startHeight = 0, endHeight = 0;
+};
+static InkEnds inkEnds(QTableView* table, const QModelIndex& index) {
+    const QImage image = table->viewport()->grab().toImage();
+    const QRect cellRect = table->visualRect(index).adjusted(0, 0, 0, -3);  // above the row's line
+    const QColor background = image.pixelColor(cellRect.topLeft() + QPoint(2, 2));
+    auto inked = [&](int x, int y) { return std::abs(image.pixelColor(x, y).lightness() - background.lightness()) > 40; };
+    int left = -1, right = -1;
+    for (int x = cellRect.left(); x <= cellRect.right(); ++x)
+        for (int y = cellRect.top(); y <= cellRect.bottom(); ++y)
+            if (inked(x, y)) {
+                if (left < 0) left = x;
+                right = x;
+            }
+    auto height = [&](int from, int to) {
+        int top = cellRect.bottom() + 1, bottom = cellRect.top() - 1;
+        for (int x = from; x <= to; ++x)
+            for (int y = cellRect.top(); y <= cellRect.bottom(); ++y)
+                if (inked(x, y)) top = std::min(top, y), bottom = std::max(bottom, y);
+        return std::max(0, bottom - top + 1);
+    };
+    if (left < 0) return {};
+    return {height(left, left + 5), height(right - 2, right)};
+}
+
+// An English line cut short in Arabic ends in "..." at its right, where it stops reading.
+TEST_F(BankingScreensTest, ACutDescriptionEndsInItsEllipsisAtItsOwnEndInEveryLanguage) {
+    const BankAccount a = createBank(QStringLiteral("Current"), 1000.0);
+    addLine(a.id(), "2026-12-14", 0, 250, 750, "Withdrawal rent for the shop on the main road paid in cash",
+            "2026-12-14T09:00:00.000");
+    for (const char* language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        AppLocalization::instance().setLanguage(QString::fromLatin1(language));
+        auto* screen = open<BankAccountDetailScreen>(QStringLiteral("/banking/detail/") + a.id());
+        ASSERT_TRUE(waitUntil([&] { return screen->statementTable()->model()->rowCount() == 1; }));
+        settle(100);
+        QTableView* t = screen->statementTable();
+        EXPECT_EQ(t->columnWidth(1), 150 + 2 * 14);
+        const InkEnds ends = inkEnds(t, t->model()->index(0, 1));
+        EXPECT_GE(ends.startHeight, 7) << "the W of Withdrawal at the left";
+        EXPECT_GT(ends.endHeight, 0);
+        EXPECT_LE(ends.endHeight, 4) << "a dot of the ellipsis at the right";
+    }
 }
 
 // The targets follow the chart: an account added while the screen is open, or since it was
@@ -469,6 +517,28 @@ TEST_F(BankingScreensTest, AfterAWithdrawalTheStatementAndTheChartShowTheSameBal
     });
 }
 
+// Enter in the amount, the description or the closed account drop-down withdraws.
+TEST_F(BankingScreensTest, WithdrawalSavesOnEnterFromEveryField) {
+    addUser();
+    addLedgerAccount("3100", "equity", "Owner Drawings");
+    const BankAccount a = createBank(QStringLiteral("Main"), 1000.0);
+    qsizetype expected = statement(a.id()).size();
+    for (int field = 0; field < 3; ++field) {
+        SCOPED_TRACE(field);
+        auto* screen = open<WithdrawScreen>(QStringLiteral("/banking/withdraw/") + a.id(), true);
+        ASSERT_TRUE(waitUntil([&] { return screen->accountBox()->count() == 1; }));
+        screen->amountField()->setText(QStringLiteral("10"));
+        QWidget* target = field == 0 ? static_cast<QWidget*>(screen->amountField())
+                          : field == 1 ? static_cast<QWidget*>(screen->descriptionField())
+                                       : static_cast<QWidget*>(screen->accountBox());
+        target->setFocus();
+        QTest::keyClick(target, Qt::Key_Return);
+        ++expected;
+        ASSERT_TRUE(waitUntil([&] { return statement(a.id()).size() == expected; }));
+        ASSERT_TRUE(waitUntil([&] { return router().currentPage() != screen; }));
+    }
+}
+
 TEST_F(BankingScreensTest, WithdrawalWithoutAUserDoesNothing) {
     addLedgerAccount("3100", "equity", "Owner Drawings");
     const BankAccount a = createBank(QStringLiteral("Main"), 100.0);
@@ -559,6 +629,57 @@ TEST_F(BankingScreensTest, CreateFormOffersTheCompanysCountryAndSavesAPickedBank
     EXPECT_EQ(b.currency(), QStringLiteral("USD"));
     EXPECT_DOUBLE_EQ(b.openingBalance(), 505.0);
     EXPECT_DOUBLE_EQ(b.dailyReceiveLimit(), 0.0);
+}
+
+// The country and currency drop-downs carry the globe and the currency icons, and Enter in any
+// field saves as the button does.
+TEST_F(BankingScreensTest, CreateFormIconsAndEnterSaves) {
+    auto* screen = open<CreateBankAccountScreen>("/banking/create");
+    ASSERT_TRUE(waitUntil([&] { return screen->bankBox()->count() > 0; }));
+    auto iconOf = [](QComboBox* box) -> std::optional<AppIcon> {
+        for (QWidget* w = box; w; w = w->parentWidget())
+            if (auto* field = qobject_cast<ComboField*>(w))
+                if (auto* glyph = qobject_cast<IconGlyph*>(field->leadingIcon())) return glyph->icon();
+        return std::nullopt;
+    };
+    EXPECT_EQ(iconOf(screen->countryBox()), AppIcon::Globe);
+    EXPECT_EQ(iconOf(screen->currencyBox()), AppIcon::CurrencyExchange);
+    EXPECT_EQ(iconOf(screen->typeBox()), std::nullopt);
+    {
+        // Drawn before the country's name, at the field's start side.
+        QComboBox* country = screen->countryBox();
+        QWidget* glyph = nullptr;
+        for (QWidget* w = country; w && !glyph; w = w->parentWidget())
+            if (auto* field = qobject_cast<ComboField*>(w)) glyph = field->leadingIcon();
+        ASSERT_NE(glyph, nullptr);
+        EXPECT_TRUE(glyph->isVisibleTo(screen));
+        EXPECT_LT(glyph->mapTo(screen, QPoint()).x(), country->mapTo(screen, QPoint()).x());
+    }
+
+    // Enter in a field with a check failing: the checks answer, nothing is saved.
+    screen->accountNameField()->setFocus();
+    QTest::keyClick(screen->accountNameField(), Qt::Key_Return);
+    EXPECT_EQ(screen->fieldErrors(), (QStringList{"Please select a bank", "Please enter the account name"}));
+    const int meezan = screen->bankBox()->findText(QStringLiteral("Meezan Bank Limited"));
+    screen->bankBox()->setCurrentIndex(meezan);
+    emit screen->bankBox()->activated(meezan);
+    QTest::keyClicks(screen->accountNameField(), QStringLiteral("Till"));
+    // Enter on a closed drop-down saves too.
+    screen->typeBox()->setFocus();
+    QTest::keyClick(screen->typeBox(), Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return banks().size() == 1; }));
+    EXPECT_EQ(banks().first().accountName(), QStringLiteral("Till"));
+    ASSERT_TRUE(waitUntil([&] { return router().currentLocation() == QStringLiteral("/banking"); }));
+
+    screen = open<CreateBankAccountScreen>("/banking/create");
+    ASSERT_TRUE(waitUntil([&] { return screen->bankBox()->count() > 0; }));
+    screen->bankBox()->setCurrentIndex(meezan);
+    emit screen->bankBox()->activated(meezan);
+    screen->accountNameField()->setText(QStringLiteral("Savings"));
+    screen->sendLimitField()->setFocus();
+    QTest::keyClicks(screen->sendLimitField(), QStringLiteral("5"));
+    QTest::keyClick(screen->sendLimitField(), Qt::Key_Enter);
+    ASSERT_TRUE(waitUntil([&] { return banks().size() == 2; }));
 }
 
 TEST_F(BankingScreensTest, CreateFormTypedBanks) {

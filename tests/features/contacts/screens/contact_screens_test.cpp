@@ -175,15 +175,21 @@ TEST_F(ContactScreensTest, ListStatesAndTheCustomerTourOnce) {
     EXPECT_EQ(router().currentLocation(), "/customers/create");
 }
 
-TEST_F(ContactScreensTest, TheAddCustomerTourIsSkippedWhenCustomersExist) {
+TEST_F(ContactScreensTest, TheAddCustomerTourShowsOnceAlsoWhenCustomersExist) {
     addCompany();
     addCustomer("Alice", "alice@example.com", "+923001112223");
     auto* host = new ShowcaseHost(router().view());
     auto* list = open<ContactsListScreen>("/customers");
     ASSERT_TRUE(waitUntil([&] { return list->shown().size() == 1; }));
+    // Never marked done without being shown.
+    ASSERT_TRUE(waitUntil([&] { return host->isRunning(); }));
+    EXPECT_TRUE(host->cutout().contains(QRect(list->addButton()->mapTo(router().view(), QPoint()), list->addButton()->size())));
+    EXPECT_TRUE(cells->read(contactsWalkthroughProvider));
+    host->dismiss();
+    open<ContactsListScreen>("/suppliers");
+    open<ContactsListScreen>("/customers");
     testing::settle(100);
     EXPECT_FALSE(host->isRunning());
-    EXPECT_TRUE(cells->read(contactsWalkthroughProvider)) << "the step is met, so it is done";
 }
 
 TEST_F(ContactScreensTest, DetailShowsTheContactAndItsDocuments) {

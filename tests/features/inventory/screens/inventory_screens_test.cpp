@@ -144,8 +144,8 @@ TEST_F(InventoryScreensTest, DetailEditsInPlaceAndKeepsWhatWasNotTouched) {
     EXPECT_EQ(detail->priceText(), "PKR 99.50");
     EXPECT_EQ(detail->stockText(), "3");
     EXPECT_EQ(detail->categoryText(), "Category: PRODUCT");
-    // Stock no movement explains is the opening stock, not "no history".
-    EXPECT_EQ(detail->movementsBody()->message(), "Opening Stock: 3");
+    // Opening stock alone moved nothing: the history is empty, whatever is on hand.
+    EXPECT_EQ(detail->movementsBody()->message(), "No stock history");
 
     // A price-only edit: the rounded stock in the field is not written back.
     detail->editButton()->click();

@@ -21,6 +21,8 @@
 #include "shared/widgets/date_field.h"
 #include "shared/widgets/save_button.h"
 #include "shared/widgets/icon_button.h"
+#include "shared/widgets/icon_glyph.h"
+#include "shared/widgets/snack_bar.h"
 #include "shared/widgets/page_overlay.h"
 #include "shared/widgets/search_field.h"
 #include "shared/widgets/state_stack.h"
@@ -290,6 +292,44 @@ TEST_F(CreateInvoiceScreenTest, QuickAddSelectsTheNewCustomerAndWalkInPicksTheWa
     EXPECT_EQ(form->selectedCustomer()->name(), "Walk-in Customer");
 }
 
+// Walk-in has a flash, Quick Add a person with a plus (also in its dialog's title), the two
+// payment segments a banknote and a bank (white on the chosen one), Add Product and Scan their icons.
+TEST_F(CreateInvoiceScreenTest, TheFormsButtonsCarryTheirIcons) {
+    openShop();
+    CreateInvoiceScreen* form = openForm();
+    ASSERT_NE(form, nullptr);
+    const auto ink = [](const QIcon& icon, QIcon::State state) {
+        const QImage image = icon.pixmap(QSize(18, 18), 1.0, QIcon::Normal, state).toImage();
+        int inked = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) inked += image.pixelColor(x, y).alpha() > 128;
+        return inked;
+    };
+    for (QPushButton* button : {form->walkInButton(), form->quickAddButton(), form->findChild<QPushButton*>("cashSegment"),
+                                form->findChild<QPushButton*>("bankSegment")}) {
+        ASSERT_NE(button, nullptr);
+        EXPECT_GT(ink(button->icon(), QIcon::Off), 10) << button->objectName().toStdString();
+    }
+    // The chosen segment's icon is white on its fill.
+    const QImage on = form->findChild<QPushButton*>("cashSegment")->icon().pixmap(QSize(18, 18), 1.0, QIcon::Normal, QIcon::On).toImage();
+    bool white = false;
+    for (int y = 0; y < on.height(); ++y)
+        for (int x = 0; x < on.width(); ++x)
+            if (on.pixelColor(x, y).alpha() == 255 && on.pixelColor(x, y).lightness() == 255) white = true;
+    EXPECT_TRUE(white);
+    EXPECT_EQ(form->addProductButton()->text(), "Add Product") << "an icon, not a typed plus";
+    EXPECT_EQ(form->addProductButton()->leadingIcon(), AppIcon::AddCircle);
+    EXPECT_EQ(form->scanButton()->leadingIcon(), AppIcon::Scanner);
+
+    QTest::mouseClick(form->quickAddButton(), Qt::LeftButton);
+    QuickAddCustomerDialog* dialog = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (dialog = form->findChild<QuickAddCustomerDialog*>()) != nullptr; }));
+    auto* titleIcon = dialog->findChild<IconGlyph*>("quickAddTitleIcon");
+    ASSERT_NE(titleIcon, nullptr);
+    EXPECT_EQ(titleIcon->icon(), AppIcon::PersonAdd);
+    dialog->reject();
+}
+
 TEST_F(CreateInvoiceScreenTest, AFailedAutoPostIsShownAndLeavesADraft) {
     openShop(false);  // no asset account to receive against
     const QString chair = addProduct("CH", "Chair", "product", 100, 10);
@@ -383,6 +423,12 @@ TEST_F(CreateInvoiceScreenTest, GunScansAddOrRaiseByKeyTimings) {
     gunType("nothing-here");
     waitForSnack("POS Scanner: Item not found (nothing-here)");
     EXPECT_EQ(form->items().size(), 2);
+    // On amber 0xFFFF8F00.
+    for (SnackBar* bar : router().view()->findChildren<SnackBar*>())
+        if (bar->isVisible() && bar->text() == snack()) {
+            EXPECT_EQ(bar->kind(), SnackBar::Kind::NotFound);
+            EXPECT_EQ(bar->grab().toImage().pixelColor(8, bar->height() / 2), QColor(0xFF8F00));
+        }
 }
 
 TEST_F(CreateInvoiceScreenTest, AnEnterTypedByAPersonInAFieldIsNoScanButAGunsIsAndLeavesTheFieldClean) {

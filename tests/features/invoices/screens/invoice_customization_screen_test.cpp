@@ -12,6 +12,8 @@
 #include "shared/widgets/snack_bar.h"
 #include "wait.h"
 
+#include <QFrame>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -120,6 +122,22 @@ TEST_F(InvoiceCustomizationScreenTest, TappingACardSelectsItAndStoresTheChoice) 
     cards[2]->setFocus();
     QTest::keyClick(cards[2], Qt::Key_Space);
     EXPECT_EQ(cells->read(invoiceTemplateProvider), InvoiceTemplate::modernDark);
+}
+
+// Top to bottom: the heading, its line, the grid, a divider, the three fields, Save.
+TEST_F(InvoiceCustomizationScreenTest, ThePageReadsHeadingGridDividerFieldsThenSave) {
+    auto screen = open();
+    settle();
+    QWidget* page = screen.get();
+    auto top = [page](QWidget* w) { return w ? w->mapTo(page, QPoint()).y() : -1; };
+    const QList<QWidget*> order = {screen->findChild<QLabel*>("templateHeading"), screen->findChild<QLabel*>("templateSubheading"),
+                                   screen->grid(), screen->findChild<QFrame*>("divider"), screen->invoicePrefixField(),
+                                   screen->billPrefixField(), screen->footerField(), screen->saveButton()};
+    for (QWidget* w : order) ASSERT_NE(w, nullptr);
+    for (qsizetype i = 1; i < order.size(); ++i)
+        EXPECT_LT(top(order[i - 1]), top(order[i])) << order[i - 1]->objectName().toStdString() << " above "
+                                                     << order[i]->objectName().toStdString();
+    EXPECT_GE(top(screen->findChild<QFrame*>("divider")), top(screen->grid()) + screen->grid()->height());
 }
 
 TEST_F(InvoiceCustomizationScreenTest, RightToLeftAlignsFieldsToTheRight) {

@@ -1,6 +1,10 @@
 #include "features/invoices/screens/invoice_detail_screen.h"
 
 #include "features/invoices/widgets/invoice_documents_menu.h"
+#include "features/invoices/widgets/invoice_status_style.h"
+#include "features/invoices/widgets/mark_paid_dialog.h"
+#include "shared/widgets/icon_glyph.h"
+#include "shared/widgets/figure_table.h"
 #include "shared/widgets/color_button.h"
 #include "shared/widgets/confirm_dialog.h"
 #include "features/invoices/widgets/whatsapp_reminder_sheet.h"
@@ -12,6 +16,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QToolButton>
 #include <QUrlQuery>
 
@@ -53,6 +58,15 @@ protected:
             if (s->actionButton(QString::fromLatin1(name))) shown << QString::fromLatin1(name);
         return shown;
     }
+    MarkPaidDialog* markPaidDialog(InvoiceDetailScreen* s) {
+        MarkPaidDialog* d = nullptr;
+        waitUntil([&] { return (d = s->findChild<MarkPaidDialog*>()) != nullptr && d->isVisible(); });
+        return d;
+    }
+    static QString labelText(QWidget* in, const char* name) {
+        auto* label = in->findChild<TextLabel*>(QString::fromLatin1(name));
+        return label ? label->fullText() : QString();
+    }
     ConfirmDialog* paymentDialog(InvoiceDetailScreen* s) {
         ConfirmDialog* d = nullptr;
         waitUntil([&] { return (d = ConfirmDialog::of(s)) != nullptr && d->isVisible(); });
@@ -87,9 +101,31 @@ TEST_F(InvoiceDetailScreenTest, ADraftIsPostedThenPaidInCashAndItsRemindersEnd) 
     };
     ASSERT_GT(remindersLeft(), 0);
     QTest::mouseClick(screen->actionButton("markPaidButton"), Qt::LeftButton);
-    ConfirmDialog* dialog = paymentDialog(screen);
+    MarkPaidDialog* dialog = markPaidDialog(screen);
     ASSERT_NE(dialog, nullptr);
-    EXPECT_TRUE(dialog->message().contains("USD 82.50")) << dialog->message().toStdString();
+    // The check, the number in bold and the amount in green over the question; the button green.
+    EXPECT_EQ(dialog->title(), "Mark as Paid");
+    EXPECT_EQ(labelText(dialog, "markPaidNumber"), invoice(id).invoiceNumber());
+    EXPECT_EQ(dialog->findChild<TextLabel*>("markPaidNumber")->font().bold(), true);
+    EXPECT_EQ(labelText(dialog, "markPaidAmount"), "USD 82.50");
+    EXPECT_EQ(labelText(dialog, "markPaidQuestion"), "Mark this invoice as paid?");
+    const QColor green = invoiceStyle::paidGreen();
+    EXPECT_EQ(dialog->findChild<TextLabel*>("markPaidAmount")->color(), green);
+    EXPECT_EQ(dialog->confirmButton()->color(), green);
+    EXPECT_EQ(dialog->findChild<IconGlyph*>("markPaidIcon")->icon(), AppIcon::CheckCircle);
+    {
+        // The icon's ink is the green.
+        const QImage icon = dialog->findChild<IconGlyph*>("markPaidIcon")->grab().toImage();
+        int greenInk = 0;
+        for (int y = 0; y < icon.height(); ++y)
+            for (int x = 0; x < icon.width(); ++x) {
+                const QColor c = icon.pixelColor(x, y);
+                if (c.alpha() > 200 && std::abs(c.red() - green.red()) < 12 && std::abs(c.green() - green.green()) < 12 &&
+                    std::abs(c.blue() - green.blue()) < 12)
+                    ++greenInk;
+            }
+        EXPECT_GT(greenInk, 40);
+    }
     QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return screen->statusText() == "PAID"; }));
     EXPECT_TRUE(buttons(screen).isEmpty());
@@ -112,16 +148,22 @@ TEST_F(InvoiceDetailScreenTest, APartlyPaidInvoiceIsPaidWhatIsStillOwedIntoItsBa
 
     // Answering "Cancel" records nothing.
     QTest::mouseClick(screen->actionButton("markPaidButton"), Qt::LeftButton);
-    ConfirmDialog* dialog = paymentDialog(screen);
+    MarkPaidDialog* dialog = markPaidDialog(screen);
     ASSERT_NE(dialog, nullptr);
     QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return !screen->isBusy(); }));
     EXPECT_EQ(payments().size(), 1);
+    // Escape gives no answer either.
+    QTest::mouseClick(screen->actionButton("markPaidButton"), Qt::LeftButton);
+    dialog = markPaidDialog(screen);
+    ASSERT_NE(dialog, nullptr);
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return !screen->isBusy(); }));
+    EXPECT_EQ(payments().size(), 1);
 
     QTest::mouseClick(screen->actionButton("markPaidButton"), Qt::LeftButton);
-    dialog = paymentDialog(screen);
-    ASSERT_NE(dialog, nullptr);
-    EXPECT_TRUE(dialog->message().contains("USD 52.50")) << dialog->message().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return (dialog = markPaidDialog(screen)) != nullptr; }));
+    EXPECT_EQ(labelText(dialog, "markPaidAmount"), "USD 52.50") << "what is still owed";
     QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return screen->statusText() == "PAID"; }));
     const Invoice after = invoice(id);
@@ -293,6 +335,53 @@ TEST_F(InvoiceDetailScreenTest, Screenshots) {
         return question ? static_cast<QWidget*>(router().view()->window()) : nullptr;
     });
     closeQuestions();
+    auto closePaymentQuestions = [] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<MarkPaidDialog*>(top)) d->reject();
+    };
+    shootLooks("invoice_detail_mark_paid_question", [&]() -> QWidget* {
+        closePaymentQuestions();
+        cells->invalidate(invoiceDetailProvider(sent));
+        InvoiceDetailScreen* screen = openDetail(sent);
+        QTest::mouseClick(screen->actionButton("markPaidButton"), Qt::LeftButton);
+        return markPaidDialog(screen);
+    });
+    closePaymentQuestions();
+}
+
+// Every line of the items table shows whole in every look, the last one too: the table is as
+// tall as its rows once they are laid out in the look's own font.
+TEST_F(InvoiceDetailScreenTest, EveryItemRowShowsWholeInEveryLook) {
+    const QString desk = addProduct("DK", "Standing Desk With A Rather Long Name For The Column", "product", 120, 5);
+    auto repo = cells->read(invoiceRepositoryProvider);
+    const QString id = await(repo->create({.companyId = companyId, .createdBy = userId, .currency = "USD", .customerId = customer,
+                                           .dueDate = "2026-07-15", .invoiceDate = "2026-06-15",
+                                           .lines = {{.description = "Office Chair", .productId = chair, .quantity = 2, .unitPrice = 40},
+                                                     {.description = "Standing Desk With A Rather Long Name For The Column",
+                                                      .productId = desk, .quantity = 1, .unitPrice = 120}}}));
+    shootLooks("invoice_detail_two_lines", [&]() -> QWidget* {
+        cells->invalidate(invoiceDetailProvider(id));
+        InvoiceDetailScreen* screen = openDetail(id);
+        if (!screen) return nullptr;
+        settle(100);
+        auto* table = screen->findChild<FigureTable*>("itemsTable");
+        auto* viewport = table ? table->findChild<QScrollArea*>("figureTableScroll")->viewport() : nullptr;
+        EXPECT_NE(viewport, nullptr);
+        if (!viewport) return screen;
+        const QList<TextLabel*> labels = table->findChildren<TextLabel*>("tableCell");
+        EXPECT_EQ(labels.size(), 8);
+        for (TextLabel* cell : labels) {
+            const QRect shown(cell->mapTo(viewport, QPoint()), cell->size());
+            EXPECT_TRUE(viewport->rect().contains(shown)) << cell->fullText().toStdString() << " is cut";
+            EXPECT_GE(cell->height(), cell->sizeHint().height()) << cell->fullText().toStdString();
+        }
+        // The description column holds at most 150 units of text.
+        for (TextLabel* cell : labels)
+            if (cell->fullText().startsWith("Standing")) {
+                EXPECT_LE(cell->width(), 150);
+            }
+        return screen;
+    });
 }
 
 }  // namespace
