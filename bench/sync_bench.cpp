@@ -15,6 +15,9 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QSet>
+#include <QElapsedTimer>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -205,13 +208,26 @@ void BM_PushReferenceReadAndFreshBody(benchmark::State& state) {
     reportJobCpu(state);
 }
 
+// The seeded invoices are paid without payment rows, which a pull refuses (an invoice must
+// agree with its payments): the answer sends them unpaid.
+QJsonArray unpaid(const QJsonArray& invoices) {
+    QJsonArray out;
+    for (const QJsonValue& v : invoices) {
+        QJsonObject o = v.toObject();
+        o.insert("amountPaid", 0);
+        o.insert("status", "sent");
+        out.append(o);
+    }
+    return out;
+}
+
 // The server's answer for the pull: the pushed lists echoed under "pull".
 QByteArray answerBody() {
     const QJsonObject pushed = QJsonDocument::fromJson(push().json).object();
     QJsonObject pull;
     pull.insert("company", QJsonObject{{"id", "biz"}, {"name", "Bench Store"}});
     pull.insert("customers", pushed.value("customers"));
-    pull.insert("invoices", pushed.value("invoices"));
+    pull.insert("invoices", unpaid(pushed.value("invoices").toArray()));
     pull.insert("invoiceLines", pushed.value("invoiceLines"));
     return QJsonDocument(QJsonObject{{"success", true}, {"data", QJsonObject{{"pull", pull}}}}).toJson(QJsonDocument::Compact);
 }
@@ -241,6 +257,58 @@ void BM_PullApply(benchmark::State& state) {
     state.counters["body_MB"] = double(answer.size()) / (1024.0 * 1024.0);
     state.counters["peak_added_MB"] = peak.addedMb();
     reportJobCpu(state);
+}
+
+// A screen's one-row read issued as a pull starts: how long it waits, beside the same read on
+// an idle database (the bound is 100 ms).
+// 2,500 of the invoices with their 7,500 lines: a pull of 10,000 rows.
+QByteArray answerOf10000Rows() {
+    const QJsonObject pushed = QJsonDocument::fromJson(push().json).object();
+    QJsonArray invoices, lines;
+    QSet<QString> kept;
+    for (const QJsonValue& v : pushed.value("invoices").toArray()) {
+        if (invoices.size() == 2500) break;
+        invoices.append(v);
+        kept.insert(v.toObject().value("id").toString());
+    }
+    for (const QJsonValue& v : pushed.value("invoiceLines").toArray())
+        if (kept.contains(v.toObject().value("invoiceId").toString())) lines.append(v);
+    QJsonObject pull{{"company", QJsonObject{{"id", "biz"}, {"name", "Bench Store"}}},
+                     {"invoices", unpaid(invoices)},
+                     {"invoiceLines", lines}};
+    return QJsonDocument(QJsonObject{{"success", true}, {"data", QJsonObject{{"pull", pull}}}}).toJson(QJsonDocument::Compact);
+}
+
+void BM_PullOneRowReadWait(benchmark::State& state) {
+    const QByteArray answer = answerOf10000Rows();
+    double idleMs = 0, waitMs = 0;
+    auto oneRow = [](Connection& c) { return c.select(QStringLiteral("SELECT id FROM companies LIMIT 1")).size(); };
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir dir;
+        auto db = freshDatabase(dir.path());
+        std::optional<SyncAnswer> scanned = SyncAnswer::scan(answer);
+        auto parsed = std::make_shared<const SyncAnswer>(std::move(*scanned));
+        QElapsedTimer idle;
+        idle.start();
+        benchmark::DoNotOptimize(await(db->run(oneRow)));
+        idleMs += double(idle.nsecsElapsed()) / 1e6;
+        state.ResumeTiming();
+        QFuture<PullOutcome> pulling = db->run([parsed, tables = db.get()](Connection& c) {
+            return c.transaction([&](Connection& t) { return applyPull(t, *tables, *parsed, "biz"); });
+        });
+        QElapsedTimer waited;
+        waited.start();
+        benchmark::DoNotOptimize(await(db->run(oneRow)));
+        waitMs += double(waited.nsecsElapsed()) / 1e6;
+        benchmark::DoNotOptimize(await(pulling).pulledCount);
+        state.PauseTiming();
+        await(db->close());
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = 10000;
+    state.counters["idle_read_ms"] = idleMs / double(state.iterations());
+    state.counters["read_during_pull_ms"] = waitMs / double(state.iterations());
 }
 
 // Reference: one prepared INSERT per table, the same values bound, one transaction.
@@ -315,6 +383,7 @@ BENCHMARK(BM_PushReferenceReadAndFreshBody)->Unit(benchmark::kMillisecond)->Iter
 BENCHMARK(BM_PushBody)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_PullReferenceBareInserts)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 BENCHMARK(BM_PullApply)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_PullOneRowReadWait)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
