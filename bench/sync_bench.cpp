@@ -8,6 +8,7 @@
 // job_cpu_ms (CPU time of the database thread per iteration: steadier than the wall time on a
 // machine that other work shares).
 #include "core/database/app_database.h"
+#include "core/database/read_connection.h"
 #include "core/platform/platform.h"
 #include "core/services/sync_pull.h"
 #include "core/services/sync_push.h"
@@ -259,8 +260,6 @@ void BM_PullApply(benchmark::State& state) {
     reportJobCpu(state);
 }
 
-// A screen's one-row read issued as a pull starts: how long it waits, beside the same read on
-// an idle database (the bound is 100 ms).
 // 2,500 of the invoices with their 7,500 lines: a pull of 10,000 rows.
 QByteArray answerOf10000Rows() {
     const QJsonObject pushed = QJsonDocument::fromJson(push().json).object();
@@ -279,9 +278,13 @@ QByteArray answerOf10000Rows() {
     return QJsonDocument(QJsonObject{{"success", true}, {"data", QJsonObject{{"pull", pull}}}}).toJson(QJsonDocument::Compact);
 }
 
+// A screen's one-row read (the worker's normal path) issued again and again while a pull of
+// 10,000 rows applies: the longest wait and the mean, beside the same read on an idle
+// database (the bound is 100 ms).
 void BM_PullOneRowReadWait(benchmark::State& state) {
     const QByteArray answer = answerOf10000Rows();
-    double idleMs = 0, waitMs = 0;
+    double idleMs = 0, worstMs = 0, sumMs = 0, pullMs = 0;
+    qint64 reads = 0;
     auto oneRow = [](Connection& c) { return c.select(QStringLiteral("SELECT id FROM companies LIMIT 1")).size(); };
     for (auto _ : state) {
         state.PauseTiming();
@@ -294,21 +297,32 @@ void BM_PullOneRowReadWait(benchmark::State& state) {
         benchmark::DoNotOptimize(await(db->run(oneRow)));
         idleMs += double(idle.nsecsElapsed()) / 1e6;
         state.ResumeTiming();
-        QFuture<PullOutcome> pulling = db->run([parsed, tables = db.get()](Connection& c) {
-            return c.transaction([&](Connection& t) { return applyPull(t, *tables, *parsed, "biz"); });
-        });
-        QElapsedTimer waited;
-        waited.start();
-        benchmark::DoNotOptimize(await(db->run(oneRow)));
-        waitMs += double(waited.nsecsElapsed()) / 1e6;
+        QElapsedTimer whole;
+        whole.start();
+        // The way the sync applies it.
+        QFuture<PullOutcome> pulling = ReadConnection::of(*db).writeBeside(
+            [parsed, tables = db.get()](Connection& c) { return applyPull(c, *tables, *parsed, "biz"); });
+        do {
+            QElapsedTimer waited;
+            waited.start();
+            benchmark::DoNotOptimize(await(db->run(oneRow)));
+            const double ms = double(waited.nsecsElapsed()) / 1e6;
+            worstMs = std::max(worstMs, ms);
+            sumMs += ms;
+            ++reads;
+        } while (!pulling.isFinished());
         benchmark::DoNotOptimize(await(pulling).pulledCount);
+        pullMs += double(whole.nsecsElapsed()) / 1e6;
         state.PauseTiming();
         await(db->close());
         state.ResumeTiming();
     }
     state.counters["rows"] = 10000;
     state.counters["idle_read_ms"] = idleMs / double(state.iterations());
-    state.counters["read_during_pull_ms"] = waitMs / double(state.iterations());
+    state.counters["reads_during_pull"] = double(reads);
+    state.counters["worst_read_during_pull_ms"] = worstMs;
+    state.counters["mean_read_during_pull_ms"] = reads ? sumMs / double(reads) : 0;
+    state.counters["pull_ms"] = pullMs / double(state.iterations());
 }
 
 // Reference: one prepared INSERT per table, the same values bound, one transaction.

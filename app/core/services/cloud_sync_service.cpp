@@ -380,8 +380,9 @@ QCoro::Task<SyncResult> applyAnswer(StatePtr st, std::shared_ptr<const SyncAnswe
     if (answer->hasPull()) {
         const QString business = push.localBusinessId;
         std::shared_ptr<AppDatabase> db = st->database;
-        QFuture<PullOutcome> applying =
-            db->transaction([db, answer, business](Connection& c) { return applyPull(c, *db, *answer, business); });
+        // On a connection of its own, one transaction: a screen's reads go on meanwhile.
+        QFuture<PullOutcome> applying = ReadConnection::of(*db).writeBeside(
+            [db, answer, business](Connection& c) { return applyPull(c, *db, *answer, business); });
         outcome = co_await applying;
     }
     // Committed: now the keys, the saved accounts and the notifications may follow.

@@ -179,15 +179,16 @@ void orderKeys(const char* table, std::vector<Step>& steps) {
     }
 }
 
-// The statuses each table's rows may hold: what this program writes, and what the phone
-// edition does ("overdue" invoices, "sent" and "cancelled" bills).
+// The statuses each table's rows may hold: what this program writes, what the phone edition
+// does ("overdue" invoices, "sent" and "cancelled" bills), and what the reports know to leave
+// out ("cancelled" and "rejected" expenses).
 const struct {
     const char* table;
     const char* statuses[7];  // ended by nullptr
 } kStatuses[] = {
     {"invoices", {"draft", "sent", "partial", "paid", "overdue", "cancelled"}},
     {"bills", {"draft", "unpaid", "sent", "partial", "paid", "cancelled"}},
-    {"expenses", {"pending", "approved", "paid"}},
+    {"expenses", {"pending", "approved", "paid", "cancelled", "rejected"}},
     {"journal_entries", {"draft", "posted", "voided"}},
 };
 

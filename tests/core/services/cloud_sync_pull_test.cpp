@@ -160,6 +160,37 @@ TEST_F(CloudSyncPullTest, MissingKeysKeepStoredValuesAndDefaultsFillNewRows) {
               "2024-05-01|10.0|user-9|paid");
 }
 
+// Every status this program writes, the phone edition writes or the reports know is taken
+// from another device; one outside them refuses the pull.
+TEST_F(CloudSyncPullTest, EveryStatusADeviceWritesIsTaken) {
+    session();
+    addCompany("biz-1", "Noor Store");
+    const struct {
+        const char* list;
+        const char* table;
+        QStringList statuses;
+    } cases[] = {
+        {"invoices", "invoices", {"draft", "sent", "partial", "paid", "overdue", "cancelled"}},
+        {"bills", "bills", {"draft", "unpaid", "sent", "partial", "paid", "cancelled"}},
+        {"expenses", "expenses", {"pending", "approved", "paid", "cancelled", "rejected"}},
+        {"journalEntries", "journal_entries", {"draft", "posted", "voided"}},
+    };
+    for (const auto& c : cases) {
+        QJsonArray list;
+        for (const QString& status : c.statuses)
+            list.append(QJsonObject{{"id", QString("%1-%2").arg(c.table, status)}, {"status", status}});
+        answer({{c.list, list}});
+        const SyncResult r = done(service->syncNow());
+        EXPECT_TRUE(r.success) << c.list << ": " << r.message.toStdString();
+        EXPECT_EQ(rows(QString("SELECT status FROM %1 ORDER BY rowid").arg(c.table)), c.statuses) << c.list;
+    }
+    answer({{"expenses", QJsonArray{QJsonObject{{"id", "exp-x"}, {"status", "void"}}}}});
+    const SyncResult refused = done(service->syncNow());
+    EXPECT_FALSE(refused.success);
+    EXPECT_TRUE(refused.message.contains("\"status\" must be one of")) << refused.message.toStdString();
+    EXPECT_EQ(one("SELECT count(*) FROM expenses WHERE id = 'exp-x'"), "0");
+}
+
 TEST_F(CloudSyncPullTest, ZonedStampsAreStoredInTheLocalForm) {
     session();
     addCompany("biz-1", "Noor Store");
