@@ -8,6 +8,7 @@
 // job_cpu_ms (CPU time of the database thread per iteration: steadier than the wall time on a
 // machine that other work shares).
 #include "core/database/app_database.h"
+#include "core/database/read_connection.h"
 #include "core/platform/platform.h"
 #include "core/services/sync_pull.h"
 #include "core/services/sync_push.h"
@@ -15,6 +16,9 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QSet>
+#include <QElapsedTimer>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -205,13 +209,26 @@ void BM_PushReferenceReadAndFreshBody(benchmark::State& state) {
     reportJobCpu(state);
 }
 
+// The seeded invoices are paid without payment rows, which a pull refuses (an invoice must
+// agree with its payments): the answer sends them unpaid.
+QJsonArray unpaid(const QJsonArray& invoices) {
+    QJsonArray out;
+    for (const QJsonValue& v : invoices) {
+        QJsonObject o = v.toObject();
+        o.insert("amountPaid", 0);
+        o.insert("status", "sent");
+        out.append(o);
+    }
+    return out;
+}
+
 // The server's answer for the pull: the pushed lists echoed under "pull".
 QByteArray answerBody() {
     const QJsonObject pushed = QJsonDocument::fromJson(push().json).object();
     QJsonObject pull;
     pull.insert("company", QJsonObject{{"id", "biz"}, {"name", "Bench Store"}});
     pull.insert("customers", pushed.value("customers"));
-    pull.insert("invoices", pushed.value("invoices"));
+    pull.insert("invoices", unpaid(pushed.value("invoices").toArray()));
     pull.insert("invoiceLines", pushed.value("invoiceLines"));
     return QJsonDocument(QJsonObject{{"success", true}, {"data", QJsonObject{{"pull", pull}}}}).toJson(QJsonDocument::Compact);
 }
@@ -241,6 +258,71 @@ void BM_PullApply(benchmark::State& state) {
     state.counters["body_MB"] = double(answer.size()) / (1024.0 * 1024.0);
     state.counters["peak_added_MB"] = peak.addedMb();
     reportJobCpu(state);
+}
+
+// 2,500 of the invoices with their 7,500 lines: a pull of 10,000 rows.
+QByteArray answerOf10000Rows() {
+    const QJsonObject pushed = QJsonDocument::fromJson(push().json).object();
+    QJsonArray invoices, lines;
+    QSet<QString> kept;
+    for (const QJsonValue& v : pushed.value("invoices").toArray()) {
+        if (invoices.size() == 2500) break;
+        invoices.append(v);
+        kept.insert(v.toObject().value("id").toString());
+    }
+    for (const QJsonValue& v : pushed.value("invoiceLines").toArray())
+        if (kept.contains(v.toObject().value("invoiceId").toString())) lines.append(v);
+    QJsonObject pull{{"company", QJsonObject{{"id", "biz"}, {"name", "Bench Store"}}},
+                     {"invoices", unpaid(invoices)},
+                     {"invoiceLines", lines}};
+    return QJsonDocument(QJsonObject{{"success", true}, {"data", QJsonObject{{"pull", pull}}}}).toJson(QJsonDocument::Compact);
+}
+
+// A screen's one-row read (the worker's normal path) issued again and again while a pull of
+// 10,000 rows applies: the longest wait and the mean, beside the same read on an idle
+// database (the bound is 100 ms).
+void BM_PullOneRowReadWait(benchmark::State& state) {
+    const QByteArray answer = answerOf10000Rows();
+    double idleMs = 0, worstMs = 0, sumMs = 0, pullMs = 0;
+    qint64 reads = 0;
+    auto oneRow = [](Connection& c) { return c.select(QStringLiteral("SELECT id FROM companies LIMIT 1")).size(); };
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir dir;
+        auto db = freshDatabase(dir.path());
+        std::optional<SyncAnswer> scanned = SyncAnswer::scan(answer);
+        auto parsed = std::make_shared<const SyncAnswer>(std::move(*scanned));
+        QElapsedTimer idle;
+        idle.start();
+        benchmark::DoNotOptimize(await(db->run(oneRow)));
+        idleMs += double(idle.nsecsElapsed()) / 1e6;
+        state.ResumeTiming();
+        QElapsedTimer whole;
+        whole.start();
+        // The way the sync applies it.
+        QFuture<PullOutcome> pulling = ReadConnection::of(*db).writeBeside(
+            [parsed, tables = db.get()](Connection& c) { return applyPull(c, *tables, *parsed, "biz"); });
+        do {
+            QElapsedTimer waited;
+            waited.start();
+            benchmark::DoNotOptimize(await(db->run(oneRow)));
+            const double ms = double(waited.nsecsElapsed()) / 1e6;
+            worstMs = std::max(worstMs, ms);
+            sumMs += ms;
+            ++reads;
+        } while (!pulling.isFinished());
+        benchmark::DoNotOptimize(await(pulling).pulledCount);
+        pullMs += double(whole.nsecsElapsed()) / 1e6;
+        state.PauseTiming();
+        await(db->close());
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = 10000;
+    state.counters["idle_read_ms"] = idleMs / double(state.iterations());
+    state.counters["reads_during_pull"] = double(reads);
+    state.counters["worst_read_during_pull_ms"] = worstMs;
+    state.counters["mean_read_during_pull_ms"] = reads ? sumMs / double(reads) : 0;
+    state.counters["pull_ms"] = pullMs / double(state.iterations());
 }
 
 // Reference: one prepared INSERT per table, the same values bound, one transaction.
@@ -315,6 +397,7 @@ BENCHMARK(BM_PushReferenceReadAndFreshBody)->Unit(benchmark::kMillisecond)->Iter
 BENCHMARK(BM_PushBody)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_PullReferenceBareInserts)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 BENCHMARK(BM_PullApply)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_PullOneRowReadWait)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);

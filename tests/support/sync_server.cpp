@@ -296,8 +296,9 @@ ScriptedReply SyncServer::answerSync(const ReceivedRequest& request) {
     const QJsonValue company = body.value("company");
     if (company.isObject()) {
         const QJsonObject pushed = company.toObject();
+        // A device that lacks a value (null) does not erase what another device sent.
         for (auto it = pushed.begin(); it != pushed.end(); ++it)
-            if (it.key() != QLatin1String("id")) owner->company.insert(it.key(), it.value());
+            if (it.key() != QLatin1String("id") && !it.value().isNull()) owner->company.insert(it.key(), it.value());
     }
     for (const QString& key : listKeys()) {
         for (const QJsonValue& row : body.value(key).toArray()) {

@@ -6,10 +6,27 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <memory>
+#include <thread>
 
 namespace kesto {
+
+namespace {
+std::atomic<int> longWrites = 0;
+constexpr int busyStepMs = 2;
+}  // namespace
+
+Connection::LongWrite::LongWrite() { ++longWrites; }
+Connection::LongWrite::~LongWrite() { --longWrites; }
+
+int Connection::busyWait(void*, int attempts) {
+    if (longWrites.load() == 0 && attempts * busyStepMs >= busyTimeoutMs) return 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(busyStepMs));
+    return 1;
+}
 
 void configureSqliteOnce() {
     // Nothing reads SQLite's memory statistics, and keeping them takes a global mutex on
@@ -35,7 +52,7 @@ Connection::Connection(const QString& path, bool readOnly) {
     sqlite3_extended_result_codes(m_db, 1);
     // Another connection's write (a second reader, a backup being read, another program) makes
     // this one wait a moment instead of failing with "database is locked".
-    sqlite3_busy_timeout(m_db, busyTimeoutMs);
+    sqlite3_busy_handler(m_db, &Connection::busyWait, nullptr);
     // SQLite opens the file lazily; touch it now so that an unusable file fails the opening.
     char* error = nullptr;
     if (sqlite3_exec(m_db, "SELECT 1 FROM sqlite_master LIMIT 1", nullptr, nullptr, &error) != SQLITE_OK) {
@@ -237,7 +254,9 @@ void Connection::updateHook(void* self, int, const char*, const char* table, lon
 }
 
 void Connection::begin() {
-    execute(QStringLiteral("BEGIN"));
+    // A writer takes the write lock at once: a transaction that read first and would write
+    // later could not wait for another connection's write (it would fail as busy at once).
+    execute(sqlite3_db_readonly(m_db, "main") == 0 ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
     m_depth = 1;
     m_lastHookTable.clear();
 }

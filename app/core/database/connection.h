@@ -32,6 +32,17 @@ public:
     // How long a statement waits for another connection's lock before it fails as busy.
     static constexpr int busyTimeoutMs = 5000;
 
+    // Held around a long all-or-nothing write on a connection of its own (a large pull):
+    // meanwhile a write on any connection of this process waits for the lock however long it
+    // takes, instead of failing as busy after busyTimeoutMs.
+    class LongWrite {
+    public:
+        LongWrite();
+        ~LongWrite();
+        LongWrite(const LongWrite&) = delete;
+        LongWrite& operator=(const LongWrite&) = delete;
+    };
+
     // Opens (creating if needed) the file; throws SqliteError when SQLite cannot. Read-only,
     // it opens an existing file for reading and never creates one.
     explicit Connection(const QString& path, bool readOnly = false);
@@ -122,6 +133,7 @@ private:
     void commit();
     void rollback();
     static void updateHook(void* self, int op, const char* database, const char* table, long long rowid);
+    static int busyWait(void* self, int attempts);
 
     sqlite3* m_db = nullptr;
     QHash<QString, sqlite3_stmt*> m_statements;

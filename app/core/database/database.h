@@ -115,6 +115,10 @@ public:
     // end before this connection does (another connection of this process to the file) ends there.
     void setBeforeClose(std::function<void()> hook) { m_beforeClose = std::move(hook); }
 
+    // Tables another connection of this process wrote and committed: announced, and watched
+    // queries re-run, as after a job of this one. On the owner's thread.
+    void announceWrittenElsewhere(const QSet<QString>& tables) { announce(tables); }
+
 protected:
     // Runs what is queued and ends the worker thread. A subclass whose members jobs use (table
     // objects, the setup step) calls it in its destructor, before those members go.

@@ -59,6 +59,7 @@ void ReadConnection::learn(const Probe& probe) {
         m_mode = Mode::Main;
         return;
     }
+    m_path = probe.path;
     const Database::Location where{probe.path, {}, true};
     auto shared = m_shared;
     m_reader = std::make_unique<Database>([where] { return where; }, [shared](Connection& c) {
@@ -69,16 +70,32 @@ void ReadConnection::learn(const Probe& probe) {
     m_mode = Mode::Beside;
 }
 
+Database& ReadConnection::writer() {
+    if (m_writer) return *m_writer;
+    const Database::Location where{m_path, {}, false};
+    auto shared = m_shared;
+    m_writer = std::make_unique<Database>([where] { return where; },
+                                          [shared](Connection& c) { shared->writerHandle.store(c.handle()); });
+    // The writer's tables are the main database's: its watchers re-run once a write committed.
+    connect(m_writer.get(), &Database::tablesChanged, this, [main = m_main](const QSet<QString>& tables) {
+        if (main) main->announceWrittenElsewhere(tables);
+    });
+    return *m_writer;
+}
+
 void ReadConnection::shutDown() {
     m_mode = Mode::Closed;
     m_shared->stopping = true;
-    if (!m_reader) return;
-    // The connection closes only on the worker, after the close below is queued: it is open
-    // while it is interrupted.
+    // A connection closes only on its worker, after the close below is queued: it is open
+    // while it is interrupted (a write interrupted rolls back whole).
+    if (sqlite3* handle = m_shared->writerHandle.load()) sqlite3_interrupt(handle);
     if (sqlite3* handle = m_shared->handle.load()) sqlite3_interrupt(handle);
-    QFuture<void> closed = m_reader->close();
-    closed.waitForFinished();
-    m_reader.reset();
+    for (std::unique_ptr<Database>* other : {&m_writer, &m_reader}) {
+        if (!*other) continue;
+        QFuture<void> closed = (*other)->close();
+        closed.waitForFinished();
+        other->reset();
+    }
 }
 
 void settleWriteAheadLog(Connection& c) {

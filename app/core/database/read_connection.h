@@ -11,6 +11,12 @@
 // is not possible (a file system without shared memory, a read-only file), jobs run on the main
 // worker instead, as every job did before.
 //
+// writeBeside runs one long all-or-nothing write (a large pull) the same way, on a writing
+// connection of its own: the main worker's jobs run meanwhile, reads seeing the file as last
+// committed and writes waiting for its end (SQLite lets one connection write at a time, so no
+// other write joins its transaction). Its tables are announced on the main database once it
+// has committed. Without WAL it runs on the main worker as one transaction.
+//
 // The reader ends before the main connection closes (close() of the main database calls it), so
 // the main connection is the last one and leaves the file whole, with no log beside it. A job
 // still running then is interrupted at its next statement; jobs not yet started fail with
@@ -39,6 +45,8 @@ public:
 
     template <typename F>
     auto read(F job) -> QFuture<std::invoke_result_t<F&, Connection&>>;
+    template <typename F>
+    auto writeBeside(F job) -> QFuture<std::invoke_result_t<F&, Connection&>>;
 
     // True once jobs run beside the main worker; false while not known yet or where they cannot.
     bool isBeside() const { return m_mode == Mode::Beside; }
@@ -57,16 +65,20 @@ private:
     void learn(const Probe& probe);
     void shutDown();
     template <typename R, typename F>
-    static QCoro::Task<R> afterProbe(QPointer<ReadConnection> self, F job);
+    static QCoro::Task<R> afterProbe(QPointer<ReadConnection> self, F job, bool write);
+    Database& writer();
 
     QPointer<Database> m_main;
     std::unique_ptr<Database> m_reader;
+    std::unique_ptr<Database> m_writer;  // made on the first writeBeside
+    QString m_path;
     Mode m_mode = Mode::Unknown;
     QFuture<Probe> m_probing;
     // Shared with the reader's jobs.
     struct Shared {
         std::atomic<bool> stopping = false;
         std::atomic<sqlite3*> handle = nullptr;  // the reader's connection, once open
+        std::atomic<sqlite3*> writerHandle = nullptr;
     };
     std::shared_ptr<Shared> m_shared = std::make_shared<Shared>();
 };
@@ -81,7 +93,7 @@ void settleWriteAheadLog(Connection& c);
 // No continuation is attached to the probe: one left unrun when the application ends would
 // cancel its promise while Qt tears the event queue down, and that hangs the exit.
 template <typename R, typename F>
-QCoro::Task<R> ReadConnection::afterProbe(QPointer<ReadConnection> self, F job) {
+QCoro::Task<R> ReadConnection::afterProbe(QPointer<ReadConnection> self, F job, bool write) {
     if (!self) throw DatabaseClosedError();
     QFuture<Probe> probing = self->probe();
     Probe probe;
@@ -94,7 +106,7 @@ QCoro::Task<R> ReadConnection::afterProbe(QPointer<ReadConnection> self, F job) 
     }
     if (!self) throw DatabaseClosedError();
     self->learn(probe);
-    QFuture<R> result = self->read(std::move(job));
+    QFuture<R> result = write ? self->writeBeside(std::move(job)) : self->read(std::move(job));
     co_return co_await result;
 }
 
@@ -113,7 +125,27 @@ auto ReadConnection::read(F job) -> QFuture<std::invoke_result_t<F&, Connection&
                       : QtFuture::makeExceptionalFuture<R>(std::make_exception_ptr(DatabaseClosedError()));
     case Mode::Unknown: break;
     }
-    return toFuture(afterProbe<R>(QPointer<ReadConnection>(this), std::move(job)));
+    return toFuture(afterProbe<R>(QPointer<ReadConnection>(this), std::move(job), false));
+}
+
+template <typename F>
+auto ReadConnection::writeBeside(F job) -> QFuture<std::invoke_result_t<F&, Connection&>> {
+    using R = std::invoke_result_t<F&, Connection&>;
+    switch (m_mode) {
+    case Mode::Beside:
+        return writer().run([shared = m_shared, job = std::move(job)](Connection& c) mutable -> R {
+            if (shared->stopping) throw DatabaseClosedError();
+            // Held through the commit: a write of the main worker waits for all of it.
+            const Connection::LongWrite holding;
+            return c.transaction(job);
+        });
+    case Mode::Main:
+    case Mode::Closed:
+        return m_main ? m_main->transaction(std::move(job))
+                      : QtFuture::makeExceptionalFuture<R>(std::make_exception_ptr(DatabaseClosedError()));
+    case Mode::Unknown: break;
+    }
+    return toFuture(afterProbe<R>(QPointer<ReadConnection>(this), std::move(job), true));
 }
 
 }  // namespace kesto

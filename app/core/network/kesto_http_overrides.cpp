@@ -114,6 +114,8 @@ private:
         struct State {
             QString abortReason;
             bool connected = false;
+            bool requestSent = false;
+            bool answering = false;  // a byte of the answer has come
             bool finished = false;
             qint64 moved = 0;  // body bytes sent and received so far
         };
@@ -129,7 +131,8 @@ private:
         const HttpClientSettings settings = m_settings;
         const auto allowedMs = [state, settings] {
             const qint64 perSecond = qMax<qint64>(1, settings.deadlineBytesPerSecond);
-            return qint64(settings.deadlineMs) + state->moved * 1000 / perSecond;
+            const qint64 earned = qint64(settings.deadlineMs) + state->moved * 1000 / perSecond;
+            return qMin<qint64>(earned, settings.absoluteCapMs);
         };
         QObject::connect(connectTimer, &QTimer::timeout, reply, [reply, state, settings] {
             state->abortReason = QStringLiteral("Could not connect to the server within ") + seconds(settings.connectTimeoutMs) + '.';
@@ -146,35 +149,49 @@ private:
                 deadline->start(int(qMin<qint64>(left, INT_MAX)));
                 return;
             }
-            state->abortReason =
-                QStringLiteral("The server did not finish answering within ") + seconds(int(qMin<qint64>(allowedMs(), INT_MAX))) + '.';
+            const QString within = seconds(int(qMin<qint64>(allowedMs(), INT_MAX))) + '.';
+            state->abortReason = state->answering ? QStringLiteral("The server did not finish answering within ") + within
+                                                  : QStringLiteral("The server did not answer within ") + within;
             reply->abort();
         });
-        // Once bytes flow the connection stands; from then on only silence counts.
+        // Once bytes flow the connection stands; from then on only silence counts: while
+        // sending, and once the answer has begun. Between the two the server works out its
+        // answer, bounded by the deadline alone.
         auto progressed = [connectTimer, idleTimer, state, settings] {
             if (!state->connected) {
                 state->connected = true;
                 connectTimer->stop();
             }
-            idleTimer->start(settings.inactivityTimeoutMs);
+            if (state->requestSent && !state->answering)
+                idleTimer->stop();
+            else
+                idleTimer->start(settings.inactivityTimeoutMs);
+        };
+        auto answered = [progressed, state] {
+            state->answering = true;
+            progressed();
+        };
+        auto sent = [progressed, state] {
+            state->requestSent = true;
+            progressed();
         };
         auto sentSoFar = std::make_shared<qint64>(0);
         auto receivedSoFar = std::make_shared<qint64>(0);
         QObject::connect(reply, &QNetworkReply::encrypted, reply, progressed);
-        QObject::connect(reply, &QNetworkReply::requestSent, reply, progressed);
-        QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, progressed);
-        QObject::connect(reply, &QNetworkReply::readyRead, reply, progressed);
+        QObject::connect(reply, &QNetworkReply::requestSent, reply, sent);
+        QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, answered);
+        QObject::connect(reply, &QNetworkReply::readyRead, reply, answered);
         QObject::connect(reply, &QNetworkReply::uploadProgress, reply, [progressed, state, sentSoFar, receivedSoFar](qint64 sent, qint64) {
             if (sent <= 0) return;
             *sentSoFar = sent;
             state->moved = *sentSoFar + *receivedSoFar;
             progressed();
         });
-        QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [progressed, state, sentSoFar, receivedSoFar](qint64 received, qint64) {
+        QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [answered, state, sentSoFar, receivedSoFar](qint64 received, qint64) {
             if (received <= 0) return;
             *receivedSoFar = received;
             state->moved = *sentSoFar + *receivedSoFar;
-            progressed();
+            answered();
         });
         if (maxBytes >= 0) {
             auto tooLarge = [reply, state, maxBytes](qint64 size) {

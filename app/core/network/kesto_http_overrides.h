@@ -3,9 +3,10 @@
 //
 // Qt has no connect timeout, so the client runs its own timer from the start of a request
 // until the request has been sent (TCP connect and TLS handshake included) and aborts on
-// expiry. A response that then stays silent is aborted after the inactivity timeout, and the
-// whole request has a deadline besides, so a server that trickles its answer a byte at a time
-// cannot keep a sync alive for ever either. Certificates get Qt's normal validation (system
+// expiry. The server may then take its time to begin the answer (a large sync is worked out
+// before its first byte), within the request's deadline; once the answer has begun, silence
+// is aborted after the inactivity timeout. The deadline grows with the bytes moved, up to an
+// absolute cap, so a server that trickles its answer cannot keep a sync alive for ever. Certificates get Qt's normal validation (system
 // roots, host name); SSL errors are never ignored. Plain http is refused unless the host is
 // loopback.
 #pragma once
@@ -53,6 +54,8 @@ struct HttpClientSettings {
     // way: a large push or pull on a slow line gets the time it needs, a trickle does not.
     int deadlineMs = 300000;
     qint64 deadlineBytesPerSecond = 16 * 1024;
+    // Whatever the server sends, no request runs longer than this.
+    int absoluteCapMs = 30 * 60 * 1000;
 };
 
 // One client per request. The future carries the status and body of any HTTP answer (also

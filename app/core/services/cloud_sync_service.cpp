@@ -212,35 +212,41 @@ QCoro::Task<> rewriteSaved(SecureStore* store, QSet<QString> replaced, QString t
 
 // ---- the server's user record ----------------------------------------------------------------
 
+// The server's business row from its user record, folding into it the local businesses no
+// saved account keeps apart. The record holds only part of the profile: a value it supplies
+// wins, and every other column keeps what the business it takes over (the one being paired,
+// else the first one folded) or its own stored row holds.
 QStringList foldCompanies(Connection& c, const QJsonObject& user, const QString& companyId, const QString& email,
-                          const std::optional<QSet<QString>>& protectedIds) {
+                          const std::optional<QSet<QString>>& protectedIds, const std::optional<QString>& adopt) {
     return c.transaction([&](Connection& t) {
+        QStringList folded;
+        if (protectedIds) {  // an unreadable saved list claims nothing
+            const ResultSet others =
+                t.select(QStringLiteral("SELECT id FROM companies WHERE id <> ?"), {SqlValue::text(companyId)});
+            for (const ResultRow& row : others)
+                if (const QString id = std::get<QString>(row.at(0)); !protectedIds->contains(id)) folded.append(id);
+        }
+        if (!folded.isEmpty())
+            carryCompanyRow(t, adopt && folded.contains(*adopt) ? *adopt : folded.first(), companyId);
+
         auto text = [&](const char* key) { return jsonText(user.value(QLatin1String(key))); };
         auto value = [](const std::optional<QString>& v) { return v ? SqlValue::text(*v) : SqlValue::null(ValueType::Text); };
-        const QString name = text("companyName").value_or(text("name").value_or(QStringLiteral("My Business")));
+        std::optional<QString> name = text("companyName");
+        if (!name) name = text("name");
         t.execute(QStringLiteral(
                       "INSERT INTO companies (id, name, owner_name, business_type, email, phone, address, country, "
-                      "base_currency, tax_number, created_at) VALUES (?,?,?,?,?,?,?,?,?,?,?) "
-                      "ON CONFLICT(id) DO UPDATE SET name=excluded.name, owner_name=excluded.owner_name, "
-                      "business_type=excluded.business_type, email=excluded.email, phone=excluded.phone, "
-                      "address=excluded.address, country=excluded.country, base_currency=excluded.base_currency, "
-                      "tax_number=excluded.tax_number"),
-                  {SqlValue::text(companyId), SqlValue::text(name), value(text("name")), value(text("businessType")),
+                      "base_currency, tax_number, created_at) VALUES (?1, COALESCE(?2, 'My Business'), ?3, ?4, ?5, "
+                      "?6, ?7, COALESCE(?8, 'Pakistan'), COALESCE(?9, 'PKR'), ?10, ?11) "
+                      "ON CONFLICT(id) DO UPDATE SET name = COALESCE(?2, name), owner_name = COALESCE(?3, owner_name), "
+                      "business_type = COALESCE(?4, business_type), email = ?5, phone = COALESCE(?6, phone), "
+                      "address = COALESCE(?7, address), country = COALESCE(?8, country), "
+                      "base_currency = COALESCE(?9, base_currency), tax_number = COALESCE(?10, tax_number)"),
+                  {SqlValue::text(companyId), value(name), value(text("name")), value(text("businessType")),
                    SqlValue::text(email), value(text("companyPhone")), value(text("companyAddress")),
-                   SqlValue::text(text("country").value_or(QStringLiteral("Pakistan"))),
-                   SqlValue::text(text("baseCurrency").value_or(QStringLiteral("PKR"))), value(text("taxNumber")),
+                   value(text("country")), value(text("baseCurrency")), value(text("taxNumber")),
                    SqlValue::text(nowTimestampText())},
                   {QStringLiteral("companies")});
-        QStringList folded;
-        if (!protectedIds) return folded;  // the saved list is unreadable: claim nothing
-        const ResultSet others =
-            t.select(QStringLiteral("SELECT id FROM companies WHERE id <> ?"), {SqlValue::text(companyId)});
-        for (const ResultRow& row : others) {
-            const QString id = std::get<QString>(row.at(0));
-            if (protectedIds->contains(id)) continue;
-            rekeyCompany(t, id, companyId);
-            folded.append(id);
-        }
+        for (const QString& id : std::as_const(folded)) rekeyCompany(t, id, companyId);
         return folded;
     });
 }
@@ -263,7 +269,7 @@ QCoro::Task<> applyServerUserSession(StatePtr st, QJsonObject user, QString emai
     }
     const QString id = *companyId;
     QFuture<QStringList> folding = st->database->run(
-        [user, id, email, protectedIds](Connection& c) { return foldCompanies(c, user, id, email, protectedIds); });
+        [user, id, email, protectedIds, adopt](Connection& c) { return foldCompanies(c, user, id, email, protectedIds, adopt); });
     const QStringList folded = co_await folding;
     if (!folded.isEmpty()) log(QStringLiteral("Folded %1 local business(es) into the server's").arg(folded.size()));
 
@@ -374,8 +380,9 @@ QCoro::Task<SyncResult> applyAnswer(StatePtr st, std::shared_ptr<const SyncAnswe
     if (answer->hasPull()) {
         const QString business = push.localBusinessId;
         std::shared_ptr<AppDatabase> db = st->database;
-        QFuture<PullOutcome> applying =
-            db->transaction([db, answer, business](Connection& c) { return applyPull(c, *db, *answer, business); });
+        // On a connection of its own, one transaction: a screen's reads go on meanwhile.
+        QFuture<PullOutcome> applying = ReadConnection::of(*db).writeBeside(
+            [db, answer, business](Connection& c) { return applyPull(c, *db, *answer, business); });
         outcome = co_await applying;
     }
     // Committed: now the keys, the saved accounts and the notifications may follow.

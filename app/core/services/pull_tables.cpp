@@ -5,6 +5,7 @@
 #include "core/services/sync_pull.h"
 #include "core/utils/app_exception.h"
 
+#include <QStringList>
 #include <algorithm>
 #include <cstring>
 
@@ -60,34 +61,24 @@ const ColumnRule kRules[] = {
     {"bank_accounts", "bank_name", Take::ByType, nullptr, "Bank"},
     {"bank_accounts", "account_type", Take::ByType, nullptr, "Savings"},
     {"tax_rates", "type", Take::AnyText},
-    {"products", "inventory_account_id", Take::Skip},
-    {"products", "cogs_account_id", Take::Skip},
-    {"products", "income_account_id", Take::Skip},
-    {"products", "tax_rate_id", Take::Skip},
+    // Links are read as the push sends them: a key the row lacks (an older peer's) keeps the
+    // stored link, null clears it.
     {"invoices", "invoice_date", Take::Date},
     {"invoices", "due_date", Take::Date},
-    {"invoices", "bank_account_id", Take::Skip},
-    {"invoices", "tax_rate_id", Take::Skip},
-    {"invoices", "entry_id", Take::Skip},
     {"invoices", "email_sent_at", Take::Skip},
-    {"invoice_lines", "tax_rate_id", Take::Skip},
     {"bills", "bill_date", Take::Date},
     {"bills", "due_date", Take::Date},
-    {"bills", "entry_id", Take::Skip},
     {"bill_lines", "line_total", Take::FirstOf, "amount", nullptr, "lineTotal"},
     {"payments", "payment_date", Take::Date},
     {"payments", "type", Take::ByType, nullptr, "received"},
     {"payments", "entity_type", Take::ByType, nullptr, "customer"},
     {"payments", "method", Take::ByType, nullptr, "cash"},
-    {"payments", "bank_account_id", Take::Skip},
-    {"payments", "entry_id", Take::Skip},
     {"expenses", "expense_date", Take::Date},
     {"expenses", "paid_from", Take::ByType, nullptr, "cash"},
-    {"expenses", "bank_account_id", Take::Skip},
-    {"expenses", "tax_rate_id", Take::Skip},
-    {"expenses", "entry_id", Take::Skip},
     {"journal_entries", "entry_date", Take::DateOrToday},
     {"journal_entries", "ref_number", Take::ByType, "entryNumber"},
+    // A new entry without a currency takes the column's own, not the lines' "PKR".
+    {"journal_entries", "currency", Take::ByType, nullptr, nullptr},
     {"journal_entries", "status", Take::Lowercase, nullptr, "posted"},
     {"journal_entries", "posted_at", Take::NullableStamp, "updatedAt"},
     {"journal_entries", "reversed_by", Take::ByType, "reversedById"},
@@ -185,6 +176,36 @@ void orderKeys(const char* table, std::vector<Step>& steps) {
                                    }),
                     steps.end());
         steps.insert(steps.begin() + place, moved.begin(), moved.end());
+    }
+}
+
+// The statuses each table's rows may hold: what this program writes, what the phone edition
+// does ("overdue" invoices, "sent" and "cancelled" bills), and what the reports know to leave
+// out ("cancelled" and "rejected" expenses).
+const struct {
+    const char* table;
+    const char* statuses[7];  // ended by nullptr
+} kStatuses[] = {
+    {"invoices", {"draft", "sent", "partial", "paid", "overdue", "cancelled"}},
+    {"bills", {"draft", "unpaid", "sent", "partial", "paid", "cancelled"}},
+    {"expenses", {"pending", "approved", "paid", "cancelled", "rejected"}},
+    {"journal_entries", {"draft", "posted", "voided"}},
+};
+
+void checkStatus(const Upsert& u, const char* table) {
+    for (const auto& known : kStatuses) {
+        if (std::strcmp(known.table, table) != 0) continue;
+        const BorrowedValue* v = u.putValue(QLatin1StringView("status"));
+        if (!v || v->kind != BorrowedValue::Text) return;
+        const QByteArrayView status(v->text, v->size);
+        QStringList names;
+        for (const char* s : known.statuses) {
+            if (!s) break;
+            if (status == QByteArrayView(s)) return;
+            names << QString::fromLatin1(s);
+        }
+        throw AppException(QStringLiteral("%1: \"status\" must be one of %2, not \"%3\"")
+                               .arg(u.rowName(), names.join(QStringLiteral(", ")), QString::fromUtf8(status)));
     }
 }
 
@@ -292,6 +313,7 @@ bool takeRow(Upsert& u, const ListPlan& plan, Context& ctx) {
             const std::optional<double> first = u.numberOf(key);
             const std::optional<double> then = u.numberOf(second);
             const std::optional<double> value = first ? first : then;
+            if (value) u.checkAmount(first ? key : second, *value);
             u.putNumber(column, value.value_or(s.fallbackNumber), value.has_value());
             u.from(first ? key : second);
             break;
@@ -313,6 +335,7 @@ bool takeRow(Upsert& u, const ListPlan& plan, Context& ctx) {
         case Take::Skip: break;
         }
     }
+    checkStatus(u, plan.spec->table);
     return true;
 }
 

@@ -4,7 +4,9 @@
 #include "core/services/sync_pull.h"
 #include "core/utils/app_exception.h"
 #include "core/utils/date_time_text.h"
+#include "core/utils/posting_rules.h"
 
+#include <QDate>
 #include <QLocale>
 #include <cmath>
 
@@ -72,6 +74,26 @@ void Upsert::dateForm(const char* column, const char* key) {
         textForm(column, key, {}, Form::BusinessDate);
     else
         keyed(putText(column, todayDateText(), false), key);
+}
+
+QString Upsert::rowName() const {
+    const std::optional<QString> id = textOf(value("id"));
+    return QLatin1StringView(m_list) + (id && !id->isEmpty() ? QStringLiteral(" ") + *id : QString());
+}
+
+void Upsert::checkAmount(const char* key, double v) const {
+    if (std::isfinite(v) && PostingRules::withinBooks(v)) return;
+    throw AppException(QStringLiteral("%1: \"%2\" is beyond what the books hold: %3")
+                           .arg(rowName(), QLatin1String(key), QString::number(v, 'g', QLocale::FloatingPointShortest)));
+}
+
+QByteArrayView Upsert::checkedDate(const char* key, QByteArrayView date) const {
+    bool digits = date.size() == 10 && date[4] == '-' && date[7] == '-';
+    for (qsizetype i = 0; digits && i < 10; ++i)
+        if (i != 4 && i != 7 && (date[i] < '0' || date[i] > '9')) digits = false;
+    if (digits && QDate::fromString(QString::fromLatin1(date), QStringLiteral("yyyy-MM-dd")).isValid()) return date;
+    throw AppException(QStringLiteral("%1: \"%2\" must be a date (year-month-day), not \"%3\"")
+                           .arg(rowName(), QLatin1String(key), QString::fromUtf8(date)));
 }
 
 void Upsert::integer(const char* column, const char* key, qint64 fallback) {

@@ -104,7 +104,8 @@ public:
         const PulledValue v = value(key);
         if (v.missing()) return keyed(putText(column, fallback, false), key);
         if (v.type != QJsonValue::String) wrongType(m_list, key, "a text", v);
-        return keyed(putText(column, businessDate ? localDate(utf8(v)) : utf8(v), true), key);
+        if (!businessDate) return keyed(putText(column, utf8(v), true), key);
+        return keyed(putText(column, checkedDate(key, localDate(utf8(v))), true), key);
     }
     // A text or null; absent gives NULL. With `nullKeeps`, a null leaves a stored value
     // alone too (a link the server may not know).
@@ -132,7 +133,9 @@ public:
     QByteArrayView textForm(const char* column, const char* key, QByteArrayView fallback, Form form = Form::Plain) {
         const std::optional<QByteArrayView> t = textFormOf(key);
         if (!t) return keyed(putText(column, fallback, false), key);
-        const QByteArrayView stored = form == Form::BusinessDate ? localDate(*t) : form == Form::Stamp ? localStamp(*t) : *t;
+        const QByteArrayView stored = form == Form::BusinessDate ? checkedDate(key, localDate(*t))
+                                      : form == Form::Stamp       ? localStamp(*t)
+                                                                  : *t;
         return keyed(putText(column, stored, true), key);
     }
     // Any value in text form for a business date whose default is today.
@@ -153,6 +156,7 @@ public:
     }
     double number(const char* column, const char* key, double fallback) {
         const std::optional<double> n = numberOf(key);
+        if (n) checkAmount(key, *n);
         putNumber(column, n.value_or(fallback), n.has_value());
         from(key);
         return n.value_or(fallback);
@@ -168,6 +172,14 @@ public:
         }
         from(key);
     }
+
+    // A number the books can hold (finite, within PostingRules::largestAmount either way);
+    // otherwise the pull fails naming the row.
+    void checkAmount(const char* key, double v) const;
+    // A business date as stored: a real year-month-day in ASCII digits.
+    QByteArrayView checkedDate(const char* key, QByteArrayView date) const;
+    // "<list> <id>", for a message about this row.
+    QString rowName() const;
 
     // False when the row was not written because it, or the row it hangs from, belongs to a
     // business other than `businessId`. Tables written are noted by the caller.

@@ -3,7 +3,9 @@
 #include "core/config.h"
 #include "core/database/app_database.h"
 #include "core/database/connection.h"
+#include "core/services/pull_checks.h"
 #include "core/services/pull_tables.h"
+#include "core/utils/app_exception.h"
 #include "core/utils/date_time_text.h"
 #include "core/utils/text_hash.h"
 
@@ -50,6 +52,22 @@ void upsertCompany(Connection& c, const AppDatabase& db, const QJsonObject& comp
     column("base_currency", "baseCurrency", QStringLiteral("PKR"));
     column("tax_number", "taxNumber", std::nullopt);
     column("logo_path", "logoPath", std::nullopt);
+    // The rest of the profile, sent by newer peers only: without a key the stored value stays.
+    column("industry", "industry", std::nullopt);
+    column("contact_info", "contactInfo", std::nullopt);
+    column("location", "location", std::nullopt);
+    column("invoice_prefix", "invoicePrefix", QStringLiteral("INV"));
+    column("bill_prefix", "billPrefix", QStringLiteral("BILL"));
+    column("invoice_footer_note", "invoiceFooterNote", std::nullopt);
+    if (const std::optional<QString> month = companyText(company, "fiscalYearStart")) {
+        bool whole = false;
+        const int m = month->toInt(&whole);
+        if (!whole || m < 1 || m > 12)
+            throw AppException(QStringLiteral("company: \"fiscalYearStart\" must be a month from 1 to 12, not ") + *month);
+        u.put("fiscal_year_start", BorrowedValue::whole(m), true);
+    } else {
+        u.put("fiscal_year_start", BorrowedValue::whole(1), false);
+    }
     u.putText("created_at", now, false);
     const QByteArray business = id.toUtf8();
     u.run(c, pull::tableNamed(db, "companies"), business, false);
@@ -118,6 +136,17 @@ void ensureUserExists(Connection& c, const QString& userId, const QString& compa
               {QStringLiteral("users")});
 }
 
+void carryCompanyRow(Connection& c, const QString& from, const QString& to) {
+    if (from.isEmpty() || from == to) return;
+    if (!c.select(QStringLiteral("SELECT 1 FROM companies WHERE id = ?"), {SqlValue::text(to)}).isEmpty()) return;
+    QStringList columns;
+    for (const ResultRow& r : c.select(QStringLiteral("SELECT name FROM pragma_table_info('companies')")))
+        if (const QString name = std::get<QString>(r.at(0)); name != QLatin1String("id")) columns << '"' + name + '"';
+    const QString list = columns.join(',');
+    c.execute(QStringLiteral("INSERT INTO companies (id,%1) SELECT ?,%1 FROM companies WHERE id = ?").arg(list),
+              {SqlValue::text(to), SqlValue::text(from)}, {QStringLiteral("companies")});
+}
+
 void rekeyCompany(Connection& c, const QString& from, const QString& to) {
     static const char* const tables[] = {"accounts", "customers",        "suppliers", "products",     "invoices",
                                          "bills",    "payments",         "expenses",  "journal_entries", "users",
@@ -134,6 +163,7 @@ void rekeyCompany(Connection& c, const QString& from, const QString& to) {
 PullOutcome applyPull(Connection& c, const AppDatabase& db, const SyncAnswer& answer, const QString& localBusinessId) {
     PullOutcome out;
     const pull::PullScope scope;
+    PullGuard guard(c);
     pull::Context ctx{c, db, answer, {}, {}, nowTimestampText().toUtf8(), {}, {}};
     ctx.setBusiness(localBusinessId);
 
@@ -153,6 +183,8 @@ PullOutcome applyPull(Connection& c, const AppDatabase& db, const SyncAnswer& an
                                                  "another business on this device")
                                       .arg(newId);
         } else if (!newId.isEmpty()) {
+            // The server's record does not hold the whole profile: what it leaves out stays.
+            carryCompanyRow(c, localBusinessId, newId);
             upsertCompany(c, db, company, newId, QString::fromUtf8(ctx.now));
             if (!localBusinessId.isEmpty() && localBusinessId != newId) {
                 rekeyCompany(c, localBusinessId, newId);
@@ -193,6 +225,7 @@ PullOutcome applyPull(Connection& c, const AppDatabase& db, const SyncAnswer& an
         });
         if (wrote) c.noteWrite(QString::fromLatin1(spec.table));
     }
+    guard.check();
     return out;
 }
 

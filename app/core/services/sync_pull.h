@@ -42,6 +42,10 @@ struct PullOutcome {
 // `db` gives the tables' column definitions.
 PullOutcome applyPull(Connection& c, const AppDatabase& db, const SyncAnswer& answer, const QString& localBusinessId);
 
+// Before a business takes a new id: a copy of its row under that id (unless one exists), so
+// that writing the server's record over it keeps every column the record does not supply.
+void carryCompanyRow(Connection& c, const QString& from, const QString& to);
+
 // Re-keys every row of a business to another id and deletes the replaced company row.
 void rekeyCompany(Connection& c, const QString& from, const QString& to);
 

@@ -62,7 +62,7 @@ const std::vector<TableSpec>& specs() {
         {"taxRates", "tax_rates", kOwned, true,
          {{"id", "id", Kind::Text}, {"name", "name", Kind::Text}, {"rate", "rate", Kind::Real},
           {"taxAccountId", "tax_account_id", Kind::Text}, {"isDefault", nullptr, Kind::True},
-          {"isActive", "is_active", Kind::Bool}, {"createdAt", nullptr, Kind::Now}}},
+          {"isActive", "is_active", Kind::Bool}, {"createdAt", nullptr, Kind::Now}, {"type", "type", Kind::Text}}},
         {"bankAccounts", "bank_accounts", kOwned, true,
          {{"id", "id", Kind::Text}, {"accountId", "account_id", Kind::Text}, {"bankId", "bank_id", Kind::Text},
           {"name", "account_name", Kind::Text},
@@ -82,7 +82,9 @@ const std::vector<TableSpec>& specs() {
           {"salePrice", "sale_price", Kind::Real}, {"costPrice", "cost_price", Kind::Real},
           {"quantityOnHand", "quantity_on_hand", Kind::Real}, {"reorderLevel", "reorder_level", Kind::Real},
           {"costingMethod", "costing_method", Kind::Text}, {"taxRateId", "tax_rate_id", Kind::Text},
-          {"isInventory", "is_inventory", Kind::Bool}, {"isActive", "is_active", Kind::Bool}}},
+          {"isInventory", "is_inventory", Kind::Bool}, {"isActive", "is_active", Kind::Bool},
+          {"inventoryAccountId", "inventory_account_id", Kind::Text}, {"cogsAccountId", "cogs_account_id", Kind::Text},
+          {"incomeAccountId", "income_account_id", Kind::Text}}},
         {"invoices", "invoices", kOwned, true,
          {{"id", "id", Kind::Text}, {"invoiceNumber", "invoice_number", Kind::Text},
           {"customerId", "customer_id", Kind::Text}, {"invoiceDate", "invoice_date", Kind::Utc},
@@ -91,7 +93,8 @@ const std::vector<TableSpec>& specs() {
           {"taxAmount", "tax_amount", Kind::Real}, {"total", "total", Kind::Real},
           {"amountPaid", "amount_paid", Kind::Real}, {"currency", "currency", Kind::Text},
           {"notes", "notes", Kind::Text}, {"createdBy", "created_by", Kind::Text},
-          {"createdAt", "created_at", Kind::Utc}}},
+          {"createdAt", "created_at", Kind::Utc}, {"bankAccountId", "bank_account_id", Kind::Text},
+          {"taxRateId", "tax_rate_id", Kind::Text}, {"entryId", "entry_id", Kind::Text}}},
         {"invoiceLines", "invoice_lines", "invoice_id IN (SELECT id FROM invoices WHERE company_id = ?1)", false,
          {{"id", "id", Kind::Text}, {"invoiceId", "invoice_id", Kind::Text}, {"productId", "product_id", Kind::Text},
           {"accountId", "account_id", Kind::Text}, {"description", "description", Kind::Text},
@@ -105,7 +108,7 @@ const std::vector<TableSpec>& specs() {
           {"taxAmount", "tax_amount", Kind::Real}, {"total", "total", Kind::Real},
           {"amountPaid", "amount_paid", Kind::Real}, {"currency", "currency", Kind::Text},
           {"notes", "notes", Kind::Text}, {"createdBy", "created_by", Kind::Text},
-          {"createdAt", "created_at", Kind::Utc}}},
+          {"createdAt", "created_at", Kind::Utc}, {"entryId", "entry_id", Kind::Text}}},
         {"billLines", "bill_lines", "bill_id IN (SELECT id FROM bills WHERE company_id = ?1)", false,
          {{"id", "id", Kind::Text}, {"billId", "bill_id", Kind::Text}, {"productId", "product_id", Kind::Text},
           {"accountId", "account_id", Kind::Text}, {"taxRateId", "tax_rate_id", Kind::Text},
@@ -118,20 +121,23 @@ const std::vector<TableSpec>& specs() {
           {"invoiceId", "invoice_id", Kind::Text}, {"billId", "bill_id", Kind::Text},
           {"amount", "amount", Kind::Real}, {"method", "method", Kind::Text},
           {"bankAccountId", "bank_account_id", Kind::Text}, {"reference", "reference", Kind::Text},
-          {"createdBy", "created_by", Kind::Text}, {"createdAt", "created_at", Kind::Utc}}},
+          {"createdBy", "created_by", Kind::Text}, {"createdAt", "created_at", Kind::Utc},
+          {"entryId", "entry_id", Kind::Text}}},
         {"expenses", "expenses", kOwned, true,
          {{"id", "id", Kind::Text}, {"expenseDate", "expense_date", Kind::Utc},
           {"accountId", "account_id", Kind::Text}, {"paidFrom", "paid_from", Kind::Text},
           {"bankAccountId", "bank_account_id", Kind::Text}, {"description", "description", Kind::Text},
           {"amount", "amount", Kind::Real}, {"taxRateId", "tax_rate_id", Kind::Text},
           {"taxAmount", "tax_amount", Kind::Real}, {"status", "status", Kind::Text},
-          {"createdBy", "created_by", Kind::Text}, {"createdAt", "created_at", Kind::Utc}}},
+          {"createdBy", "created_by", Kind::Text}, {"createdAt", "created_at", Kind::Utc},
+          {"entryId", "entry_id", Kind::Text}}},
         {"journalEntries", "journal_entries", kOwned, true,
          {{"id", "id", Kind::Text}, {"entryNumber", "ref_number", Kind::Text},
           {"entryDate", "entry_date", Kind::Utc}, {"description", "description", Kind::Text},
           {"source", "source", Kind::Text}, {"sourceId", "source_id", Kind::Text}, {"status", "status", Kind::Text},
           {"reversedById", "reversed_by", Kind::Text}, {"createdBy", "created_by", Kind::Text},
-          {"createdAt", "created_at", Kind::Utc}, {"updatedAt", "COALESCE(posted_at, created_at)", Kind::Utc}}},
+          {"createdAt", "created_at", Kind::Utc}, {"updatedAt", "COALESCE(posted_at, created_at)", Kind::Utc},
+          {"currency", "currency", Kind::Text}, {"exchangeRate", "exchange_rate", Kind::Real}}},
         {"journalLines", "journal_lines", "entry_id IN (SELECT id FROM journal_entries WHERE company_id = ?1)", true,
          {{"id", "id", Kind::Text}, {"entryId", "entry_id", Kind::Text}, {"accountId", "account_id", Kind::Text},
           {"description", "description", Kind::Text}, {"debit", "debit", Kind::Real},
@@ -285,22 +291,54 @@ private:
     UtcConverter m_dates;
 };
 
+// The company object's keys and their columns: the eleven texts every peer reads, then the
+// rest of the profile (added keys an older peer ignores) so that a second device prints and
+// numbers as this one does. Those are sent only when set: a device that signed in and has
+// not pulled yet holds only their defaults, which must not replace the business's own.
+const struct {
+    const char* key;
+    const char* column;
+    Kind kind;
+    const char* unset = nullptr;  // the column's default, never sent
+} kCompanyFields[] = {
+    {"id", "id", Kind::Text},
+    {"name", "name", Kind::Text},
+    {"ownerName", "owner_name", Kind::Text},
+    {"phone", "phone", Kind::Text},
+    {"email", "email", Kind::Text},
+    {"address", "address", Kind::Text},
+    {"businessType", "business_type", Kind::Text},
+    {"country", "country", Kind::Text},
+    {"baseCurrency", "base_currency", Kind::Text},
+    {"taxNumber", "tax_number", Kind::Text},
+    {"logoPath", "logo_path", Kind::Text},
+    {"industry", "industry", Kind::Text},
+    {"contactInfo", "contact_info", Kind::Text},
+    {"location", "location", Kind::Text},
+    {"fiscalYearStart", "fiscal_year_start", Kind::Integer, "1"},
+    {"invoicePrefix", "invoice_prefix", Kind::Text, "INV"},
+    {"billPrefix", "bill_prefix", Kind::Text, "BILL"},
+    {"invoiceFooterNote", "invoice_footer_note", Kind::Text},
+};
+constexpr int kCompanyCoreFields = 11;
+constexpr int kCompanyFieldCount = int(std::size(kCompanyFields));
+
 struct LocalCompany {
     QString id;
-    QList<std::optional<QString>> values;  // the eleven texts of the company object
+    QList<std::optional<QString>> values;  // the texts of the company object, in kCompanyFields order
 };
 
 std::optional<LocalCompany> findCompany(sqlite3* db, const std::optional<QString>& id) {
-    static const QByteArray columns =
-        "id, name, owner_name, phone, email, address, business_type, country, base_currency, tax_number, logo_path";
-    QByteArray sql = "SELECT " + columns + " FROM companies";
+    QByteArray sql = "SELECT ";
+    for (int i = 0; i < kCompanyFieldCount; ++i) sql += QByteArray(i ? ", " : "") + kCompanyFields[i].column;
+    sql += " FROM companies";
     if (id) sql += " WHERE id = ?1";
     sql += " LIMIT 1";
     Statement stmt(db, sql);
     if (id) stmt.bind(1, *id);
     if (!stmt.step()) return std::nullopt;
     LocalCompany company;
-    for (int i = 0; i < 11; ++i) company.values.append(columnText(stmt.get(), i));
+    for (int i = 0; i < kCompanyFieldCount; ++i) company.values.append(columnText(stmt.get(), i));
     company.id = company.values.first().value_or(QString());
     return company;
 }
@@ -330,17 +368,18 @@ PushSummary writeBody(Connection& c, const PushInput& input, JsonWriter& json) {
     if (!company || name.isEmpty() || name == QLatin1String("My Business")) {
         json.null();
     } else {
-        static const char* const keys[] = {"id",      "name",        "ownerName", "phone",
-                                           "email",   "address",     "businessType", "country",
-                                           "baseCurrency", "taxNumber", "logoPath"};
         json.beginObject();
-        for (int i = 0; i < 11; ++i) {
-            json.key(QLatin1StringView(keys[i]));
+        for (int i = 0; i < kCompanyFieldCount; ++i) {
             const std::optional<QString>& v = company->values.at(i);
-            if (v)
-                json.string(*v);
-            else
+            const char* unset = kCompanyFields[i].unset;
+            if (i >= kCompanyCoreFields && (!v || (unset && *v == QLatin1String(unset)))) continue;
+            json.key(QLatin1StringView(kCompanyFields[i].key));
+            if (!v)
                 json.null();
+            else if (kCompanyFields[i].kind == Kind::Integer)
+                json.integer(v->toLongLong());
+            else
+                json.string(*v);
         }
         json.endObject();
     }

@@ -1,6 +1,8 @@
 // The read-only connection beside the main one: its jobs neither wait for the main worker nor
-// hold it, each sees one committed image, and closing the main database ends it first.
+// hold it, each sees one committed image, and closing the main database ends it first. A long
+// write beside holds no read of the main worker back and commits whole or not at all.
 #include "core/database/read_connection.h"
+#include "core/utils/app_exception.h"
 #include "kesto_test.h"
 #include "wait.h"
 
@@ -110,6 +112,55 @@ TEST_F(ReadConnectionTest, SettlingTheLogPutsEveryCommitIntoTheFile) {
     ASSERT_TRUE(QFile::copy(path(), copy));
     EXPECT_EQ(itemsInFile(copy), 1);
     await(db->close());
+}
+
+TEST_F(ReadConnectionTest, AWriteBesideHoldsNoReadBackAndCommitsWholeOrNotAtAll) {
+    auto db = make();
+    await(db->run([](Connection& c) { c.execute("INSERT INTO items VALUES ('a', 1)"); }));
+    QObject receiver;
+    qsizetype watched = -1;
+    auto sub = db->watchQuery<qsizetype>({"items"}, [](Connection& c) { return c.select("SELECT * FROM items").size(); },
+                                         &receiver, [&](const qsizetype& n) { watched = n; });
+    ReadConnection& side = ReadConnection::of(*db);
+    EXPECT_EQ(await(side.read(&ReadConnectionTest::count)), 1);
+    ASSERT_TRUE(side.isBeside());
+
+    // Held halfway through: the main worker reads the last commit, and its write waits.
+    std::promise<void> release, started;
+    std::shared_future<void> released = release.get_future().share();
+    std::future<void> writeStarted = started.get_future();
+    QFuture<void> writing = side.writeBeside([released, &started](Connection& c) {
+        c.execute("INSERT INTO items VALUES ('w1', 2)");
+        started.set_value();
+        released.wait();
+        c.execute("INSERT INTO items VALUES ('w2', 3)");
+    });
+    writeStarted.wait();
+    QFuture<qint64> read = db->run(&ReadConnectionTest::count);
+    const bool readWhileWriting = waitUntil([&] { return read.isFinished(); }, 5000);
+    QFuture<void> mainWrite = db->run([](Connection& c) { c.execute("INSERT INTO items VALUES ('m', 4)"); });
+    const bool mainWroteWhileHeld = waitUntil([&] { return mainWrite.isFinished(); }, 300);
+    release.set_value();
+    await(writing);
+    await(mainWrite);
+    EXPECT_TRUE(readWhileWriting);
+    EXPECT_EQ(read.result(), 1);
+    EXPECT_FALSE(mainWroteWhileHeld);
+    EXPECT_EQ(await(db->run(&ReadConnectionTest::count)), 4);
+
+    // Its commit alone re-runs the main database's watchers.
+    await(side.writeBeside([](Connection& c) { c.execute("INSERT INTO items VALUES ('x', 5)"); }));
+    EXPECT_TRUE(waitUntil([&] { return watched == 5; }, 5000));
+
+    // A job that fails leaves nothing of it, and says why.
+    EXPECT_THROW(await(side.writeBeside([](Connection& c) {
+                     c.execute("INSERT INTO items VALUES ('y', 6)");
+                     throw AppException(QStringLiteral("refused"));
+                 })),
+                 AppException);
+    EXPECT_EQ(await(db->run(&ReadConnectionTest::count)), 5);
+    await(db->close());
+    EXPECT_FALSE(QFile::exists(path() + "-wal"));
 }
 
 }  // namespace

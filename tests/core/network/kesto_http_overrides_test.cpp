@@ -94,16 +94,6 @@ TEST_F(HttpOverridesTest, AHostThatNeverAcceptsFailsAfterTheConnectTimeout) {
               "Could not connect to the server within 300 ms.");
 }
 
-TEST_F(HttpOverridesTest, ASilentServerFailsAfterTheInactivityTimeout) {
-    SyncServer server;
-    ASSERT_TRUE(server.listen());
-    server.script("/api/sync", ScriptedReply::silence());
-    EXPECT_EQ(outcome(post(server.baseUrl() + "/sync", {5000, 400})), "The server did not respond for 400 ms.");
-    // A late answer within the limit is waited for.
-    server.script("/api/sync", ScriptedReply::late(200, "{}", 100));
-    EXPECT_EQ(outcome(post(server.baseUrl() + "/sync", {5000, 2000})), "<answered 200>");
-}
-
 // Answers every request with the given head and then `body`, and keeps the connection open.
 class RawServer {
 public:
@@ -124,6 +114,24 @@ public:
 private:
     QTcpServer m_server;
 };
+
+TEST_F(HttpOverridesTest, SilenceCountsOnceTheAnswerHasBegunAndTheDeadlineBoundsTheWaitBeforeIt) {
+    SyncServer server;
+    ASSERT_TRUE(server.listen());
+    HttpClientSettings settings{5000, 300};
+    // A server working out its answer for longer than the silence limit is waited for.
+    settings.deadlineMs = 20000;
+    server.script("/api/sync", ScriptedReply::late(200, "{}", 1000));
+    EXPECT_EQ(outcome(post(server.baseUrl() + "/sync", settings)), "<answered 200>");
+    // One that never begins its answer fails at the deadline.
+    settings.deadlineMs = 1500;
+    server.script("/api/sync", ScriptedReply::silence());
+    EXPECT_EQ(outcome(post(server.baseUrl() + "/sync", settings)), "The server did not answer within 1500 ms.");
+    // Once the answer has begun, silence is cut off by the inactivity limit.
+    settings.deadlineMs = 20000;
+    RawServer stalled("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 100\r\n", "{\"succ");
+    EXPECT_EQ(outcome(post(stalled.url(), settings)), "The server did not respond for 300 ms.");
+}
 
 TEST_F(HttpOverridesTest, AnAnswerOverTheCapIsRefusedWithoutReadingItAll) {
     EXPECT_EQ(HttpClientSettings{}.maxAnswerBytes, 512LL * 1024 * 1024);
@@ -295,6 +303,18 @@ TEST_F(HttpOverridesTest, ARequestEndsByItsDeadlineHoweverTheServerTrickles) {
     settings.deadlineMs = 1000;
     client = KestoHttpOverrides(settings).createHttpClient();
     EXPECT_EQ(await(client->post(QUrl(steady.url()), {}, "{}"), 15000).body.size(), 256 * 1024);
+}
+
+TEST_F(HttpOverridesTest, ARequestEndsAtTheAbsoluteCapWhateverItsBytesEarned) {
+    EXPECT_EQ(HttpClientSettings{}.absoluteCapMs, 30 * 60 * 1000);
+    // 4 KB every 50 ms earns far more than it takes at one second per byte; only the cap ends it.
+    TricklingServer steady(qint64(64) * 1024 * 1024, 4096, 50);
+    HttpClientSettings settings{2000, 1000};
+    settings.deadlineMs = 1000;
+    settings.deadlineBytesPerSecond = 1;
+    settings.absoluteCapMs = 1500;
+    EXPECT_EQ(outcome(post(steady.url(), settings)), "The server did not finish answering within 1500 ms.");
+    EXPECT_TRUE(testing::waitUntil([&] { return steady.hungUp(); }, 5000));
 }
 
 TEST_F(HttpOverridesTest, AbortEndsTheRequestsInFlightAtOnce) {

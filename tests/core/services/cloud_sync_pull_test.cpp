@@ -49,7 +49,7 @@ TEST_F(CloudSyncPullTest, AnEchoLeavesEverySyncedColumnAsItWas) {
 
     // The server keeps what was pushed and sends it all back.
     const SyncResult r = done(service->syncNow());
-    EXPECT_EQ(r, SyncResult::ok("Sync complete! Pushed: 17, Pulled: 13 records."));
+    EXPECT_EQ(r, SyncResult::ok("Sync complete! Pushed: 18, Pulled: 13 records."));
 
     // Stamps went out as UTC instants and come back in the local form rows store them in, the
     // supported bank's link stays, and (the one documented conversion) a bank whose name was
@@ -158,6 +158,37 @@ TEST_F(CloudSyncPullTest, MissingKeysKeepStoredValuesAndDefaultsFillNewRows) {
     done(service->syncNow());
     EXPECT_EQ(one("SELECT invoice_date, total, created_by, status FROM invoices WHERE id = 'inv-1'"),
               "2024-05-01|10.0|user-9|paid");
+}
+
+// Every status this program writes, the phone edition writes or the reports know is taken
+// from another device; one outside them refuses the pull.
+TEST_F(CloudSyncPullTest, EveryStatusADeviceWritesIsTaken) {
+    session();
+    addCompany("biz-1", "Noor Store");
+    const struct {
+        const char* list;
+        const char* table;
+        QStringList statuses;
+    } cases[] = {
+        {"invoices", "invoices", {"draft", "sent", "partial", "paid", "overdue", "cancelled"}},
+        {"bills", "bills", {"draft", "unpaid", "sent", "partial", "paid", "cancelled"}},
+        {"expenses", "expenses", {"pending", "approved", "paid", "cancelled", "rejected"}},
+        {"journalEntries", "journal_entries", {"draft", "posted", "voided"}},
+    };
+    for (const auto& c : cases) {
+        QJsonArray list;
+        for (const QString& status : c.statuses)
+            list.append(QJsonObject{{"id", QString("%1-%2").arg(c.table, status)}, {"status", status}});
+        answer({{c.list, list}});
+        const SyncResult r = done(service->syncNow());
+        EXPECT_TRUE(r.success) << c.list << ": " << r.message.toStdString();
+        EXPECT_EQ(rows(QString("SELECT status FROM %1 ORDER BY rowid").arg(c.table)), c.statuses) << c.list;
+    }
+    answer({{"expenses", QJsonArray{QJsonObject{{"id", "exp-x"}, {"status", "void"}}}}});
+    const SyncResult refused = done(service->syncNow());
+    EXPECT_FALSE(refused.success);
+    EXPECT_TRUE(refused.message.contains("\"status\" must be one of")) << refused.message.toStdString();
+    EXPECT_EQ(one("SELECT count(*) FROM expenses WHERE id = 'exp-x'"), "0");
 }
 
 TEST_F(CloudSyncPullTest, ZonedStampsAreStoredInTheLocalForm) {
@@ -274,10 +305,7 @@ TEST_F(CloudSyncPullTest, APullNeverWritesIntoAnotherBusinessOfThisDevice) {
     testing::LogCapture log;
     for (const QString& s : testing::seedStatements("biz-1")) sql(s);
     for (const QString& s : testing::seedStatements("biz-2", "-b")) sql(s);
-    for (const char* tag : {"", "-b"})  // each entry balanced: cash against sales
-        sql(QString("INSERT INTO journal_lines (id, entry_id, account_id, debit, credit, currency, base_amount) "
-                    "VALUES ('jl-2%1', 'je-1%1', 'acc-cash%1', 0, 4900, 'PKR', 4900)")
-                .arg(tag));
+    // (each seeded entry balances: cash against sales)
     sql("UPDATE companies SET name = 'Second Shop' WHERE id = 'biz-2'");
     session("biz-1");
     auto rowsOfB = [&] {
@@ -337,7 +365,7 @@ TEST_F(CloudSyncPullTest, TheAnswerIsReadInItsOwnOrderAndAppliedInTheFixedOne) {
     const QByteArray body =
         R"({"data":{"syncedAt":"2024-07-01T00:00:00.000Z","pull":{)"
         R"("journalLines":[{"id":"jl-9","entryId":"je-9","debit":5,"credit":0}, {"id":"jl-10","entryId":"je-9","credit":5}],)"
-        R"("journalEntries":[{"id":"je-9","description":"Opening é","status":{"b":[1,2.5,"X"]},"sourceId":null}],)"
+        R"("journalEntries":[{"id":"je-9","description":"Opening é","status":"POSTED","sourceId":null}],)"
         R"("expenses":[{"id":"exp-9","description":"Deep","extra":)" + deep + R"(}],)"
         R"("company":{"id":"biz-1","name":"Late Name"}}},"message":"ignored","success":true})";
     server.script("/api/sync", ScriptedReply{200, body});
@@ -346,7 +374,7 @@ TEST_F(CloudSyncPullTest, TheAnswerIsReadInItsOwnOrderAndAppliedInTheFixedOne) {
     EXPECT_EQ(r.message.toStdString(), "Sync complete! Pushed: 0, Pulled: 2 records.");
     EXPECT_EQ(one("SELECT name FROM companies"), "Late Name");
     EXPECT_EQ(one("SELECT description || '|' || status || '|' || coalesce(source_id, '∅') FROM journal_entries"),
-              QString::fromUtf8("Opening é|{\"b\":[1,2.5,\"x\"]}|∅"));
+              QString::fromUtf8("Opening é|posted|∅"));
     EXPECT_EQ(rows("SELECT id, base_amount FROM journal_lines ORDER BY id"), (QStringList{"jl-10|5.0", "jl-9|5.0"}));
     EXPECT_EQ(one("SELECT description FROM expenses"), "Deep");
     EXPECT_EQ(key(CloudSyncService::lastSyncAtKey), "2024-07-01T00:00:00.000Z");

@@ -53,6 +53,31 @@ TEST_F(CompanyRekeyingTest, ALoginFoldsUnclaimedBusinessesAndKeepsSavedOnesApart
     EXPECT_EQ(one("SELECT created_at FROM companies WHERE id = 'server-1'"), created);
 }
 
+TEST_F(CompanyRekeyingTest, TheServersRecordWinsWhereItSpeaksAndTheProfileStaysWhereItDoesNot) {
+    sql("INSERT INTO companies (id, name, owner_name, phone, address, tax_number, logo_path, industry, location, "
+        "fiscal_year_start, invoice_prefix, bill_prefix, invoice_footer_note, created_at) VALUES ('local', 'Corner', "
+        "'Noor', '+92 300 7', '12 Mall Road', 'NTN-9', '/logo.png', 'Grocery', 'Lahore', 7, 'CS', 'PB', 'Thanks', "
+        "'2024-03-01T09:00:00.000')");
+    // The record names the business and its owner, nothing else of the profile.
+    server.addAccount("owner@shop.pk", "pw", QJsonObject{{"name", "Corner Cloud"}, {"ownerName", "Ayesha"}}, "server-1");
+    const QString profile = "SELECT id, name, owner_name, phone, address, tax_number, logo_path, industry, location, "
+                            "fiscal_year_start, invoice_prefix, bill_prefix, invoice_footer_note, created_at FROM companies";
+    const QString kept = "|+92 300 7|12 Mall Road|NTN-9|/logo.png|Grocery|Lahore|7|CS|PB|Thanks|2024-03-01T09:00:00.000";
+    ASSERT_TRUE(done(service->login("owner@shop.pk", "pw")).success);
+    EXPECT_EQ(rows(profile), QStringList{"server-1|Corner Cloud|Ayesha" + kept});
+    // Signing in again, and a pull whose record says as little, keep it too.
+    ASSERT_TRUE(done(service->login("owner@shop.pk", "pw")).success);
+    EXPECT_EQ(rows(profile), QStringList{"server-1|Corner Cloud|Ayesha" + kept});
+    // A pull naming yet another id moves the business there with its profile.
+    server.script("/api/sync", testing::ScriptedReply{200, json(QJsonObject{
+                                                               {"success", true},
+                                                               {"data", QJsonObject{{"pull", QJsonObject{{"company", QJsonObject{
+                                                                                                      {"id", "server-2"},
+                                                                                                      {"name", "Corner Cloud"}}}}}}}})});
+    ASSERT_TRUE(done(service->syncNow()).success);
+    EXPECT_EQ(rows(profile), QStringList{"server-2|Corner Cloud|Ayesha" + kept});
+}
+
 TEST_F(CompanyRekeyingTest, AnUnreadableSavedListFoldsNothing) {
     seed("local", "");
     store().values[AccountService::savedAccountsKey] = "{not json";

@@ -51,6 +51,8 @@ inline QStringList seedStatements(const QString& company = "biz-1", const QStrin
         "'2024-05-01T14:15:17.000')",
         "INSERT INTO journal_lines (id, entry_id, account_id, description, debit, credit, currency, base_amount) VALUES "
         "('jl-1$T', 'je-1$T', 'acc-cash$T', NULL, 4900, 0, 'PKR', 4900)",
+        "INSERT INTO journal_lines (id, entry_id, account_id, description, debit, credit, currency, base_amount) VALUES "
+        "('jl-1s$T', 'je-1$T', 'acc-cash$T', 'Sales', 0, 4900, 'PKR', 4900)",
         "INSERT INTO bank_transactions (id, bank_account_id, transaction_date, description, debit, credit, balance, "
         "created_at) VALUES ('btx-1$T', 'bank-1$T', '2024-05-02', 'Deposit', 500, 0, 1500.5, "
         "'2024-05-02T11:00:00.000')",

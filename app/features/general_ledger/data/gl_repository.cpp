@@ -220,6 +220,16 @@ QString GLRepository::reverseEntry(Connection& c, const QString& entryId, const 
     });
 }
 
+std::optional<QString> GLRepository::entryOfDocument(Connection& c, const std::optional<QString>& link,
+                                                    const QString& source, const QString& sourceId) const {
+    const auto& je = m_db.journalEntries();
+    if (link && !link->isEmpty() && Select(je).where(je.id().equals(*link)).first(c)) return link;
+    const std::optional<JournalEntry> posting =
+        Select(je).where(je.source().equals(source) && je.sourceId().equals(sourceId) && je.status().equals(posted)).first(c);
+    if (posting) return posting->id();
+    return std::nullopt;
+}
+
 QFuture<QList<JournalLine>> GLRepository::getLinesForEntry(QString entryId) {
     GLRepository self = *this;
     return m_db.run([self, entryId = std::move(entryId)](Connection& c) { return self.getLinesForEntry(c, entryId); });

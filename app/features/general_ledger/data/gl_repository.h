@@ -67,6 +67,12 @@ public:
     // The same inside the caller's transaction; returns the reversal's id.
     QString reverseEntry(Connection& c, const QString& entryId, const QString& createdBy) const;
 
+    // The entry a document posted: the one its link names when that entry is here, else the
+    // posted entry whose source and source id name the document (a link that a peer left
+    // out, or a row it came with before the link did).
+    std::optional<QString> entryOfDocument(Connection& c, const std::optional<QString>& link, const QString& source,
+                                           const QString& sourceId) const;
+
     // The entry's lines in the order they were written.
     QFuture<QList<JournalLine>> getLinesForEntry(QString entryId);
     QList<JournalLine> getLinesForEntry(Connection& c, const QString& entryId) const;

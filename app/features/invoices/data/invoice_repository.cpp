@@ -310,7 +310,9 @@ QFuture<void> InvoiceRepository::cancelInvoice(QString invoiceId, QString create
         const Invoice invoice = self.getById(c, invoiceId);
         if (invoice.status() == QStringLiteral("paid") || invoice.status() == QStringLiteral("cancelled"))
             throw AppException(cannotCancelMessage);
-        if (invoice.entryId()) self.m_gl->reverseEntry(c, *invoice.entryId(), createdBy);
+        if (const std::optional<QString> entry =
+                self.m_gl->entryOfDocument(c, invoice.entryId(), QStringLiteral("invoice"), invoice.id()))
+            self.m_gl->reverseEntry(c, *entry, createdBy);
         self.returnStock(c, invoice);
         const auto& iv = self.m_db.invoices();
         c.update(iv, InvoicesCompanion{.status = QStringLiteral("cancelled")}, iv.id().equals(invoiceId));

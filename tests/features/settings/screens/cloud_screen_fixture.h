@@ -19,7 +19,10 @@ class CloudScreenTest : public ScreenTest {
 protected:
     void SetUp() override {
         ScreenTest::SetUp();
-        HttpOverrides::install(std::make_shared<KestoHttpOverrides>(HttpClientSettings{3000, 1500}));
+        // A scripted silent server ends the request within moments, not the shipped deadline.
+        HttpClientSettings settings{3000, 1500};
+        settings.deadlineMs = 2500;
+        HttpOverrides::install(std::make_shared<KestoHttpOverrides>(settings));
         notifications = std::make_unique<NotificationService>();
         notifications->initialize();
         cells = std::make_unique<CellContainer>(std::vector<CellOverride>{
