@@ -22,8 +22,8 @@ namespace kesto {
 
 std::optional<double> parseAmount(const QString& text);
 
-// What a form field accepts. Every form reads its numbers through readNumber, so a text that is
-// no number, a sign the field does not take or a value the books cannot keep is refused on the
+// What a form field accepts. Forms read their numbers through readNumber, so a text that is no
+// number, a sign the field does not take or a value the books cannot keep is refused on the
 // field, with the same message everywhere, before anything is written.
 struct NumberRule {
     bool negativeAllowed = false;
