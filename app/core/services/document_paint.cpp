@@ -4,6 +4,7 @@
 #include "core/utils/app_exception.h"
 
 #include <algorithm>
+#include <cmath>
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QImageReader>
@@ -45,6 +46,24 @@ void drawText(QPainter& p, const QRectF& rect, const TextStyle& style, const QSt
     p.restore();
 }
 
+namespace {
+double relativeLuminance(const QColor& c) {
+    auto channel = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    const QColor rgb = c.toRgb();
+    return 0.2126 * channel(rgb.redF()) + 0.7152 * channel(rgb.greenF()) + 0.0722 * channel(rgb.blueF());
+}
+}  // namespace
+
+double contrastRatio(const QColor& a, const QColor& b) {
+    const double la = relativeLuminance(a), lb = relativeLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor textColorOn(const QColor& fill) {
+    const QColor white(Qt::white), ink = QColor::fromRgb(0x212121);
+    return contrastRatio(fill, white) >= contrastRatio(fill, ink) ? white : ink;
+}
+
 std::optional<QImage> loadLogo(const std::optional<QString>& path) {
     if (!path || path->isEmpty()) return std::nullopt;
     const QFileInfo info(*path);
@@ -57,6 +76,15 @@ std::optional<QImage> loadLogo(const std::optional<QString>& path) {
     QImage image = reader.read();
     if (image.isNull()) return std::nullopt;
     return image;
+}
+
+QStringList logoImageSuffixes() {
+    // WebP and others need image-format plugins that a build may lack.
+    const QList<QByteArray> readable = QImageReader::supportedImageFormats();
+    QStringList suffixes;
+    for (const char* suffix : {"png", "jpg", "jpeg", "bmp", "gif", "webp"})
+        if (readable.contains(QByteArray(suffix))) suffixes << QString::fromLatin1(suffix);
+    return suffixes;
 }
 
 void drawImageFitted(QPainter& p, const QImage& image, const QRectF& box) {

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 class QPainter;
@@ -31,10 +32,17 @@ double wrappedHeight(const TextStyle& style, const QString& text, double width);
 void drawText(QPainter& p, const QRectF& rect, const TextStyle& style, const QString& text,
               Qt::Alignment align = Qt::AlignLeft | Qt::AlignTop, bool singleLine = false);
 
+// WCAG contrast of two colours, 1 to 21; body text reads from 4.5.
+double contrastRatio(const QColor& a, const QColor& b);
+// White or near-black, whichever reads better on the fill: the text of a filled box.
+QColor textColorOn(const QColor& fill);
+
 // The image at path, only when it is a regular file no larger than maxLogoBytes that reads as
 // an image; anything else (absent, a folder, a device, too big, not an image) gives nothing.
 inline constexpr qint64 maxLogoBytes = 5 * 1024 * 1024;
 std::optional<QImage> loadLogo(const std::optional<QString>& path);
+// The logo file types this build reads ("png", "jpg", ...): the only ones the picker offers.
+QStringList logoImageSuffixes();
 // Scaled to fit the box, centred, never cropped.
 void drawImageFitted(QPainter& p, const QImage& image, const QRectF& box);
 

@@ -5,6 +5,7 @@
 #include "core/utils/app_exception.h"
 #include "core/utils/currency_utils.h"
 #include "core/utils/document_amounts.h"
+#include "core/utils/quantity_text.h"
 
 #include <algorithm>
 #include <QLocale>
@@ -26,12 +27,6 @@ const QColor kFooterGrey = QColor::fromRgb(0x757575);
 const QColor kBandedGrey = QColor::fromRgbF(0.96f, 0.96f, 0.96f);
 
 QString nonEmpty(const std::optional<QString>& text) { return text.value_or(QString()); }
-
-QString plainNumber(double value, int decimals) {
-    QLocale locale(QLocale::English, QLocale::UnitedStates);
-    locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    return locale.toString(value, 'f', decimals);
-}
 
 // Colours the blocks share, derived once from the template.
 struct Palette {
@@ -210,7 +205,7 @@ private:
 class ItemRow : public PdfBlock {
 public:
     ItemRow(const InvoiceLine& line, const QString& currency, bool banded)
-        : m_texts{line.description(), plainNumber(line.quantity(), 0),
+        : m_texts{line.description(), quantityText(line.quantity()),
                   CurrencyUtils::formatPlain(currency, line.unitPrice()),
                   CurrencyUtils::formatPlain(currency, line.lineTotal())},
           m_banded(banded) {}
@@ -241,7 +236,14 @@ public:
         m_rows.append({"Subtotal:", CurrencyUtils::format(cur, amounts.subtotal)});
         if (amounts.delivery > 0) m_rows.append({"Delivery:", CurrencyUtils::format(cur, amounts.delivery)});
         m_rows.append({"Tax:", CurrencyUtils::format(cur, amounts.tax)});
-        m_total = CurrencyUtils::format(cur, amounts.total);
+        // Partly paid: the total and what was paid above the box, which asks for the rest.
+        const AmountOwed owed = AmountOwed::of(invoice);
+        if (owed.partlyPaid) {
+            m_rows.append({"Total:", CurrencyUtils::format(cur, amounts.total)});
+            m_rows.append({"Amount Paid:", CurrencyUtils::format(cur, owed.paid)});
+            m_boxLabel = QStringLiteral("BALANCE DUE:");
+        }
+        m_total = CurrencyUtils::format(cur, owed.partlyPaid ? owed.due : amounts.total);
     }
     double height(double) const override {
         const double rowH = docpaint::lineHeight({9});
@@ -266,7 +268,7 @@ public:
         p.fillPath(path, InvoicePdfService::totalBoxFill(m_pal.style));
         const QColor text = InvoicePdfService::totalBoxText(m_pal.style);
         const QRectF inner = box.adjusted(10, 8, -10, -8);
-        docpaint::drawText(p, inner, {11, true, text}, QStringLiteral("TOTAL DUE:"), Qt::AlignLeft | Qt::AlignVCenter, true);
+        docpaint::drawText(p, inner, {11, true, text}, m_boxLabel, Qt::AlignLeft | Qt::AlignVCenter, true);
         docpaint::drawText(p, inner, {13, true, text}, m_total, Qt::AlignRight | Qt::AlignVCenter, true);
     }
 
@@ -274,6 +276,7 @@ private:
     static double totalBoxHeight() { return 16 + std::max(docpaint::lineHeight({11, true}), docpaint::lineHeight({13, true})); }
     Palette m_pal;
     QList<std::pair<QString, QString>> m_rows;
+    QString m_boxLabel = QStringLiteral("TOTAL DUE:");
     QString m_total;
 };
 
@@ -338,10 +341,8 @@ QColor InvoicePdfService::totalBoxFill(const TemplateStyle& style) {
 }
 
 QColor InvoicePdfService::totalBoxText(const TemplateStyle& style) {
-    // The emphasis colour on its own darkened shade does not read; pick by the fill's luminance.
-    const QColor fill = totalBoxFill(style);
-    const double luminance = 0.2126 * fill.redF() + 0.7152 * fill.greenF() + 0.0722 * fill.blueF();
-    return luminance < 0.45 ? QColor(Qt::white) : QColor::fromRgb(0x212121);
+    // The emphasis colour on its own darkened shade does not read.
+    return docpaint::textColorOn(totalBoxFill(style));
 }
 
 QString InvoicePdfService::fileName(const QString& invoiceNumber) {

@@ -8,6 +8,7 @@
 #include "core/utils/app_exception.h"
 #include "core/utils/currency_utils.h"
 #include "core/utils/document_amounts.h"
+#include "core/utils/quantity_text.h"
 
 #include <algorithm>
 #include <QLocale>
@@ -21,12 +22,6 @@ using docpaint::TextStyle;
 namespace {
 
 constexpr double kPointsPerMm = 72.0 / 25.4;
-
-QString plainNumber(double value, int decimals) {
-    QLocale locale(QLocale::English, QLocale::UnitedStates);
-    locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    return locale.toString(value, 'f', decimals);
-}
 
 QString nonEmpty(const std::optional<QString>& text) { return text.value_or(QString()); }
 
@@ -309,13 +304,13 @@ std::shared_ptr<ThermalReceipt> ThermalReceiptService::build(const std::optional
     for (const InvoiceLine& line : lines) {
         if (wide) {
             add(std::make_unique<ItemTableRow>(
-                QList<Col>{{line.description(), Qt::AlignLeft}, {plainNumber(line.quantity(), 0), Qt::AlignHCenter},
+                QList<Col>{{line.description(), Qt::AlignLeft}, {quantityText(line.quantity()), Qt::AlignHCenter},
                            {CurrencyUtils::formatPlainAmount(line.unitPrice()), Qt::AlignRight},
                            {CurrencyUtils::formatPlainAmount(line.lineTotal()), Qt::AlignRight}},
                 item, true, 1.5, false));
         } else {
             add(std::make_unique<ItemTableRow>(
-                QList<Col>{{line.description(), Qt::AlignLeft}, {"x" + plainNumber(line.quantity(), 0), Qt::AlignRight},
+                QList<Col>{{line.description(), Qt::AlignLeft}, {"x" + quantityText(line.quantity()), Qt::AlignRight},
                            {CurrencyUtils::formatPlainAmount(line.lineTotal()), Qt::AlignRight}},
                 item, false, 1.5, false));
         }
@@ -334,8 +329,15 @@ std::shared_ptr<ThermalReceipt> ThermalReceiptService::build(const std::optional
     add(std::make_unique<DashedRule>());
     gap(2);
     const TextStyle totalStyle{m.totalSize, true};
-    add(std::make_unique<EndsRow>(QStringLiteral("TOTAL DUE:"), totalStyle, CurrencyUtils::formatPlain(cur, amounts.total),
-                                  totalStyle));
+    // Partly paid: the total and what was paid, then the rest as what is due.
+    const AmountOwed owed = AmountOwed::of(invoice);
+    if (owed.partlyPaid) {
+        summary(QStringLiteral("Total:"), CurrencyUtils::formatPlain(cur, amounts.total), itemBold);
+        summary(QStringLiteral("Amount Paid:"), CurrencyUtils::formatPlain(cur, owed.paid), item);
+        gap(2);
+    }
+    add(std::make_unique<EndsRow>(owed.partlyPaid ? QStringLiteral("BALANCE DUE:") : QStringLiteral("TOTAL DUE:"), totalStyle,
+                                  CurrencyUtils::formatPlain(cur, owed.partlyPaid ? owed.due : amounts.total), totalStyle));
     gap(2);
     summary(QStringLiteral("Payment Status:"), paid ? QStringLiteral("PAID") : QStringLiteral("PENDING DUE"), itemBold);
     if (bankAccount) {

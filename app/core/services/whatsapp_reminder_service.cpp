@@ -31,7 +31,14 @@ QString WhatsAppReminderService::buildReminderMessage(const std::optional<BankAc
     line({});
     line(QStringLiteral("Invoice Date: ") + invoice.invoiceDate());
     line(QStringLiteral("Due Date: ") + invoice.dueDate());
-    line(QStringLiteral("Total Amount Due: ") + CurrencyUtils::formatPlain(invoice.currency(), DocumentAmounts::of(invoice).total));
+    // A partly paid invoice asks only for what is still owed, and says how that was reached.
+    const AmountOwed owed = AmountOwed::of(invoice);
+    if (owed.partlyPaid) {
+        line(QStringLiteral("Invoice Total: ") + CurrencyUtils::formatPlain(invoice.currency(), owed.total));
+        line(QStringLiteral("Amount Paid: ") + CurrencyUtils::formatPlain(invoice.currency(), owed.paid));
+    }
+    line(QStringLiteral("Total Amount Due: ") +
+         CurrencyUtils::formatPlain(invoice.currency(), owed.partlyPaid ? owed.due : DocumentAmounts::of(invoice).total));
     line({});
     if (bankAccount) {
         line(QStringLiteral("Payment Details:"));

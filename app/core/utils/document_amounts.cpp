@@ -55,6 +55,15 @@ DocumentAmounts DocumentAmounts::of(const Bill& bill, const QList<BillLine>& lin
     return a;
 }
 
+AmountOwed AmountOwed::of(const Invoice& invoice) {
+    AmountOwed o;
+    o.total = invoice.total();
+    o.paid = PostingRules::roundToCents(invoice.amountPaid());
+    o.due = PostingRules::amountDue(o.total, o.paid);
+    o.partlyPaid = o.paid > 0 && invoice.status() != QLatin1String("paid") && !PostingRules::isPaid(o.total, o.paid);
+    return o;
+}
+
 double expenseAmount(double typed) { return PostingRules::roundToCents(typed); }
 
 }  // namespace kesto

@@ -47,6 +47,17 @@ struct DocumentAmounts {
 DocumentAmounts documentAmounts(const QList<DocumentLine>& lines, double delivery = 0.0,
                                 std::optional<double> taxRatePercent = std::nullopt);
 
+// What an invoice asks for: its total, what was paid towards it and what is still owed. A
+// document that asks for money shows all three, each labelled, when it is partly paid; an
+// invoice with nothing paid (or paid in full) shows its total alone.
+struct AmountOwed {
+    double total = 0.0;
+    double paid = 0.0;
+    double due = 0.0;
+    bool partlyPaid = false;
+    static AmountOwed of(const Invoice& invoice);
+};
+
 // An expense is one amount: the amount that is stored and posted.
 double expenseAmount(double typed);
 

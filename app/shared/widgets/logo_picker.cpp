@@ -1,9 +1,12 @@
 #include "shared/widgets/logo_picker.h"
 
+#include "core/localization/app_localization.h"
 #include "core/platform/platform.h"
+#include "core/services/document_paint.h"
 #include "core/theme/neumorphic_theme.h"
 #include "shared/widgets/app_icons.h"
 #include "shared/widgets/badges.h"
+#include "shared/widgets/snack_bar.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -23,6 +26,12 @@ void LogoPicker::setImagePath(const QString& path) {
 
 std::optional<QString> LogoPicker::pickImage(const QString& dialogTitle) {
     const std::optional<QString> path = Platform::fileDialogs().pickImage(dialogTitle);
+    // A file the documents cannot read would show nothing here and fail every export later.
+    if (path && !docpaint::loadLogo(*path)) {
+        const QString types = docpaint::logoImageSuffixes().join(QStringLiteral(", ")).toUpper();
+        SnackBar::show(this, tx("logo_unreadable").arg(types), SnackBar::Kind::Error);
+        return std::nullopt;
+    }
     if (path) setImagePath(*path);
     return path;
 }

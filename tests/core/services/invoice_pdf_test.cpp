@@ -77,7 +77,7 @@ TEST_F(InvoicePdfTest, EveryTemplateLaysOutItsCase) {
          {"INVOICE", "# INV-2026-0042", "Northwind Traders", "12 Harbour Road, Karachi", "Phone: +92 300 1234567",
           "Email: billing@northwind.test", "Date: 2026-06-15", "Due: 2026-07-15", "BILL TO", "Acme Retail",
           "5 Main Street, Springfield", "+1 555 0100", "DESCRIPTION QTY PRICE TOTAL",
-          "Espresso beans 1 kg 3 USD 25.00 USD 75.00", "Paper cups (sleeve) 2 USD 10.00 USD 15.00",
+          "Espresso beans 1 kg 3 USD 25.00 USD 75.00", "Paper cups (sleeve) 1.5 USD 10.00 USD 15.00",
           "Subtotal: USD 90.00", "Tax: USD 0.00", "TOTAL DUE: USD 90.00", "Payment Instructions:", "Bank: Meezan Bank",
           "Account: Northwind Traders Ltd", "IBAN: PK36MEZN0001", "Thank you for your business!"},
          {"Delivery:", "Notes:"}},
@@ -96,11 +96,12 @@ TEST_F(InvoicePdfTest, EveryTemplateLaysOutItsCase) {
          {"Thank you for your business!"}},
         {InvoiceTemplate::corporateRed, {.bank = {.accountNumber = QString("")}},
          {"Payment Instructions:", "Bank: Meezan Bank", "Account: Northwind Traders Ltd"}, {"IBAN:"}},
+        // Partly paid: the total, what was paid and the balance the box asks for.
         {InvoiceTemplate::goldenZodovaz, {.invoice = {.status = QString("partial"), .total = 90.0, .amountPaid = 40.0}},
-         {"TOTAL DUE: USD 90.00"}, {"USD 50.00"}},
+         {"Total: USD 90.00", "Amount Paid: USD 40.00", "BALANCE DUE: USD 50.00"}, {"TOTAL DUE:"}},
         {InvoiceTemplate::techStartup, {.withBank = false}, {}, {"Payment Instructions:", "Bank:"}},
         {InvoiceTemplate::elegantBlack, {.company = {.logoPath = logo}, .lines = {{"Tasting menu", 2.5, 40.0}}},
-         {"Tasting menu 3 USD 40.00 USD 100.00"}, {}},
+         {"Tasting menu 2.5 USD 40.00 USD 100.00"}, {}},
     };
     ASSERT_EQ(cases.size(), invoiceTemplateCount);
     for (const Case& c : cases) {

@@ -83,6 +83,16 @@ TEST_F(ThermalReceiptTest, RollsHaveTheirWidthAndRowsPerCase) {
                       .invoiceFooterNote = QString("")},
           .bank = {.accountNumber = std::optional<QString>()}},
          {"Bank: Meezan Bank", "Thank you for your business!"}, {"Tel:", "Tax Reg/TRN:", "Bank: Meezan Bank ("}},
+        // Partly paid, sold by weight: the quantity as entered, and only the balance asked for.
+        {"partly_paid_by_weight_80mm", ThermalRollSize::mm80,
+         {.invoice = {.status = QString("partial"), .subtotal = 82.5, .total = 82.5, .amountPaid = 30.0},
+          .lines = {{"Basmati rice", 2.5, 33.0}}},
+         {"Basmati rice 2.5 33.00 82.50", "Total: USD 82.50", "Amount Paid: USD 30.00", "BALANCE DUE: USD 52.50"},
+         {"TOTAL DUE:", " 3 33.00"}},
+        {"partly_paid_by_weight_58mm", ThermalRollSize::mm58,
+         {.invoice = {.status = QString("partial"), .subtotal = 82.5, .total = 82.5, .amountPaid = 30.0},
+          .lines = {{"Basmati rice", 2.5, 33.0}}},
+         {"x2.5 82.50", "Amount Paid: USD 30.00", "BALANCE DUE: USD 52.50"}, {"TOTAL DUE:", "x3"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

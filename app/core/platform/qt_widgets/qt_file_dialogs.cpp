@@ -1,5 +1,7 @@
 #include "core/platform/qt_widgets/qt_file_dialogs.h"
 
+#include "core/services/document_paint.h"
+
 #include <QFileDialog>
 #include <QStandardPaths>
 
@@ -31,8 +33,10 @@ std::optional<QString> QtFileDialogs::openFile(const QString& title, const QStri
 }
 
 std::optional<QString> QtFileDialogs::pickImage(const QString& title) {
+    QStringList patterns;
+    for (const QString& suffix : docpaint::logoImageSuffixes()) patterns << QStringLiteral("*.") + suffix;
     return chosen(QFileDialog::getOpenFileName(m_parent, title, QString(),
-                                               QStringLiteral("Images (*.png *.jpg *.jpeg *.webp *.bmp)")));
+                                               QStringLiteral("Images (") + patterns.join(QLatin1Char(' ')) + u')'));
 }
 
 }  // namespace kesto

@@ -2,6 +2,7 @@
 
 #include "core/database/no_element_error.h"
 #include "core/utils/date_time_text.h"
+#include "core/utils/posting_rules.h"
 #include "features/general_ledger/data/gl_repository.h"
 
 #include <QUuid>
@@ -141,15 +142,21 @@ bool BankingRepository::withinLimit(Connection& c, const QString& bankAccountId,
     const BankAccount account = singleRow(Select(ba).where(ba.id().equals(bankAccountId)), c);
     const double limit = sending ? account.dailySendLimit() : account.dailyReceiveLimit();
     if (limit <= 0) return true;
-    // TOTAL gives 0.0 over no lines and always a real.
+    // TOTAL gives 0.0 over no lines and always a real. A voided entry (a deleted expense, a
+    // cancelled invoice) and the reversal that undid it moved no money: neither uses the limit.
     const QString sql = sending
         ? QStringLiteral("SELECT TOTAL(jl.credit) FROM journal_lines jl INNER JOIN journal_entries je ON je.id = jl.entry_id "
-                         "WHERE jl.account_id = ? AND je.entry_date = ? AND jl.credit > 0")
+                         "WHERE jl.account_id = ? AND je.entry_date = ? AND jl.credit > 0 "
+                         "AND je.status <> 'voided' AND je.source <> 'reversal'")
         : QStringLiteral("SELECT TOTAL(jl.debit) FROM journal_lines jl INNER JOIN journal_entries je ON je.id = jl.entry_id "
-                         "WHERE jl.account_id = ? AND je.entry_date = ? AND jl.debit > 0");
+                         "WHERE jl.account_id = ? AND je.entry_date = ? AND jl.debit > 0 "
+                         "AND je.status <> 'voided' AND je.source <> 'reversal'");
     const ResultSet rows = c.select(sql, {SqlValue::text(account.accountId()), SqlValue::text(today)});
     const double used = std::get<double>(rows.first().at(0));
-    return used + amount <= limit;
+    // Whole cents, as the documents store them: reaching the limit exactly is allowed, and the
+    // binary noise of summing doubles never refuses it.
+    const auto cents = PostingRules::roundToCents;
+    return cents(cents(used) + cents(amount)) <= cents(limit);
 }
 
 bool BankingRepository::canSend(Connection& c, const QString& bankAccountId, double amount, const QString& today) const {

@@ -349,7 +349,18 @@ bool CreateBankAccountScreen::validate() {
     m_bank->field()->setError(!typed && !m_selectedBank ? tx("select_bank_error") : QString());
     // Blanks count as a name here, as they do for the ledger code.
     m_accountName->setError(m_accountName->lineEdit()->text().isEmpty() ? tx("enter_account_name") : QString());
-    return fieldErrors().isEmpty();
+    // Limits and the opening balance as typed: empty is 0, any other text must read and be a
+    // figure the books keep to the cent.
+    bool figures = true;
+    auto check = [&figures](TextInputField* field, const NumberRule& rule) {
+        const NumberReading read = readNumber(field->text(), rule);
+        field->setError(read.ok() ? QString() : tx(read.error));
+        figures = figures && read.ok();
+    };
+    check(m_receiveLimit, {.whenEmpty = 0.0});
+    check(m_sendLimit, {.whenEmpty = 0.0});
+    check(m_opening, {.negativeAllowed = true, .whenEmpty = 0.0});
+    return fieldErrors().isEmpty() && figures;
 }
 
 void CreateBankAccountScreen::leave() {

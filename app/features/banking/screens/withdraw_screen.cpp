@@ -8,6 +8,7 @@
 #include "core/theme/neumorphic_theme.h"
 #include "core/utils/app_exception.h"
 #include "core/utils/currency_utils.h"
+#include "core/utils/posting_rules.h"
 #include "features/banking/data/banking_providers.h"
 #include "shared/widgets/amount_field.h"
 #include "shared/widgets/async_combo_field.h"
@@ -157,6 +158,10 @@ bool WithdrawScreen::check() {
     const std::optional<double> amount = m_amount->value();
     if (!amount || !(*amount > 0)) {
         SnackBar::show(this, tx("enter_amount_above_zero"), SnackBar::Kind::Warning);
+        return false;
+    }
+    if (!PostingRules::withinBooks(*amount)) {
+        SnackBar::show(this, tx("field_beyond_books"), SnackBar::Kind::Warning);
         return false;
     }
     if (!m_selected) {

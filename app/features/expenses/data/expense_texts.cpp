@@ -2,6 +2,7 @@
 
 #include "core/utils/amount_parser.h"
 #include "core/utils/document_amounts.h"
+#include "core/utils/posting_rules.h"
 
 #include <QMap>
 #include <algorithm>
@@ -16,7 +17,7 @@ std::optional<double> parseExpenseAmount(const QString& text) {
     if (!typed || !std::isfinite(*typed)) return std::nullopt;
     // What is stored is the amount to the cent; one that rounds to nothing is no expense.
     const double amount = expenseAmount(*typed);
-    if (!(amount > 0)) return std::nullopt;
+    if (!(amount > 0) || !PostingRules::withinBooks(amount)) return std::nullopt;
     return amount;
 }
 

@@ -13,7 +13,7 @@ namespace kesto {
 
 // The amount typed in the form: thousands commas are dropped, and only a finite number above
 // zero is taken, to the cent as it is stored ("1,250.50" -> 1250.5; "0", "0.004", "-5", "abc"
-// and "NaN" give nothing).
+// and "NaN" give nothing, nor does an amount beyond what the books keep to the cent).
 std::optional<double> parseExpenseAmount(const QString& text);
 
 // "05 / 03 / 2026".

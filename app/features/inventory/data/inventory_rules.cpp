@@ -1,7 +1,6 @@
 #include "features/inventory/data/inventory_rules.h"
 
 #include "core/utils/amount_parser.h"
-#include "core/utils/posting_rules.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,29 +29,16 @@ NewItemNumbers readNewItemNumbers(const QString& salePrice, const QString& costP
                                   bool costShown, bool stockShown) {
     NewItemNumbers n;
     // A price: a number, not negative, within what the books keep to the cent.
-    auto price = [](const QString& text, double& value, QString& error) {
-        if (text.trimmed().isEmpty()) return;
-        const std::optional<double> read = parseAmount(text);
-        if (!read) error = QStringLiteral("field_not_a_number");
-        else if (*read < 0) error = QStringLiteral("field_not_negative");
-        else if (!PostingRules::withinBooks(*read)) error = QStringLiteral("field_beyond_books");
-        else value = *read;
+    auto take = [](const NumberReading& read, double& value, QString& error) {
+        if (read.ok()) value = read.value;
+        else error = read.error;
     };
-    price(salePrice, n.salePrice, n.salePriceError);
-    if (costShown) price(costPrice, n.costPrice, n.costPriceError);
-    if (stockShown && !openingStock.trimmed().isEmpty()) {
-        const std::optional<double> read = parseAmount(openingStock);
-        if (!read) {
-            n.openingStockError = QStringLiteral("field_not_a_number");
-        } else {
-            // The stock's value at either price must be an amount the books can hold.
-            const double biggest = std::max(n.salePrice, n.costPrice);
-            if (!PostingRules::withinBooks(*read) || !PostingRules::withinBooks(*read * biggest))
-                n.openingStockError = QStringLiteral("field_beyond_books");
-            else
-                n.openingQuantity = *read;
-        }
-    }
+    take(readNumber(salePrice, {.whenEmpty = 0.0}), n.salePrice, n.salePriceError);
+    if (costShown) take(readNumber(costPrice, {.whenEmpty = 0.0}), n.costPrice, n.costPriceError);
+    // The stock's value at either price must be an amount the books can hold.
+    if (stockShown)
+        take(readNumber(openingStock, {.whenEmpty = 1.0, .scale = std::max({1.0, n.salePrice, n.costPrice})}),
+             n.openingQuantity, n.openingStockError);
     return n;
 }
 
@@ -64,8 +50,20 @@ ItemEditValues itemEditValues(const Product& stored, const QString& priceText, c
     ItemEditValues values;
     values.priceEdited = priceText != priceFieldText(stored);
     values.quantityEdited = quantityText != quantityFieldText(stored);
-    values.salePrice = values.priceEdited ? parseAmount(priceText).value_or(0.0) : stored.salePrice();
-    values.quantityOnHand = values.quantityEdited ? parseAmount(quantityText).value_or(0.0) : stored.quantityOnHand();
+    values.salePrice = stored.salePrice();
+    values.quantityOnHand = stored.quantityOnHand();
+    if (values.priceEdited) {
+        const NumberReading price = readNumber(priceText, {.whenEmpty = 0.0});
+        if (price.ok()) values.salePrice = price.value;
+        else values.priceError = price.error;
+    }
+    if (values.quantityEdited) {
+        // The stock's value at either price must be an amount the books can hold.
+        const double biggest = std::max({1.0, values.salePrice, stored.costPrice()});
+        const NumberReading quantity = readNumber(quantityText, {.whenEmpty = 0.0, .scale = biggest});
+        if (quantity.ok()) values.quantityOnHand = quantity.value;
+        else values.quantityError = quantity.error;
+    }
     return values;
 }
 

@@ -46,6 +46,10 @@ struct ItemEditValues {
     // Whether the field's text differs from what it was filled with.
     bool quantityEdited = false;
     bool priceEdited = false;
+    // The message key of an edited field that is refused (as for a new item); the save then
+    // writes nothing.
+    QString priceError, quantityError;
+    bool ok() const { return priceError.isEmpty() && quantityError.isEmpty(); }
     // What the save writes: only the edited fields.
     std::optional<double> quantityToWrite() const { return quantityEdited ? std::optional(quantityOnHand) : std::nullopt; }
     std::optional<double> priceToWrite() const { return priceEdited ? std::optional(salePrice) : std::nullopt; }
@@ -54,7 +58,8 @@ struct ItemEditValues {
 // What a save writes. A field whose text is still what it was filled with keeps the stored
 // value and is not written at all (quantityToWrite / priceToWrite), so rounding for display
 // never writes back a rounded stock, and a sale posted since the fields were filled keeps its
-// stock; a changed field is read with the safe amount parser, 0 when it does not parse.
+// stock; a changed field is read with the form's number reader: a cleared field is 0, and a
+// text that is no number, a negative or a value beyond the books is refused with its key.
 ItemEditValues itemEditValues(const Product& stored, const QString& priceText, const QString& quantityText);
 
 }  // namespace kesto

@@ -227,6 +227,13 @@ QCoro::Task<> InventoryItemDetailScreen::saveChanges() {
     // Compared with what the fields were filled from: an untouched field is not written, so
     // neither display rounding nor a stock that moved meanwhile (a sale) is written back.
     const ItemEditValues values = itemEditValues(*m_editBase, m_priceField->text(), m_quantityField->text());
+    // A refused number stays on its field with why; nothing is written.
+    m_priceField->setError(values.priceError.isEmpty() ? QString() : tx(values.priceError));
+    m_quantityField->setError(values.quantityError.isEmpty() ? QString() : tx(values.quantityError));
+    if (!values.ok()) {
+        m_saving = false;
+        co_return;
+    }
     try {
         const QFuture<void> saved =
             cells->read(inventoryRepositoryProvider)->updateProduct(id, values.quantityToWrite(), values.priceToWrite());

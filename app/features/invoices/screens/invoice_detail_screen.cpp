@@ -10,6 +10,7 @@
 #include "core/utils/app_exception.h"
 #include "core/utils/currency_utils.h"
 #include "core/utils/document_amounts.h"
+#include "core/utils/quantity_text.h"
 #include "features/banking/data/banking_providers.h"
 #include "features/general_ledger/data/account_roles.h"
 #include "features/general_ledger/data/general_ledger_providers.h"
@@ -154,7 +155,7 @@ void InvoiceDetailScreen::render(const InvoiceDetail& detail) {
     auto* table = new FigureTable({tx("item"), tx("qty"), tx("price"), tx("total")});
     table->setObjectName(QStringLiteral("itemsTable"));
     for (const InvoiceLine& line : detail.lines)
-        table->addRow({line.description(), QString::number(line.quantity(), 'f', 0),
+        table->addRow({line.description(), quantityText(line.quantity()),
                        CurrencyUtils::formatPlainAmount(line.unitPrice()), CurrencyUtils::formatPlainAmount(line.lineTotal())});
     column->addWidget(table);
 
@@ -171,8 +172,10 @@ void InvoiceDetailScreen::render(const InvoiceDetail& detail) {
     if (amounts.delivery > 0) sum("delivery", money(currency, amounts.delivery), "deliveryText");
     sum("tax", money(currency, amounts.tax), "taxText");
     sum("total_amount", money(currency, amounts.total), "totalText", SumStyle::Total);
-    if (invoice.amountPaid() > 0.0 && invoice.status() != QStringLiteral("paid"))
-        sum("amount_due", money(currency, InvoiceRepository::amountDue(invoice)), "amountDueText", SumStyle::Note);
+    if (const AmountOwed owed = AmountOwed::of(invoice); owed.partlyPaid) {
+        sum("amount_paid", money(currency, owed.paid), "amountPaidText", SumStyle::Note);
+        sum("amount_due", money(currency, owed.due), "amountDueText", SumStyle::Note);
+    }
 
     // Actions by status.
     m_actions = new ActionRow;

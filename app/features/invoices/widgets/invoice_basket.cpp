@@ -4,14 +4,12 @@
 #include "core/state/cell_future.h"
 #include "core/state/when_finished.h"
 #include "features/auth/data/current_company.h"
-#include "core/utils/app_exception.h"
 #include "features/inventory/data/inventory_providers.h"
 #include "features/invoices/widgets/barcode_gun_listener.h"
 #include "features/invoices/widgets/invoice_item_card.h"
 #include "features/invoices/widgets/invoice_item_picker.h"
 #include "features/invoices/widgets/invoice_status_style.h"
 #include "features/scanner/screens/barcode_scanner_screen.h"
-#include "core/utils/posting_rules.h"
 #include "shared/widgets/bottom_sheet.h"
 #include "shared/widgets/color_button.h"
 #include "shared/widgets/icon_button.h"
@@ -82,21 +80,10 @@ void InvoiceBasket::addItem(const InvoiceFormItem& item) {
 }
 
 bool InvoiceBasket::validateCards() {
+    // Each card reads its fields as typed, so a text that is no number is refused on its field
+    // rather than counted as 0.
     bool ok = true;
-    auto check = [&ok](TextInputField* field, const std::function<void()>& rule) {
-        try {
-            rule();
-            field->setError({});
-        } catch (const AppException& e) {
-            field->setError(e.message());
-            ok = false;
-        }
-    };
-    for (qsizetype i = 0; i < m_items.size() && i < m_cards.size(); ++i) {
-        const InvoiceFormItem item = m_items[i];
-        check(m_cards[i]->quantityField(), [&] { PostingRules::requireQuantity(item.quantity); });
-        check(m_cards[i]->priceField(), [&] { PostingRules::requireUnitPrice(item.unitPrice); });
-    }
+    for (InvoiceItemCard* card : std::as_const(m_cards)) ok = card->checkFields() && ok;
     return ok;
 }
 

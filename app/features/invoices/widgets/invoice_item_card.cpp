@@ -23,6 +23,12 @@ QString typeCaption(const QString& type) { return QString(type).replace(QLatin1C
 // A field's number; text that does not read as one counts as 0.
 double numberOf(const QString& text) { return parseAmount(text).value_or(0.0); }
 
+// Whether the card may show the field's text as the number it counts with: an empty field
+// (which counts 0) or any number the books hold. Anything else stays as typed.
+bool readsAsTyped(const QString& text) {
+    return readNumber(text, {.negativeAllowed = true, .whenEmpty = 0.0}).ok();
+}
+
 }  // namespace
 
 InvoiceItemCard::InvoiceItemCard(const InvoiceFormItem& item, const QString& currency, QWidget* parent)
@@ -73,19 +79,28 @@ InvoiceItemCard::InvoiceItemCard(const InvoiceFormItem& item, const QString& cur
         m_price->setError({});
         emit priceEdited(numberOf(t));
     });
-    // Leaving a field shows the value the card counts with (an emptied field reads 0.0).
-    connect(m_quantity->lineEdit(), &QLineEdit::editingFinished, this,
-            [this] { m_quantity->setText(invoiceForm::plainDecimalText(m_item.quantity)); });
-    connect(m_price->lineEdit(), &QLineEdit::editingFinished, this,
-            [this] { m_price->setText(invoiceForm::plainDecimalText(m_item.unitPrice)); });
+    // Leaving a field shows the value the card counts with (an emptied field reads 0.0); a text
+    // that is no number stays as typed, with why, and the save refuses it.
+    auto leave = [](TextInputField* field, double counted) {
+        if (readsAsTyped(field->text())) field->setText(invoiceForm::plainDecimalText(counted));
+        else field->setError(tx(readNumber(field->text()).error));
+    };
+    connect(m_quantity->lineEdit(), &QLineEdit::editingFinished, this, [this, leave] { leave(m_quantity, m_item.quantity); });
+    connect(m_price->lineEdit(), &QLineEdit::editingFinished, this, [this, leave] { leave(m_price, m_item.unitPrice); });
     retranslate();
     show(item);
 }
 
 void InvoiceItemCard::show(const InvoiceFormItem& item) {
     m_item = item;
-    if (!m_quantity->lineEdit()->hasFocus()) m_quantity->setText(invoiceForm::plainDecimalText(item.quantity));
-    if (!m_price->lineEdit()->hasFocus()) m_price->setText(invoiceForm::plainDecimalText(item.unitPrice));
+    // A field being typed in keeps its text, and so does one holding a refused text until it
+    // is mended: the save shows why.
+    auto refill = [](TextInputField* field, double value) {
+        if (field->lineEdit()->hasFocus() || !readsAsTyped(field->text())) return;
+        field->setText(invoiceForm::plainDecimalText(value));
+    };
+    refill(m_quantity, item.quantity);
+    refill(m_price, item.unitPrice);
     m_total->setText(lineTotalText());
 }
 
@@ -96,6 +111,15 @@ void InvoiceItemCard::setCurrency(const QString& currency) {
 
 QString InvoiceItemCard::lineTotalText() const {
     return CurrencyUtils::formatPlain(m_currency, invoiceForm::lineTotal(m_item));
+}
+
+bool InvoiceItemCard::checkFields() {
+    // An emptied field counts 0: a quantity of nothing is refused, a price of nothing is free.
+    const NumberReading quantity = readLineQuantity(m_quantity->text(), m_item.unitPrice, 0.0);
+    const NumberReading price = readUnitPrice(m_price->text(), m_item.quantity, 0.0);
+    m_quantity->setError(quantity.ok() ? QString() : tx(quantity.error));
+    m_price->setError(price.ok() ? QString() : tx(price.error));
+    return quantity.ok() && price.ok();
 }
 
 void InvoiceItemCard::retranslate() {

@@ -23,6 +23,8 @@ public:
     TextInputField* quantityField() const { return m_quantity; }
     TextInputField* priceField() const { return m_price; }
     QString lineTotalText() const;
+    // Reads both fields as typed; a refused one shows why. True when both read.
+    bool checkFields();
     void retranslate();
 
 signals:

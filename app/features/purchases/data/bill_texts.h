@@ -1,6 +1,8 @@
 // Numbers of the bill screens written as the user typed them, never rounded to whole units.
 #pragma once
 
+#include "core/utils/quantity_text.h"
+
 #include <QString>
 
 namespace kesto {
@@ -8,8 +10,5 @@ namespace kesto {
 // The shortest text that reads back as the same number, with ".0" on whole numbers
 // (2 -> "2.0", 2.6 -> "2.6", 12.5 -> "12.5", 0 -> "0.0").
 QString plainNumber(double value);
-
-// As plainNumber, without the ".0" of whole numbers (2 -> "2", 2.6 -> "2.6").
-QString quantityText(double value);
 
 }  // namespace kesto

@@ -113,11 +113,18 @@ bool AddBillItemDialog::tryAdd() {
         SnackBar::show(this, tx("please_fill_all_fields"));
         return false;
     }
+    // An empty quantity is one, an empty cost nothing; any other text must read, and the line
+    // must be an amount the books hold.
+    const NumberReading cost = readUnitPrice(m_unitCost->text(), parseAmount(m_quantity->text()).value_or(1.0), 0.0);
+    const NumberReading quantity = readLineQuantity(m_quantity->text(), cost.ok() ? cost.value : 0.0, 1.0);
+    m_quantity->setError(quantity.ok() ? QString() : tx(quantity.error));
+    m_unitCost->setError(cost.ok() ? QString() : tx(cost.error));
+    if (!quantity.ok() || !cost.ok()) return false;
     BillLineInput item{.accountId = m_accounts.at(accountIndex).id(),
                        .description = m_description->text(),
                        .productId = m_product ? std::optional<QString>(m_product->id()) : std::nullopt,
-                       .quantity = parseAmount(m_quantity->text()).value_or(1.0),
-                       .unitPrice = parseAmount(m_unitCost->text()).value_or(0.0)};
+                       .quantity = quantity.value,
+                       .unitPrice = cost.value};
     emit itemAdded(item);
     accept();
     return true;

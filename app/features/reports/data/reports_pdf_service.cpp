@@ -3,8 +3,10 @@
 #include "core/pdf/block_flow.h"
 #include "core/platform/platform.h"
 #include "core/services/document_files.h"
+#include "core/services/document_paint.h"
 #include "core/utils/app_exception.h"
 #include "core/utils/currency_utils.h"
+#include "core/utils/quantity_text.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -36,8 +38,8 @@ const QString rangeSeparator = QStringLiteral("  \u2013  ");
 
 QString money(const QString& currency, double amount) { return CurrencyUtils::format(currency, amount); }
 
-// Whole numbers, halves away from zero.
-QString quantity(double q) { return QString::number(qint64(std::round(q))); }
+// As entered: 2.5 kg sold reads 2.5, beside exact money.
+QString quantity(double q) { return quantityText(q); }
 
 QColor darker(const QColor& c) {
     const QColor hsl = c.toHsl();
@@ -194,11 +196,14 @@ public:
         double x = rect.left();
         for (const TotalBox& b : m_boxes) {
             const QRectF box(x, rect.top() + 8, w, textHeight(pdfFont(14, true)) + 20);
-            roundedFill(p, box, darker(b.color), 6);
-            // Label and value in the colour itself, on its darker shade.
+            const QColor fill = darker(b.color);
+            roundedFill(p, box, fill, 6);
+            // The colour itself on its darker shade does not read (nor prints apart in grey):
+            // the figures are written in white or ink, whichever reads on the fill.
+            const QColor text = docpaint::textColorOn(fill);
             const QRectF inner = box.adjusted(12, 10, -12, -10);
-            drawLine(p, inner.adjusted(0, 2, 0, 0), b.label, pdfFont(12, true), b.color, Qt::AlignLeft);
-            drawLine(p, inner, b.value, pdfFont(14, true), b.color, Qt::AlignRight);
+            drawLine(p, inner.adjusted(0, 2, 0, 0), b.label, pdfFont(12, true), text, Qt::AlignLeft);
+            drawLine(p, inner, b.value, pdfFont(14, true), text, Qt::AlignRight);
             x += w + gap;
         }
     }

@@ -92,15 +92,14 @@ QList<BankBalance> bankBalances(Connection& c, const QString& companyId, const Q
     return out;
 }
 
-// The stock on hand at cost. Each product counts for what it holds: an oversold product (stock
-// below zero) or a negative cost holds nothing, and no product counts for more than the books
-// keep to the cent. Otherwise one product's row could cancel every other product's value and
-// take the whole line off the balance sheet and the trial balance.
+// The stock on hand at cost: quantity x cost of every stocked product, as stored, so the trial
+// balance and the balance sheet agree with the products list. An oversold product (stock below
+// zero, shown red on its card and detail) takes its value off the line.
 double inventoryValue(Connection& c, const QString& companyId) {
     return number(sums(c,
-                       QStringLiteral("SELECT TOTAL(MIN(MAX(quantity_on_hand, 0.0) * MAX(cost_price, 0.0), ?2)) AS value "
+                       QStringLiteral("SELECT TOTAL(quantity_on_hand * cost_price) AS value "
                                       "FROM products WHERE company_id = ?1 AND is_inventory = 1"),
-                       {bound(companyId), SqlValue::real(PostingRules::largestAmount)})
+                       {bound(companyId)})
                       .value(u"value"));
 }
 

@@ -5,6 +5,7 @@
 #include "core/theme/neumorphic_theme.h"
 #include "core/theme/report_colors.h"
 #include "core/utils/currency_utils.h"
+#include "core/utils/quantity_text.h"
 #include "features/reports/data/report_export.h"
 #include "features/reports/data/reports_repository.h"
 #include "features/reports/widgets/icon_badge.h"
@@ -29,11 +30,8 @@ namespace kesto {
 
 namespace {
 
-// Whole units, halves away from zero.
-QString wholeQuantity(double quantity) {
-    const double rounded = std::round(quantity);
-    return QString::number(rounded == 0 ? 0.0 : rounded, 'f', 0);
-}
+// As sold: a fractional quantity keeps its decimals beside exact money.
+QString soldQuantity(double quantity) { return quantityText(quantity); }
 
 }  // namespace
 
@@ -156,7 +154,7 @@ QWidget* InventoryReportScreen::buildProductTile(const ProductSalesReport& produ
     auto* name = reportParts::text(product.name, 15, QFont::Bold);
     name->setElided(true);
     names->addWidget(name);
-    names->addWidget(reportParts::text(product.code + QStringLiteral("  \u00B7  ") + wholeQuantity(product.totalQuantity) +
+    names->addWidget(reportParts::text(product.code + QStringLiteral("  \u00B7  ") + soldQuantity(product.totalQuantity) +
                                            u' ' + product.unit + QStringLiteral(" sold"),
                                        12, QFont::Normal, true));
     h->addLayout(names, 1);
@@ -199,7 +197,7 @@ QWidget* InventoryReportScreen::buildProductTile(const ProductSalesReport& produ
             auto* rule = new Divider;
             grid->addWidget(rule, row++, 0, 1, 5);
             const QString cells[] = {sale.invoiceDate, sale.invoiceNumber, sale.customerName,
-                                     wholeQuantity(sale.quantity), CurrencyUtils::format(code, sale.lineTotal)};
+                                     soldQuantity(sale.quantity), CurrencyUtils::format(code, sale.lineTotal)};
             for (int c = 0; c < 5; ++c) {
                 auto* label = reportParts::text(cells[c], 12, c == 4 ? QFont::DemiBold : QFont::Normal, false,
                                                 c == 4 ? std::optional<QColor>(ReportColors::accent()) : std::nullopt);

@@ -1,6 +1,7 @@
 #include "features/banking/screens/bank_account_detail_screen.h"
 #include "features/banking/screens/banking_list_screen.h"
 #include "features/banking/screens/create_bank_account_screen.h"
+#include "shared/widgets/text_input_field.h"
 #include "features/banking/screens/withdraw_screen.h"
 
 #include "cells_test.h"
@@ -680,6 +681,33 @@ TEST_F(BankingScreensTest, CreateFormIconsAndEnterSaves) {
     QTest::keyClicks(screen->sendLimitField(), QStringLiteral("5"));
     QTest::keyClick(screen->sendLimitField(), Qt::Key_Enter);
     ASSERT_TRUE(waitUntil([&] { return banks().size() == 2; }));
+}
+
+// A limit or opening balance the books cannot keep to the cent is refused on its field and no
+// account is written.
+TEST_F(BankingScreensTest, CreateFormRefusesFiguresBeyondTheBooks) {
+    auto* screen = open<CreateBankAccountScreen>("/banking/create");
+    ASSERT_TRUE(waitUntil([&] { return screen->bankBox()->count() > 0; }));
+    screen->manualModeButton()->click();
+    screen->manualBankField()->setText(QStringLiteral("Town Credit Union"));
+    screen->accountNameField()->setText(QStringLiteral("Till"));
+    auto sendLimit = [&] {
+        QWidget* w = screen->sendLimitField();
+        while (w && !qobject_cast<TextInputField*>(w)) w = w->parentWidget();
+        return qobject_cast<TextInputField*>(w);
+    };
+    ASSERT_NE(sendLimit(), nullptr);
+    screen->sendLimitField()->clear();
+    QTest::keyClicks(screen->sendLimitField(), QStringLiteral("99999999999999"));
+    screen->saveButton()->click();
+    EXPECT_EQ(sendLimit()->error(),
+              QStringLiteral("Too large for the books to keep to the cent"));
+    EXPECT_TRUE(banks().isEmpty());
+    screen->sendLimitField()->clear();
+    QTest::keyClicks(screen->sendLimitField(), QStringLiteral("1000"));
+    screen->saveButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return banks().size() == 1; }));
+    EXPECT_DOUBLE_EQ(banks().first().dailySendLimit(), 1000.0);
 }
 
 TEST_F(BankingScreensTest, CreateFormTypedBanks) {

@@ -18,6 +18,8 @@ TEST(ExpenseTextsTest, AmountsDropThousandsCommasAndMustBeFiniteAndAboveZero) {
         {"1,250.50", 1250.5}, {"1250.5", 1250.5}, {"12,34,567", 1234567.0}, {" 75 ", 75.0}, {"0.01", 0.01},
         {"0", std::nullopt}, {"-5", std::nullopt}, {"abc", std::nullopt}, {"NaN", std::nullopt}, {"inf", std::nullopt},
         {"1e400", std::nullopt}, {"", std::nullopt}, {",", std::nullopt}, {"-0", std::nullopt}, {"12abc", std::nullopt},
+        // Beyond what the books keep to the cent.
+        {"999,999,999,999.99", 999999999999.99}, {"1,000,000,000,000", std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(parseExpenseAmount(QString::fromLatin1(c.text)), c.amount) << c.text;
 }

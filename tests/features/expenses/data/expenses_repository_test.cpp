@@ -1,6 +1,7 @@
 #include "features/expenses/data/expenses_repository.h"
 
 #include "posting_books.h"
+#include "core/utils/posting_rules.h"
 
 #include <limits>
 
@@ -73,6 +74,47 @@ TEST_F(ExpensesRepositoryTest, TheDailySendLimitBlocksOnlyWhatWouldExceedIt) {
               ExpensesRepository::sendLimitMessage.toStdString());
     EXPECT_EQ(footprint(), before);
     await(expenses->create(expense(20, limited.id(), QStringLiteral("2026-06-15"))));
+}
+
+// Limits compare whole cents: sums that reach the limit exactly pass whatever binary makes of
+// their sum, and one cent more is refused.
+TEST_F(ExpensesRepositoryTest, DailyLimitsAreReachedExactlyToTheCent) {
+    const struct {
+        double limit;
+        QList<double> earlier;
+        double last;
+    } cases[] = {
+        {1000.00, {59.20, 513.20}, 427.60},
+        {1000.00, {34.60, 859.70}, 105.70},
+        {1000.00, {333.33, 333.33}, 333.34},
+        {0.30, {0.10, 0.10}, 0.10},
+        {100.00, {}, 100.00},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.last);
+        const BankAccount bank = addBank(QStringLiteral("Bank %1").arg(++n), 5000.0, c.limit);
+        for (double amount : c.earlier) await(expenses->create(expense(amount, bank.id(), QStringLiteral("2026-06-15"))));
+        EXPECT_FALSE(await(banking->canSend(bank.id(), PostingRules::roundToCents(c.last + 0.01))));
+        EXPECT_EQ(failureOf(expenses->create(expense(c.last + 0.01, bank.id(), QStringLiteral("2026-06-15")))),
+                  ExpensesRepository::sendLimitMessage.toStdString());
+        EXPECT_TRUE(await(banking->canSend(bank.id(), c.last)));
+        await(expenses->create(expense(c.last, bank.id(), QStringLiteral("2026-06-15"))));
+        EXPECT_FALSE(await(banking->canSend(bank.id(), 0.01)));
+    }
+}
+
+// A deleted expense moved no money: neither it nor the reversal that undoes it uses the day's
+// limits.
+TEST_F(ExpensesRepositoryTest, ADeletedExpenseFreesItsLimit) {
+    const BankAccount bank = addBank(QStringLiteral("Main"), 5000.0, 1000.0, 100.0);
+    await(expenses->create(expense(900, bank.id(), QStringLiteral("2026-06-15"))));
+    EXPECT_FALSE(await(banking->canSend(bank.id(), 100.01)));
+    await(expenses->deleteExpense(rows(db->expenses()).first().id()));
+    EXPECT_TRUE(await(banking->canSend(bank.id(), 1000.0)));
+    EXPECT_TRUE(await(banking->canReceive(bank.id(), 100.0)));
+    await(expenses->create(expense(1000, bank.id(), QStringLiteral("2026-06-15"))));
+    EXPECT_FALSE(await(banking->canSend(bank.id(), 0.01)));
 }
 
 TEST_F(ExpensesRepositoryTest, FailuresLeaveNoExpenseEntryOrBankLine) {

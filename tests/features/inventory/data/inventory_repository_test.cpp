@@ -166,27 +166,40 @@ TEST_F(InventoryRepositoryTest, PriceOnlyEditAfterASaleKeepsTheSoldStock) {
         if (m.notes() == std::optional<QString>("Manual adjustment")) EXPECT_EQ(m.quantity(), 3);
 }
 
-TEST_F(InventoryRepositoryTest, EditValuesKeepUntouchedFieldsAndParseTheRest) {
+TEST_F(InventoryRepositoryTest, EditValuesKeepUntouchedFieldsAndRefuseWhatIsNoNumber) {
     const Product p = make("Flour", "product", 99.5, 2.5);
     struct Case {
         const char* price;
         const char* quantity;
         double salePrice, quantityOnHand;
+        const char* priceError;
+        const char* quantityError;
     };
     const Case cases[] = {
-        {"99.50", "3", 99.5, 2.5},   // both as filled
-        {"99.50", "4", 99.5, 4},
-        {"99.50", "", 99.5, 0},      // cleared: no stock
-        {"99.50", "3.0", 99.5, 3},   // retyped differently is an edit
-        {"nan", "3", 0, 2.5},        // the safe parser refuses these: 0
-        {"inf", "1e400", 0, 0},
-        {"abc", " 7 ", 0, 7},
-        {"1,000", "3", 0, 2.5},
+        {"99.50", "3", 99.5, 2.5, "", ""},   // both as filled
+        {"99.50", "4", 99.5, 4, "", ""},
+        {"99.50", "", 99.5, 0, "", ""},      // cleared: no stock
+        {"99.50", "3.0", 99.5, 3, "", ""},   // retyped differently is an edit
+        {"99.50", " 7 ", 99.5, 7, "", ""},
+        // Refused on their field; the stored value stays.
+        {"nan", "3", 99.5, 2.5, "field_not_a_number", ""},
+        {"inf", "1e400", 99.5, 2.5, "field_not_a_number", "field_not_a_number"},
+        {"abc", " 7 ", 99.5, 7, "field_not_a_number", ""},
+        {"1,000", "3", 99.5, 2.5, "field_not_a_number", ""},
+        {"12,50", "12,5", 99.5, 2.5, "field_not_a_number", "field_not_a_number"},
+        {"ten", "1O", 99.5, 2.5, "field_not_a_number", "field_not_a_number"},
+        {"-10", "-1", 99.5, 2.5, "field_not_negative", "field_not_negative"},
+        {"1e12", "3", 99.5, 2.5, "field_beyond_books", ""},
+        {"99.50", "1e11", 99.5, 2.5, "", "field_beyond_books"},  // 1e11 at 99.50 is beyond the books
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.price) + " / " + c.quantity);
         const ItemEditValues v = itemEditValues(p, c.price, c.quantity);
-        EXPECT_EQ(v.salePrice, c.salePrice) << c.price;
-        EXPECT_EQ(v.quantityOnHand, c.quantityOnHand) << c.quantity;
+        EXPECT_EQ(v.priceError, QString::fromLatin1(c.priceError));
+        EXPECT_EQ(v.quantityError, QString::fromLatin1(c.quantityError));
+        EXPECT_EQ(v.ok(), !*c.priceError && !*c.quantityError);
+        EXPECT_EQ(v.salePrice, c.salePrice);
+        EXPECT_EQ(v.quantityOnHand, c.quantityOnHand);
     }
 }
 

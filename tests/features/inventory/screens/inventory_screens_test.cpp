@@ -194,6 +194,57 @@ TEST_F(InventoryScreensTest, DetailEditsInPlaceAndKeepsWhatWasNotTouched) {
     EXPECT_EQ(label(detail, "itemStock")->color(), lightGreen);
 }
 
+// A text that is no number, a negative or a stock the books cannot value is refused on its own
+// field: the stock, the price and the movements stay as they were.
+TEST_F(InventoryScreensTest, DetailRefusesBadNumbersOnTheirFieldAndWritesNothing) {
+    addCompany(companyId, "PKR");
+    const QString id = addItem("AJ-1", "Apple Juice", "product", 10, 8);
+    auto* detail = open<InventoryItemDetailScreen>("/inventory/detail/" + id, true);
+    ASSERT_NE(detail, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return detail->body()->isShowingContent() && !detail->movementsBody()->isBusy(); }));
+    detail->editButton()->click();
+    ASSERT_TRUE(detail->isEditing());
+    const struct {
+        const char* price;
+        const char* quantity;
+        bool priceRefused;
+        const char* message;
+    } cases[] = {
+        {"10.00", "12,5", false, "Enter a number"},
+        {"10.00", "1O", false, "Enter a number"},
+        {"10.00", "-3", false, "Cannot be negative"},
+        {"10.00", "1e12", false, "Too large for the books to keep to the cent"},
+        {"12,50", "8", true, "Enter a number"},
+        {"ten", "8", true, "Enter a number"},
+        {"-10", "8", true, "Cannot be negative"},
+        {"1e13", "8", true, "Too large for the books to keep to the cent"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.price) + " / " + c.quantity);
+        detail->priceField()->lineEdit()->selectAll();
+        QTest::keyClicks(detail->priceField()->lineEdit(), c.price);
+        detail->quantityField()->lineEdit()->selectAll();
+        QTest::keyClicks(detail->quantityField()->lineEdit(), c.quantity);
+        detail->editButton()->click();  // refused before anything is asked of the database
+        EXPECT_TRUE(detail->isEditing());
+        TextInputField* refused = c.priceRefused ? detail->priceField() : detail->quantityField();
+        TextInputField* other = c.priceRefused ? detail->quantityField() : detail->priceField();
+        EXPECT_EQ(refused->error(), QString::fromUtf8(c.message));
+        EXPECT_EQ(other->error(), QString());
+        EXPECT_EQ(product(id).quantityOnHand(), 8);
+        EXPECT_EQ(product(id).salePrice(), 10);
+        EXPECT_TRUE(movements(id).isEmpty());
+    }
+    // Mended, the save goes through and the message goes.
+    detail->priceField()->lineEdit()->selectAll();
+    QTest::keyClicks(detail->priceField()->lineEdit(), "12.5");
+    detail->editButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return !detail->isEditing(); }));
+    EXPECT_EQ(product(id).salePrice(), 12.5);
+    EXPECT_EQ(product(id).quantityOnHand(), 8);
+    EXPECT_EQ(detail->priceField()->error(), QString());
+}
+
 TEST_F(InventoryScreensTest, DetailShowsStockLiveAndAPriceEditAfterASaleKeepsTheSoldStock) {
     addCompany(companyId, "PKR");
     const QString id = addItem("SP-1", "Soap", "product", 10, 20);
@@ -343,8 +394,8 @@ TEST_F(InventoryScreensTest, CreateItemChecksNameThenPriceAndStoresWhatTheFormSa
 }
 
 // What is not a number, a negative price or cost, and a stock whose value the books cannot keep
-// to the cent are refused on their own field, and nothing is written. The balance sheet keeps
-// its whole inventory line whatever one product row holds.
+// to the cent are refused on their own field, and nothing is written. The statements' inventory
+// line is what the products hold.
 TEST_F(InventoryScreensTest, CreateItemRefusesBadNumbersOnTheirFieldAndTheReportsStayWhole) {
     addCompany();
     const struct {
@@ -359,6 +410,7 @@ TEST_F(InventoryScreensTest, CreateItemRefusesBadNumbersOnTheirFieldAndTheReport
         {"-1", "", "1", "salePriceField", "Cannot be negative"},
         {"5", "-0.5", "1", "purchasePriceField", "Cannot be negative"},
         {"5", "2", "xyz", "openingStockField", "Enter a number"},
+        {"5", "2", "-5", "openingStockField", "Cannot be negative"},
         {"5", "2", "1e12", "openingStockField", "Too large for the books to keep to the cent"},
         {"5", "40", "1e11", "openingStockField", "Too large for the books to keep to the cent"},
     };
@@ -384,23 +436,29 @@ TEST_F(InventoryScreensTest, CreateItemRefusesBadNumbersOnTheirFieldAndTheReport
     auto d = db();
     EXPECT_TRUE(await(d->run([d](Connection& c) { return Select(d->products()).get(c); })).isEmpty());
 
-    // Rows the form can no longer make (synced or older ones): an oversold product and a
-    // negative cost hold nothing, and the line keeps what the others hold.
+    // The inventory line is quantity x cost as stored, so it agrees with the products list:
+    // an oversold product (a sale beyond the stock) takes its value off the line.
     addItem("OK", "Rice", "product", 10, 100);  // 100 at cost 5: 500
     addItem("OVER", "Oil", "product", 10, 0);
-    addItem("NEG", "Sugar", "product", 10, 0);
     await(d->run([d](Connection& c) {
         const auto& t = d->products();
-        c.update(t, ProductsCompanion{.quantityOnHand = -1e12}, t.code().equals(QStringLiteral("OVER")));
-        c.update(t, ProductsCompanion{.costPrice = -0.01, .quantityOnHand = 1e12}, t.code().equals(QStringLiteral("NEG")));
+        c.update(t, ProductsCompanion{.quantityOnHand = -4}, t.code().equals(QStringLiteral("OVER")));  // -20
     }));
+    double listed = 0;
+    for (const Product& p : await(d->run([d](Connection& c) { return Select(d->products()).get(c); })))
+        listed += p.quantityOnHand() * p.costPrice();
     const BalanceSheetReport sheet = await(cells->read(reportsRepositoryProvider)->getBalanceSheet(companyId, "2026-12-31"));
     std::optional<double> inventory;
     for (const AccountBalance& a : sheet.assets)
         if (a.code == QStringLiteral("1400")) inventory = a.amount;
     ASSERT_TRUE(inventory);
-    EXPECT_DOUBLE_EQ(*inventory, 500.0);
-    EXPECT_DOUBLE_EQ(sheet.totalAssets, 500.0);
+    EXPECT_DOUBLE_EQ(*inventory, 480.0);
+    EXPECT_DOUBLE_EQ(*inventory, listed);
+    const TrialBalanceReport trial = await(cells->read(reportsRepositoryProvider)->getTrialBalance(companyId, "2026-12-31"));
+    std::optional<double> trialInventory;
+    for (const auto& line : trial.lines)
+        if (line.code == QStringLiteral("1400")) trialInventory = line.debit;
+    EXPECT_EQ(trialInventory, inventory);
 }
 
 // Tab from the product code goes on to the name: the camera button beside it is for the mouse.

@@ -254,11 +254,44 @@ TEST_F(CreateInvoiceScreenTest, BadFieldsAreRefusedOnTheFieldAndNothingIsWritten
     clearSnacks();
     save(form);
     waitForSnack("Please correct the highlighted fields");
-    EXPECT_EQ(card->quantityField()->error(), "Quantity must be greater than zero.");
+    EXPECT_EQ(card->quantityField()->error(), "Must be above zero");
     EXPECT_EQ(form->invoiceDateField()->error(), DateField::invalidDateText());
     EXPECT_EQ(form->deliveryField()->error(), "Delivery charges cannot be negative.");
     EXPECT_EQ(form->dueDateField()->error(), "");
     EXPECT_TRUE(invoices().isEmpty());
+
+    // A text that is no number, a negative price or a line beyond the books is refused on its
+    // field, never counted as 0.
+    const struct {
+        const char* quantity;
+        const char* price;
+        bool quantityRefused;
+        const char* message;
+    } refused[] = {
+        {"2x", "100", true, "Enter a number"},
+        {"1,5", "100", true, "Enter a number"},
+        {"-2", "100", true, "Cannot be negative"},
+        {"2", "ten", false, "Enter a number"},
+        {"2", "-100", false, "Cannot be negative"},
+        {"99999999999999999999", "100", true, "Too large for the books to keep to the cent"},
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(std::string(r.quantity) + " x " + r.price);
+        retype(card->quantityField()->lineEdit(), r.quantity);
+        retype(card->priceField()->lineEdit(), r.price);
+        form->deliveryField()->lineEdit()->setFocus();
+        // A text that is no number stays as typed once the field is left.
+        if (std::string(r.message) == "Enter a number") {
+            EXPECT_EQ((r.quantityRefused ? card->quantityField() : card->priceField())->text(),
+                      r.quantityRefused ? r.quantity : r.price);
+        }
+        clearSnacks();
+        save(form);
+        waitForSnack("Please correct the highlighted fields");
+        EXPECT_EQ((r.quantityRefused ? card->quantityField() : card->priceField())->error(), r.message);
+        EXPECT_TRUE(invoices().isEmpty());
+    }
+    retype(card->priceField()->lineEdit(), "100");
 
     retype(card->quantityField()->lineEdit(), "2");
     EXPECT_EQ(card->quantityField()->error(), "") << "typing clears the field's message";

@@ -7,6 +7,7 @@
 #include "shared/widgets/figure_table.h"
 #include "shared/widgets/color_button.h"
 #include "shared/widgets/confirm_dialog.h"
+#include "shared/widgets/figure_table.h"
 #include "features/invoices/widgets/whatsapp_reminder_sheet.h"
 #include "selling_screen_test.h"
 #include "shared/widgets/bottom_sheet.h"
@@ -136,6 +137,22 @@ TEST_F(InvoiceDetailScreenTest, ADraftIsPostedThenPaidInCashAndItsRemindersEnd) 
     EXPECT_EQ(remindersLeft(), 0);
 }
 
+// A line sold by weight shows its quantity as entered, so quantity x price reads as its amount.
+TEST_F(InvoiceDetailScreenTest, AFractionalQuantityReadsAsEntered) {
+    auto repo = cells->read(invoiceRepositoryProvider);
+    const QString id = await(repo->create({.companyId = companyId, .createdBy = userId, .currency = "USD",
+                                           .customerId = customer, .dueDate = "2026-07-15", .invoiceDate = "2026-06-15",
+                                           .lines = {{.description = "Office Chair", .productId = chair, .quantity = 2.5,
+                                                      .unitPrice = 40}}}));
+    InvoiceDetailScreen* screen = openDetail(id);
+    ASSERT_NE(screen, nullptr);
+    auto* table = screen->findChild<FigureTable*>("itemsTable");
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(table->rows().size(), 1);
+    EXPECT_EQ(table->rows().first(), (QStringList{"Office Chair", "2.5", "40.00", "100.00"}));
+    EXPECT_EQ(screen->findChild<TextLabel*>("amountPaidText"), nullptr);  // nothing paid: the total alone
+}
+
 TEST_F(InvoiceDetailScreenTest, APartlyPaidInvoiceIsPaidWhatIsStillOwedIntoItsBank) {
     const BankAccount bank = addBank("Shop Current");
     const QString id = draft(bank.id(), true);
@@ -144,6 +161,9 @@ TEST_F(InvoiceDetailScreenTest, APartlyPaidInvoiceIsPaidWhatIsStillOwedIntoItsBa
     InvoiceDetailScreen* screen = openDetail(id);
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(screen->statusText(), "PARTIAL");
+    // The total, what was paid and what is still owed, each labelled.
+    EXPECT_EQ(screen->findChild<TextLabel*>("totalText")->fullText(), "Total Amount: USD 82.50");
+    EXPECT_EQ(screen->findChild<TextLabel*>("amountPaidText")->fullText(), "Amount Paid: USD 30.00");
     EXPECT_EQ(screen->findChild<TextLabel*>("amountDueText")->fullText(), "Amount Due: USD 52.50");
 
     // Answering "Cancel" records nothing.

@@ -169,7 +169,8 @@ TEST_F(BillScreensTest, TheFormRefusesIncompleteInputAndShowsASaveThatFailed) {
     QTest::mouseClick(form->saveButton(), Qt::LeftButton);
     EXPECT_EQ(snack(), tx("please_add_at_least_one_item"));
 
-    // The dialog: an empty description is refused; unreadable numbers become 1 and 0.
+    // The dialog: an empty description is refused; a number that does not read, a negative or
+    // a line the books cannot hold is refused on its field; empty numbers are 1 and 0.
     AddBillItemDialog* dialog = openItemDialog(form);
     ASSERT_TRUE(dialog);
     clearSnacks();
@@ -178,7 +179,29 @@ TEST_F(BillScreensTest, TheFormRefusesIncompleteInputAndShowsASaveThatFailed) {
     EXPECT_EQ(snackKind(), SnackBar::Kind::Plain);
     EXPECT_TRUE(dialog->isVisible());
     dialog->descriptionField()->setText(QStringLiteral("Delivery"));
-    dialog->quantityField()->setText(QStringLiteral("abc"));
+    const struct {
+        const char* quantity;
+        const char* cost;
+        bool quantityRefused;
+        const char* message;
+    } refused[] = {
+        {"abc", "", true, "Enter a number"},
+        {"0", "", true, "Must be above zero"},
+        {"2", "-5", false, "Cannot be negative"},
+        {"2", "1,400", false, "Enter a number"},
+        {"99999999999999999999", "1400", true, "Too large for the books to keep to the cent"},
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(std::string(r.quantity) + " x " + r.cost);
+        dialog->quantityField()->setText(QString::fromLatin1(r.quantity));
+        dialog->unitCostField()->setText(QString::fromLatin1(r.cost));
+        QTest::mouseClick(dialog->addButton(), Qt::LeftButton);
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_EQ((r.quantityRefused ? dialog->quantityField() : dialog->unitCostField())->error(), QString::fromUtf8(r.message));
+        EXPECT_TRUE(form->items().isEmpty());
+    }
+    dialog->quantityField()->setText(QString());
+    dialog->unitCostField()->setText(QString());
     QTest::mouseClick(dialog->addButton(), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return form->items().size() == 1; }));
     EXPECT_EQ(form->itemTexts(0), (QStringList{"Delivery", "1.0 x 0.00", "0.00"}));

@@ -7,6 +7,8 @@
 #include "wait.h"
 
 #include <QDir>
+#include <cmath>
+#include <functional>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
@@ -198,40 +200,80 @@ TEST_F(ReportsPdfServiceTest, SignsEmptyCellsAndEmptyLists) {
     EXPECT_EQ(cash.count(QStringLiteral("Description")), 1);
 }
 
-// A total box is filled with a darker shade of its colour and writes its label and value in
-// that colour itself (no white text), as the page shows it once printed.
-TEST_F(ReportsPdfServiceTest, TotalBoxesWriteInTheirOwnColourOnItsDarkerShade) {
-    const auto path = ReportsPdfService::generateProfitLoss(company(std::nullopt, false),
-                                                            {"2025-05-01", "2025-05-31", {}, {}, 900, 400, 500}, "USD");
-    ASSERT_TRUE(path.has_value());
-    QProcess render;
-    render.start(QStringLiteral("pdftoppm"), {"-png", "-r", "150", "-f", "1", "-l", "1", "-singlefile", *path, root() + "/page"});
-    ASSERT_TRUE(render.waitForFinished(30000));
-    QImage page(root() + "/page.png");
-    ASSERT_FALSE(page.isNull());
-    page = page.convertToFormat(QImage::Format_RGB32);
-    const QColor green(0xFF2E7D32);
-    const QColor hsl = green.toHsl();
-    const QColor shade = QColor::fromHslF(hsl.hslHueF(), hsl.hslSaturationF(), hsl.lightnessF() * 0.65);
+double luminance(const QColor& c) {
+    auto ch = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * ch(c.redF()) + 0.7152 * ch(c.greenF()) + 0.0722 * ch(c.blueF());
+}
+double contrast(const QColor& a, const QColor& b) {
+    const double x = luminance(a), y = luminance(b);
+    return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
+}
+
+// Every total box of every report keeps its colour's darker shade as its fill, and its label
+// and value read on it at 4.5 : 1 or better, measured on the page as pdftoppm renders it.
+TEST_F(ReportsPdfServiceTest, TotalBoxesReadOnTheirFillOnTheRenderedPage) {
+    const Company shop = company(std::nullopt, false);
+    const QColor primary(0xFF0047AB), green(0xFF2E7D32), red(0xFFC62828), teal(0xFF00695C);
+    ProductSalesReport product{"p1", "RICE", "Rice", "kg", "product", 2.5, 100, {{"2025-05-02", "INV-1", "Ali", 2.5, 40, 100}}};
+    const struct {
+        const char* name;
+        std::function<std::optional<QString>()> generate;
+        QList<QColor> boxes;
+    } cases[] = {
+        {"net profit", [&] { return ReportsPdfService::generateProfitLoss(shop, {"2025-05-01", "2025-05-31", {}, {}, 900, 400, 500}, "USD"); },
+         {green}},
+        {"net loss", [&] { return ReportsPdfService::generateProfitLoss(shop, {"2025-05-01", "2025-05-31", {}, {}, 0, 40, -40}, "USD"); },
+         {red}},
+        {"total assets",
+         [&] { return ReportsPdfService::generateBalanceSheet(shop, {"2025-05-31", {{"1010", "HBL", 75}}, {}, {}, 75, 0, 75}, "USD"); },
+         {primary}},
+        {"cash in, out and surplus",
+         [&] { return ReportsPdfService::generateCashFlow(shop, {"2025-05-01", "2025-05-31", {}, {}, 50, 20, 30}, "USD"); },
+         {green, red, teal}},
+        {"total revenue", [&] { return ReportsPdfService::generateInventoryReport(shop, {"2025-05-01", "2025-05-31", {product}, 100}, "USD"); },
+         {primary}},
+        {"product revenue",
+         [&] { return ReportsPdfService::generateSingleProductReport(shop, product, "USD", "2025-05-01", "2025-05-31"); },
+         {primary}},
+    };
     const auto near = [](const QColor& a, const QColor& b, int tolerance) {
         return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
                std::abs(a.blue() - b.blue()) <= tolerance;
     };
-    QRect box;
-    for (int y = 0; y < page.height(); ++y)
-        for (int x = 0; x < page.width(); ++x)
-            if (near(page.pixel(x, y), shade, 6)) box |= QRect(x, y, 1, 1);
-    ASSERT_TRUE(box.width() > 200 && box.height() > 40) << box.width() << "x" << box.height();
-    box.adjust(14, 14, -14, -14);  // inside the rounded corners
-    int inColour = 0, white = 0;
-    for (int y = box.top(); y <= box.bottom(); ++y)
-        for (int x = box.left(); x <= box.right(); ++x) {
-            const QColor px(page.pixel(x, y));
-            inColour += near(px, green, 24);
-            white += px.lightness() > 200;
+    int rendered = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto path = c.generate();
+        ASSERT_TRUE(path.has_value());
+        QProcess render;
+        const QString prefix = root() + QStringLiteral("/page%1").arg(++rendered);
+        render.start(QStringLiteral("pdftoppm"), {"-png", "-r", "150", "-f", "1", "-l", "1", "-singlefile", *path, prefix});
+        ASSERT_TRUE(render.waitForFinished(30000));
+        QImage page(prefix + ".png");
+        ASSERT_FALSE(page.isNull());
+        page = page.convertToFormat(QImage::Format_RGB32);
+        for (const QColor& colour : c.boxes) {
+            const QColor hsl = colour.toHsl();
+            const QColor fill = QColor::fromHslF(hsl.hslHueF(), hsl.hslSaturationF(), hsl.lightnessF() * 0.65).toRgb();
+            QRect box;
+            for (int y = 0; y < page.height(); ++y)
+                for (int x = 0; x < page.width(); ++x)
+                    if (near(page.pixel(x, y), fill, 6)) box |= QRect(x, y, 1, 1);
+            ASSERT_TRUE(box.width() > 150 && box.height() > 40) << fill.name().toStdString() << " " << box.width() << "x" << box.height();
+            box.adjust(14, 14, -14, -14);  // inside the rounded corners
+            // The glyphs' cores: pixels far from the fill. Their best contrast is the text's.
+            int readable = 0;
+            double best = 1;
+            for (int y = box.top(); y <= box.bottom(); ++y)
+                for (int x = box.left(); x <= box.right(); ++x) {
+                    const double ratio = contrast(QColor(page.pixel(x, y)), fill);
+                    best = std::max(best, ratio);
+                    readable += ratio >= 4.5;
+                }
+            EXPECT_GE(best, 4.5) << fill.name().toStdString();
+            EXPECT_GT(readable, 150) << fill.name().toStdString();  // the label and the figure, not a speck
         }
-    EXPECT_GT(inColour, 100);  // "NET PROFIT" and the amount
-    EXPECT_EQ(white, 0);
+    }
 }
 
 TEST_F(ReportsPdfServiceTest, ProductFileNames) {
@@ -262,7 +304,7 @@ TEST_F(ReportsPdfServiceTest, LongListsBreakBetweenRowsWithTheFooterOnceAtTheEnd
         ASSERT_TRUE(all.contains(QStringLiteral("INV-2025-%1").arg(i, 4, 10, QLatin1Char('0')))) << i;
     EXPECT_TRUE(squeezed(all).contains(QStringLiteral("Qty Sold: 750 box")));
     EXPECT_TRUE(squeezed(all).contains(QStringLiteral("SALES HISTORY (300 transactions)")));
-    EXPECT_TRUE(squeezed(all).contains(QStringLiteral("Ali 3 USD 2.00 USD 5.00")));  // 2.5 rounds away from zero
+    EXPECT_TRUE(squeezed(all).contains(QStringLiteral("Ali 2.5 USD 2.00 USD 5.00")));  // as sold: 2.5 x 2.00 = 5.00
 }
 
 TEST_F(ReportsPdfServiceTest, WithoutDownloadsTheFileGoesToDocumentsAndIsOpened) {
