@@ -1,5 +1,6 @@
 // Export and import of a 100 MB database beside OpenSSL's raw AES-256-CTR over the same bytes
-// and beside a plain copy into a fresh buffer. Each benchmark reports its throughput and the
+// and beside a plain copy into a fresh buffer, and how long a one-row read waits behind an
+// export. Each benchmark reports its throughput and the
 // peak memory it added (peak_over_image: 1.0 means one image-sized buffer at the worst moment).
 #include "core/database/database.h"
 #include "core/database/database_path.h"
@@ -10,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -195,6 +197,39 @@ void BM_Import(benchmark::State& state) {
     report(state, size, peak);
 }
 
+// How long a screen's one-row read waits while an export runs, beside the same read on an idle
+// database. In WAL mode the export holds the worker only while it takes its image; in the
+// rollback journal (range 0) the worker reads, encrypts and writes the whole file itself.
+void BM_OneRowReadDuringExport(benchmark::State& state) {
+    const bool wal = state.range(0) == 1;
+    auto db = openDatabase();
+    await(db->run([wal](Connection& c) { c.execute(wal ? "PRAGMA journal_mode = WAL" : "PRAGMA journal_mode = DELETE"); }));
+    dialogs->savePath = folders->root + "/Downloads/bench.kesto";
+    auto oneRow = [&db] {
+        QElapsedTimer waited;
+        waited.start();
+        await(db->run([](Connection& c) { return c.select("SELECT id FROM blobs WHERE id = 1").size(); }));
+        return double(waited.nsecsElapsed()) / 1e6;
+    };
+    double idleMax = 0, exportMax = 0;
+    int reads = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < 50; ++i) idleMax = std::max(idleMax, oneRow());
+        QFuture<std::optional<QString>> exporting = BackupService::exportBackup(*db);
+        while (!exporting.isFinished()) {
+            exportMax = std::max(exportMax, oneRow());
+            ++reads;
+            QCoreApplication::processEvents();
+        }
+        await(exporting);
+    }
+    state.counters["read_wait_idle_max_ms"] = idleMax;
+    state.counters["read_wait_export_max_ms"] = exportMax;
+    state.counters["reads_during_export"] = double(reads) / double(state.iterations());
+    await(db->run([](Connection& c) { c.execute("PRAGMA journal_mode = DELETE"); }));
+    await(db->close());
+}
+
 }  // namespace
 
 BENCHMARK(BM_OpensslRawCtr)->Unit(benchmark::kMillisecond)->Iterations(2);
@@ -205,6 +240,7 @@ BENCHMARK(BM_CipherDecrypt)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_OpensslEncFileToFile)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_Export)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_Import)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_OneRowReadDuringExport)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);

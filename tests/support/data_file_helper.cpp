@@ -47,6 +47,14 @@ void DataFileHelper::kill() {
     m_process.waitForFinished(30000);
 }
 
+QString DataFileHelper::nextLine(int ms) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!m_process.canReadLine() && timer.elapsed() < ms && m_process.state() == QProcess::Running)
+        m_process.waitForReadyRead(100);
+    return m_process.canReadLine() ? QString::fromUtf8(m_process.readLine()).trimmed() : QString();
+}
+
 bool DataFileHelper::waitForEnd(int ms) { return m_process.waitForFinished(ms); }
 
 }  // namespace kesto::testing

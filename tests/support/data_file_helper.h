@@ -23,6 +23,8 @@ public:
     DataFileHelper& operator=(const DataFileHelper&) = delete;
 
     QString firstLine() const { return m_firstLine; }
+    // Its next line, waiting for it (up to `ms`); empty when none came or it ended.
+    QString nextLine(int ms = 30000);
     qint64 pid() const { return m_process.processId(); }
     // Ends it with SIGKILL, as a crash would, and waits until it is gone.
     void kill();

@@ -8,14 +8,29 @@
 //   open-as-nobody ROOT  the same as the unprivileged user 65534 when started as root, then ends
 //   exclusive FILE MS    holds an exclusive SQLite lock on FILE for MS milliseconds ("locked")
 //   hold-open FILE       keeps FILE open through SQLite without any lock ("open")
+//   burst ROOT           opens the database in WAL mode, then saves companies "c0", "c1" ...
+//                        one job each, printing "saved <id>" once each save reported done
+//   create ROOT SEED     creates businesses until the limit of three, with a secure store kept
+//                        in ROOT/secure.json (written through before each write reports done);
+//                        SEED spaces the steps. Prints "created <company id>" after each
 #include "core/database/app_database.h"
 #include "core/database/data_file_problem.h"
 #include "core/database/database_path.h"
 #include "core/platform/platform.h"
+#include "core/platform/qt/qt_desktop_services.h"
+#include "core/state/app_providers.h"
+#include "core/state/cell.h"
+#include "core/utils/task_future.h"
+#include "features/onboarding/data/business_creation.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRandomGenerator>
+#include <QSaveFile>
 
 #include <sqlite3.h>
 
@@ -47,6 +62,86 @@ void waitForStdinToClose() {
     char buffer[64];
     while (::read(STDIN_FILENO, buffer, sizeof buffer) > 0) {
     }
+}
+
+// The secure store as one JSON file, each write on disk before it reports done.
+class FileSecureStore : public kesto::SecureStore {
+public:
+    explicit FileSecureStore(QString path) : m_path(std::move(path)) {}
+    QFuture<std::optional<QString>> read(const QString& key) override {
+        const QJsonObject all = load();
+        if (!all.contains(key)) return QtFuture::makeReadyFuture(std::optional<QString>());
+        return QtFuture::makeReadyFuture(std::optional<QString>(all.value(key).toString()));
+    }
+    QFuture<void> write(const QString& key, const QString& value) override {
+        QJsonObject all = load();
+        all.insert(key, value);
+        save(all);
+        return QtFuture::makeReadyFuture();
+    }
+    QFuture<void> remove(const QString& key) override {
+        QJsonObject all = load();
+        all.remove(key);
+        save(all);
+        return QtFuture::makeReadyFuture();
+    }
+    QFuture<void> removeAll() override {
+        save({});
+        return QtFuture::makeReadyFuture();
+    }
+
+private:
+    QJsonObject load() const {
+        QFile f(m_path);
+        return f.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(f.readAll()).object() : QJsonObject();
+    }
+    void save(const QJsonObject& all) const {
+        QSaveFile f(m_path);
+        if (!f.open(QIODevice::WriteOnly)) std::abort();
+        f.write(QJsonDocument(all).toJson(QJsonDocument::Compact));
+        if (!f.commit()) std::abort();
+    }
+    QString m_path;
+};
+
+template <typename T>
+T wait(QFuture<T> future) {
+    while (!future.isFinished()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    if constexpr (std::is_void_v<T>)
+        future.waitForFinished();
+    else
+        return future.result();
+}
+
+void burst(const QString& root) {
+    kesto::Platform::setDirectories(std::make_shared<HelperDirectories>(root));
+    auto* db = new kesto::AppDatabase;
+    wait(db->run([](kesto::Connection& c) { c.execute(QStringLiteral("PRAGMA journal_mode = WAL")); }));
+    for (int i = 0; i < 100000; ++i) {
+        const QString id = QStringLiteral("c%1").arg(i);
+        wait(db->run([db, id](kesto::Connection& c) {
+            c.insert(db->companies(),
+                     kesto::CompaniesCompanion::insert({.id = id, .name = id, .createdAt = QStringLiteral("2026-06-15T10:00:00.000")}));
+        }));
+        say(QStringLiteral("saved ") + id);
+    }
+}
+
+void createBusinesses(const QString& root, quint32 seed) {
+    kesto::Platform::setDirectories(std::make_shared<HelperDirectories>(root));
+    kesto::Platform::setSecureStore(std::make_shared<FileSecureStore>(root + QStringLiteral("/secure.json")));
+    kesto::Platform::setClock(std::make_shared<kesto::SystemClock>());
+    kesto::CellContainer cells;
+    QRandomGenerator random(seed);
+    for (int i = 0; i < 3; ++i) {
+        kesto::NewBusiness business;
+        business.name = QStringLiteral("Shop %1").arg(i);
+        // Moves the steps against the kill, differently for every seed.
+        for (int spin = int(random.bounded(20000u)); spin > 0; --spin) QCoreApplication::processEvents();
+        const kesto::CreatedBusiness created = wait(kesto::toFuture(kesto::createBusiness(cells, business)));
+        say(QStringLiteral("created ") + created.companyId);
+    }
+    say(QStringLiteral("done"));
 }
 
 // "open", or "failed <kind>".
@@ -103,6 +198,18 @@ int main(int argc, char** argv) {
         sqlite3_close(db);
         return 0;
     }
-    std::fprintf(stderr, "usage: kesto_data_file_helper open ROOT | open-as-nobody ROOT | exclusive FILE MS | hold-open FILE\n");
+    if (mode == QStringLiteral("burst") && args.size() == 2) {
+        say(QStringLiteral("open"));
+        burst(args[1]);
+        return 0;
+    }
+    if (mode == QStringLiteral("create") && args.size() == 3) {
+        say(QStringLiteral("creating"));
+        createBusinesses(args[1], args[2].toUInt());
+        waitForStdinToClose();
+        return 0;
+    }
+    std::fprintf(stderr, "usage: kesto_data_file_helper open ROOT | open-as-nobody ROOT | exclusive FILE MS | hold-open FILE | "
+                         "burst ROOT | create ROOT SEED\n");
     return 2;
 }

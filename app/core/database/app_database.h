@@ -7,6 +7,11 @@
 // deleting or replacing the file. The lock is held until the object goes, past close(), so
 // a restore swaps the file in while no other copy of the program can open it.
 //
+// The file may be in WAL mode (the background reads and the export need it). Whenever the
+// program is not running the data file alone still holds every commit: the log is moved into
+// it after a quiet spell, when the program goes to the background (the app frame asks), and
+// as the connection closes; a start after a crash does it first thing.
+//
 // The 24 table objects (companies(), invoices() ...) come from AppDatabaseBase, generated from
 // schema.tables; reads and writes go through run()/transaction() with a Connection&, or through
 // get()/watch() with the Select and Join builders of core/database/query.h.
@@ -16,6 +21,7 @@
 #include "core/database/batch.h"
 #include "core/database/query.h"
 
+#include <QTimer>
 #include <memory>
 
 namespace kesto {
@@ -34,9 +40,22 @@ public:
 
     // The SQL names of the schema's tables, in creation order.
     QStringList tableNames() const;
+    // Their CREATE TABLE statements, in the same order: the create step's own.
+    QStringList createTableStatements() const;
+    // Tables of the schema that nothing reads or writes: a file may lack them.
+    static QStringList unreadTables();
+
+    // After this long without a write, the write-ahead log is moved into the data file.
+    static constexpr int quietSpellMs = 2000;
+    // Moves what the write-ahead log holds into the data file and empties the log, so that
+    // the file alone holds every commit; tried again after a quiet spell while a background
+    // read still needs the log. Does nothing before the file is open.
+    void settleLogSoon();
 
 private:
     Location locate();
+    // Whether a start takes the file at `path` (a restored one): its checks pass.
+    bool accepts(const QString& path) const;
     // Version handling of one opening, on the worker, before any other statement.
     void migrate(Connection& c);
     void onCreate(Connection& c);
@@ -46,6 +65,7 @@ private:
     void ensureBanksPopulated(Connection& c);
 
     std::shared_ptr<DataFileLock> m_lock;
+    QTimer* m_quiet = nullptr;
 };
 
 }  // namespace kesto

@@ -50,6 +50,10 @@ Connection::Connection(const QString& path, bool readOnly) {
         throw SqliteError(ext, msg + QStringLiteral(" (opening ") + path + QLatin1Char(')'));
     }
     sqlite3_extended_result_codes(m_db, 1);
+    // What a file brings (a trigger, a view, a default) runs only SQLite's harmless functions,
+    // and no statement may write the schema by hand or corrupt the file on purpose.
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     // Another connection's write (a second reader, a backup being read, another program) makes
     // this one wait a moment instead of failing with "database is locked".
     sqlite3_busy_handler(m_db, &Connection::busyWait, nullptr);
@@ -74,7 +78,14 @@ Connection::~Connection() {
 void Connection::fail(int rc, const QString& sql, sqlite3_stmt* stmt) {
     Q_UNUSED(rc);
     const QString text = sql.isEmpty() && stmt ? QString::fromUtf8(sqlite3_sql(stmt)) : sql;
-    throw SqliteError(sqlite3_extended_errcode(m_db), QString::fromUtf8(sqlite3_errmsg(m_db)), text);
+    const int code = sqlite3_extended_errcode(m_db);
+    QString message = QString::fromUtf8(sqlite3_errmsg(m_db));
+    // A full disk or a refused write: the system's own reason beside SQLite's words.
+    const int primary = code & 0xff;
+    if (primary == SQLITE_FULL || primary == SQLITE_IOERR)
+        if (const int error = sqlite3_system_errno(m_db))
+            message += QStringLiteral(" (") + QString::fromLocal8Bit(std::strerror(error)) + QLatin1Char(')');
+    throw SqliteError(code, message, text);
 }
 
 sqlite3_stmt* Connection::prepared(const QString& sql) {

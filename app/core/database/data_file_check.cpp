@@ -36,7 +36,7 @@ DataFileProblem problemOf(DataFileProblem::Kind kind, const QString& path) {
 }  // namespace
 
 std::optional<DataFileProblem> schemaProblem(int version, const QStringList& fileTables, const QStringList& schemaTables,
-                                             int schemaVersion) {
+                                             int schemaVersion, const QStringList& unreadTables) {
     QSet<QString> ours;
     for (const QString& t : schemaTables) ours.insert(t.toLower());
     QStringList present, foreign;
@@ -65,6 +65,7 @@ std::optional<DataFileProblem> schemaProblem(int version, const QStringList& fil
     for (const QString& t : schemaTables) {
         if (present.contains(t.toLower())) continue;
         if (version < schemaVersion && t == notificationsTable) continue;  // the upgrade adds it
+        if (unreadTables.contains(t, Qt::CaseInsensitive)) continue;        // nothing would miss it
         missing << t;
     }
     if (missing.isEmpty()) return std::nullopt;
@@ -92,7 +93,9 @@ std::optional<QString> truncationProblem(const QString& path) {
     return std::nullopt;
 }
 
-void checkDataFile(Connection& c, const QStringList& schemaTables, int schemaVersion) {
+bool hasWriteAheadLog(const QString& path) { return QFileInfo(path + QStringLiteral("-wal")).size() > 0; }
+
+void checkDataFile(Connection& c, const QStringList& schemaTables, int schemaVersion, const QStringList& unreadTables) {
     sqlite3* db = c.handle();
     const char* name = sqlite3_db_filename(db, "main");
     const QString path = name ? QString::fromUtf8(name) : QString();
@@ -103,14 +106,21 @@ void checkDataFile(Connection& c, const QStringList& schemaTables, int schemaVer
     if (!path.isEmpty() && ::access(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), W_OK | X_OK) != 0)
         throw DataFileError(problemOf(DataFileProblem::Kind::ReadOnlyFolder, path));
 
-    if (const auto cut = truncationProblem(path)) damaged(path, *cut);
-
     QStringList tables;
     try {
+        if (const auto cut = truncationProblem(path)) {
+            if (!hasWriteAheadLog(path)) damaged(path, *cut);
+            // The pages the header counts may still be in the log (SQLite has read it by now):
+            // the file is whole when SQLite reads every page of it.
+            QStringList verdict;
+            for (const ResultRow& row : c.select(QStringLiteral("PRAGMA quick_check(5)")))
+                if (const auto* text = std::get_if<QString>(&row.at(0))) verdict << *text;
+            if (verdict != QStringList{QStringLiteral("ok")}) damaged(path, *cut + QStringLiteral("; ") + verdict.join(QStringLiteral("; ")));
+        }
         for (const ResultRow& row : c.select(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'")))
             if (const auto* text = std::get_if<QString>(&row.at(0))) tables << *text;
         const int version = c.userVersion();
-        if (auto problem = schemaProblem(version, tables, schemaTables, schemaVersion)) {
+        if (auto problem = schemaProblem(version, tables, schemaTables, schemaVersion, unreadTables)) {
             problem->path = path;
             throw DataFileError(*problem);
         }

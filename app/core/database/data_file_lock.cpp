@@ -45,7 +45,11 @@ DataFileLock::~DataFileLock() {
     std::lock_guard guard(registryMutex());
     auto it = registry().find(m_key);
     if (it != registry().end() && it->expired()) registry().erase(it);
-    ::close(m_fd);  // lets go of the flock, before another holder in this process may ask again
+    // Let go of the flocks, before another holder in this process may ask again. The last
+    // holder goes after the database's connection closed: closing a descriptor of the data
+    // file would drop that connection's fcntl locks.
+    if (m_dataFd >= 0) ::close(m_dataFd);
+    ::close(m_fd);
 }
 
 std::shared_ptr<DataFileLock> DataFileLock::acquire(const QString& dbPath) {
@@ -73,7 +77,15 @@ std::shared_ptr<DataFileLock> DataFileLock::acquire(const QString& dbPath) {
         // A file system without flock: the program still runs, only unguarded.
         qWarning().noquote() << "[AppDatabase] The data file cannot be locked:" << QString::fromLocal8Bit(std::strerror(error));
     }
-    std::shared_ptr<DataFileLock> lock(new DataFileLock(key, fd));
+    // A lock file deleted or replaced under a running copy must not let a second one in.
+    const QByteArray dataName = QFile::encodeName(QFileInfo(dbPath).absoluteFilePath());
+    const int dataFd = ::open(dataName.constData(), O_RDONLY | O_CREAT | O_CLOEXEC, privateFileMode);
+    if (dataFd >= 0 && ::flock(dataFd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+        ::close(dataFd);
+        ::close(fd);
+        refuse(DataFileProblem::Kind::AlreadyOpen, dbPath);
+    }
+    std::shared_ptr<DataFileLock> lock(new DataFileLock(key, fd, dataFd));
     registry().insert(key, lock);
     return lock;
 }

@@ -1,7 +1,9 @@
-// One program per data file: a lock file beside it ("<data file>.lock") held with flock(2)
-// for as long as a process uses the file. The kernel lets go of it when the process ends,
-// however it ends, so a crash never leaves a stale lock behind. Within one process every
-// holder shares the one lock.
+// One program per data file: a lock file beside it ("<data file>.lock") and the data file
+// itself, both held with flock(2) for as long as a process uses the file. The lock file guards
+// the name while the data file is missing or swapped by a restore; the data file's own lock
+// still holds when someone deletes or replaces the lock file. The kernel lets go of both when
+// the process ends, however it ends, so a crash never leaves a stale lock behind. Within one
+// process every holder shares the one lock. (flock does not meet SQLite's fcntl locks.)
 #pragma once
 
 #include <QString>
@@ -24,9 +26,10 @@ public:
     static QString lockPathFor(const QString& dbPath) { return dbPath + QStringLiteral(".lock"); }
 
 private:
-    DataFileLock(QString key, int fd) : m_key(std::move(key)), m_fd(fd) {}
+    DataFileLock(QString key, int fd, int dataFd) : m_key(std::move(key)), m_fd(fd), m_dataFd(dataFd) {}
     QString m_key;
     int m_fd;
+    int m_dataFd;  // -1 when the data file could not be opened (the opening reports why)
 };
 
 }  // namespace kesto

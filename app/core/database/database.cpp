@@ -2,6 +2,7 @@
 #include "core/database/sqlite_setup.h"
 #include "core/utils/heap_memory.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QFileInfo>
 #include <QTimer>
@@ -114,6 +115,13 @@ void Database::workerLoop() {
             m_queue.pop_front();
         }
         if (!work) {  // the close marker
+            if (m_connection && m_lastJob) {
+                try {
+                    m_lastJob(*m_connection);
+                } catch (const std::exception& e) {
+                    qWarning().noquote() << "[Database] Before closing:" << e.what();
+                }
+            }
             m_connection.reset();
             m_shutDown = true;
             continue;

@@ -111,9 +111,15 @@ public:
     // call fails with DatabaseClosedError.
     QFuture<void> close();
     bool isClosed() const { return m_closed; }
+    // Whether a first job has started the opening.
+    bool isStarted() const { return m_started; }
     // Runs on the caller's thread when close() starts, before anything else of it: what must
     // end before this connection does (another connection of this process to the file) ends there.
     void setBeforeClose(std::function<void()> hook) { m_beforeClose = std::move(hook); }
+    // Runs on the worker as the connection is about to close, after every job queued before
+    // the close; a failure is logged and the connection closes all the same. Set it before the
+    // first job.
+    void setLastJob(std::function<void(Connection&)> job) { m_lastJob = std::move(job); }
 
     // Tables another connection of this process wrote and committed: announced, and watched
     // queries re-run, as after a job of this one. On the owner's thread.
@@ -143,6 +149,7 @@ private:
     Locator m_locator;
     Setup m_setup;
     std::function<void()> m_beforeClose;
+    std::function<void(Connection&)> m_lastJob;
 
     // Caller side (owner thread).
     bool m_closed = false;

@@ -113,4 +113,17 @@ void settleWriteAheadLog(Connection& c) {
     }
 }
 
+bool trySettleWriteAheadLog(Connection& c) {
+    if (journalMode(c, QStringLiteral("PRAGMA journal_mode")) != QLatin1String("wal")) return true;
+    sqlite3* db = c.handle();
+    sqlite3_busy_timeout(db, 0);
+    const int rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    const int ext = sqlite3_extended_errcode(db);
+    const QString message = QString::fromUtf8(sqlite3_errmsg(db));
+    sqlite3_busy_timeout(db, Connection::busyTimeoutMs);
+    if (rc == SQLITE_OK) return true;
+    if (rc == SQLITE_BUSY) return false;
+    throw SqliteError(ext, message, QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+}
+
 }  // namespace kesto

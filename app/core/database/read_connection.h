@@ -88,6 +88,8 @@ private:
 // reader's job still needs the log. Nothing to do for a file not in WAL mode. On the main
 // worker, outside any transaction.
 void settleWriteAheadLog(Connection& c);
+// The same without waiting: false when a reader's job still needs the log (try again later).
+bool trySettleWriteAheadLog(Connection& c);
 
 
 // No continuation is attached to the probe: one left unrun when the application ends would

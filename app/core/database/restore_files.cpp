@@ -27,7 +27,7 @@ bool opensAsDatabase(const QString& path) {
     return ok;
 }
 
-void settleRestoreFiles(const QString& dbPath) {
+void settleRestoreFiles(const QString& dbPath, const std::function<bool(const QString&)>& accepts) {
     const QFileInfo info(dbPath);
     const QDir dir = info.absoluteDir();
     // Staging files are written and renamed within one restore; any still here at an open
@@ -38,14 +38,17 @@ void settleRestoreFiles(const QString& dbPath) {
 
     const QString kept = replacedByRestorePath(dbPath);
     if (!QFileInfo::exists(kept)) return;
-    if (opensAsDatabase(dbPath)) {
-        QFile::remove(kept);
-        return;
-    }
-    // The restored file cannot be read: the database it replaced comes back.
+    if (QFileInfo::exists(dbPath) && accepts(dbPath)) return;
+    // The restored file cannot be used: the database it replaced comes back.
     for (const char* suffix : {"-journal", "-wal", "-shm"}) QFile::remove(dbPath + QLatin1String(suffix));
     if (std::rename(QFile::encodeName(kept).constData(), QFile::encodeName(dbPath).constData()) == 0)
         qWarning().noquote() << "[BackupService] The restored database did not open; the previous one was put back";
+}
+
+void forgetReplacedFile(const QString& dbPath) {
+    const QString kept = replacedByRestorePath(dbPath);
+    if (QFileInfo::exists(kept) && QFile::remove(kept))
+        qDebug().noquote() << "[BackupService] The restored database opened; the one it replaced was removed";
 }
 
 }  // namespace kesto

@@ -11,6 +11,7 @@
 #include "core/database/sqlite_setup.h"
 #include "core/platform/platform.h"
 #include "core/services/backup_cipher.h"
+#include "core/services/backup_schema.h"
 #include "core/utils/app_exception.h"
 #include "core/utils/task_future.h"
 
@@ -75,68 +76,125 @@ QString tooLarge(const QString& what) {
         .arg(BackupService::maxBackupSize / (1024 * 1024));
 }
 
-// Runs on the database worker, inside a read transaction: SQLite's shared lock keeps every
-// writer off the file while it is read. The file goes through one small buffer, read,
-// encrypted and written piece by piece, so the image is never held whole (fresh memory for a
-// whole image costs more than the cipher itself).
-void writeEncryptedCopy(Connection& c, const QString& dbPath, const QString& target, QByteArrayView key,
-                        const BackupService::Progress& report) {
-    settleWriteAheadLog(c);  // the file alone then holds every commit
+// Reads the database file through `fd` (`imageSize` bytes) and writes its encrypted backup to
+// `target`. The file goes through one small buffer, read, encrypted and written piece by
+// piece, so the image is never held whole (fresh memory for a whole image costs more than the
+// cipher itself). Writes go through write(2), so a full disk says so in the system's words.
+void encryptFileTo(int fd, qint64 imageSize, const QString& target, QByteArrayView key, const BackupService::Progress& report) {
+    if (imageSize > BackupService::maxBackupSize) throw AppException(tooLarge(QStringLiteral("The database")));
+    QSaveFile file(target);
+    file.setDirectWriteFallback(true);
+    if (!file.open(QIODevice::WriteOnly)) throw AppException(file.errorString());
+    // The whole of the books: for the owner alone, also when it replaces an older file.
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const int out = file.handle();
+    auto put = [out](const char* data, qint64 size) {
+        for (qint64 done = 0; done < size;) {
+            const ssize_t n = ::write(out, data + done, size_t(size - done));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) throw AppException(systemError());  // QSaveFile removes what was written
+            done += n;
+        }
+    };
+    const QByteArray iv = BackupCipher::randomIv();
+    BackupCipher::CtrStream cipher(key, iv);
+    put(iv.constData(), iv.size());
+
+    constexpr qsizetype chunk = 1 << 20;
+    std::vector<char> buffer(size_t(chunk + BackupCipher::blockSize));
+    qsizetype filled = BackupCipher::magic.size();  // the magic leads the plaintext
+    std::memcpy(buffer.data(), BackupCipher::magic.data(), size_t(filled));
+    for (qint64 done = 0; done < imageSize;) {
+        const ssize_t n = ::pread(fd, buffer.data() + filled, size_t(std::min<qint64>(chunk - filled, imageSize - done)),
+                                  off_t(done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) throw AppException(systemError());
+        if (n == 0) throw AppException(QStringLiteral("The database file ended while it was being read."));
+        // The copy is a file of its own, with no log beside it: it says so in its header
+        // (bytes 18 and 19, 1 = rollback journal, 2 = write-ahead log).
+        if (done == 0 && n >= 20) std::memset(buffer.data() + filled + 18, 1, 2);
+        done += n;
+        filled += n;
+        if (filled == chunk || done == imageSize) {
+            if (done == imageSize) {  // PKCS#7 padding closes the plaintext
+                const int pad = int(BackupCipher::blockSize - (BackupCipher::magic.size() + imageSize) % BackupCipher::blockSize);
+                std::memset(buffer.data() + filled, pad, size_t(pad));
+                filled += pad;
+            }
+            cipher.apply(buffer.data(), filled);
+            put(buffer.data(), filled);
+            filled = 0;
+            if (report) report(done, imageSize);
+        }
+    }
+    if (imageSize == 0) {
+        std::memset(buffer.data() + filled, BackupCipher::blockSize - filled, size_t(BackupCipher::blockSize - filled));
+        cipher.apply(buffer.data(), BackupCipher::blockSize);
+        put(buffer.data(), BackupCipher::blockSize);
+    }
+    if (!file.commit()) throw AppException(file.errorString());
+}
+
+// The data file opened for reading, with its size.
+struct OpenImage {
+    int fd = -1;
+    qint64 size = 0;
+    explicit OpenImage(const QString& dbPath) {
+        fd = ::open(QFile::encodeName(dbPath).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) throw AppException(systemError());
+        struct stat info {};
+        if (::fstat(fd, &info) != 0) {
+            const QString error = systemError();
+            ::close(fd);
+            throw AppException(error);
+        }
+        size = info.st_size;
+    }
+    ~OpenImage() { ::close(fd); }
+    OpenImage(const OpenImage&) = delete;
+    OpenImage& operator=(const OpenImage&) = delete;
+};
+
+// A consistent image of the data file that stays put while the database worker goes on. In
+// WAL mode, once the log is emptied into the file, a reader that starts then reads the file
+// alone and, while its read lasts, no checkpoint may write to the file: writers only add to
+// the log. So the file, read as plain bytes under that reader, is the books as they stood.
+class HeldImage {
+public:
+    // On the database worker, outside any transaction; nullptr when the file is not in WAL mode.
+    static std::shared_ptr<HeldImage> take(Connection& c, const QString& dbPath) {
+        const ResultSet mode = c.select(QStringLiteral("PRAGMA journal_mode"));
+        const auto* text = mode.isEmpty() ? nullptr : std::get_if<QString>(&mode.first().at(0));
+        if (!text || text->toLower() != QLatin1String("wal")) return nullptr;
+        settleWriteAheadLog(c);  // the log is empty now, and no write comes before the read starts
+        auto held = std::make_shared<HeldImage>();
+        configureSqliteOnce();
+        if (sqlite3_open_v2(QFile::encodeName(dbPath).constData(), &held->m_reader, SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX,
+                            nullptr) != SQLITE_OK ||
+            sqlite3_exec(held->m_reader, "BEGIN; SELECT count(*) FROM sqlite_master;", nullptr, nullptr, nullptr) != SQLITE_OK)
+            throw AppException(QString::fromUtf8(sqlite3_errmsg(held->m_reader)));
+        held->m_image = std::make_unique<OpenImage>(dbPath);
+        return held;
+    }
+    ~HeldImage() {
+        m_image.reset();
+        if (m_reader) sqlite3_exec(m_reader, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close_v2(m_reader);
+    }
+    const OpenImage& image() const { return *m_image; }
+
+private:
+    sqlite3* m_reader = nullptr;
+    std::unique_ptr<OpenImage> m_image;
+};
+
+// Without WAL: on the database worker, inside a read transaction, whose shared lock keeps every
+// writer off the file while it is read.
+void writeEncryptedCopyOnWorker(Connection& c, const QString& dbPath, const QString& target, const BackupService::Progress& report) {
     c.transaction([&](Connection& t) {
         t.select(QStringLiteral("SELECT count(*) FROM sqlite_master"));
-        const int fd = ::open(QFile::encodeName(dbPath).constData(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) throw AppException(systemError());
-        auto closeFd = qScopeGuard([fd] { ::close(fd); });
-        struct stat info {};
-        if (::fstat(fd, &info) != 0) throw AppException(systemError());
-        const qint64 imageSize = info.st_size;
-        if (imageSize > BackupService::maxBackupSize) throw AppException(tooLarge(QStringLiteral("The database")));
-
-        QSaveFile file(target);
-        file.setDirectWriteFallback(true);
-        if (!file.open(QIODevice::WriteOnly)) throw AppException(file.errorString());
-        // The whole of the books: for the owner alone, also when it replaces an older file.
-        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        auto put = [&file](const char* data, qint64 size) {
-            if (file.write(data, size) != size) throw AppException(file.errorString());
-        };
-        const QByteArray iv = BackupCipher::randomIv();
-        BackupCipher::CtrStream cipher(key, iv);
-        put(iv.constData(), iv.size());
-
-        constexpr qsizetype chunk = 1 << 20;
-        std::vector<char> buffer(size_t(chunk + BackupCipher::blockSize));
-        qsizetype filled = BackupCipher::magic.size();  // the magic leads the plaintext
-        std::memcpy(buffer.data(), BackupCipher::magic.data(), size_t(filled));
-        for (qint64 done = 0; done < imageSize;) {
-            const ssize_t n = ::pread(fd, buffer.data() + filled, size_t(std::min<qint64>(chunk - filled, imageSize - done)),
-                                      off_t(done));
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) throw AppException(systemError());
-            if (n == 0) throw AppException(QStringLiteral("The database file ended while it was being read."));
-            // The copy is a file of its own, with no log beside it: it says so in its header
-            // (bytes 18 and 19, 1 = rollback journal, 2 = write-ahead log).
-            if (done == 0 && n >= 20) std::memset(buffer.data() + filled + 18, 1, 2);
-            done += n;
-            filled += n;
-            if (filled == chunk || done == imageSize) {
-                if (done == imageSize) {  // PKCS#7 padding closes the plaintext
-                    const int pad = int(BackupCipher::blockSize - (BackupCipher::magic.size() + imageSize) % BackupCipher::blockSize);
-                    std::memset(buffer.data() + filled, pad, size_t(pad));
-                    filled += pad;
-                }
-                cipher.apply(buffer.data(), filled);
-                put(buffer.data(), filled);
-                filled = 0;
-                if (report) report(done, imageSize);
-            }
-        }
-        if (imageSize == 0) {
-            std::memset(buffer.data() + filled, BackupCipher::blockSize - filled, size_t(BackupCipher::blockSize - filled));
-            cipher.apply(buffer.data(), BackupCipher::blockSize);
-            put(buffer.data(), BackupCipher::blockSize);
-        }
-        if (!file.commit()) throw AppException(file.errorString());
+        const OpenImage image(dbPath);
+        encryptFileTo(image.fd, image.size, target, BackupCipher::backupKey(), report);
     });
 }
 
@@ -336,45 +394,80 @@ void swapInStaged(const QString& staged, const QString& dbPath) {
         throw AppException(error);
     }
     syncDirectory(QFileInfo(dbPath).absolutePath());
-    // The restored file must open before the old one goes; if it does not, the old one comes
-    // back. A crash before this point leaves the kept file for the next open to settle.
+    // The restored file must open, or the old one comes back at once; a crash from here on
+    // leaves the kept file for the next start to settle.
     if (!opensAsDatabase(dbPath)) {
         if (QFileInfo::exists(kept)) std::rename(keptName.constData(), live.constData());
         syncDirectory(QFileInfo(dbPath).absolutePath());
         throw AppException(damaged);
     }
-    QFile::remove(kept);
+    // The replaced file stays until a start has accepted the new one (restore_files.h).
 }
 
 }  // namespace
 
 QFuture<QString> BackupService::getDbFile() { return QtFuture::makeReadyFuture(databaseFilePath()); }
 
-QFuture<std::optional<QString>> BackupService::exportBackup(Database& database, Progress progress) {
+namespace {
+
+// The image is taken on the database worker in a moment; it is encrypted and written on a
+// pooled thread while the worker serves the screens. Without WAL the worker does it all.
+QCoro::Task<std::optional<QString>> writeBackup(QPointer<Database> database, QString dbPath, QString path, bool switchToWal,
+                                                BackupService::Progress report) {
+    if (!database) throw DatabaseClosedError();
+    QFuture<std::shared_ptr<HeldImage>> taking = database->run([dbPath, path, switchToWal, report](Connection& c) {
+        if (switchToWal) {
+            try {
+                c.execute(QStringLiteral("PRAGMA journal_mode = WAL"));
+            } catch (const std::exception& e) {
+                qDebug().noquote() << "[BackupService] The backup is written on the database worker:" << e.what();
+            }
+        }
+        std::shared_ptr<HeldImage> held = HeldImage::take(c, dbPath);
+        if (!held) writeEncryptedCopyOnWorker(c, dbPath, path, report);
+        return held;
+    });
+    std::shared_ptr<HeldImage> held = co_await taking;
+    if (held) {
+        // The promise carries our own failures whole (the thread pool would wrap them).
+        QFuture<void> writing = QtConcurrent::run([held, path, report](QPromise<void>& promise) {
+            try {
+                encryptFileTo(held->image().fd, held->image().size, path, BackupCipher::backupKey(), report);
+            } catch (...) {
+                promise.setException(std::current_exception());
+            }
+        });
+        co_await writing;
+    }
+    qDebug().noquote() << "[BackupService] Backup written to" << path;
+    co_return path;
+}
+
+QFuture<std::optional<QString>> exportFrom(Database& database, bool switchToWal, const QString& name,
+                                           BackupService::Progress progress) {
     const QString dbPath = databaseFilePath();
     if (!QFileInfo(dbPath).isFile())
         return failedFuture<std::optional<QString>>(
             std::make_exception_ptr(AppException(QStringLiteral("Database file not found at ") + dbPath)));
-    const QString name = backupFileName(Platform::clock().now());
     // The file is taken as it lies on disk when the user has chosen where it goes, and
     // written as it is read.
     const auto chosen = Platform::fileDialogs().saveFile(QStringLiteral("Save Kesto Backup"), name, {QStringLiteral("kesto")});
     if (!chosen || chosen->isEmpty()) return QtFuture::makeReadyFuture(std::optional<QString>());
     QString path = *chosen;
     if (!path.endsWith(extension, Qt::CaseSensitive)) path += extension;
-    return database
-        .run([dbPath, path, report = onUiThread(std::move(progress))](Connection& c) {
-            writeEncryptedCopy(c, dbPath, path, BackupCipher::backupKey(), report);
-            return path;
-        })
-        .then([](const QString& written) -> std::optional<QString> {
-            qDebug().noquote() << "[BackupService] Backup written to" << written;
-            return written;
-        });
+    return toFuture(writeBackup(QPointer<Database>(&database), dbPath, path, switchToWal, onUiThread(std::move(progress))));
 }
 
-QFuture<bool> BackupService::importBackup(AppDatabase& database, Progress progress) {
-    return importBackup(static_cast<Database&>(database), database.tableNames(), std::move(progress));
+}  // namespace
+
+QFuture<std::optional<QString>> BackupService::exportBackup(Database& database, Progress progress) {
+    return exportFrom(database, false, backupFileName(Platform::clock().now()), std::move(progress));
+}
+
+QFuture<std::optional<QString>> BackupService::exportBackup(AppDatabase& database, Progress progress) {
+    // The background reads switch the file to WAL as well; the export needs it to leave the
+    // worker free while it writes.
+    return exportFrom(database, true, backupFileName(Platform::clock().now()), std::move(progress));
 }
 
 namespace {
@@ -393,15 +486,16 @@ std::shared_ptr<DataFileLock> lockForRestore(const QString& dbPath) {
     }
 }
 
-QCoro::Task<bool> restoreFrom(QString picked, QString dbPath, QStringList requiredTables, QPointer<Database> database,
-                              BackupService::Progress report) {
+QCoro::Task<bool> restoreFrom(QString picked, QString dbPath, QStringList requiredTables, std::optional<BackupSchema> schema,
+                              QPointer<Database> database, BackupService::Progress report) {
     [[maybe_unused]] const std::shared_ptr<DataFileLock> lock = lockForRestore(dbPath);
     refuseWhileHeldOpen(dbPath);
     // The promise carries our own failures whole (the thread pool would wrap them).
-    QFuture<QString> staging = QtConcurrent::run([picked, dbPath, requiredTables, report](QPromise<QString>& promise) {
+    QFuture<QString> staging = QtConcurrent::run([picked, dbPath, requiredTables, schema, report](QPromise<QString>& promise) {
         try {
-            const QString staged = decryptToStaging(picked, dbPath, report);
+            QString staged = decryptToStaging(picked, dbPath, report);
             checkStagedDatabase(staged, requiredTables);
+            if (schema) staged = rebuildFromBackup(staged, dbPath, *schema);
             promise.addResult(staged);
         } catch (...) {
             promise.setException(std::current_exception());
@@ -431,9 +525,8 @@ QCoro::Task<bool> restoreFrom(QString picked, QString dbPath, QStringList requir
     co_return true;
 }
 
-}  // namespace
-
-QFuture<bool> BackupService::importBackup(Database& database, const QStringList& requiredTables, Progress progress) {
+QFuture<bool> importInto(Database& database, const QStringList& requiredTables, std::optional<BackupSchema> schema,
+                         BackupService::Progress progress) {
     std::optional<QString> picked;
     try {
         picked = Platform::fileDialogs().openFile(QString(), {QStringLiteral("kesto")});
@@ -442,8 +535,23 @@ QFuture<bool> BackupService::importBackup(Database& database, const QStringList&
     } catch (...) {
         return failedFuture<bool>(std::current_exception());
     }
-    return toFuture(restoreFrom(*picked, databaseFilePath(), requiredTables, QPointer<Database>(&database),
+    return toFuture(restoreFrom(*picked, databaseFilePath(), requiredTables, std::move(schema), QPointer<Database>(&database),
                                 onUiThread(std::move(progress))));
+}
+
+}  // namespace
+
+QFuture<bool> BackupService::importBackup(Database& database, const QStringList& requiredTables, Progress progress) {
+    return importInto(database, requiredTables, std::nullopt, std::move(progress));
+}
+
+QFuture<bool> BackupService::importBackup(AppDatabase& database, Progress progress) {
+    // Only the rows of our own tables come over, into a file made by our own create step.
+    BackupSchema schema{database.tableNames(), database.createTableStatements(), AppDatabase::unreadTables(),
+                        AppDatabase::schemaVersion};
+    QStringList required = schema.tables;
+    for (const QString& table : schema.optionalTables) required.removeAll(table);
+    return importInto(database, required, std::move(schema), std::move(progress));
 }
 
 QByteArray BackupService::encrypt(QByteArrayView data) { return BackupCipher::encrypt(data, BackupCipher::backupKey()); }

@@ -2,7 +2,7 @@
 // the live database file for the code that must replace or delete it.
 //
 // exportBackup takes its image on the database worker, so a write in progress can never tear
-// it. importBackup decrypts and checks the picked file on a worker thread of its own, writing
+// it, and encrypts and writes it beside the worker. importBackup decrypts and checks the picked file on a worker thread of its own, writing
 // the new file beside the old one and flushing it to disk; then it closes the database and only
 // then renames it into place: a failure before the rename leaves the old file and the open
 // database untouched. A restore holds the data file's lock throughout and refuses while
@@ -39,12 +39,16 @@ public:
     using Progress = std::function<void(qint64 done, qint64 total)>;
 
     // The path written, or nullopt when the save dialog was cancelled.
+    // The image is consistent as of one moment; in WAL mode (the application database is
+    // switched to it) only taking it holds the database worker, the rest runs beside it.
     static QFuture<std::optional<QString>> exportBackup(Database& database, Progress progress = {});
+    static QFuture<std::optional<QString>> exportBackup(AppDatabase& database, Progress progress = {});
 
     // false when no file was picked (nothing changed); true once the database is closed and
     // its file replaced. Before anything is replaced the image must be whole pages, open, pass
-    // SQLite's integrity check and hold `requiredTables`; the application database asks for
-    // the tables of its schema.
+    // SQLite's integrity check and hold `requiredTables`. For the application database only the
+    // rows of its own tables are restored, into a fresh file of its own schema (backup_schema.h),
+    // and the file replaced stays beside it until a start has accepted the new one.
     static QFuture<bool> importBackup(Database& database, const QStringList& requiredTables = {}, Progress progress = {});
     static QFuture<bool> importBackup(AppDatabase& database, Progress progress = {});
 

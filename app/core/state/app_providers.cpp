@@ -39,6 +39,13 @@ private:
 
 std::shared_ptr<AppDatabase> cellBuilds::database(CellRef ref) {
     auto database = std::make_shared<AppDatabase>();
+    // Going to the background may be the last the program sees before it is ended: the data
+    // file alone then holds every commit.
+    try {
+        QObject::connect(&Platform::lifecycle(), &AppLifecycle::paused, database.get(), &AppDatabase::settleLogSoon);
+    } catch (const std::logic_error&) {
+        // No lifecycle registered (a tool without a window): the quiet spell and the close do it.
+    }
     ref.onDispose([database] {
         // Started, not awaited. The object lives until the close is done: destroying it while
         // its worker still runs a job (the opening, say) would pull the tables from under it.

@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -84,6 +85,12 @@ TEST(SchemaProblem, ByVersionAndTables) {
     withoutNotifications.removeAll("app_notifications");
     QStringList olderWithoutPayments = withoutNotifications;
     olderWithoutPayments.removeAll("payments");
+    QStringList withoutUnread = ours;
+    for (const QString& t : AppDatabase::unreadTables()) withoutUnread.removeAll(t);
+    QStringList olderWithoutUnread = withoutUnread;
+    olderWithoutUnread.removeAll("app_notifications");
+    QStringList withoutUnreadAndPayments = withoutUnread;
+    withoutUnreadAndPayments.removeAll("payments");
     const struct {
         const char* name;
         int version;
@@ -108,10 +115,13 @@ TEST(SchemaProblem, ByVersionAndTables) {
         {"ours missing a table", 11, withoutPayments, Kind::MissingTables, {"payments"}, 0},
         {"an older file missing more than the notifications", 10, olderWithoutPayments, Kind::MissingTables, {"payments"}, 0},
         {"ours missing the notifications at 11", 11, withoutNotifications, Kind::MissingTables, {"app_notifications"}, 0},
+        {"ours without the two unread tables", 11, withoutUnread, std::nullopt, {}, 0},
+        {"an older file without the unread tables and the notifications", 10, olderWithoutUnread, std::nullopt, {}, 0},
+        {"without the unread tables and the payments", 11, withoutUnreadAndPayments, Kind::MissingTables, {"payments"}, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto problem = schemaProblem(c.version, c.tables, ours, AppDatabase::schemaVersion);
+        const auto problem = schemaProblem(c.version, c.tables, ours, AppDatabase::schemaVersion, AppDatabase::unreadTables());
         ASSERT_EQ(problem.has_value(), c.kind.has_value());
         if (!problem) continue;
         EXPECT_EQ(problem->kind, *c.kind);
@@ -339,6 +349,210 @@ TEST_F(DataFileTest, TheFilesAreTheOwnersAlone) {
     expectOpens();
     EXPECT_EQ(modeOf(dbPath()), 0600u);
     ::umask(saved);
+}
+
+// The newest frame of every page in a write-ahead log whose frames all committed.
+QMap<quint32, QByteArray> pagesInLog(const QString& walPath, int pageSize) {
+    QFile f(walPath);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray log = f.readAll();
+    QMap<quint32, QByteArray> pages;
+    for (qsizetype at = 32; at + 24 + pageSize <= log.size(); at += 24 + pageSize) {
+        const auto* h = reinterpret_cast<const uchar*>(log.constData() + at);
+        const quint32 page = (quint32(h[0]) << 24) | (quint32(h[1]) << 16) | (quint32(h[2]) << 8) | h[3];
+        pages.insert(page, log.mid(at + 24, pageSize));
+    }
+    return pages;
+}
+
+qint64 companiesIn(const QString& path) {
+    sqlite3* db = nullptr;
+    qint64 n = -1;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT count(*) FROM companies", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+            n = sqlite3_column_int64(st, 0);
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return n;
+}
+
+// What a copy of the data file alone holds, taken while nothing has it open.
+qint64 companiesInCopyOfFileAlone(const QString& dbPath) {
+    const QString copy = dbPath + ".copy";
+    QFile::remove(copy);
+    EXPECT_TRUE(QFile::copy(dbPath, copy));
+    const qint64 n = companiesIn(copy);
+    QFile::remove(copy);
+    return n;
+}
+
+QString companiesSql(int count) {
+    QString sql = "BEGIN;";
+    for (int i = 0; i < count; ++i)
+        sql += QString("INSERT INTO companies (id, name, created_at) VALUES ('w%1', 'Shop number %1 of the log', '2026-06-15T10:00:00.000');").arg(i);
+    return sql + "COMMIT;";
+}
+
+// A checkpoint writes page 1 first and keeps the log until it has written every page; a crash
+// or power cut at any point of it leaves a file SQLite reads whole, and it opens with every
+// row. Without the log, the same file is cut off and gets the damaged page.
+TEST_F(DataFileTest, ACheckpointCutShortLeavesAFileThatOpensWhole) {
+    makeOurFile();
+    const QString wal = dbPath() + "-wal";
+    // 2,000 companies that only the log holds: a connection of its own that never checkpoints.
+    sqlite3* writer = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(dbPath()).constData(), &writer), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(writer, "PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0;", nullptr, nullptr, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(writer, companiesSql(2000).toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+    QFile::remove(dbPath() + ".main");
+    QFile::remove(dbPath() + ".log");
+    ASSERT_TRUE(QFile::copy(dbPath(), dbPath() + ".main"));
+    ASSERT_TRUE(QFile::copy(wal, dbPath() + ".log"));
+    sqlite3_close(writer);
+    const QMap<quint32, QByteArray> pages = pagesInLog(dbPath() + ".log", 4096);
+    ASSERT_GT(pages.size(), 20);
+    ASSERT_GT(pages.lastKey() * 4096, QFileInfo(dbPath() + ".main").size()) << "the log must hold pages past the file's end";
+
+    const struct {
+        const char* name;
+        int pagesWritten;  // of the log's pages, in page order, as a checkpoint writes them
+        bool logKept;
+        std::optional<Kind> kind;
+    } cases[] = {
+        {"cut before the checkpoint", 0, true, std::nullopt},
+        {"page 1 written, log kept", 1, true, std::nullopt},
+        {"half the pages written, log kept", int(pages.size() / 2), true, std::nullopt},
+        {"every page written, log kept", int(pages.size()), true, std::nullopt},
+        {"page 1 written, log lost", 1, false, Kind::Damaged},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* suffix : {"", "-wal", "-shm"}) QFile::remove(dbPath() + suffix);
+        ASSERT_TRUE(QFile::copy(dbPath() + ".main", dbPath()));
+        if (c.logKept) {
+            ASSERT_TRUE(QFile::copy(dbPath() + ".log", wal));
+        }
+        {
+            QFile f(dbPath());
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            int written = 0;
+            for (auto it = pages.begin(); it != pages.end() && written < c.pagesWritten; ++it, ++written) {
+                ASSERT_TRUE(f.seek(qint64(it.key() - 1) * 4096));
+                ASSERT_EQ(f.write(it.value()), 4096);
+            }
+        }
+        const QByteArray before = fileHash(dbPath());
+        const auto problem = openingProblem();
+        if (c.kind) {
+            ASSERT_TRUE(problem.has_value());
+            EXPECT_EQ(problem->kind, *c.kind);
+            EXPECT_EQ(fileHash(dbPath()), before);
+            continue;
+        }
+        EXPECT_FALSE(problem.has_value()) << (problem ? problem->describe().toStdString() : std::string());
+        // The start finished the checkpoint: the file alone holds every row now.
+        EXPECT_EQ(QFileInfo(wal).size(), 0);
+        EXPECT_EQ(companiesInCopyOfFileAlone(dbPath()), 2000);
+    }
+}
+
+// A file of an earlier version, or of this one, that lacks the two tables nothing reads opens
+// with its rows and still lacks them; the notifications come to an older file.
+TEST_F(DataFileTest, AFileLackingOnlyTheUnreadTablesOpens) {
+    const struct {
+        const char* name;
+        const char* change;
+        bool notificationsAfter;
+    } cases[] = {
+        {"this version without the unread tables", "DROP TABLE attachments; DROP TABLE audit_logs;", true},
+        {"an older version without them", "DROP TABLE attachments; DROP TABLE audit_logs; DROP TABLE app_notifications; PRAGMA user_version = 10;", true},
+        {"an older version with them", "DROP TABLE app_notifications; PRAGMA user_version = 9;", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* suffix : {"", "-wal", "-shm"}) QFile::remove(dbPath() + suffix);
+        makeOurFile();
+        sqlOnFile(dbPath(), companiesSql(3));
+        sqlOnFile(dbPath(), c.change);
+        const bool hadUnread = rootPage("attachments") > 0;
+        AppDatabase db;
+        EXPECT_EQ(await(db.get(Select(db.companies()))).size(), 3);
+        await(db.close());
+        EXPECT_EQ(rootPage("attachments") > 0, hadUnread);
+        EXPECT_EQ(rootPage("audit_logs") > 0, hadUnread);
+        EXPECT_EQ(rootPage("app_notifications") > 0, c.notificationsAfter);
+    }
+}
+
+// Whenever the program is not running, the data file alone holds every commit: after a clean
+// close, after a quiet spell while it runs, and after a kill followed by the next start.
+TEST_F(DataFileTest, TheDataFileAloneHoldsEveryCommitWhenTheProgramIsNotRunning) {
+    {
+        AppDatabase db;
+        await(db.run([&db](Connection& c) {
+            c.execute("PRAGMA journal_mode = WAL");
+            c.insert(db.companies(), CompaniesCompanion::insert({.id = "a", .name = "A", .createdAt = "2026-06-15T10:00:00.000"}));
+        }));
+        // Running, after a quiet spell: the log has been moved into the file.
+        EXPECT_TRUE(waitUntil([&] { return QFileInfo(dbPath() + "-wal").size() == 0; }, 30000));
+        EXPECT_EQ(companiesInCopyOfFileAlone(dbPath()), 1);
+        await(db.run([&db](Connection& c) {
+            c.insert(db.companies(), CompaniesCompanion::insert({.id = "b", .name = "B", .createdAt = "2026-06-15T10:00:00.000"}));
+        }));
+        await(db.close());
+    }
+    EXPECT_FALSE(QFile::exists(dbPath() + "-wal") && QFileInfo(dbPath() + "-wal").size() > 0);
+    EXPECT_EQ(companiesInCopyOfFileAlone(dbPath()), 2);
+
+    // A burst of saves in another process, killed in the middle.
+    QStringList saved;
+    {
+        DataFileHelper writer({"burst", root()});
+        ASSERT_EQ(writer.firstLine(), "open");
+        while (saved.size() < 200) {
+            const QString line = writer.nextLine();
+            ASSERT_TRUE(line.startsWith("saved ")) << line.toStdString();
+            saved << line.mid(6);
+        }
+        writer.kill();
+    }
+    expectOpens();  // the next start, and its close
+    EXPECT_GE(companiesInCopyOfFileAlone(dbPath()), 2 + saved.size());
+    const QString copy = dbPath() + ".alone";
+    QFile::remove(copy);
+    ASSERT_TRUE(QFile::copy(dbPath(), copy));
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(copy).constData(), &raw, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    for (const QString& id : saved) {
+        sqlite3_stmt* st = nullptr;
+        const QByteArray sql = QString("SELECT 1 FROM companies WHERE id = '%1'").arg(id).toUtf8();
+        ASSERT_EQ(sqlite3_prepare_v2(raw, sql.constData(), -1, &st, nullptr), SQLITE_OK);
+        EXPECT_EQ(sqlite3_step(st), SQLITE_ROW) << id.toStdString();
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(raw);
+}
+
+// The data file itself is locked too: a lock file deleted or replaced under a running copy
+// does not let a second one in.
+TEST_F(DataFileTest, OneProgramPerDataFileWhenTheLockFileIsDeletedOrReplaced) {
+    makeOurFile();
+    const QString lockPath = DataFileLock::lockPathFor(dbPath());
+    DataFileHelper other({"open", root()});
+    ASSERT_EQ(other.firstLine(), "open");
+    for (const char* change : {"deleted", "replaced"}) {
+        SCOPED_TRACE(change);
+        ASSERT_TRUE(QFile::remove(lockPath));
+        if (QByteArray(change) == "replaced") {
+            QFile copy(lockPath);
+            ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+        }
+        EXPECT_EQ(openingProblem().value_or(DataFileProblem{}).kind, Kind::AlreadyOpen);
+    }
+    other.kill();
+    expectOpens();
 }
 
 }  // namespace

@@ -200,7 +200,8 @@ TEST_F(BackupServiceTest, ImportRestoresTheRowsOfTheBackup) {
     EXPECT_EQ(fakes.fileDialogs->calls.last().kind, "open");
     EXPECT_EQ(fakes.fileDialogs->calls.last().title, "");
     EXPECT_EQ(fakes.fileDialogs->calls.last().extensions, QStringList{"kesto"});
-    EXPECT_EQ(documentsFiles(), QStringList{"mardel_db.sqlite"});  // no journal, no staging file
+    // No journal, no staging file; the replaced books wait for a start to take the new ones.
+    EXPECT_EQ(documentsFiles(), (QStringList{"mardel_db.sqlite", "mardel_db.sqlite.before-restore"}));
     EXPECT_TRUE(fakes.processExit->codes.isEmpty());                // ending the process is the caller's
 
     EXPECT_EQ(rowsInFile(databaseFilePath()), (QStringList{"ok", "a=3", "b=70000"}));
@@ -534,6 +535,121 @@ TEST_F(BackupServiceAppDatabaseTest, RoundTripThroughTheApplicationDatabase) {
     AppDatabase reopened;
     EXPECT_EQ(companiesAndBankCount(reopened), saved);
     await(reopened.close());
+}
+
+// The schema as SQLite keeps it: every table, index, view and trigger with its text.
+QStringList schemaOf(AppDatabase& db) {
+    return await(db.run([](Connection& c) {
+        QStringList entries;
+        for (const auto& row : c.select("SELECT type || ' ' || name || ' ' || coalesce(sql, '') FROM sqlite_master ORDER BY type, name"))
+            entries << std::get<QString>(row.at(0));
+        return entries;
+    }));
+}
+
+// Crafted backups (the format and the key are known to anyone who has the program): each is
+// refused, or restored inert, with exactly the schema the program's own create step makes.
+TEST_F(BackupServiceAppDatabaseTest, ACraftedBackupIsRefusedOrRestoredInert) {
+    QString good;
+    QStringList ownSchema;
+    {
+        AppDatabase db;
+        addCompany(db, "Backup Shop");
+        ownSchema = schemaOf(db);
+        fakes.fileDialogs->answers.push_back(fakes.directories->downloadsPath + "/good");
+        good = await(BackupService::exportBackup(db)).value();
+        await(db.close());
+    }
+    const QByteArray image = BackupCipher::decrypt(readFile(good), BackupCipher::backupKey());
+    const QString refusedPrefix = "Invalid backup file.\nThe database inside it is not a Kesto database (";
+    const struct {
+        const char* name;
+        const char* craft;
+        bool restored;
+    } cases[] = {
+        {"a trigger zeroing the debits of journal lines",
+         "CREATE TRIGGER zero AFTER INSERT ON journal_lines BEGIN UPDATE journal_lines SET debit = 0 WHERE rowid = new.rowid; END;", true},
+        {"a trigger the bank seeding fires, deleting the books",
+         "DELETE FROM supported_banks WHERE rowid % 2 = 0; CREATE TRIGGER wipe AFTER INSERT ON supported_banks BEGIN "
+         "DELETE FROM invoices; DELETE FROM journal_lines; DELETE FROM companies; END;", true},
+        {"a trigger copying every customer",
+         "CREATE TRIGGER copy AFTER INSERT ON customers BEGIN INSERT INTO customers SELECT * FROM customers WHERE rowid = new.rowid; END;", true},
+        {"a unique index on invoices by company", "CREATE UNIQUE INDEX one_invoice ON invoices (company_id);", true},
+        {"a unique index under one of our own names",
+         "DROP INDEX invoices_company_number; CREATE UNIQUE INDEX invoices_company_number ON invoices (company_id);", true},
+        {"a table of its own", "CREATE TABLE extra (x); INSERT INTO extra VALUES (1);", true},
+        {"without the two tables nothing reads", "DROP TABLE attachments; DROP TABLE audit_logs;", true},
+        {"customers turned into a view", "DROP TABLE customers; CREATE VIEW customers AS SELECT * FROM suppliers;", false},
+        {"notifications turned into a view", "DROP TABLE app_notifications; CREATE VIEW app_notifications AS SELECT 1 AS id;", false},
+        {"invoices without their total", "ALTER TABLE invoices DROP COLUMN total;", false},
+        {"payments missing", "DROP TABLE payments;", false},
+    };
+    const QString crafted = fakes.directories->temporaryPath + "/crafted.sqlite";
+    const QString picked = fakes.directories->downloadsPath + "/crafted.kesto";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* suffix : {"", "-wal", "-shm", "-journal", ".before-restore"}) QFile::remove(databaseFilePath() + suffix);
+        QFile::remove(crafted);
+        writeFile(crafted, image);
+        testing::sqlOnFile(crafted, c.craft);
+        writeFile(picked, BackupCipher::encrypt(readFile(crafted), BackupCipher::backupKey()));
+
+        AppDatabase live;
+        addCompany(live, "Live Shop");
+        const QStringList liveBooks = companiesAndBankCount(live);
+        fakes.fileDialogs->answers.push_back(picked);
+        if (!c.restored) {
+            const QString failure = failureOf(BackupService::importBackup(live));
+            EXPECT_TRUE(failure.startsWith(refusedPrefix)) << failure.toStdString();
+            EXPECT_FALSE(live.isClosed());
+            EXPECT_EQ(companiesAndBankCount(live), liveBooks);
+            await(live.close());
+            continue;
+        }
+        EXPECT_TRUE(await(BackupService::importBackup(live)));
+        // The replaced books stay until a start has taken the new ones.
+        EXPECT_TRUE(QFile::exists(databaseFilePath() + ".before-restore"));
+        AppDatabase restored;
+        EXPECT_EQ(companiesAndBankCount(restored), (QStringList{"Backup Shop", "177"}));
+        EXPECT_EQ(schemaOf(restored), ownSchema);
+        await(restored.close());
+        EXPECT_FALSE(QFile::exists(databaseFilePath() + ".before-restore"));
+    }
+}
+
+// A restored file that the next start refuses gives way to the books it replaced.
+TEST_F(BackupServiceAppDatabaseTest, TheReplacedBooksComeBackWhenTheStartRefusesTheRestoredFile) {
+    AppDatabase db;
+    addCompany(db, "Backup Shop");
+    fakes.fileDialogs->answers.push_back(fakes.directories->downloadsPath + "/shop");
+    const QString backup = await(BackupService::exportBackup(db)).value();
+    addCompany(db, "Later Shop");
+    const QStringList live = companiesAndBankCount(db);
+    fakes.fileDialogs->answers.push_back(backup);
+    EXPECT_TRUE(await(BackupService::importBackup(db)));
+    // Between the restore and the next start, something the start refuses.
+    testing::sqlOnFile(databaseFilePath(), "DROP TABLE payments;");
+    AppDatabase next;
+    EXPECT_EQ(companiesAndBankCount(next), live);
+    await(next.close());
+    EXPECT_FALSE(QFile::exists(databaseFilePath() + ".before-restore"));
+}
+
+// An export that meets a full disk says the system's reason and leaves no partial file.
+TEST_F(BackupServiceTest, ExportWhoseWriteFailsSaysWhyAndLeavesNothing) {
+    insert("big", 400000);
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = 64 * 1024;
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    fakes.fileDialogs->answers.push_back(downloads("full"));
+    const QString failure = failureOf(BackupService::exportBackup(*db));
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(failure, "File too large");
+    EXPECT_EQ(QDir(fakes.directories->downloadsPath).entryList(QDir::Files), QStringList{});
 }
 
 }  // namespace

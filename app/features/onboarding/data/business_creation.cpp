@@ -10,6 +10,7 @@
 #include "features/onboarding/data/default_chart.h"
 
 #include <QCoro/QCoroFuture>
+#include <QDebug>
 #include <QUuid>
 
 namespace kesto {
@@ -21,8 +22,10 @@ QString placeholderEmail() { return QString::fromUtf8(config::placeholderEmail);
 
 }  // namespace
 
-QFuture<CreatedBusiness> insertBusiness(AppDatabase& db, const NewBusiness& b, const QString& now) {
-    const CreatedBusiness created{newId(), newId()};
+CreatedBusiness newBusinessIds() { return {newId(), newId()}; }
+
+QFuture<CreatedBusiness> insertBusiness(AppDatabase& db, const NewBusiness& b, const QString& now, const CreatedBusiness& ids) {
+    const CreatedBusiness created = ids;
     AppDatabase* database = &db;
     return db.transaction([database, b, now, created](Connection& c) {
         c.insert(database->companies(), CompaniesCompanion::insert({
@@ -78,18 +81,37 @@ AccountProfile savedAccountFor(const NewBusiness& b, const CreatedBusiness& crea
 }
 
 QCoro::Task<CreatedBusiness> createBusiness(CellContainer& cells, NewBusiness business) {
-    // Checked before writing: a business that could not be saved would stay in the books with
-    // no way to reach it.
     const std::shared_ptr<AccountService> accounts = cells.read(accountServiceProvider);
-    const QList<AccountProfile> saved = co_await accounts->getSavedAccounts();
-    if (saved.size() >= AccountService::accountLimit) throw AppException(QStringLiteral("Account limit reached (3/3)."));
-
     const std::shared_ptr<AppDatabase> db = cells.read(databaseProvider);
+    const CreatedBusiness created = newBusinessIds();
     const QString now = nowTimestampText();
-    QFuture<CreatedBusiness> inserting = insertBusiness(*db, business, now);
-    const CreatedBusiness created = co_await inserting;
+    const std::optional<QString> previous = co_await accounts->getActiveAccountId();
+    // The saved account goes first: a business in the books with none could not be reached.
     const AccountProfile profile = savedAccountFor(business, created, Platform::clock().now().toMSecsSinceEpoch());
-    co_await cells.notifier(savedAccountsProvider).addAccount(profile);
+    QFuture<bool> saving = accounts->addAccount(profile);
+    co_await saving;
+    std::exception_ptr failure;
+    try {
+        QFuture<CreatedBusiness> inserting = insertBusiness(*db, business, now, created);
+        co_await inserting;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        try {
+            QFuture<void> removing = accounts->removeAccount(created.companyId);
+            co_await removing;
+            if (previous && !previous->isEmpty()) {
+                QFuture<void> restoring = accounts->setActiveAccount(*previous);
+                co_await restoring;
+            }
+        } catch (const std::exception& e) {
+            qWarning().noquote() << "[Onboarding] The saved account of a business not created stays:" << e.what();
+        }
+        std::rethrow_exception(failure);
+    }
+    co_await cells.notifier(savedAccountsProvider).refresh();
+    cells.notifier(activeCompanyIdProvider).setActiveId(created.companyId);
     co_return created;
 }
 

@@ -32,14 +32,21 @@ struct CreatedBusiness {
     QString userId;
 };
 
+// New random ids for a business and its first user.
+CreatedBusiness newBusinessIds();
+
 // The three rows kinds in one transaction on the worker: a failing insert leaves nothing.
-QFuture<CreatedBusiness> insertBusiness(AppDatabase& db, const NewBusiness& business, const QString& now);
+QFuture<CreatedBusiness> insertBusiness(AppDatabase& db, const NewBusiness& business, const QString& now,
+                                        const CreatedBusiness& ids = newBusinessIds());
 
 // The saved account of a freshly created business.
 AccountProfile savedAccountFor(const NewBusiness& business, const CreatedBusiness& created, qint64 nowMs);
 
-// The whole creation: refuses a fourth business before anything is written ("Account limit
-// reached (3/3)."), inserts the rows, then adds the saved account, which makes it active.
+// The whole creation: saves the account first (refusing a fourth business, "Account limit
+// reached (3/3).", before anything is written), then inserts the rows, and makes it active.
+// A failed insert takes the saved account away again. So a business in the books always has
+// its saved account, whenever the program is stopped; only a saved account may be left whose
+// business is not there, and the current business falls back to the first one then.
 QCoro::Task<CreatedBusiness> createBusiness(CellContainer& cells, NewBusiness business);
 
 }  // namespace kesto

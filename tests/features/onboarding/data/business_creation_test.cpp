@@ -7,6 +7,13 @@
 #include "features/onboarding/data/default_chart.h"
 
 #include "core/utils/task_future.h"
+#include "data_file_helper.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <sqlite3.h>
 
 using namespace kesto;
 using namespace kesto::testing;
@@ -164,6 +171,45 @@ TEST_F(BusinessCreationTest, TheAccountLimitIsCheckedBeforeWriting) {
     EXPECT_EQ(count("users"), 3);
     EXPECT_EQ(count("accounts"), 99);
     EXPECT_EQ(saved().size(), 3);
+}
+
+// A program killed at any point of creating businesses never leaves one in the books that no
+// saved account reaches (the login screen lists the saved accounts). A real child process,
+// with its secure store on disk, killed at seeded points.
+TEST(BusinessCreationKilled, NeverLeavesABusinessWithoutItsSavedAccount) {
+    int companiesSeen = 0;
+    for (quint32 seed = 1; seed <= 30; ++seed) {
+        SCOPED_TRACE(seed);
+        QTemporaryDir root;
+        ASSERT_TRUE(root.isValid());
+        {
+            DataFileHelper child({"create", root.path(), QString::number(seed)});
+            ASSERT_EQ(child.firstLine(), "creating");
+            for (quint32 line = 0; line < seed % 4; ++line)
+                if (child.nextLine().isEmpty()) break;
+            child.kill();
+        }
+        QStringList companies;
+        const QString dbPath = root.path() + "/Documents/mardel_db.sqlite";
+        sqlite3* db = nullptr;
+        if (QFile::exists(dbPath) && sqlite3_open(QFile::encodeName(dbPath).constData(), &db) == SQLITE_OK) {
+            sqlite3_stmt* st = nullptr;
+            if (sqlite3_prepare_v2(db, "SELECT id FROM companies", -1, &st, nullptr) == SQLITE_OK)
+                while (sqlite3_step(st) == SQLITE_ROW) companies << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+            sqlite3_finalize(st);
+        }
+        sqlite3_close(db);
+        QSet<QString> saved;
+        QFile store(root.path() + "/secure.json");
+        if (store.open(QIODevice::ReadOnly)) {
+            const QString list = QJsonDocument::fromJson(store.readAll()).object().value("kesto_saved_accounts").toString();
+            for (const QJsonValue& profile : QJsonDocument::fromJson(list.toUtf8()).array())
+                saved.insert(profile.toObject().value("companyId").toString());
+        }
+        for (const QString& id : companies) EXPECT_TRUE(saved.contains(id)) << "no saved account for " << id.toStdString();
+        companiesSeen += int(companies.size());
+    }
+    EXPECT_GT(companiesSeen, 0) << "no kill came after a business was created";
 }
 
 }  // namespace
