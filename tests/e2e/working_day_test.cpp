@@ -6,12 +6,12 @@
 #include "features/expenses/screens/create_expense_screen.h"
 #include "features/expenses/widgets/expense_category_grid.h"
 #include "features/invoices/widgets/invoice_documents_menu.h"
+#include "features/invoices/widgets/mark_paid_dialog.h"
 #include "features/purchases/screens/add_bill_item_dialog.h"
 #include "features/purchases/screens/create_bill_screen.h"
 #include "shared/widgets/save_button.h"
 #include "shared/widgets/color_button.h"
 #include "fake_platform.h"
-#include "shared/widgets/confirm_dialog.h"
 #include "shared/widgets/text_input_field.h"
 
 #include <QPlainTextEdit>
@@ -170,8 +170,11 @@ TEST_F(BankSaleTest, ASaleIntoTheBankWithTaxIsPrintedPaidAndShowsInEveryReport) 
 
     // The customer's transfer arrived: marked as paid, into the invoice's bank account.
     click(shown<QWidget>(QStringLiteral("markPaidButton")));
-    ConfirmDialog* confirm = nullptr;
-    ASSERT_TRUE(waitUntil([&] { return (confirm = ConfirmDialog::of(router().currentPage())) != nullptr; }, kLongWait));
+    MarkPaidDialog* confirm = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        confirm = router().currentPage() ? router().currentPage()->findChild<MarkPaidDialog*>() : nullptr;
+        return confirm && confirm->isVisible();
+    }, kLongWait));
     shot("mark_paid_question");
     click(confirm->confirmButton());
     ASSERT_TRUE(waitUntil([&] { return windowShowsText(tx("paid").toUpper()); }, kLongWait));
