@@ -3,6 +3,7 @@
 #include "core/localization/app_localization.h"
 #include "core/routing/router_provider.h"
 #include "core/theme/neumorphic_box.h"
+#include "features/auth/data/access_gate.h"
 #include "features/auth/data/account_providers.h"
 #include "features/auth/screens/unlock_screen.h"
 #include "features/auth/widgets/pin_dialog.h"
@@ -172,6 +173,10 @@ QCoro::Task<> SecurityScreen::checkPinStatus() {
     if (*alive) setPinSet(set);
 }
 
+// A dialog without an answer while the gate is shut was closed by the lock, not cancelled: no
+// one typed a PIN, so nothing is said about one.
+bool SecurityScreen::closedByLock() const { return !m_cells.read(accessGateProvider)->isOpen(); }
+
 QCoro::Task<std::optional<QString>> SecurityScreen::showPinDialog(QString title) {
     PinDialog* dialog = PinDialog::ask(this, title);
     const QFuture<std::optional<QString>> answer = dialog->answer();
@@ -195,6 +200,10 @@ QCoro::Task<> SecurityScreen::togglePin(bool on) {
             const QString confirmTitle = tx("confirm_pin");
             const std::optional<QString> second = co_await showPinDialog(confirmTitle);
             if (!*alive) co_return;
+            if (!second && closedByLock()) {
+                m_busy = false;
+                co_return;
+            }
             if (second == first) {
                 co_await pinLock->setPin(*first);
                 cells->invalidate(appPinProvider);
@@ -215,6 +224,10 @@ QCoro::Task<> SecurityScreen::togglePin(bool on) {
             const QString disableTitle = tx("enter_pin_to_disable");
             const std::optional<QString> pin = co_await showPinDialog(disableTitle);
             if (!*alive) co_return;
+            if (!pin && closedByLock()) {
+                m_busy = false;
+                co_return;
+            }
             PinCheckResult result;
             if (pin) {
                 result = co_await pinLock->check(*pin);

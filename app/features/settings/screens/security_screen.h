@@ -33,6 +33,7 @@ private:
     QCoro::Task<> checkPinStatus();
     QCoro::Task<> togglePin(bool on);
     QCoro::Task<std::optional<QString>> showPinDialog(QString title);
+    bool closedByLock() const;
     void setPinSet(bool set);
     void snack(const QString& text);
     void retranslate();
