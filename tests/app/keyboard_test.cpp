@@ -159,10 +159,10 @@ public:
             return f && (f == lock() || lock()->isAncestorOf(f));
         })) << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "no focus");
     }
+    // Every snack bar still there, shown now or over a page the lock covers.
     QStringList snacks() {
         QStringList texts;
-        for (SnackBar* bar : window->findChildren<SnackBar*>())
-            if (bar->isVisible()) texts << bar->text();
+        for (SnackBar* bar : window->findChildren<SnackBar*>()) texts << bar->text();
         return texts;
     }
     CreateInvoiceScreen* openInvoiceForm() {

@@ -113,7 +113,8 @@ private:
 };
 
 LeaveQuestion* leaveQuestionOf(const QWidget* page) {
-    return page ? page->findChild<LeaveQuestion*>(QLatin1String(kLeaveCheck), Qt::FindDirectChildrenOnly) : nullptr;
+    // The form may sit inside the widget the router placed.
+    return page ? page->findChild<LeaveQuestion*>(QLatin1String(kLeaveCheck)) : nullptr;
 }
 
 // A pushed page pops; a page the router went to without a push leads to its fallback. A page
@@ -137,7 +138,7 @@ bool goBackFrom(AppRouter* router, QWidget* page, bool pushed) {
 }  // namespace
 
 void setLeaveCheck(QWidget* page, LeaveCheck check) {
-    delete leaveQuestionOf(page);
+    delete page->findChild<LeaveQuestion*>(QLatin1String(kLeaveCheck), Qt::FindDirectChildrenOnly);
     new LeaveQuestion(page, std::move(check));
 }
 

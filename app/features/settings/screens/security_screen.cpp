@@ -3,7 +3,6 @@
 #include "core/localization/app_localization.h"
 #include "core/routing/router_provider.h"
 #include "core/theme/neumorphic_box.h"
-#include "features/auth/data/access_gate.h"
 #include "features/auth/data/account_providers.h"
 #include "features/auth/screens/unlock_screen.h"
 #include "features/auth/widgets/pin_dialog.h"
@@ -173,14 +172,13 @@ QCoro::Task<> SecurityScreen::checkPinStatus() {
     if (*alive) setPinSet(set);
 }
 
-// A dialog without an answer while the gate is shut was closed by the lock, not cancelled: no
-// one typed a PIN, so nothing is said about one.
-bool SecurityScreen::closedByLock() const { return !m_cells.read(accessGateProvider)->isOpen(); }
-
-QCoro::Task<std::optional<QString>> SecurityScreen::showPinDialog(QString title) {
+QCoro::Task<std::optional<QString>> SecurityScreen::showPinDialog(QString title, std::shared_ptr<bool> closedByLock) {
     PinDialog* dialog = PinDialog::ask(this, title);
     const QFuture<std::optional<QString>> answer = dialog->answer();
-    co_return co_await answer;
+    const std::shared_ptr<const bool> byLock = dialog->closedByLock();
+    std::optional<QString> pin = co_await answer;
+    *closedByLock = *byLock;
+    co_return pin;
 }
 
 QCoro::Task<> SecurityScreen::togglePin(bool on) {
@@ -188,19 +186,21 @@ QCoro::Task<> SecurityScreen::togglePin(bool on) {
     const auto pinLock = m_pinLock;
     CellContainer* cells = &m_cells;
     m_busy = true;
+    // Closed by the lock, not cancelled: no one typed a PIN, so nothing is said about one.
+    const auto closedByLock = std::make_shared<bool>(false);
     try {
         if (on) {
             const QString setTitle = tx("set_pin");
-            const std::optional<QString> first = co_await showPinDialog(setTitle);
+            const std::optional<QString> first = co_await showPinDialog(setTitle, closedByLock);
             if (!*alive) co_return;
             if (!first || first->size() != 4) {
                 m_busy = false;
                 co_return;
             }
             const QString confirmTitle = tx("confirm_pin");
-            const std::optional<QString> second = co_await showPinDialog(confirmTitle);
+            const std::optional<QString> second = co_await showPinDialog(confirmTitle, closedByLock);
             if (!*alive) co_return;
-            if (!second && closedByLock()) {
+            if (!second && *closedByLock) {
                 m_busy = false;
                 co_return;
             }
@@ -222,9 +222,9 @@ QCoro::Task<> SecurityScreen::togglePin(bool on) {
                 co_return;
             }
             const QString disableTitle = tx("enter_pin_to_disable");
-            const std::optional<QString> pin = co_await showPinDialog(disableTitle);
+            const std::optional<QString> pin = co_await showPinDialog(disableTitle, closedByLock);
             if (!*alive) co_return;
-            if (!pin && closedByLock()) {
+            if (!pin && *closedByLock) {
                 m_busy = false;
                 co_return;
             }
