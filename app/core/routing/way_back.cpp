@@ -3,6 +3,7 @@
 #include "core/localization/app_localization.h"
 #include "core/routing/app_router.h"
 #include "core/routing/page_header.h"
+#include "core/state/when_finished.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -28,19 +29,7 @@ QAbstractButton* visibleBackButton(QWidget* page) {
     return nullptr;
 }
 
-// A pushed page pops; a page the router went to without a push leads to its fallback.
-bool goBackFrom(AppRouter* router, QWidget* page, bool pushed) {
-    if (!router || !page || router->currentPage() != page) return false;
-    if (pushed) {
-        if (!router->canPop()) return false;
-        router->pop();
-        return true;
-    }
-    const QString fallback = backFallback(page);
-    if (fallback.isEmpty()) return false;
-    router->go(fallback);
-    return true;
-}
+bool goBackFrom(AppRouter* router, QWidget* page, bool pushed);
 
 // Sees the keys the page's widgets left unhandled on their way up to the page.
 class BackKeys : public QObject {
@@ -80,6 +69,9 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() != QEvent::KeyPress || !watched->isWidgetType() || !m_router) return false;
+        // The copy handed to the page climbs back up here when nobody took it: it ends here
+        // (handing it on again would never end).
+        if (m_forwarding) return watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow();
         auto* window = static_cast<QWidget*>(watched);
         QWidget* view = m_router->view();
         if (!window->isWindow() || !view || view->window() != window) return false;
@@ -94,15 +86,81 @@ protected:
         if (!nowhere && (focus == page || page->isAncestorOf(focus) || !inRoutedContent(view, focus))) return false;
         if (nowhere) page->setFocus(Qt::OtherFocusReason);
         QKeyEvent copy(key->type(), key->key(), key->modifiers(), key->text(), key->isAutoRepeat(), key->count());
+        m_forwarding = true;
         QCoreApplication::sendEvent(page, &copy);
-        return copy.isAccepted();
+        m_forwarding = false;
+        // A back key is the page's or nobody's: a root page leaves it unused, and no one else
+        // (the window) gets it.
+        return true;
     }
 
 private:
     QPointer<AppRouter> m_router;
+    bool m_forwarding = false;
 };
 
+constexpr char kLeaveCheck[] = "kestoLeaveCheck";
+
+// The question a page asks before it is left, kept with the page.
+class LeaveQuestion : public QObject {
+public:
+    LeaveQuestion(QWidget* page, LeaveCheck check) : QObject(page), m_check(std::move(check)) { setObjectName(kLeaveCheck); }
+    QFuture<bool> ask() const { return m_check(); }
+    QFuture<bool> pending;  // the question up now, if any
+
+private:
+    LeaveCheck m_check;
+};
+
+LeaveQuestion* leaveQuestionOf(const QWidget* page) {
+    // The form may sit inside the widget the router placed.
+    return page ? page->findChild<LeaveQuestion*>(QLatin1String(kLeaveCheck)) : nullptr;
+}
+
+// A pushed page pops; a page the router went to without a push leads to its fallback. A page
+// with unsaved input asks first.
+bool goBackFrom(AppRouter* router, QWidget* page, bool pushed) {
+    if (!router || !page || router->currentPage() != page) return false;
+    if (pushed ? !router->canPop() : backFallback(page).isEmpty()) return false;
+    QPointer<AppRouter> guard(router);
+    QPointer<QWidget> from(page);
+    whenMayLeave(page, [guard, from, pushed] {
+        if (!guard || !from || guard->currentPage() != from) return;
+        if (pushed) {
+            if (guard->canPop()) guard->pop();
+        } else if (const QString fallback = backFallback(from); !fallback.isEmpty()) {
+            guard->go(fallback);
+        }
+    });
+    return true;
+}
+
 }  // namespace
+
+void setLeaveCheck(QWidget* page, LeaveCheck check) {
+    delete page->findChild<LeaveQuestion*>(QLatin1String(kLeaveCheck), Qt::FindDirectChildrenOnly);
+    new LeaveQuestion(page, std::move(check));
+}
+
+void whenMayLeave(QWidget* page, std::function<void()> leave) {
+    LeaveQuestion* question = leaveQuestionOf(page);
+    if (!question) {
+        leave();
+        return;
+    }
+    // A second Escape or click while the question is up changes nothing.
+    if (question->pending.isValid() && !question->pending.isFinished()) return;
+    question->pending = question->ask();
+    whenFinished(question->pending, question, [leave = std::move(leave)](QFuture<bool> answer) {
+        bool mayLeave = false;
+        try {
+            mayLeave = resultOf(answer);
+        } catch (const std::exception&) {
+            // A question closed without an answer keeps the page.
+        }
+        if (mayLeave) leave();
+    });
+}
 
 void catchStrayBackKeys(AppRouter& router) { new StrayBackKeys(router); }
 
@@ -112,10 +170,15 @@ QString backFallback(const QWidget* page) { return page->property(kFallback).toS
 
 void leavePage(AppRouter& router, const QWidget* page) {
     if (!router.isShowing(page)) return;
-    if (router.canPop())
-        router.pop();
-    else if (const QString fallback = backFallback(page); !fallback.isEmpty())
-        router.go(fallback);
+    QPointer<AppRouter> guard(&router);
+    QPointer<const QWidget> from(page);
+    whenMayLeave(const_cast<QWidget*>(page), [guard, from] {
+        if (!guard || !from || !guard->isShowing(from)) return;
+        if (guard->canPop())
+            guard->pop();
+        else if (const QString fallback = backFallback(from); !fallback.isEmpty())
+            guard->go(fallback);
+    });
 }
 
 bool isBackButton(const QAbstractButton* button) {
@@ -144,7 +207,7 @@ void giveWayBack(AppRouter& router, QWidget* page, bool pushed) {
     QPointer<AppRouter> guard(&router);
     QObject::connect(header, &PageHeader::backClicked, page, [guard, page] {
         // The screen's own handler may already have left.
-        if (guard && guard->canPop() && guard->currentPage() == page) guard->pop();
+        if (guard && guard->canPop() && guard->currentPage() == page) goBackFrom(guard, page, true);
     });
 }
 

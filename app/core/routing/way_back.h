@@ -4,7 +4,9 @@
 // without a push gets the keys only when it names a fallback: they go there.
 #pragma once
 
+#include <QFuture>
 #include <QString>
+#include <functional>
 
 class QAbstractButton;
 class QWidget;
@@ -23,6 +25,13 @@ bool isBackButton(const QAbstractButton* button);
 // Where back leads from a page with nothing below it ("/settings"); empty: nowhere.
 void setBackFallback(QWidget* page, const QString& location);
 QString backFallback(const QWidget* page);
+// What a page asks before the user leaves it (back keys, back arrow, sidebar): true lets go.
+// A page with unsaved input asks the user; one with nothing typed answers true at once.
+using LeaveCheck = std::function<QFuture<bool>()>;
+void setLeaveCheck(QWidget* page, LeaveCheck check);
+// Runs `leave` once the page may be left: at once when it has no check, after its answer
+// otherwise (never when the answer is no).
+void whenMayLeave(QWidget* page, std::function<void()> leave);
 // What a page's own back arrow does: only while the page is shown, back to the page below, or to
 // its fallback when nothing is below.
 void leavePage(AppRouter& router, const QWidget* page);

@@ -138,6 +138,11 @@ QList<QPainterPath> strokes(AppIcon icon) {
                 polyline({{20.5, 16}, {20.5, 20.5}, {16, 20.5}}), polyline({{8, 20.5}, {3.5, 20.5}, {3.5, 16}}),
                 roundedRect(7, 7, 4, 4, 0.6), roundedRect(13, 7, 4, 4, 0.6), roundedRect(7, 13, 4, 4, 0.6),
                 polyline({{13.5, 13.5}, {16.5, 16.5}}), polyline({{16.5, 13.5}, {16.5, 13.6}}), polyline({{13.5, 16.5}, {13.5, 16.6}})};
+    case AppIcon::PointOfSale:
+        // A till: its display on a stand, the body with a row of keys, the cash drawer below.
+        return {roundedRect(6, 2.5, 12, 5.5, 1), polyline({{12, 8}, {12, 10.5}}), roundedRect(3.5, 10.5, 17, 7.5, 1.5),
+                polyline({{7, 13.5}, {7.1, 13.5}}), polyline({{10.3, 13.5}, {10.4, 13.5}}), polyline({{13.6, 13.5}, {13.7, 13.5}}),
+                polyline({{7, 15.5}, {17, 15.5}}), roundedRect(2.5, 18, 19, 3.5, 1)};
     case AppIcon::Services: {
         // A small gear held over an open hand.
         QList<QPainterPath> paths{circle(13, 7.5, 1.6), circle(13, 7.5, 3.6)};

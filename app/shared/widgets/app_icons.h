@@ -18,6 +18,8 @@ enum class AppIcon {
     AddCircle, RemoveCircle, Trash, Calendar, ChevronDown,
     // Settings and accounts
     ChevronRight, Globe, AddPhoto, Palette, Lock, Backup, Shield, Gavel, Warning, OpenInNew, Eye, EyeOff,
+    // The till
+    PointOfSale,
     // Backup and sync actions
     Upload, Restore, Help, Info, Laptop, CloudDone, CloudUpload, CloudDownload,
     // Kinds of notification

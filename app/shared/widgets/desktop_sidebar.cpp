@@ -4,6 +4,7 @@
 #include "core/localization/app_localization.h"
 #include "core/platform/platform.h"
 #include "core/routing/router_provider.h"
+#include "core/routing/way_back.h"
 #include "core/services/cloud_sync_provider.h"
 #include "core/services/cloud_sync_service.h"
 #include "core/state/app_providers.h"
@@ -654,10 +655,17 @@ void DesktopSidebar::paintEvent(QPaintEvent*) {
 
 void DesktopSidebar::navigate(const QString& path, bool push) {
     auto router = CellContainer::root().read(routerProvider);
-    if (push)
-        router->push(path);
-    else
-        router->go(path);
+    // A form with unsaved input asks before the sidebar takes the user away from it.
+    QPointer<QWidget> from(router->currentPage());
+    std::weak_ptr<AppRouter> weak = router;
+    whenMayLeave(router->currentPage(), [weak, from, path, push] {
+        const auto router = weak.lock();
+        if (!router || router->currentPage() != from) return;
+        if (push)
+            router->push(path);
+        else
+            router->go(path);
+    });
 }
 
 void DesktopSidebar::signOut() {

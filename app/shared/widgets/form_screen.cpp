@@ -11,6 +11,7 @@
 #include "shared/widgets/screen_header.h"
 #include "shared/widgets/state_stack.h"
 #include "shared/widgets/text_label.h"
+#include "shared/widgets/unsaved_input.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -37,7 +38,11 @@ FormScreen::FormScreen(CellContainer& cells, QWidget* parent) : QWidget(parent),
     m_column->setSpacing(8);
     m_save = new SaveButton(tx("save"), NeumorphicTheme::colors().brand);
     m_save->setFixedWidth(260 + 2 * NeumorphicBox::shadowMargin);
-    m_save->setDone(m_cells.read(routerProvider).get(), [this] { goBack(); });
+    m_save->setDone(m_cells.read(routerProvider).get(), [this] {
+        // Saved: nothing is lost by leaving.
+        m_unsaved->clear();
+        goBack();
+    });
     m_column->addWidget(m_save, 0, Qt::AlignHCenter);
     m_column->addStretch(1);
     m_scroll = new QScrollArea;
@@ -67,7 +72,13 @@ FormScreen::FormScreen(CellContainer& cells, QWidget* parent) : QWidget(parent),
         setLayoutDirection(textDirection());
         m_save->setText(tx(m_saveKey));
     });
+
+    m_unsaved = new UnsavedInput(this);
 }
+
+void FormScreen::markUnsaved() { m_unsaved->mark(); }
+
+bool FormScreen::hasUnsavedInput() const { return m_unsaved->has(); }
 
 void FormScreen::setSaveKey(const QString& key) {
     m_saveKey = key;
@@ -171,6 +182,7 @@ void FormScreen::setGuideTour(AgentStep step, const NotifierCell<WalkthroughNoti
 
 void FormScreen::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    m_unsaved->watchAll();
     if (!m_shownOnce && m_firstField) m_firstField->setFocus();
     m_shownOnce = true;
     maybeStartTour();

@@ -42,6 +42,7 @@ class SaveButton;
 class ScreenHeader;
 class StateStack;
 class TextLabel;
+class UnsavedInput;
 
 class FormScreen : public QWidget {
     Q_OBJECT
@@ -100,8 +101,13 @@ public:
     // back keys lead there too.
     void setFallback(const QString& route);
 
-    // Back to the page below, only while this form is the shown page.
+    // Back to the page below, only while this form is the shown page; with unsaved input it
+    // asks first.
     void goBack();
+    // Whether the user typed or chose something since the form opened (a save clears it).
+    bool hasUnsavedInput() const;
+    // For what a form changes without a field of its own (a line added to a basket).
+    void markUnsaved();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -120,6 +126,7 @@ private:
     };
     std::optional<GuideTour> m_tour;
     bool m_shownOnce = false;
+    UnsavedInput* m_unsaved = nullptr;
     bool m_tourTried = false;
     CellSubscription m_stepWait;
     QPointer<QWidget> m_firstField;

@@ -1,6 +1,7 @@
 #include "shared/widgets/page_overlay.h"
 
 #include "core/localization/app_localization.h"
+#include "core/routing/way_back.h"
 #include "core/theme/neumorphic_theme.h"
 #include "shared/widgets/icon_button.h"
 
@@ -20,7 +21,22 @@ PageOverlay::PageOverlay(QWidget* window, QWidget* page) : WindowCover(window), 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    // A way back for pages that have none of their own.
+    // A way back for pages that have none of their own; a page with its own bar keeps it alone.
+    if (!hasOwnBackButton(page)) addBackStrip(layout);
+    layout->addWidget(page, 1);
+    m_promise.start();
+    place();
+    cover();
+    page->setFocus(Qt::OtherFocusReason);
+}
+
+bool PageOverlay::hasOwnBackButton(const QWidget* page) {
+    for (const QAbstractButton* button : page->findChildren<QAbstractButton*>())
+        if (isBackButton(button)) return true;
+    return false;
+}
+
+void PageOverlay::addBackStrip(QVBoxLayout* layout) {
     auto* bar = new QHBoxLayout;
     bar->setContentsMargins(12, 6, 12, 6);
     auto* back = new IconButton(AppIcon::ArrowBack, this);
@@ -32,11 +48,6 @@ PageOverlay::PageOverlay(QWidget* window, QWidget* page) : WindowCover(window), 
     bar->addWidget(back);
     bar->addStretch(1);
     layout->addLayout(bar);
-    layout->addWidget(page, 1);
-    m_promise.start();
-    place();
-    cover();
-    page->setFocus(Qt::OtherFocusReason);
 }
 
 PageOverlay::~PageOverlay() {

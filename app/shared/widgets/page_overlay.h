@@ -13,6 +13,8 @@
 #include <QPromise>
 #include <QVariant>
 
+class QVBoxLayout;
+
 namespace kesto {
 
 class PageOverlay : public WindowCover {
@@ -32,6 +34,8 @@ protected:
 
 private:
     PageOverlay(QWidget* window, QWidget* page);
+    static bool hasOwnBackButton(const QWidget* page);
+    void addBackStrip(QVBoxLayout* layout);
     QWidget* m_page;
     QPromise<QVariant> m_promise;
 };

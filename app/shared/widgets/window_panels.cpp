@@ -14,6 +14,8 @@
 namespace kesto {
 namespace {
 
+constexpr char kClosedByLock[] = "kestoClosedByLock";
+
 // The kit's panels are children of the window they cover.
 bool closePanelsOver(QWidget* window) {
     bool closed = false;
@@ -52,6 +54,8 @@ bool closePanelsOver(QWidget* window) {
 
 }  // namespace
 
+bool closedByLock(const QObject* dialog) { return dialog && dialog->property(kClosedByLock).toBool(); }
+
 void closeEveryPanel(QWidget* mainWindow) {
     // Closing one panel may open another (a dismissed question's flow shows a message), so
     // this goes round until a pass finds nothing left, a few times at most.
@@ -65,8 +69,10 @@ void closeEveryPanel(QWidget* mainWindow) {
         }
         for (QWidget* top : QApplication::topLevelWidgets()) {
             if (top == mainWindow || top->isHidden()) continue;
-            if (auto* dialog = qobject_cast<QDialog*>(top))
+            if (auto* dialog = qobject_cast<QDialog*>(top)) {
+                dialog->setProperty(kClosedByLock, true);
                 dialog->reject();  // an exec() returns Rejected
+            }
             else if (!top->windowFlags().testFlag(Qt::ToolTip))
                 top->close();
             closed = true;

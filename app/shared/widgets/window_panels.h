@@ -5,11 +5,15 @@
 // shows, so that nothing but the PIN pad is left to use.
 #pragma once
 
+class QObject;
 class QWidget;
 
 namespace kesto {
 
 // `mainWindow` stays open; every other window of the program is closed.
 void closeEveryPanel(QWidget* mainWindow);
+// Whether this dialog was closed by closeEveryPanel (the lock) rather than by the user: a flow
+// behind it then ends without a word about an answer nobody gave.
+bool closedByLock(const QObject* dialog);
 
 }  // namespace kesto

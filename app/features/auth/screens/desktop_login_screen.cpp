@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace kesto {
@@ -96,7 +97,7 @@ public:
         outer->addSpacing(36);
         const std::pair<AppIcon, const char*> features[] = {
             {AppIcon::Sync, "Real-time sync with your Android phone"},
-            {AppIcon::QrScan, "Fast POS Invoicing & Barcode Scanner"},
+            {AppIcon::PointOfSale, "Fast POS Invoicing & Barcode Scanner"},
             {AppIcon::Receipt, "Thermal receipts & A4 PDF generation"},
             {AppIcon::Shield, "Enterprise-grade offline-first security"},
         };
@@ -141,7 +142,18 @@ DesktopLoginScreen::DesktopLoginScreen(CellContainer& cells, QWidget* parent) : 
     panes->setSpacing(0);
     panes->addWidget(new BrandPanel(this), 5);
 
-    auto* right = new QWidget(this);
+    // The column scrolls when the window is too low for it (saved businesses add rows), so
+    // every field and button keeps its whole height instead of being squeezed.
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("loginScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
+    auto* right = new QWidget(scroll);
+    right->setAutoFillBackground(false);
+    // Never lower than it asks to be: the scroll area then scrolls instead.
+    right->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
     auto* rightRow = new QHBoxLayout(right);
     rightRow->setContentsMargins(32, 32, 32, 32);
     auto* form = new QWidget(right);
@@ -150,7 +162,8 @@ DesktopLoginScreen::DesktopLoginScreen(CellContainer& cells, QWidget* parent) : 
     rightRow->addStretch(1);
     rightRow->addWidget(form, 10);
     rightRow->addStretch(1);
-    panes->addWidget(right, 6);
+    scroll->setWidget(right);
+    panes->addWidget(scroll, 6);
 
     auto* column = new QVBoxLayout(form);
     column->setContentsMargins(0, 0, 0, 0);

@@ -83,7 +83,8 @@ UnlockScreen::UnlockScreen(CellContainer& cells, QVariant extra, PendingPayload 
     column->addSpacing(12);
     m_title = new QLabel(this);
     m_title->setObjectName(QStringLiteral("unlockTitle"));
-    m_title->setAlignment(Qt::AlignCenter);
+    // On the reading side of the pad's width (right in right-to-left languages).
+    m_title->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     column->addWidget(m_title, 0, Qt::AlignHCenter);
     column->addSpacing(8);
     m_dots = new PinDots(18, 40, true, this);
@@ -91,7 +92,7 @@ UnlockScreen::UnlockScreen(CellContainer& cells, QVariant extra, PendingPayload 
     column->addSpacing(0);
     m_message = new QLabel(this);
     m_message->setObjectName(QStringLiteral("unlockMessage"));
-    m_message->setAlignment(Qt::AlignCenter);
+    m_message->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_message->setMinimumHeight(24);
     column->addWidget(m_message, 0, Qt::AlignHCenter);
     // Only when the store cannot be read: what it answered, and a way to ask again.
@@ -165,6 +166,11 @@ void UnlockScreen::refresh() {
             text->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
         }
     }
+    // The heading and the message line up with the pad, from its reading edge.
+    const int column = m_pad->sizeHint().width();
+    m_title->setFixedWidth(column);
+    if (!unreadable) m_message->setFixedWidth(column);
+    m_message->setAlignment((unreadable ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter);
     m_detail->setVisible(unreadable);
     m_retry->setVisible(unreadable);
     m_retry->setText(tx("retry"));
@@ -182,19 +188,34 @@ void UnlockScreen::paintEvent(QPaintEvent*) {
 void UnlockScreen::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) update();
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) takeKeyboard();
 }
 
 void UnlockScreen::keyPressEvent(QKeyEvent* event) {
+    // Every key typed on the lock stays here: none travels on to the window, its back keys or
+    // anything listening there.
+    event->accept();
     const QString text = event->text();
     if (text.size() == 1 && text.at(0) >= QLatin1Char('0') && text.at(0) <= QLatin1Char('9')) {
         onKeyPress(text);
         return;
     }
-    if (event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete) {
-        onDelete();
-        return;
-    }
-    QWidget::keyPressEvent(event);
+    if (event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete) onDelete();
+}
+
+void UnlockScreen::keyReleaseEvent(QKeyEvent* event) { event->accept(); }
+
+void UnlockScreen::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    takeKeyboard();
+    // After whatever else sets the focus as the page comes (a closing panel gives it back).
+    QTimer::singleShot(0, this, &UnlockScreen::takeKeyboard);
+}
+
+void UnlockScreen::takeKeyboard() {
+    if (!isVisible()) return;
+    QWidget* focus = window()->focusWidget();
+    if (focus != this && !isAncestorOf(focus)) setFocus(Qt::OtherFocusReason);
 }
 
 void UnlockScreen::onKeyPress(const QString& digit) {

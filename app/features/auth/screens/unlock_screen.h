@@ -47,6 +47,8 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
@@ -57,6 +59,8 @@ private:
     QCoro::Task<> loadPinState();
     void setUnreadable(std::optional<QString> reason);
     void leave();
+    // The lock has the keyboard whenever it shows.
+    void takeKeyboard();
     void setWait(qint64 ms);
     void tick();
     void refresh();

@@ -2,6 +2,7 @@
 
 #include "core/localization/app_localization.h"
 #include "features/auth/widgets/pin_pad.h"
+#include "shared/widgets/window_panels.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -59,7 +60,10 @@ PinDialog::PinDialog(QWidget* parent, const QString& title)
     connect(m_pad, &PinPad::digitPressed, this, &PinDialog::pressDigit);
     connect(m_pad, &PinPad::deletePressed, this, &PinDialog::pressDelete);
     connect(cancelButton, &QPushButton::clicked, this, &PinDialog::cancel);
-    connect(this, &QDialog::rejected, this, [this] { finishWith(std::nullopt); });
+    connect(this, &QDialog::rejected, this, [this] {
+        *m_closedByLock = kesto::closedByLock(this);
+        finishWith(std::nullopt);
+    });
 }
 
 PinDialog::~PinDialog() { finishWith(std::nullopt); }

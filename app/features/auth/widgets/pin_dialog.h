@@ -23,6 +23,8 @@ public:
     ~PinDialog() override;
 
     QFuture<std::optional<QString>> answer() const { return m_promise->future(); }
+    // Set once the lock (not the user) closed the dialog; outlives the dialog.
+    std::shared_ptr<const bool> closedByLock() const { return m_closedByLock; }
     QString entered() const { return m_entered; }
     PinPad* pad() const { return m_pad; }
     void pressDigit(const QString& digit);
@@ -38,6 +40,7 @@ private:
     void finishWith(std::optional<QString> pin);
 
     std::shared_ptr<QPromise<std::optional<QString>>> m_promise;
+    std::shared_ptr<bool> m_closedByLock = std::make_shared<bool>(false);
     QString m_entered;
     PinDots* m_dots = nullptr;
     PinPad* m_pad = nullptr;

@@ -2,6 +2,7 @@
 
 #include "core/localization/app_localization.h"
 #include "core/routing/router_provider.h"
+#include "core/routing/way_back.h"
 #include "features/auth/data/current_company.h"
 #include "core/theme/accent_colors.h"
 #include "core/theme/neumorphic_box.h"
@@ -25,6 +26,7 @@
 #include "shared/widgets/snack_bar.h"
 #include "shared/widgets/state_stack.h"
 #include "shared/widgets/text_label.h"
+#include "shared/widgets/unsaved_input.h"
 
 #include <QButtonGroup>
 #include <QCalendarWidget>
@@ -216,7 +218,10 @@ CreateExpenseScreen::CreateExpenseScreen(CellContainer& cells, QWidget* parent)
     column->addStretch(1);
     m_save->setCheck([this] { return check(); });
     m_save->setTask([this]() { return save(); });
-    m_save->setDone(m_cells.read(routerProvider).get(), [this] { leave(); });
+    m_save->setDone(m_cells.read(routerProvider).get(), [this] {
+        m_unsaved->clear();  // saved: nothing is lost by leaving
+        leave();
+    });
     connect(m_amount, &QLineEdit::returnPressed, m_save, &SaveButton::press);
 
     auto* centred = new QWidget;
@@ -238,6 +243,7 @@ CreateExpenseScreen::CreateExpenseScreen(CellContainer& cells, QWidget* parent)
     outer->addWidget(m_header);
     outer->addWidget(m_body, 1);
 
+    m_unsaved = new UnsavedInput(this);
     connect(m_grid, &ExpenseCategoryGrid::selected, this, [this](const Account& a) { m_category = a; });
     connect(&AppLocalization::instance(), &AppLocalization::languageChanged, this, [this] { setLayoutDirection(textDirection()); });
     setLayoutDirection(textDirection());
@@ -356,10 +362,16 @@ QCoro::Task<> CreateExpenseScreen::save() {
 void CreateExpenseScreen::leave() {
     const auto router = m_cells.read(routerProvider);
     if (!router->isShowing(this)) return;
-    if (router->canPop())
-        router->pop();
-    else
-        router->go(QStringLiteral("/expenses"));
+    // With unsaved input the user is asked first.
+    std::weak_ptr<AppRouter> weak = router;
+    whenMayLeave(this, [this, weak] {
+        const auto router = weak.lock();
+        if (!router || !router->isShowing(this)) return;
+        if (router->canPop())
+            router->pop();
+        else
+            router->go(QStringLiteral("/expenses"));
+    });
 }
 
 void CreateExpenseScreen::keyPressEvent(QKeyEvent* event) {

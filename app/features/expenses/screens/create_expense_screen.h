@@ -29,6 +29,7 @@ class ExpenseCategoryGrid;
 class ScreenHeader;
 class StateStack;
 class TextLabel;
+class UnsavedInput;
 
 class CreateExpenseScreen : public QWidget {
     Q_OBJECT
@@ -94,6 +95,7 @@ private:
     TextLabel* m_bankNotice;
     AsyncComboField* m_bankField;
     SaveButton* m_save;
+    UnsavedInput* m_unsaved = nullptr;
 };
 
 }  // namespace kesto

@@ -109,27 +109,4 @@ BarcodeScanFeedback handleScannedCode(QList<InvoiceFormItem>& items, const QList
 
 }  // namespace invoiceForm
 
-std::optional<QString> GunScanBuffer::key(qint64 nowMs, bool isEnter, const QString& text) {
-    if (m_lastKey && nowMs - *m_lastKey > resetGapMs) {
-        m_buffer.clear();
-        m_fast = true;
-    }
-    // The first key of a buffer has no gap to judge; every later one must be quick.
-    if (m_lastKey && !m_buffer.isEmpty() && nowMs - *m_lastKey > machineGapMs) m_fast = false;
-    m_lastKey = nowMs;
-    if (isEnter) {
-        const QString code = m_buffer.trimmed();
-        m_lastFast = m_fast;
-        m_buffer.clear();
-        m_fast = true;
-        if (code.size() >= 2) return code;
-        return std::nullopt;
-    }
-    if (!text.isEmpty()) {
-        if (m_buffer.isEmpty()) m_fast = true;
-        m_buffer += text;
-    }
-    return std::nullopt;
-}
-
 }  // namespace kesto

@@ -71,26 +71,4 @@ BarcodeScanFeedback handleScannedCode(QList<InvoiceFormItem>& items, const QList
 
 }  // namespace invoiceForm
 
-// What a barcode gun types: fast keys ending with Enter. Keys more than 300 ms apart start a
-// new buffer. An Enter with at least two characters (trimmed) gathered is a scan.
-class GunScanBuffer {
-public:
-    static constexpr qint64 resetGapMs = 300;
-    // A person rarely types faster than this between keys; a gun always does.
-    static constexpr qint64 machineGapMs = 50;
-
-    // A key with its text at the given time (ms). Returns the code when the key was an Enter
-    // that ends a scan.
-    std::optional<QString> key(qint64 nowMs, bool isEnter, const QString& text);
-    // The scan just returned came entirely at gun speed (every gap at most machineGapMs).
-    bool lastScanWasFast() const { return m_lastFast; }
-    QString buffer() const { return m_buffer; }
-
-private:
-    QString m_buffer;
-    std::optional<qint64> m_lastKey;
-    bool m_fast = true;
-    bool m_lastFast = false;
-};
-
 }  // namespace kesto

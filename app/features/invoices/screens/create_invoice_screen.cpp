@@ -59,6 +59,7 @@ CreateInvoiceScreen::CreateInvoiceScreen(CellContainer& cells, QWidget* parent) 
                   {m_save, QStringLiteral("save_invoice_walkthrough_desc")}});
 
     connect(m_basket, &InvoiceBasket::itemsChanged, this, &CreateInvoiceScreen::refreshTotals);
+    connect(m_basket, &InvoiceBasket::itemsChanged, this, &FormScreen::markUnsaved);
     connect(m_basket, &InvoiceBasket::cardsChanged, this, &CreateInvoiceScreen::refreshTabOrder);
     connect(m_totals, &InvoiceTotalsSection::changed, this, &CreateInvoiceScreen::refreshTotals);
     refreshTabOrder();

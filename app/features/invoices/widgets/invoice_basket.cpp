@@ -5,11 +5,12 @@
 #include "core/state/when_finished.h"
 #include "features/auth/data/current_company.h"
 #include "features/inventory/data/inventory_providers.h"
-#include "features/invoices/widgets/barcode_gun_listener.h"
 #include "features/invoices/widgets/invoice_item_card.h"
 #include "features/invoices/widgets/invoice_item_picker.h"
 #include "features/invoices/widgets/invoice_status_style.h"
 #include "features/scanner/screens/barcode_scanner_screen.h"
+#include "features/scanner/widgets/barcode_gun_listener.h"
+#include "core/utils/posting_rules.h"
 #include "shared/widgets/bottom_sheet.h"
 #include "shared/widgets/color_button.h"
 #include "shared/widgets/icon_button.h"
@@ -46,7 +47,7 @@ InvoiceBasket::InvoiceBasket(CellContainer& cells, QWidget* parent) : InvoiceFor
 
     connect(m_addProduct, &QAbstractButton::clicked, this, [this] { openPicker(); });
     connect(m_scan, &QAbstractButton::clicked, this, [this] { scanWithCamera(); });
-    // The gun types into the whole application while the form exists, its sheets and dialogs too.
+    // The gun is heard while the form is the page shown, with nothing over it.
     m_gun = new BarcodeGunListener(this);
     connect(m_gun, &BarcodeGunListener::scanned, this, [this](const QString& code) { processGunScan(code); });
 }

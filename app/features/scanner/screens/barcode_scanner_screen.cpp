@@ -4,6 +4,8 @@
 
 #include "core/platform/platform.h"
 #include "features/scanner/data/barcode_decoder.h"
+#include "features/scanner/widgets/barcode_gun_listener.h"
+#include "shared/widgets/icon_button.h"
 
 #include <QDialog>
 #include <QGraphicsOpacityEffect>
@@ -285,7 +287,21 @@ BarcodeScannerScreen::BarcodeScannerScreen(Options options, QWidget* parent)
     auto* bar = new QWidget(this);
     bar->setFixedHeight(56);
     auto* barRow = new QHBoxLayout(bar);
-    barRow->setContentsMargins(16, 0, 8, 0);
+    barRow->setContentsMargins(8, 0, 8, 0);
+    barRow->setSpacing(6);
+    // The page's one bar holds its way back (an overlay adds no strip of its own above it).
+    auto* back = new IconButton(AppIcon::ArrowBack, bar);
+    back->setObjectName(QStringLiteral("scannerBack"));
+    back->setIconColor(QColor(Qt::white));
+    back->setMirroredInRtl(true);
+    back->setToolTip(QStringLiteral("Back"));
+    back->setAccessibleName(QStringLiteral("Back"));
+    connect(back, &QToolButton::clicked, this, [this] {
+        if (m_ended) return;
+        m_ended = true;
+        emit finished({});
+    });
+    barRow->addWidget(back);
     auto* title = new QLabel(m_options.title, bar);
     QFont tf = title->font();
     enlarge(tf, 1.3);
@@ -419,6 +435,9 @@ BarcodeScannerScreen::BarcodeScannerScreen(Options options, QWidget* parent)
         emit finished(code);
     });
     connect(m_decoder, &FrameDecoder::detected, m_session, &BarcodeScanSession::onDetect);
+    // A USB or Bluetooth gun types its code: taken as if typed into the manual entry.
+    auto* gun = new BarcodeGunListener(this);
+    connect(gun, &BarcodeGunListener::scanned, m_session, [this](const QString& code) { m_session->onManualCode(code); });
 
     if (camera.isAvailable()) {
         m_camera->live = true;

@@ -172,10 +172,13 @@ QCoro::Task<> SecurityScreen::checkPinStatus() {
     if (*alive) setPinSet(set);
 }
 
-QCoro::Task<std::optional<QString>> SecurityScreen::showPinDialog(QString title) {
+QCoro::Task<std::optional<QString>> SecurityScreen::showPinDialog(QString title, std::shared_ptr<bool> closedByLock) {
     PinDialog* dialog = PinDialog::ask(this, title);
     const QFuture<std::optional<QString>> answer = dialog->answer();
-    co_return co_await answer;
+    const std::shared_ptr<const bool> byLock = dialog->closedByLock();
+    std::optional<QString> pin = co_await answer;
+    *closedByLock = *byLock;
+    co_return pin;
 }
 
 QCoro::Task<> SecurityScreen::togglePin(bool on) {
@@ -183,18 +186,24 @@ QCoro::Task<> SecurityScreen::togglePin(bool on) {
     const auto pinLock = m_pinLock;
     CellContainer* cells = &m_cells;
     m_busy = true;
+    // Closed by the lock, not cancelled: no one typed a PIN, so nothing is said about one.
+    const auto closedByLock = std::make_shared<bool>(false);
     try {
         if (on) {
             const QString setTitle = tx("set_pin");
-            const std::optional<QString> first = co_await showPinDialog(setTitle);
+            const std::optional<QString> first = co_await showPinDialog(setTitle, closedByLock);
             if (!*alive) co_return;
             if (!first || first->size() != 4) {
                 m_busy = false;
                 co_return;
             }
             const QString confirmTitle = tx("confirm_pin");
-            const std::optional<QString> second = co_await showPinDialog(confirmTitle);
+            const std::optional<QString> second = co_await showPinDialog(confirmTitle, closedByLock);
             if (!*alive) co_return;
+            if (!second && *closedByLock) {
+                m_busy = false;
+                co_return;
+            }
             if (second == first) {
                 co_await pinLock->setPin(*first);
                 cells->invalidate(appPinProvider);
@@ -213,8 +222,12 @@ QCoro::Task<> SecurityScreen::togglePin(bool on) {
                 co_return;
             }
             const QString disableTitle = tx("enter_pin_to_disable");
-            const std::optional<QString> pin = co_await showPinDialog(disableTitle);
+            const std::optional<QString> pin = co_await showPinDialog(disableTitle, closedByLock);
             if (!*alive) co_return;
+            if (!pin && *closedByLock) {
+                m_busy = false;
+                co_return;
+            }
             PinCheckResult result;
             if (pin) {
                 result = co_await pinLock->check(*pin);

@@ -32,7 +32,7 @@ protected:
 private:
     QCoro::Task<> checkPinStatus();
     QCoro::Task<> togglePin(bool on);
-    QCoro::Task<std::optional<QString>> showPinDialog(QString title);
+    QCoro::Task<std::optional<QString>> showPinDialog(QString title, std::shared_ptr<bool> closedByLock);
     void setPinSet(bool set);
     void snack(const QString& text);
     void retranslate();

@@ -212,3 +212,56 @@ TEST_F(DesktopLoginScreenTest, NoSavedBusinessNoList) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every part of the column keeps the height it asks for, at the program's window and at the
+// smallest one it allows, with none to three saved businesses: the column scrolls instead.
+TEST_F(DesktopLoginScreenTest, EveryFieldAndButtonKeepsItsHeightWithUpToThreeSavedBusinesses) {
+    const char* names[] = {"Green Valley Traders", "Harbour Bakery", "Northside Pharmacy"};
+    for (int count = 0; count <= 3; ++count) {
+        QList<AccountProfile> saved;
+        for (int i = 0; i < count; ++i) {
+            const QString id = QStringLiteral("s%1").arg(i);
+            if (i == count - 1) addCompany(id);
+            AccountProfile p;
+            p.userId = p.companyId = id;
+            p.displayName = QString::fromLatin1(names[i]);
+            p.email = QStringLiteral("owner@shop.test");
+            p.lastUsedTimestamp = 10 - i;
+            saved << p;
+        }
+        fakes.secureStore->values[AccountService::savedAccountsKey] = QString::fromUtf8(encodeAccountList(saved));
+        for (const QSize size : {QSize(1280, 800), QSize(960, 600)}) {
+            SCOPED_TRACE(std::to_string(count) + " saved at " + std::to_string(size.width()) + "x" + std::to_string(size.height()));
+            auto* screen = openLogin();
+            ASSERT_NE(screen, nullptr);
+            screen->window()->resize(size);
+            ASSERT_TRUE(waitUntil([&] { return screen->savedBusinessIds().size() == count; }));
+            settle(150);
+            QList<QWidget*> parts{screen->emailField(), screen->passwordField(), screen->loginButton()};
+            for (int i = 0; i < count; ++i) {
+                auto* open = screen->findChild<ColorButton*>(QStringLiteral("openBusiness_s%1").arg(i));
+                ASSERT_NE(open, nullptr) << i;
+                parts << open;
+            }
+            for (QWidget* part : parts) {
+                EXPECT_GE(part->height(), part->sizeHint().height())
+                    << part->objectName().toStdString() << " squeezed to " << part->height();
+            }
+            // Whole and apart: each part lies below the one before it.
+            for (qsizetype i = 1; i < 3; ++i) {
+                const QRect above(parts[i - 1]->mapTo(screen, QPoint(0, 0)), parts[i - 1]->size());
+                const QRect below(parts[i]->mapTo(screen, QPoint(0, 0)), parts[i]->size());
+                EXPECT_LE(above.bottom(), below.top()) << i;
+            }
+            if (size == QSize(1280, 800) || count == 3) {
+                EXPECT_FALSE(saveScreenshot(*screen->window(), QStringLiteral("desktop_login_%1x%2_saved%3")
+                                                                    .arg(size.width()).arg(size.height()).arg(count))
+                                 .isEmpty());
+            }
+        }
+    }
+}
+
+}  // namespace

@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QAbstractButton>
+#include <QStyle>
 #include <QTest>
 #include <tuple>
 
@@ -175,6 +176,37 @@ TEST_F(UnlockScreenTest, Screenshots) {
     }
     NeumorphicTheme::setDark(false);
     NeumorphicTheme::apply(*qApp);
+    AppLocalization::instance().setLanguage(QStringLiteral("en"));
+}
+
+// "Enter PIN" and "Wrong PIN" stand on the reading side of the pad's column: left in English,
+// right in Arabic.
+TEST_F(UnlockScreenTest, TheHeadingAndTheWrongPinLineStandOnTheReadingSide) {
+    for (const char* language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        AppLocalization::instance().setLanguage(QString::fromLatin1(language));
+        UnlockScreen screen(*cells, QVariant(), {});
+        screen.resize(1100, 760);
+        screen.show();
+        QTest::keyClicks(&screen, QStringLiteral("0000"));
+        ASSERT_TRUE(waitUntil([&] { return screen.hasError(); }));
+        settle(50);
+        QWidget* pad = screen.findChild<PinPad*>();
+        ASSERT_NE(pad, nullptr);
+        for (const char* name : {"unlockTitle", "unlockMessage"}) {
+            auto* label = screen.findChild<QLabel*>(QString::fromLatin1(name));
+            ASSERT_NE(label, nullptr) << name;
+            EXPECT_FALSE(label->text().isEmpty()) << name;
+            EXPECT_EQ(label->mapTo(&screen, QPoint(0, 0)).x(), pad->mapTo(&screen, QPoint(0, 0)).x()) << name;
+            EXPECT_EQ(label->width(), pad->width()) << name;
+            EXPECT_GT(label->width(), label->fontMetrics().horizontalAdvance(label->text()) + 20) << name;
+            const Qt::Alignment seen = QStyle::visualAlignment(label->layoutDirection(), label->alignment());
+            EXPECT_TRUE(seen & (QByteArray(language) == "ar" ? Qt::AlignRight : Qt::AlignLeft)) << name;
+        }
+        if (QByteArray(language) == "ar") {
+            EXPECT_FALSE(saveScreenshot(screen, QStringLiteral("unlock_wrong_arabic")).isEmpty());
+        }
+    }
     AppLocalization::instance().setLanguage(QStringLiteral("en"));
 }
 

@@ -528,7 +528,7 @@ TEST_F(InventoryScreensTest, ScanFillsTheCodeAndBackingOutChangesNothing) {
     overlay = scannerPage();
     ASSERT_NE(overlay, nullptr);
     QPointer<PageOverlay> second = overlay;
-    QTest::mouseClick(overlay->findChild<QWidget*>("overlayBack"), Qt::LeftButton);
+    QTest::mouseClick(overlay->findChild<QWidget*>("scannerBack"), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return !second || !second->isVisible(); }));
     testing::settle(100);
     EXPECT_EQ(form->codeField()->text(), "8964000123456");

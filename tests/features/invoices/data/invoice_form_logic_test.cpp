@@ -123,53 +123,5 @@ TEST_F(InvoiceFormLogicTest, ScannedCodesMatchCodeOrNameExactlyInListOrderAndRai
     EXPECT_EQ(items.size(), 3);
 }
 
-// Keys as (gap before the key in ms, text); "\n" is Enter.
-TEST(GunScanBufferTest, KeyTimingsDecideWhatIsAScan) {
-    struct Key {
-        qint64 gapMs;
-        const char* text;
-    };
-    const struct Case {
-        const char* name;
-        std::vector<Key> keys;
-        std::optional<QString> code;
-        bool fast;
-    } cases[] = {
-        {"quick keys then Enter", {{0, "a"}, {20, "b"}, {20, "c"}, {20, "\n"}}, "abc", true},
-        {"a gap of exactly 300 ms keeps the buffer", {{0, "a"}, {300, "b"}, {10, "\n"}}, "ab", false},
-        {"a gap over 300 ms starts again", {{0, "a"}, {301, "b"}, {10, "c"}, {10, "\n"}}, "bc", true},
-        {"one character is no scan", {{0, "a"}, {10, "\n"}}, std::nullopt, true},
-        {"blanks around are trimmed", {{0, " "}, {10, "x"}, {10, "y"}, {10, " "}, {10, "\n"}}, "xy", true},
-        {"Enter after a long pause finds nothing", {{0, "a"}, {10, "b"}, {400, "\n"}}, std::nullopt, true},
-        {"a person's typing is slow", {{0, "a"}, {120, "b"}, {130, "c"}, {110, "\n"}}, "abc", false},
-    };
-    for (const Case& k : cases) {
-        GunScanBuffer gun;
-        qint64 now = 1000;
-        std::optional<QString> code;
-        for (const Key& key : k.keys) {
-            now += key.gapMs;
-            const bool enter = QString::fromLatin1(key.text) == "\n";
-            code = gun.key(now, enter, enter ? QString() : QString::fromLatin1(key.text));
-        }
-        EXPECT_EQ(code, k.code) << k.name;
-        if (k.code) {
-            EXPECT_EQ(gun.lastScanWasFast(), k.fast) << k.name;
-        }
-        EXPECT_TRUE(gun.buffer().isEmpty()) << k.name;
-    }
-}
-
-TEST(GunScanBufferTest, TwoScansInARowEachComeOut) {
-    GunScanBuffer gun;
-    qint64 now = 0;
-    int scans = 0;
-    for (int round = 0; round < 2; ++round) {
-        for (const char* t : {"M", "7", "7"}) EXPECT_FALSE(gun.key(now += 15, false, QString::fromLatin1(t)));
-        if (gun.key(now += 15, true, {}) == QStringLiteral("M77")) ++scans;
-    }
-    EXPECT_EQ(scans, 2);
-}
-
 }  // namespace
 }  // namespace kesto

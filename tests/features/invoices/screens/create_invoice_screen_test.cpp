@@ -464,6 +464,8 @@ TEST_F(CreateInvoiceScreenTest, GunScansAddOrRaiseByKeyTimings) {
         }
 }
 
+// Keys more than 300 ms apart are a person's; within 300 ms, ending in Enter, a scan, which
+// leaves the field as it was before the scan's first key.
 TEST_F(CreateInvoiceScreenTest, AnEnterTypedByAPersonInAFieldIsNoScanButAGunsIsAndLeavesTheFieldClean) {
     openShop();
     addProduct("BRD", "Bread", "product", 4, 50);
@@ -473,14 +475,17 @@ TEST_F(CreateInvoiceScreenTest, AnEnterTypedByAPersonInAFieldIsNoScanButAGunsIsA
     delivery->selectAll();
     QTest::keyClick(delivery, Qt::Key_Backspace);
     ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == delivery; }));
-    gunType("25", 150);  // a person typing
+    gunType("25", 400);  // a person typing
     settle(50);
     EXPECT_TRUE(form->items().isEmpty());
     EXPECT_EQ(delivery->text(), "25");
-    gunType("BRD", 10);  // a scanner into the same field
-    ASSERT_TRUE(waitUntil([&] { return form->items().size() == 1; }));
-    EXPECT_EQ(delivery->text(), "25");
-    EXPECT_EQ(form->totalsTexts()[1], "USD 25.00");
+    for (const int gap : {10, 150, 300}) {  // a scanner into the same field
+        gunType("BRD", gap);
+        ASSERT_TRUE(waitUntil([&] { return form->items().size() == 1 && form->items()[0].quantity == (gap == 10 ? 1 : gap == 150 ? 2 : 3); }))
+            << gap;
+        EXPECT_EQ(delivery->text(), "25") << gap;
+        EXPECT_EQ(form->totalsTexts()[1], "USD 25.00") << gap;
+    }
 }
 
 TEST_F(CreateInvoiceScreenTest, CameraBasketScannerAddsEachCodeToTheForm) {

@@ -76,7 +76,8 @@ TEST_F(BarcodeScannerScreenTest, WithoutACameraShowsTheUnavailableViewAndTakesAT
     EXPECT_FALSE(screen->findChild<QWidget*>(QStringLiteral("scannerPanel"))->isVisible());
     QStringList tips;
     for (auto* b : screen->findChildren<QToolButton*>()) tips.append(b->toolTip());
-    EXPECT_EQ(tips, (QStringList{"Type Code Manually", "Toggle Flash", "Switch Camera"}));
+    // The way back leads the one black bar, then its three actions.
+    EXPECT_EQ(tips, (QStringList{"Back", "Type Code Manually", "Toggle Flash", "Switch Camera"}));
     testing::saveScreenshot(*screen, QStringLiteral("barcode_scanner_unavailable"));
 
     typeIntoDialog(QStringLiteral("  SKU-77 "));
