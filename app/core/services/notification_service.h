@@ -66,6 +66,8 @@ public:
     void scheduleDailyReminders();
     void scheduleMonthlyBillReminder();
     void scheduleInvoiceDueReminders(const InvoiceDueReminder& invoice);
+    // The same for each, the timer armed once for them all.
+    void scheduleInvoiceDueReminders(const QList<InvoiceDueReminder>& invoices);
     void cancelInvoiceReminders(const QString& invoiceId);
     void showNotification(int id, const QString& title, const QString& body, const QString& payload);
     // Shows each, or one summary of them all when there are more than kMaxSeparateNotifications.
@@ -94,6 +96,7 @@ signals:
 private:
     void configureLocalTimezone();
     void scheduleDailyAtTime(int id, int hour, int minute, const QString& title, const QString& body);
+    void scheduleDueReminders(const InvoiceDueReminder& invoice, const QDateTime& now);
     void trySchedule(int id, const QString& title, const QString& body, const QDateTime& time, const QDateTime& now);
     void handleTap(const QString& payload);
     void fire(const QList<ScheduledReminder>& due);
