@@ -39,6 +39,7 @@ private:
     // Filters every tab and gives the shown tab its cards; the others get theirs when shown.
     void render();
     void fill(int tab);
+    void showTabState(int tab);
     void retranslate();
     void maybeStartTour();
     void deleteDraft(const QString& id);
