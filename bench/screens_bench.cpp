@@ -263,8 +263,8 @@ int Bench::run() {
     }
     print("invoices_read_ref_ms", median(readCpu));
     print("invoices_rows", double(readRows));
-    // The list's rows live for the run once read: the cold opening reads them again, as the
-    // first opening does; the warm one finds them.
+    // A closed list gives its rows back, so every opening reads them again; the cold one also
+    // drops whatever another screen still holds of them.
     print("invoices_open_ms", openMedian(QStringLiteral("/invoices"), QStringLiteral("/dashboard"), 5,
                                          [&] { m_cells->invalidate(invoicesStreamProvider); }));
     print("invoices_warm_open_ms", openMedian(QStringLiteral("/invoices"), QStringLiteral("/dashboard")));
@@ -409,7 +409,7 @@ int table(const char* self) {
         const double read = f.value("invoices_read_ref_ms"), open = f.value("invoices_open_ms");
         const double filter = f.value("search_filter_ref_ms"), key = f.value("search_keystroke_ms");
         row("invoices list open", open, "ms", read, "ms plain read", "");
-        std::printf("  %-30s %10.1f ms     (its rows already read)\n", "  opened again", f.value("invoices_warm_open_ms"));
+        std::printf("  %-30s %10.1f ms     (straight after the first)\n", "  opened again", f.value("invoices_warm_open_ms"));
         std::printf("  %-30s %10.2fx      %s\n", "  open / plain read", open / read,
                     n >= 30000  ? (check(open <= 1.5 * read) ? "<= 1.5x: met" : "<= 1.5x: NOT MET")
                     : n == 1000 ? (check(open <= 3 * read) ? "<= 3x: met" : "<= 3x: NOT MET")

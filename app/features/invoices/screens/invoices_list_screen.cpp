@@ -108,6 +108,8 @@ InvoicesListScreen::InvoicesListScreen(CellContainer& cells, QWidget* parent) : 
     companyChanged();
 }
 
+InvoicesListScreen::~InvoicesListScreen() { m_invoicesSub.release(); }
+
 QTabBar* InvoicesListScreen::tabs() const { return tabBar(); }
 StateStack* InvoicesListScreen::body() const { return pageView(); }
 StateStack* InvoicesListScreen::page(int tab) const { return tabView(tab); }

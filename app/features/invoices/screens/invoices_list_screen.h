@@ -21,6 +21,8 @@ public:
     static constexpr int tabCount = 6;
 
     explicit InvoicesListScreen(CellContainer& cells, QWidget* parent = nullptr);
+    // A closed screen gives its rows back; opening it again reads them afresh.
+    ~InvoicesListScreen() override;
 
     QTabBar* tabs() const;
     ColorButton* createButton() const { return addButton(); }
