@@ -1,12 +1,12 @@
 // The real screens at a shop's size: the invoices list, the report screens and every other list,
 // driven through the router in a 1280 x 800 window (offscreen) over generated books of 1,000,
-// 10,000 and 30,000 invoices, each figure beside its reference measured in the same run:
+// 10,000, 30,000 and 100,000 invoices, each figure beside its reference measured in the same run:
 //   list open          vs  a plain read of the columns the list shows (one SELECT stepped into
 //                          plain structs on a connection of its own to the same file);
 //   search keystroke   vs  an in-memory filter of the same rows (each field lower-cased and
 //                          searched for the lower-cased text, as the list's rule says);
 //   report screen      vs  its repository call alone, with the same company and dates;
-//   resident memory after driving every list, at 30,000 invoices against 1,000.
+//   resident memory after driving every list, at 30,000 and 100,000 invoices against 1,000.
 // Times are CPU time of the whole process (the screen's thread and the database thread; the
 // machine may be shared, CPU time stays steady where wall time does not), the median of a few
 // runs. Each size runs in a process of its own, so its memory is its own.
@@ -263,8 +263,8 @@ int Bench::run() {
     }
     print("invoices_read_ref_ms", median(readCpu));
     print("invoices_rows", double(readRows));
-    // The list's rows live for the run once read: the cold opening reads them again, as the
-    // first opening does; the warm one finds them.
+    // A closed list gives its rows back, so every opening reads them again; the cold one also
+    // drops whatever another screen still holds of them.
     print("invoices_open_ms", openMedian(QStringLiteral("/invoices"), QStringLiteral("/dashboard"), 5,
                                          [&] { m_cells->invalidate(invoicesStreamProvider); }));
     print("invoices_warm_open_ms", openMedian(QStringLiteral("/invoices"), QStringLiteral("/dashboard")));
@@ -387,7 +387,7 @@ void row(const char* what, double measured, const char* unit, double reference, 
 }
 
 int table(const char* self) {
-    const int sizes[] = {1000, 10000, 30000};
+    const int sizes[] = {1000, 10000, 30000, 100000};
     QMap<int, QMap<QString, double>> all;
     for (int n : sizes) {
         std::fprintf(stderr, "screens at %d invoices...\n", n);
@@ -409,9 +409,11 @@ int table(const char* self) {
         const double read = f.value("invoices_read_ref_ms"), open = f.value("invoices_open_ms");
         const double filter = f.value("search_filter_ref_ms"), key = f.value("search_keystroke_ms");
         row("invoices list open", open, "ms", read, "ms plain read", "");
-        std::printf("  %-30s %10.1f ms     (its rows already read)\n", "  opened again", f.value("invoices_warm_open_ms"));
+        std::printf("  %-30s %10.1f ms     (straight after the first)\n", "  opened again", f.value("invoices_warm_open_ms"));
         std::printf("  %-30s %10.2fx      %s\n", "  open / plain read", open / read,
-                    n == 30000 ? (check(open <= 1.5 * read) ? "<= 1.5x: met" : "<= 1.5x: NOT MET") : "");
+                    n >= 30000  ? (check(open <= 1.5 * read) ? "<= 1.5x: met" : "<= 1.5x: NOT MET")
+                    : n == 1000 ? (check(open <= 3 * read) ? "<= 3x: met" : "<= 3x: NOT MET")
+                                : "");
         if (n == 1000)
             std::printf("  %-30s %10.1f ms     %s\n", "  open CPU at 1,000", open,
                         check(open < 100) ? "< 100 ms: met" : "< 100 ms: NOT MET");
@@ -430,9 +432,12 @@ int table(const char* self) {
                     "resident after every list", f.value("resident_mb"), f.value("start_resident_mb"),
                     f.value("heap_in_use_mb"));
     }
-    const double small = all[1000].value("resident_mb"), large = all[30000].value("resident_mb");
-    std::printf("memory: %.1f MB at 30,000 / %.1f MB at 1,000 = %.2fx  %s\n", large, small, large / small,
-                check(large <= 1.5 * small) ? "<= 1.5x: met" : "<= 1.5x: NOT MET");
+    const double small = all[1000].value("resident_mb");
+    for (int n : {30000, 100000}) {
+        const double large = all[n].value("resident_mb");
+        std::printf("memory: %.1f MB at %d / %.1f MB at 1,000 = %.2fx  %s\n", large, n, small, large / small,
+                    check(large <= 1.5 * small) ? "<= 1.5x: met" : "<= 1.5x: NOT MET");
+    }
     std::printf("%s\n", allMet ? "every goal met" : "some goals NOT MET");
     return 0;
 }

@@ -1,22 +1,27 @@
-// The background work of a start at 30,000 invoices: the background sync and the notification
-// pass that begin as the dashboard shows. While they run, a screen's read is sent to the
+// The background work of a start at 30,000 and 100,000 invoices: the background sync and the
+// notification pass (with the notification service, so the invoices' reminders are scheduled
+// too) that begin as the dashboard shows. While they run, a screen's read is sent to the
 // database thread every 5 ms, as a screen opened meanwhile would; how long it waits is how long
-// background work held that thread at a stretch.
+// background work held that thread at a stretch. A timer on the UI thread ticks meanwhile; the
+// longest gap between its ticks is how long background work held the UI thread at a stretch.
 //
 // Printed beside the references measured in the same run:
-//   hold:   the longest wait of a screen's read   vs  the same read on an idle database thread
-//           (goal: background work holds the thread no more than 100 ms at a stretch);
+//   hold:   the longest wait of a screen's read   vs  the same read on an idle database thread,
+//           the longest gap of the UI thread's ticks vs the same with nothing in the background
+//           (goal: background work holds either thread no more than 100 ms at a stretch);
 //   memory: the peak resident memory of the start vs  the database opened and read by a screen
 //           with no background work.
 // The sync talks to a server on 127.0.0.1 that takes the push as it comes (discarding it) and
 // answers as a server does a normal sync with nothing new: an empty pull.
 //
-//   build/bench/start_bench [invoices]      (default 30000)
+//   build/bench/start_bench [invoices...]      (default 30000 100000)
 #include "bench_support.h"
 #include "core/database/app_database.h"
 #include "core/network/kesto_http_overrides.h"
+#include "core/platform/local_notifications.h"
 #include "core/platform/platform.h"
 #include "core/services/cloud_sync_service.h"
+#include "core/services/notification_service.h"
 #include "features/auth/data/account_service.h"
 #include "features/notifications/data/notifications_notifier.h"
 
@@ -27,6 +32,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <sqlite3.h>
@@ -39,6 +45,32 @@ using bench::await;
 
 struct WallClock : Clock {
     QDateTime now() const override { return QDateTime::currentDateTime(); }
+};
+
+// A desktop that takes every notification and shows nothing.
+struct SilentNotifications : LocalNotifications {
+    bool initialize() override { return true; }
+    void show(int, const QString&, const QString&, const QString&) override {}
+    void close(int) override {}
+};
+
+// Ticks every millisecond on the UI thread while it lives: the longest gap between two ticks
+// is the longest stretch something else held the thread.
+class UiTicks {
+public:
+    UiTicks() {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            if (m_last.isValid()) longestMs = std::max(longestMs, double(m_last.nsecsElapsed()) / 1e6);
+            m_last.start();
+        });
+        m_timer.start(1);
+    }
+    double longestMs = 0;
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_last;
 };
 
 class MemoryStore : public SecureStore {
@@ -245,16 +277,10 @@ Waits measureWaits(AppDatabase& db, const std::function<bool()>& done, int minim
     return waits;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    const int invoices = argc > 1 ? std::atoi(argv[1]) : 30000;
+// One start at `invoices`, in a folder of its own.
+void runStart(int invoices) {
     QTemporaryDir dir;
     Platform::setDirectories(std::make_shared<bench::BenchDirectories>(dir.path()));
-    Platform::setClock(std::make_shared<WallClock>());
-    HttpOverrides::install(std::make_shared<KestoHttpOverrides>());
-
     {
         AppDatabase seeding;
         await(seeding.run([invoices](Connection& c) { seed(c, invoices); }));
@@ -278,26 +304,32 @@ int main(int argc, char** argv) {
     }
 
     // Reference: the database opened and read by a screen, nothing in the background.
-    double idlePeak = 0;
+    double idlePeak = 0, idleUi = 0;
     Waits idle;
     {
         const bench::PeakMemory peak;
         auto db = std::make_shared<AppDatabase>();
         await(screenRead(*db));
+        const UiTicks ticks;
         idle = measureWaits(*db, [] { return true; }, 1000);
+        idleUi = ticks.longestMs;
         idlePeak = peak.peakMb();
         await(db->close());
     }
 
-    // The start: the background sync and the notification pass, a screen's read every 5 ms.
+    // The start: the notification service, the background sync and the notification pass, a
+    // screen's read every 5 ms.
     const bench::PeakMemory peak;
     auto db = std::make_shared<AppDatabase>();
     await(screenRead(*db));
+    NotificationService notifications;
+    notifications.initialize();
     CloudSyncService sync(db, store, nullptr);
     QElapsedTimer started;
     started.start();
+    const UiTicks ticks;
     QFuture<SyncResult> syncing = sync.syncNow();
-    auto notifier = std::make_unique<NotificationsNotifier>(db, nullptr, QStringLiteral("biz"));
+    auto notifier = std::make_unique<NotificationsNotifier>(db, &notifications, QStringLiteral("biz"));
     QFuture<void> pass = notifier->generation();
     qint64 syncMs = -1, passMs = -1;
     const Waits start = measureWaits(
@@ -308,21 +340,41 @@ int main(int argc, char** argv) {
             return syncMs >= 0 && passMs >= 0;
         },
         3000);
+    const double startUi = ticks.longestMs;
     const double startPeak = peak.peakMb();
     const SyncResult result = syncing.result();
 
-    std::printf("start at %d invoices: sync %s in %lld ms (%.1f MB pushed), notification pass in %lld ms\n", invoices,
-                result.success ? "done" : qPrintable("failed: " + result.message), static_cast<long long>(syncMs),
-                double(server.bytesReceived) / 1048576.0, static_cast<long long>(passMs));
+    std::printf("start at %d invoices: sync %s in %lld ms (%.1f MB pushed), notification pass in %lld ms "
+                "(%lld reminders scheduled)\n",
+                invoices, result.success ? "done" : qPrintable("failed: " + result.message),
+                static_cast<long long>(syncMs), double(server.bytesReceived) / 1048576.0,
+                static_cast<long long>(passMs),
+                static_cast<long long>(notifications.scheduler().pendingReminders().size()));
     std::printf("%-44s %10s %10s\n", "", "start", "reference");
     std::printf("%-44s %10.1f %10.1f   goal <= 100 ms: %s\n", "longest wait of a screen's read (ms)", start.longestMs,
                 idle.longestMs, start.longestMs <= 100 ? "met" : "NOT met");
+    std::printf("%-44s %10.1f %10.1f   goal <= 100 ms: %s\n", "longest stretch the UI thread is held (ms)", startUi,
+                idleUi, startUi <= 100 ? "met" : "NOT met");
     std::printf("%-44s %10.2f %10.2f\n", "average wait of a screen's read (ms)", start.totalMs / start.count,
                 idle.totalMs / idle.count);
     std::printf("%-44s %10d %10d   (of %d and %d)\n", "screen reads waiting over 100 ms", start.overGoal, idle.overGoal,
                 start.count, idle.count);
-    std::printf("%-44s %10.1f %10.1f   (x%.2f)\n", "peak resident memory (MB)", startPeak, idlePeak, startPeak / idlePeak);
+    std::printf("%-44s %10.1f %10.1f   (x%.2f)\n\n", "peak resident memory (MB)", startPeak, idlePeak, startPeak / idlePeak);
+    std::fflush(stdout);
     notifier.reset();
     await(db->close());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QList<int> sizes;
+    for (int i = 1; i < argc; ++i) sizes.append(std::atoi(argv[i]));
+    if (sizes.isEmpty()) sizes = {30000, 100000};
+    Platform::setClock(std::make_shared<WallClock>());
+    Platform::setNotifications(std::make_shared<SilentNotifications>());
+    HttpOverrides::install(std::make_shared<KestoHttpOverrides>());
+    for (const int invoices : sizes) runStart(invoices);
     return 0;
 }

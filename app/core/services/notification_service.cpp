@@ -144,10 +144,20 @@ int NotificationService::reminderBase(const QString& invoiceId) {
 
 void NotificationService::scheduleInvoiceDueReminders(const InvoiceDueReminder& invoice) {
     if (!m_initialized) return;
+    scheduleDueReminders(invoice, localNow());
+}
+
+void NotificationService::scheduleInvoiceDueReminders(const QList<InvoiceDueReminder>& invoices) {
+    if (!m_initialized || invoices.isEmpty()) return;
+    const ReminderScheduler::Batch batch(m_scheduler);
+    const QDateTime now = localNow();
+    for (const InvoiceDueReminder& invoice : invoices) scheduleDueReminders(invoice, now);
+}
+
+void NotificationService::scheduleDueReminders(const InvoiceDueReminder& invoice, const QDateTime& now) {
     const auto dueDate = parseDueDate(invoice.dueDate);
     if (!dueDate) return;
     try {
-        const QDateTime now = localNow();
         const int b = reminderBase(invoice.invoiceId);
         const QString amount = CurrencyUtils::formatPlain(invoice.currency, invoice.amount);
         const QTime nine(9, 0);

@@ -67,6 +67,8 @@ public:
     void scheduleDailyReminders();
     void scheduleMonthlyBillReminder();
     void scheduleInvoiceDueReminders(const InvoiceDueReminder& invoice);
+    // The same for each, the timer armed once for them all.
+    void scheduleInvoiceDueReminders(const QList<InvoiceDueReminder>& invoices);
     void cancelInvoiceReminders(const QString& invoiceId);
     void showNotification(int id, const QString& title, const QString& body, const QString& payload);
     // Shows each, or one summary of them all when there are more than kMaxSeparateNotifications.
@@ -100,6 +102,7 @@ private:
     // shown once, late (the latest of the invoice `b`'s).
     void trySchedule(int id, const QString& title, const QString& body, const QDateTime& time, const QDateTime& now,
                      int b);
+    void scheduleDueReminders(const InvoiceDueReminder& invoice, const QDateTime& now);
     void handleTap(const QString& payload);
     void fire(const QList<ScheduledReminder>& due);
     bool reachServer();

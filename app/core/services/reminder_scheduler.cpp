@@ -23,55 +23,85 @@ ReminderScheduler::ReminderScheduler(ShowFn show, QObject* parent) : QObject(par
 }
 
 bool ReminderScheduler::schedule(const ScheduledReminder& reminder) {
-    if (!reminder.fireAt().isValid()) return false;
-    m_reminders.insert(reminder.id, reminder);
-    arm();
+    const QDateTime at = reminder.fireAt();
+    if (!at.isValid()) return false;
+    insert(reminder, at.toMSecsSinceEpoch());
+    rearm();
     return true;
 }
 
+void ReminderScheduler::insert(const ScheduledReminder& reminder, qint64 fireMs) {
+    const auto it = m_reminders.find(reminder.id);
+    if (it != m_reminders.end()) {
+        m_byTime.erase({it->fireMs, reminder.id});
+        *it = Entry{reminder, fireMs};
+    } else {
+        m_reminders.insert(reminder.id, Entry{reminder, fireMs});
+    }
+    m_byTime.emplace(fireMs, reminder.id);
+}
+
 void ReminderScheduler::cancel(int id) {
-    if (m_reminders.remove(id) > 0) arm();
+    const auto it = m_reminders.find(id);
+    if (it == m_reminders.end()) return;
+    m_byTime.erase({it->fireMs, id});
+    m_reminders.erase(it);
+    rearm();
 }
 
 std::optional<ScheduledReminder> ReminderScheduler::pending(int id) const {
     const auto it = m_reminders.constFind(id);
     if (it == m_reminders.cend()) return std::nullopt;
-    return *it;
+    return it->reminder;
 }
 
-QList<ScheduledReminder> ReminderScheduler::pendingReminders() const { return m_reminders.values(); }
+QList<ScheduledReminder> ReminderScheduler::pendingReminders() const {
+    QList<ScheduledReminder> all;
+    all.reserve(m_reminders.size());
+    for (const Entry& e : m_reminders) all.append(e.reminder);
+    return all;
+}
 
 void ReminderScheduler::poll() {
-    const QDateTime now = Platform::clock().now();
-    QList<ScheduledReminder> due;
-    for (auto it = m_reminders.begin(); it != m_reminders.end();) {
-        if (it->fireAt() > now) {
-            ++it;
-            continue;
-        }
-        due.append(*it);
-        if (it->repeat == ScheduledReminder::Repeat::Never) {
-            it = m_reminders.erase(it);
-            continue;
-        }
-        while (it->fireAt() <= now) advance(*it);
-        ++it;
+    const qint64 now = Platform::clock().now().toMSecsSinceEpoch();
+    // In time order, and by id among those of the same time.
+    QList<int> dueIds;
+    while (!m_byTime.empty() && m_byTime.begin()->first <= now) {
+        dueIds.append(m_byTime.begin()->second);
+        m_byTime.erase(m_byTime.begin());
     }
-    std::stable_sort(due.begin(), due.end(),
-                     [](const ScheduledReminder& a, const ScheduledReminder& b) { return a.fireAt() < b.fireAt(); });
+    QList<ScheduledReminder> due;
+    due.reserve(dueIds.size());
+    for (const int id : std::as_const(dueIds)) {
+        const auto it = m_reminders.find(id);
+        due.append(it->reminder);
+        if (it->reminder.repeat == ScheduledReminder::Repeat::Never) {
+            m_reminders.erase(it);
+            continue;
+        }
+        ScheduledReminder& r = it->reminder;
+        while (r.fireAt().toMSecsSinceEpoch() <= now) advance(r);
+        it->fireMs = r.fireAt().toMSecsSinceEpoch();
+        m_byTime.emplace(it->fireMs, id);
+    }
     arm();
     if (!due.isEmpty()) m_show(due);
 }
 
+void ReminderScheduler::rearm() {
+    if (m_batchDepth > 0)
+        m_armPending = true;
+    else
+        arm();
+}
+
 void ReminderScheduler::arm() {
-    if (m_reminders.isEmpty()) {
+    if (m_byTime.empty()) {
         m_timer.stop();
         return;
     }
-    QDateTime next;
-    for (const auto& r : std::as_const(m_reminders))
-        if (!next.isValid() || r.fireAt() < next) next = r.fireAt();
-    const qint64 wait = std::clamp<qint64>(Platform::clock().now().msecsTo(next), 0, kMaxWaitMs);
+    const qint64 next = m_byTime.begin()->first;
+    const qint64 wait = std::clamp<qint64>(next - Platform::clock().now().toMSecsSinceEpoch(), 0, kMaxWaitMs);
     m_timer.start(std::chrono::milliseconds(wait));
 }
 

@@ -14,6 +14,8 @@
 #include <QTimer>
 #include <functional>
 #include <optional>
+#include <set>
+#include <utility>
 
 namespace kesto {
 
@@ -45,6 +47,21 @@ public:
     bool schedule(const ScheduledReminder& reminder);
     void cancel(int id);
 
+    // While one lives, schedules and cancels only record: the timer is armed once, when the
+    // last one ends, so a pass over thousands of invoices costs a map insert each.
+    class Batch {
+    public:
+        explicit Batch(ReminderScheduler& scheduler) : m_scheduler(scheduler) { ++m_scheduler.m_batchDepth; }
+        ~Batch() {
+            if (--m_scheduler.m_batchDepth == 0 && std::exchange(m_scheduler.m_armPending, false)) m_scheduler.arm();
+        }
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        ReminderScheduler& m_scheduler;
+    };
+
     std::optional<ScheduledReminder> pending(int id) const;
     QList<ScheduledReminder> pendingReminders() const;  // by id
 
@@ -54,10 +71,20 @@ public:
     void poll();
 
 private:
+    struct Entry {
+        ScheduledReminder reminder;
+        qint64 fireMs = 0;  // fireAt() in milliseconds since the epoch, worked out once
+    };
+
+    void insert(const ScheduledReminder& reminder, qint64 fireMs);
     void arm();
+    void rearm();
 
     ShowFn m_show;
-    QMap<int, ScheduledReminder> m_reminders;
+    QMap<int, Entry> m_reminders;
+    std::set<std::pair<qint64, int>> m_byTime;  // (fire time, id): the next one is the first
+    int m_batchDepth = 0;
+    bool m_armPending = false;
     QTimer m_timer;
 };
 

@@ -25,6 +25,12 @@ void CellSubscription::cancel() {
     m_container.reset();
 }
 
+void CellSubscription::release() {
+    const auto alive = m_container.lock();
+    cancel();
+    if (alive) (*alive)->releaseUnheard(m_node);
+}
+
 bool CellSubscription::active() const {
     auto alive = m_container.lock();
     if (!alive) return false;
@@ -212,6 +218,14 @@ CellSubscription CellContainer::addListener(CellNodeBase& node, QObject* context
 
 void CellContainer::removeListener(CellNodeBase* node, int id) {
     std::erase_if(node->m_listeners, [id](const CellNodeBase::Listener& l) { return l.id == id; });
+}
+
+void CellContainer::releaseUnheard(CellNodeBase* node) {
+    if (m_disposing || !node || node->m_building || node->m_dirty || !node->m_built) return;
+    if (node->hasListeners() || !node->m_dependants.empty()) return;
+    std::vector<CellNodeBase*> dirtied;
+    node->markDirty(dirtied);  // nobody to refresh: it stays dirty until read again
+    node->released();
 }
 
 void CellContainer::propagate(CellNodeBase* changed) {

@@ -122,6 +122,9 @@ class CellSubscription {
 public:
     CellSubscription() = default;
     void cancel();
+    // Cancels, and lets go of the cell's value when nothing else listens to it or watches it
+    // (a screen of a long list closes): the next read builds it afresh.
+    void release();
     bool active() const;
 
 private:
@@ -182,6 +185,8 @@ protected:
     virtual void build(CellRef ref) = 0;
     // The build ended (before a rebuild, or at disposal): drop what belongs to it.
     virtual void unmounted() {}
+    // Nothing listens any more and the value was let go of: drop it too.
+    virtual void released() {}
     // The value changed outside a build: dependants rebuild, listeners hear of it.
     void changed();
     CellContainer& m_container;
@@ -330,6 +335,7 @@ private:
     void invalidateFamily(const void* family);
     CellSubscription addListener(CellNodeBase& node, QObject* context, std::function<void()> fire);
     void removeListener(CellNodeBase* node, int id);
+    void releaseUnheard(CellNodeBase* node);
     void propagate(CellNodeBase* changed);
     void refresh(const std::vector<CellNodeBase*>& dirtied);
 
@@ -453,6 +459,8 @@ protected:
         });
     }
 
+    void released() override { m_value = AsyncValue<T>::loading(); }
+
 private:
     static AsyncValue<T> settle(QFuture<T> done) {
         try {
@@ -517,6 +525,7 @@ protected:
             m_value = AsyncValue<T>::error(std::current_exception());
         }
     }
+    void released() override { m_value = AsyncValue<T>::loading(); }
 
 private:
     Build m_build;

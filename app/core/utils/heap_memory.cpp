@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QPointer>
 #include <QThread>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <atomic>
@@ -18,6 +19,16 @@ namespace {
 
 std::atomic<int> releases{0};
 std::atomic<bool> pending{false};
+std::atomic<bool> trimming{false};
+
+// A trim walks every free page of the heap: a pooled job, so the UI thread never waits on it.
+void releaseInPool() {
+    if (trimming.exchange(true)) return;
+    QThreadPool::globalInstance()->start([] {
+        releaseNow();
+        trimming = false;
+    });
+}
 
 // One timer on the UI thread, restarted by every request.
 QTimer* timer() {
@@ -26,7 +37,7 @@ QTimer* timer() {
         t = new QTimer(QCoreApplication::instance());
         t->setSingleShot(true);
         t->setInterval(quietMs);
-        QObject::connect(t, &QTimer::timeout, [] { releaseNow(); });
+        QObject::connect(t, &QTimer::timeout, [] { releaseInPool(); });
     }
     return t;
 }

@@ -7,7 +7,8 @@
 // - `configureOnce` keeps every thread on one arena (the program's allocating threads are the UI
 //   thread and the database's; they rarely allocate at the same instant);
 // - the database calls `releaseSoon` whenever its queue runs dry, and after `quietMs` without
-//   another request the free pages of the heap go back to the system (on the UI thread).
+//   another request the free pages of the heap go back to the system (in a pooled job, never
+//   on the UI thread).
 #pragma once
 
 namespace kesto::heapMemory {
@@ -18,7 +19,7 @@ inline constexpr int quietMs = 1000;
 void configureOnce();
 // Safe from any thread; does nothing without a QCoreApplication.
 void releaseSoon();
-// Gives the free pages back now (what the timer runs).
+// Gives the free pages back now, on the calling thread (what the timer's pooled job runs).
 void releaseNow();
 // How many releases have run in this process (for tests).
 int releaseCount();

@@ -104,26 +104,60 @@ void ListScreen::setTabs(const QStringList& texts, bool expanding) {
         const int at = m_column->indexOf(m_listView);
         m_list->setParent(nullptr);
         for (int i = 0; i < texts.size(); ++i) {
-            CardList* list = i == 0 ? m_list : new CardList;
-            auto* view = new AsyncView(list, m_emptyIcon);
-            view->setObjectName(QStringLiteral("tabView"));
-            m_tabLists.append(list);
-            m_tabViews.append(view);
-            m_tabPages->addWidget(view);
+            m_tabLists.append(nullptr);
+            m_tabViews.append(nullptr);
+            m_tabPages->addWidget(new QWidget);
             m_tabs->addTab(QString());
         }
+        if (!texts.isEmpty()) buildTab(0);
         delete m_listView;
         m_listView = new AsyncView(m_tabPages);
         m_listView->setObjectName(QStringLiteral("listView"));
         m_column->insertWidget(at, m_listView, 1);
-        connect(m_tabs, &QTabBar::currentChanged, m_tabPages, &QStackedWidget::setCurrentIndex);
+        connect(m_tabs, &QTabBar::currentChanged, this, [this](int tab) {
+            buildTab(tab);
+            m_tabPages->setCurrentIndex(tab);
+        });
         if (m_floating) placeFloatingButton();
     }
     for (int i = 0; i < texts.size() && i < m_tabs->count(); ++i) m_tabs->setTabText(i, texts.at(i));
 }
 
-CardList* ListScreen::list(int tab) const { return m_tabLists.isEmpty() ? m_list : m_tabLists.value(tab); }
-AsyncView* ListScreen::tabView(int tab) const { return m_tabViews.isEmpty() ? m_listView : m_tabViews.value(tab); }
+// A tab's list and state in place of its empty page: a screen opens with the shown tab's alone.
+void ListScreen::buildTab(int tab) {
+    if (tab < 0 || tab >= m_tabLists.size() || m_tabLists[tab]) return;
+    CardList* list = tab == 0 ? m_list : new CardList;
+    auto* view = new AsyncView(list, m_emptyIcon);
+    view->setObjectName(QStringLiteral("tabView"));
+    m_tabLists[tab] = list;
+    m_tabViews[tab] = view;
+    const int shown = m_tabs->currentIndex();
+    QWidget* empty = m_tabPages->widget(tab);
+    m_tabPages->insertWidget(tab, view);
+    m_tabPages->removeWidget(empty);
+    delete empty;
+    m_tabPages->setCurrentIndex(shown);
+    if (m_floating) placeFloatingButton();
+    if (m_tabSetup) m_tabSetup(tab);
+}
+
+void ListScreen::setTabSetup(std::function<void(int)> setup) {
+    m_tabSetup = std::move(setup);
+    for (int i = 0; i < m_tabLists.size(); ++i)
+        if (m_tabLists[i]) m_tabSetup(i);
+}
+
+CardList* ListScreen::list(int tab) const {
+    if (m_tabLists.isEmpty()) return m_list;
+    const_cast<ListScreen*>(this)->buildTab(tab);
+    return m_tabLists.value(tab);
+}
+
+AsyncView* ListScreen::tabView(int tab) const {
+    if (m_tabViews.isEmpty()) return m_listView;
+    const_cast<ListScreen*>(this)->buildTab(tab);
+    return m_tabViews.value(tab);
+}
 CardList* ListScreen::currentList() const { return m_tabs ? list(m_tabs->currentIndex()) : m_list; }
 
 ColorButton* ListScreen::setFloatingAddButton(AppIcon icon, const QString& toolTip, const QColor& color) {
@@ -207,7 +241,8 @@ void ListScreen::placeFloatingButton() {
     m_add->raise();
     // The last card scrolls clear of the button, so no figure hides under it.
     if (m_list) m_list->setBottomPadding(s.height() + m_floatMargin);
-    for (CardList* list : m_tabLists) list->setBottomPadding(s.height() + m_floatMargin);
+    for (CardList* list : m_tabLists)
+        if (list) list->setBottomPadding(s.height() + m_floatMargin);
 }
 
 void ListScreen::resizeEvent(QResizeEvent* event) {

@@ -85,7 +85,12 @@ public:
     // the one search box; `expanding` spreads them over the width. The first call (in the
     // constructor, before listView() is kept anywhere) makes the tabs; later calls rename them.
     // list() is then the first tab's list and listView() the state of all tabs together.
+    // The other tabs' lists and states are made when first shown or first asked for, each
+    // passed to the setup as it is made.
     void setTabs(const QStringList& texts, bool expanding = false);
+    // Runs for every tab made so far and for each one made later (connections, texts).
+    void setTabSetup(std::function<void(int tab)> setup);
+    bool tabBuilt(int tab) const { return m_tabLists.value(tab) != nullptr; }
     TabStrip* tabBar() const { return m_tabs; }
     int tabCount() const { return int(m_tabLists.size()); }
     CardList* list(int tab) const;
@@ -136,8 +141,9 @@ private:
     std::optional<AppIcon> m_emptyIcon;
     TabStrip* m_tabs = nullptr;
     QStackedWidget* m_tabPages = nullptr;
-    QList<CardList*> m_tabLists;
+    QList<CardList*> m_tabLists;  // null until the tab is made
     QList<AsyncView*> m_tabViews;
+    std::function<void(int)> m_tabSetup;
     bool m_floating = false;
     int m_floatMargin = 16;
     QWidget* m_content;
@@ -145,6 +151,7 @@ private:
     std::function<void(const Company*)> m_showCompany;
     AsyncValue<std::optional<Company>> m_company;
     void placeFloatingButton();
+    void buildTab(int tab);
 };
 
 }  // namespace kesto

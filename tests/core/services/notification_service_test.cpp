@@ -474,6 +474,45 @@ TEST_F(NotificationServiceTest, TheTimerShowsAReminderWhenItsTimeComes) {
     EXPECT_EQ(fireAt(kMorning), local(2026, 6, 16, 9, 0));
 }
 
+// A pass schedules its invoices in one batch: the same reminders as one by one, a later one of
+// the same id replacing an earlier, and the timer armed for the first of them when it ends.
+TEST_F(NotificationServiceTest, ABatchSchedulesWhatOneByOneWouldAndArmsTheTimerOnce) {
+    const QDateTime start(QDate(2026, 6, 15), QTime(8, 59, 59, 700));
+    const auto invoice = [](const char* id, const char* due) {
+        return InvoiceDueReminder{.amount = 10, .currency = QStringLiteral("USD"), .dueDate = QString::fromLatin1(due),
+                                  .invoiceId = QString::fromLatin1(id), .invoiceNumber = QString::fromLatin1(id)};
+    };
+    const QList<InvoiceDueReminder> pass{invoice("inv-a", "2026-06-20"), invoice("inv-b", "2026-06-15"),
+                                         invoice("inv-c", "not a date"), invoice("inv-a", "2026-06-25"),
+                                         invoice("inv-d", "2026-06-10")};
+    const auto all = [](const NotificationService& s) {
+        QList<std::pair<int, QDateTime>> out;
+        for (const auto& r : s.scheduler().pendingReminders()) out.append({r.id, r.fireAt()});
+        return out;
+    };
+    QList<std::pair<int, QDateTime>> expected;
+    {
+        at(start);
+        NotificationService oneByOne;
+        oneByOne.initialize();
+        for (const auto& r : pass) oneByOne.scheduleInvoiceDueReminders(r);
+        expected = all(oneByOne);
+    }
+    ASSERT_EQ(expected.size(), 4 + 3 + 2);  // inv-a's three, inv-b's due today and overdue
+
+    Platform::setClock(std::make_shared<RunningClock>(start));
+    service.initialize();
+    service.scheduleInvoiceDueReminders(pass);
+    EXPECT_EQ(all(service), expected);
+    EXPECT_EQ(fireAt(71000 + NotificationService::reminderBase("inv-a")), local(2026, 6, 26, 9, 0));
+    EXPECT_FALSE(service.scheduler().pending(71000 + NotificationService::reminderBase("inv-d")));
+
+    const int b = NotificationService::reminderBase("inv-b");
+    ASSERT_TRUE(waitUntil([&] { return shownIds().contains(41000 + b); }, 5000));
+    EXPECT_EQ(shownIds(), (QList<int>{41000 + b, kMorning}));
+    EXPECT_EQ(fireAt(71000 + b), local(2026, 6, 16, 9, 0));
+}
+
 }  // namespace
 
 // The program was closed while an invoice's reminders fell due: the next start shows the

@@ -276,6 +276,37 @@ TEST_F(CellTest, StreamCellsDeliverEveryValueAndDropOldSinksOnRebuild) {
     EXPECT_EQ(overridden.read(lengthProvider), 5);
 }
 
+// A screen that closes lets go of its list: the value and its watch go when nothing else
+// listens or watches, and the next read builds it afresh; otherwise the value stays.
+TEST_F(CellTest, ReleasingTheLastListenerDropsTheValueAndTheNextReadBuildsAfresh) {
+    sinks.clear();
+    CellContainer cells;
+    QObject screen, other;
+    CellSubscription shown = cells.listen(streamProvider, &screen, [](const AsyncValue<QString>&) {});
+    sinks[0].add("rows");
+    CellSubscription kept = cells.listen(streamProvider, &other, [](const AsyncValue<QString>&) {});
+    shown.release();
+    EXPECT_EQ(cells.read(streamProvider).value(), "rows") << "another listener keeps it";
+    EXPECT_TRUE(sinks[0].active());
+
+    kept.release();
+    EXPECT_FALSE(sinks[0].active()) << "its build ended";
+    EXPECT_EQ(sinks.size(), 1u) << "not built again until read";
+    const AsyncValue<QString> reopened = cells.read(streamProvider);
+    EXPECT_TRUE(reopened.isLoading());
+    EXPECT_FALSE(reopened.hasValue()) << "the old rows are gone";
+    ASSERT_EQ(sinks.size(), 2u);
+    sinks[1].add("read again");
+    EXPECT_EQ(cells.read(streamProvider).value(), "read again");
+
+    // A cell watching it keeps it too.
+    CellSubscription watched = cells.listen(streamProvider, &screen, [](const AsyncValue<QString>&) {});
+    EXPECT_EQ(cells.read(lengthProvider), 10);
+    watched.release();
+    EXPECT_EQ(cells.read(streamProvider).value(), "read again");
+    EXPECT_EQ(sinks.size(), 2u);
+}
+
 // ---- notifiers and families --------------------------------------------------------------------
 
 class CounterNotifier : public StateNotifier<int> {

@@ -584,6 +584,35 @@ TEST_F(ScreenKitTest, ListTabsHoldTheirOwnCardsAndTheSearchLeadsIntoTheShownTab)
     EXPECT_EQ(QApplication::focusWidget(), screen->list(0)->row("a"));
 }
 
+TEST_F(ScreenKitTest, ListTabsAreMadeWhenFirstShownOrAskedForAndSetUpOnceEach) {
+    QWidget* page = hostPage();
+    auto* screen = fill(page, new ListScreen(*cells));
+    screen->setTabs({"One", "Two", "Three"});
+    QList<int> setUp;
+    screen->setTabSetup([&setUp](int tab) { setUp.append(tab); });
+    EXPECT_EQ(setUp, QList<int>{0}) << "the first tab is there from the start";
+    EXPECT_EQ(screen->tabCount(), 3);
+    EXPECT_FALSE(screen->tabBuilt(1));
+    EXPECT_FALSE(screen->tabBuilt(2));
+    screen->pageView()->showContent();
+    screen->listView()->showContent();
+
+    activate();
+    screen->tabBar()->setCurrentIndex(2);
+    EXPECT_EQ(setUp, (QList<int>{0, 2}));
+    EXPECT_EQ(screen->currentList(), screen->list(2));
+    EXPECT_TRUE(screen->tabView(2)->isVisible());
+    EXPECT_FALSE(screen->tabBuilt(1));
+    ASSERT_NE(screen->list(1), nullptr);
+    EXPECT_EQ(setUp, (QList<int>{0, 2, 1}));
+    EXPECT_TRUE(screen->tabView(2)->isVisible()) << "making another tab keeps the shown one";
+    EXPECT_FALSE(screen->tabView(1)->isVisible());
+    screen->tabBar()->setCurrentIndex(1);
+    screen->tabBar()->setCurrentIndex(0);
+    EXPECT_EQ(setUp.size(), 3);
+    EXPECT_TRUE(screen->tabView(0)->isVisible());
+}
+
 TEST_F(ScreenKitTest, HeadingsStandBetweenCardsAndTheKeyboardPassesOverThem) {
     QWidget* page = hostPage();
     auto* list = fill(page, new CardList);

@@ -74,6 +74,8 @@ ContactsListScreen::ContactsListScreen(CellContainer& cells, QString kind, QWidg
     companyChanged();
 }
 
+ContactsListScreen::~ContactsListScreen() { m_contactsSubscription.release(); }
+
 void ContactsListScreen::retranslate() {
     setLayoutDirection(textDirection());
     setTitle(tx(m_kind == supplierKind ? "suppliers" : "customers"));

@@ -15,6 +15,8 @@ class ContactsListScreen : public ListScreen {
     Q_OBJECT
 public:
     ContactsListScreen(CellContainer& cells, QString kind, QWidget* parent = nullptr);
+    // A closed screen gives its rows back; opening it again reads them afresh.
+    ~ContactsListScreen() override;
 
     const QString& kind() const { return m_kind; }
     StateStack* body() const;

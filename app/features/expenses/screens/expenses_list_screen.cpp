@@ -131,6 +131,8 @@ ExpensesListScreen::ExpensesListScreen(CellContainer& cells, QWidget* parent) : 
     onCompany();
 }
 
+ExpensesListScreen::~ExpensesListScreen() { m_expensesWatch.release(); }
+
 QString ExpensesListScreen::messageShown() const { return pageView()->message(); }
 bool ExpensesListScreen::showsEmptyState() const { return pageView()->isShowingContent() && m_empty->isVisibleTo(pageView()); }
 QString ExpensesListScreen::totalText() const { return m_total ? m_total->fullText() : QString(); }

@@ -20,6 +20,8 @@ class ExpensesListScreen : public ListScreen {
     Q_OBJECT
 public:
     explicit ExpensesListScreen(CellContainer& cells, QWidget* parent = nullptr);
+    // A closed screen gives its rows back; opening it again reads them afresh.
+    ~ExpensesListScreen() override;
 
     static inline const QString deleteQuestion = QStringLiteral(
         "Are you sure you want to delete this expense? Its journal entry will be reversed and, if it was paid from a bank "

@@ -76,6 +76,8 @@ InventoryListScreen::InventoryListScreen(CellContainer& cells, QWidget* parent) 
     companyChanged();
 }
 
+InventoryListScreen::~InventoryListScreen() { m_itemsSubscription.release(); }
+
 QTabBar* InventoryListScreen::tabs() const { return tabBar(); }
 StateStack* InventoryListScreen::body() const { return pageView(); }
 StateStack* InventoryListScreen::itemsBody() const { return listView(); }

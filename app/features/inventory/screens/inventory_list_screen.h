@@ -19,6 +19,8 @@ public:
     static constexpr int tabCount = 3;
 
     explicit InventoryListScreen(CellContainer& cells, QWidget* parent = nullptr);
+    // A closed screen gives its rows back; opening it again reads them afresh.
+    ~InventoryListScreen() override;
 
     QTabBar* tabs() const;
     StateStack* body() const;

@@ -84,13 +84,16 @@ InvoicesListScreen::InvoicesListScreen(CellContainer& cells, QWidget* parent) : 
     setTabs(tabTexts);
     tabBar()->setObjectName(QStringLiteral("invoiceTabs"));
     setAddButton(tx("create_invoice"), invoiceStyle::warningAmber())->setObjectName(QStringLiteral("createInvoiceButton"));
-    for (int i = 0; i < tabCount; ++i) {
-        connect(list(i), &CardList::activated, this,
+    // A tab's list is made when the tab is first shown.
+    setTabSetup([this](int tab) {
+        connect(list(tab), &CardList::activated, this,
                 [this](const QString& id) { m_cells.read(routerProvider)->push(QStringLiteral("/invoices/detail/") + id); });
-        connect(list(i), &CardList::swiped, this, &InvoicesListScreen::deleteDraft);
-    }
+        connect(list(tab), &CardList::swiped, this, &InvoicesListScreen::deleteDraft);
+        list(tab)->setDeleteQuestion(tx("delete_draft_title"), tx("delete_draft_message"), tx("delete"));
+        if (m_loaded) showTabState(tab);
+    });
     connect(tabBar(), &QTabBar::currentChanged, this, [this](int tab) {
-        if (tab >= 0 && tab < tabCount && m_stale[size_t(tab)]) fill(tab);
+        if (m_loaded && tab >= 0 && tab < tabCount && m_stale[size_t(tab)]) fill(tab);
     });
 
     // The field starts from what the search cell still holds from an earlier visit.
@@ -104,6 +107,8 @@ InvoicesListScreen::InvoicesListScreen(CellContainer& cells, QWidget* parent) : 
     retranslate();
     companyChanged();
 }
+
+InvoicesListScreen::~InvoicesListScreen() { m_invoicesSub.release(); }
 
 QTabBar* InvoicesListScreen::tabs() const { return tabBar(); }
 StateStack* InvoicesListScreen::body() const { return pageView(); }
@@ -123,7 +128,8 @@ void InvoicesListScreen::retranslate() {
     setTabs(tabTexts);
     setSearchHint(tx("search_invoice_hint"));
     addButton()->setText(tx("create_invoice"));
-    for (int i = 0; i < tabCount; ++i) list(i)->setDeleteQuestion(tx("delete_draft_title"), tx("delete_draft_message"), tx("delete"));
+    for (int i = 0; i < tabCount; ++i)
+        if (tabBuilt(i)) list(i)->setDeleteQuestion(tx("delete_draft_title"), tx("delete_draft_message"), tx("delete"));
     render();
 }
 
@@ -178,14 +184,18 @@ void InvoicesListScreen::render() {
     const QList<int> among = narrows ? m_shown.value(0) : QList<int>();
     m_shown = invoiceList::filterTabs(m_rows, m_tabs, needle, narrows ? &among : nullptr);
     m_searched = needle;
-    for (int i = 0; i < tabCount; ++i) {
-        if (m_shown[i].isEmpty())
-            tabView(i)->showMessage(tx("no_invoices_found"));
-        else
-            tabView(i)->showContent();
-        m_stale[size_t(i)] = true;
-    }
+    // Tabs not made yet take their state as they are made, and each is filled when it is shown.
+    for (int i = 0; i < tabCount; ++i)
+        if (tabBuilt(i)) showTabState(i);
+    m_stale.fill(true);
     fill(tabBar()->currentIndex());
+}
+
+void InvoicesListScreen::showTabState(int tab) {
+    if (m_shown.value(tab).isEmpty())
+        tabView(tab)->showMessage(tx("no_invoices_found"));
+    else
+        tabView(tab)->showContent();
 }
 
 void InvoicesListScreen::fill(int tab) {

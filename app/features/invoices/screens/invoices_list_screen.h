@@ -21,6 +21,8 @@ public:
     static constexpr int tabCount = 6;
 
     explicit InvoicesListScreen(CellContainer& cells, QWidget* parent = nullptr);
+    // A closed screen gives its rows back; opening it again reads them afresh.
+    ~InvoicesListScreen() override;
 
     QTabBar* tabs() const;
     ColorButton* createButton() const { return addButton(); }
@@ -39,6 +41,7 @@ private:
     // Filters every tab and gives the shown tab its cards; the others get theirs when shown.
     void render();
     void fill(int tab);
+    void showTabState(int tab);
     void retranslate();
     void maybeStartTour();
     void deleteDraft(const QString& id);

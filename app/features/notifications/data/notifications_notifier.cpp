@@ -2,14 +2,15 @@
 
 #include "core/database/query.h"
 #include "core/database/read_connection.h"
-#include "core/state/when_finished.h"
 #include "core/utils/task_future.h"
 #include "core/platform/platform.h"
 #include "core/services/notification_service.h"
 #include "core/state/app_providers.h"
 #include "features/notifications/data/notification_generation.h"
 
-#include <QCoreApplication>
+#include <QCoro/QCoroTimer>
+
+#include <chrono>
 
 namespace kesto {
 
@@ -51,6 +52,29 @@ QCoro::Task<GenerationOutcome> runPass(std::shared_ptr<AppDatabase> db, QString 
         if (written.ended) break;
     }
     co_return outcome;
+}
+
+// Invoices whose reminders one turn of the event loop schedules: a few milliseconds.
+constexpr qsizetype kRemindersPerTurn = 500;
+
+// The pass, then its invoices' reminders a slice at a time with the event loop turning between
+// slices (a long history of open invoices never holds the UI thread), then its notices.
+QCoro::Task<> passAndRemind(std::shared_ptr<AppDatabase> db, QString companyId, QDateTime now,
+                            std::function<void(bool)> quiet, QPointer<NotificationService> service) {
+    GenerationOutcome outcome;
+    try {
+        outcome = co_await runPass(std::move(db), std::move(companyId), now, std::move(quiet));
+    } catch (...) {
+        co_return;  // a failed pass changes nothing more
+    }
+    for (qsizetype at = 0; at < outcome.dueReminders.size(); at += kRemindersPerTurn) {
+        if (at > 0) co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+        if (!service) co_return;
+        service->scheduleInvoiceDueReminders(outcome.dueReminders.mid(at, kRemindersPerTurn));
+    }
+    if (!service) co_return;
+    // Thousands of new rows (a first pass over a long history) make one summary.
+    service->showNotifications(outcome.notices);
 }
 
 }  // namespace
@@ -104,8 +128,6 @@ void NotificationsNotifier::startPass() {
         service->scheduleDailyReminders();
         service->scheduleMonthlyBillReminder();
     }
-    auto db = m_db;
-    const QString companyId = m_companyId;
     // The pass runs to its end even when this notifier is disposed meanwhile.
     const auto quietOrNot = [this, alive = QPointer<QObject>(lifetime())](bool quiet) {
         if (!alive) return;
@@ -114,19 +136,7 @@ void NotificationsNotifier::startPass() {
         else
             watchRows();
     };
-    const QFuture<GenerationOutcome> pass = toFuture(runPass(db, companyId, now, quietOrNot));
-    m_generation = whenFinished(pass, QCoreApplication::instance(), [service](QFuture<GenerationOutcome> done) {
-        GenerationOutcome outcome;
-        try {
-            outcome = resultOf(done);
-        } catch (...) {
-            return;  // a failed pass changes nothing more
-        }
-        if (!service) return;
-        for (const InvoiceDueReminder& r : outcome.dueReminders) service->scheduleInvoiceDueReminders(r);
-        // Each new row its own notification; thousands (a first pass over a long history) one summary.
-        service->showNotifications(outcome.notices);
-    });
+    m_generation = toFuture(passAndRemind(m_db, m_companyId, now, quietOrNot, service));
 }
 
 QFuture<void> NotificationsNotifier::markAsRead(const QString& id) {

@@ -34,7 +34,8 @@ public:
     QFuture<void> deleteNotification(const QString& id);
     QFuture<void> clearAll();
 
-    // The pass started last; it finishes even when the notifier is gone first.
+    // The pass started last, ended once its reminders are scheduled and its notices shown; it
+    // finishes even when the notifier is gone first.
     QFuture<void> generation() const { return m_generation; }
     // Runs a pass when the clock has moved into another part of the day since the last one.
     // A timer calls it every minute; true when it started a pass.

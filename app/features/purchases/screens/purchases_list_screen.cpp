@@ -48,6 +48,8 @@ PurchasesListScreen::PurchasesListScreen(CellContainer& cells, QWidget* parent) 
     retranslate();
 }
 
+PurchasesListScreen::~PurchasesListScreen() { m_billsWatch.release(); }
+
 QString PurchasesListScreen::messageShown() const { return pageView()->message(); }
 QString PurchasesListScreen::listMessageShown() const { return listView()->message(); }
 

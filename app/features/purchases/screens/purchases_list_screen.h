@@ -11,6 +11,8 @@ class PurchasesListScreen : public ListScreen {
     Q_OBJECT
 public:
     explicit PurchasesListScreen(CellContainer& cells, QWidget* parent = nullptr);
+    // A closed screen gives its rows back; opening it again reads them afresh.
+    ~PurchasesListScreen() override;
 
     ColorButton* createButton() const { return addButton(); }
     QString messageShown() const;      // of the whole body (no company, error)

@@ -49,6 +49,8 @@ TaxesScreen::TaxesScreen(CellContainer& cells, QWidget* parent)
     });
 }
 
+TaxesScreen::~TaxesScreen() { m_invoicesSubscription.release(); }
+
 void TaxesScreen::onCompany(const AsyncValue<std::optional<Company>>& company) {
     if (company.hasError()) {
         m_company.reset();

@@ -19,6 +19,8 @@ class TaxesScreen : public ReportPage {
     Q_OBJECT
 public:
     explicit TaxesScreen(CellContainer& cells, QWidget* parent = nullptr);
+    // A closed screen gives its rows back; opening it again reads them afresh.
+    ~TaxesScreen() override;
 
     StateStack* invoiceArea() const { return m_list; }
     CardList* invoiceTiles() const { return m_tiles; }
