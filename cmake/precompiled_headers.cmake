@@ -1,6 +1,7 @@
 # Precompiled headers for the test programs: the Qt, QCoro and GoogleTest headers nearly every
 # test includes are parsed once, in test_support, instead of once per translation unit. Measured
-# on one screen test: 17.0 s of CPU without, 13.0 s with (the set costs 15 s to build, once).
+# on one screen test: 17.0 s of CPU without, 13.0 s with (the set costs 15 s to build, once);
+# a cold build of everything took about 42 minutes of CPU with it, 45 without.
 # The program's own targets go without: their objects are shared through ccache between
 # checkouts, and a precompiled header (not byte-for-byte the same from one build to the next)
 # would make every one of them a miss.
