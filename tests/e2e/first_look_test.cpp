@@ -77,7 +77,9 @@ TEST_F(FirstLookTest, TheDemoShopAsANewUserMeetsIt) {
     shot("invoice_form_customer_chosen");
     ASSERT_TRUE(turnWheel(customer, -1)) << "the customer is covered";
     EXPECT_EQ(customer->currentText().toStdString(), "Bilal Ahmed") << "the wheel switched the customer";
-    if (scroll->maximum() > 0) EXPECT_GT(scroll->value(), top) << "the page did not scroll";
+    if (scroll->maximum() > 0) {
+        EXPECT_GT(scroll->value(), top) << "the page did not scroll";
+    }
     shot("invoice_form_scrolled");
 
     // One product, paid in cash.

@@ -25,6 +25,10 @@ protected:
         ASSERT_TRUE(server.listen());
         HttpOverrides::install(std::make_shared<KestoHttpOverrides>(HttpClientSettings{5000, 20000}));
         fakes.secureStore->values[CloudSyncService::customBaseUrlKey] = server.baseUrl();
+        // The start's own routing (the splash) is over before a test signs in, as in the program:
+        // one still running would find the test's fresh session and start a background sync
+        // beside the test's own, taking the answers the test scripted for it.
+        ASSERT_TRUE(waitUntil([&] { return router().currentLocation() != QStringLiteral("/splash"); }, 20000));
     }
     void addShop(const QString& password) {
         server.addAccount(shopEmail, password,

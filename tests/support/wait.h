@@ -40,13 +40,14 @@ T await(QFuture<T> future, int timeoutMs = 10000) {
     }
 }
 
-// Lets queued events run for a while (for "nothing more arrives" checks).
+// Lets queued events run for a while (for "nothing more arrives" checks). What was queued before
+// the call is run even when the thread got no time to run before the deadline passed.
 inline void settle(int ms = 50) {
     QDeadlineTimer deadline(ms);
-    while (!deadline.hasExpired()) {
+    do {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         flushDeletions();
-    }
+    } while (!deadline.hasExpired());
 }
 
 }  // namespace kesto::testing

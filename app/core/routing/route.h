@@ -33,12 +33,12 @@ using ScreenBuilder = std::function<QWidget*(const RouterState& state, const QVa
 using RouteRedirect = std::function<QFuture<std::optional<QString>>(const RouterState& state)>;
 
 struct RouteDef {
-    QString pattern;
-    QString screen;        // name of the screen class; also the page widget's objectName
+    QString pattern{};
+    QString screen{};      // name of the screen class; also the page widget's objectName
     bool inShell = false;  // shown beside the sidebar
-    QVariantMap fixedArgs;  // arguments that do not come from the path
-    ScreenBuilder build;   // every route has one; without it the route shows the error page
-    RouteRedirect redirect;
+    QVariantMap fixedArgs{};  // arguments that do not come from the path
+    ScreenBuilder build{};    // every route has one; without it the route shows the error page
+    RouteRedirect redirect{};
     // Pushed on top, it leaves only by its own means (the lock): no back arrow or back keys.
     bool noWayBack = false;
 

@@ -6,7 +6,7 @@ namespace kesto {
 
 namespace {
 
-constexpr char16_t fold(char16_t c) { return char16_t(c - u'A' < 26u ? c + 32 : c); }
+constexpr char16_t fold(char16_t c) { return char16_t(unsigned(c - u'A') < 26u ? c + 32 : c); }
 
 }  // namespace
 

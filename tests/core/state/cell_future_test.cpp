@@ -50,8 +50,10 @@ TEST(CellFutureTest, SettlesWithTheFirstValueOrFailureOfTheCell) {
         c.answer(*pending[0]);
         pending[0]->finish();
         ASSERT_TRUE(testing::waitUntil([&] { return future.isFinished(); }));
-        if (c.value) EXPECT_FALSE(future.isCanceled());
-        if (c.value) EXPECT_EQ(future.result(), *c.value);
+        if (c.value) {
+            EXPECT_FALSE(future.isCanceled());
+            EXPECT_EQ(future.result(), *c.value);
+        }
         EXPECT_EQ(failureOf(future), c.failure);
         // Once settled, the cell's value is handed over at once.
         if (c.value) {

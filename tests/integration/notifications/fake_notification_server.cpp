@@ -13,6 +13,7 @@ FakeNotificationServer::FakeNotificationServer()
     : m_bus(QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("fake-notification-server"))) {}
 
 FakeNotificationServer::~FakeNotificationServer() {
+    release();  // a test that stopped early leaves no call waiting
     m_bus.unregisterObject(kPath);
     m_bus.unregisterService(kService);
     QDBusConnection::disconnectFromBus(m_bus.name());
@@ -49,7 +50,10 @@ void FakeNotificationServer::click(uint id, const QString& actionKey, Order orde
 
 uint FakeNotificationServer::Notify(const QString& appName, uint replacesId, const QString&, const QString& summary,
                                     const QString& body, const QStringList& actions, const QVariantMap&, int) {
-    if (const int delay = notifyDelayMs.load()) QThread::msleep(delay);
+    {
+        QMutexLocker hold(&m_holdMutex);
+        while (m_held) m_released.wait(&m_holdMutex);
+    }
     QMutexLocker lock(&m_mutex);
     const uint id = replacesId != 0 ? replacesId : ++m_lastId;
     // Answered before it is recorded: a test that sees the call may click at once, and the
@@ -58,6 +62,17 @@ uint FakeNotificationServer::Notify(const QString& appName, uint replacesId, con
     m_bus.send(message().createReply(QVariant::fromValue(id)));
     m_notified.append({id, replacesId, appName, summary, body, actions});
     return id;
+}
+
+void FakeNotificationServer::hold() {
+    QMutexLocker lock(&m_holdMutex);
+    m_held = true;
+}
+
+void FakeNotificationServer::release() {
+    QMutexLocker lock(&m_holdMutex);
+    m_held = false;
+    m_released.wakeAll();
 }
 
 void FakeNotificationServer::CloseNotification(uint id) {

@@ -9,7 +9,7 @@
 #include <QStringList>
 #include <QThread>
 #include <QVariantMap>
-#include <atomic>
+#include <QWaitCondition>
 
 namespace kesto::testing {
 
@@ -35,8 +35,9 @@ public:
     // servers send them or the other way round.
     enum Order { ActionFirst, ClosedFirst };
     void click(uint id, const QString& actionKey = QStringLiteral("default"), Order order = ActionFirst);
-    // A slow server: each Notify waits this long before it is recorded and answered.
-    std::atomic<int> notifyDelayMs{0};
+    // A slow server: while held, each Notify waits (neither recorded nor answered) until release().
+    void hold();
+    void release();
 
 public slots:
     uint Notify(const QString& appName, uint replacesId, const QString& appIcon, const QString& summary,
@@ -49,6 +50,9 @@ private:
     QThread m_thread;
     QDBusConnection m_bus;
     mutable QMutex m_mutex;
+    QMutex m_holdMutex;
+    QWaitCondition m_released;
+    bool m_held = false;
     QList<Notified> m_notified;
     QList<uint> m_closed;
     uint m_lastId = 0;

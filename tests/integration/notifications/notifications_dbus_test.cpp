@@ -130,13 +130,15 @@ TEST_F(NotificationsOverDBus, ASlowServerNeverHoldsUpTheCallerAndCallsForOneIdSt
     ASSERT_TRUE(service.isInitialized());
     QStringList taps;
     QObject::connect(&service, &NotificationService::onNotificationTap, [&](const QString& p) { taps.append(p); });
-    server.notifyDelayMs = 1500;
+    server.hold();
 
-    // The calls return before the server has even taken the first one.
+    // The calls return while the server has answered none of them (a call that waited for its
+    // answer would time out, and the second show of id 7 would then not know what to replace).
     service.showNotification(7, "Overdue Invoice: INV-1", "Amount due: PKR 10.0", "/invoices/detail/a");
     service.showNotification(7, "Overdue Invoice: INV-1", "Amount due: PKR 20.0", "/invoices/detail/b");
     service.showNotification(8, "Low Stock: Rice", "Only 2 units left.", "/purchases");
     EXPECT_TRUE(server.notified().isEmpty());
+    server.release();
 
     // The second show of id 7 waited for the first's id and replaced it; id 8 went its own way.
     ASSERT_TRUE(waitUntil([&] { return server.notified().size() == 3; }, 20000));
@@ -153,8 +155,10 @@ TEST_F(NotificationsOverDBus, ASlowServerNeverHoldsUpTheCallerAndCallsForOneIdSt
     EXPECT_EQ(taps[0], "/invoices/detail/b");
 
     // A close asked for while its show is still on the way closes it once the server answered.
+    server.hold();
     service.showNotification(9, "Sync", "3 new", "/dashboard");
     Platform::notifications().close(9);
+    server.release();
     ASSERT_TRUE(waitUntil([&] { return server.notified().size() == 4 && !server.closedIds().isEmpty(); }, 20000));
     EXPECT_EQ(server.closedIds(), QList<uint>{server.notified().last().id});
 }

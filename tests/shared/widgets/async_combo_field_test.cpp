@@ -56,7 +56,9 @@ TEST_F(AsyncComboFieldTest, ShowsEachStateOfTheRowsAndKeepsTheSelectionById) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(field.showRows(c.value, &Row::name, c.selectedId), c.listed);
         EXPECT_EQ(shown(field), c.shown);
-        if (c.listed) EXPECT_EQ(field.selectedRow(), c.selectedRow);
+        if (c.listed) {
+            EXPECT_EQ(field.selectedRow(), c.selectedRow);
+        }
     }
 }
 

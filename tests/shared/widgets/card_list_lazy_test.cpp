@@ -1,5 +1,6 @@
 // A card list of thousands of records builds only the cards near the view, and the keyboard,
 // scrolling and lookups by key still reach every record.
+#include "features/dashboard/screens/dashboard_screen.h"
 #include "screen_test.h"
 #include "screenshot.h"
 #include "shared/widgets/card_list.h"
@@ -21,7 +22,9 @@ using testing::settle;
 class CardListLazyTest : public testing::ScreenTest {
 protected:
     CardList* showList(int count) {
-        open<QWidget>(QStringLiteral("/dashboard"));
+        // The page's own content loads in the background; once there, it no longer moves the list.
+        auto* dashboard = open<DashboardScreen>(QStringLiteral("/dashboard"));
+        EXPECT_TRUE(dashboard && testing::waitUntil([&] { return dashboard->shown() != DashboardScreen::Shown::Loading; }));
         QWidget* window = router().view()->window();
         window->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(window));

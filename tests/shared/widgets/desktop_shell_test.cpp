@@ -148,20 +148,24 @@ TEST_F(DesktopShellTest, AHoveredEntryIsTintedWithTheShadowColourAtSevenPercent)
         QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), tile->mapToGlobal(QPointF(5, 5)));
         QApplication::sendEvent(tile, &enter);
         ASSERT_TRUE(waitUntil([&] { return pixel() != rest; }));  // the fade has begun
-        testing::settle(250);                                    // and run its 140 ms
         const QColor& shadow = NeumorphicTheme::colors().darkShadow;
         const QColor expected = QColor::fromRgbF(rest.redF() + (shadow.redF() - rest.redF()) * 0.07,
                                                  rest.greenF() + (shadow.greenF() - rest.greenF()) * 0.07,
                                                  rest.blueF() + (shadow.blueF() - rest.blueF()) * 0.07);
-        const QColor hovered = pixel();
+        // The fade runs its 140 ms (longer on a busy machine) and stops at the tint.
+        QColor hovered;
+        waitUntil([&] {
+            hovered = pixel();
+            return std::abs(hovered.red() - expected.red()) <= 2 && std::abs(hovered.green() - expected.green()) <= 2 &&
+                   std::abs(hovered.blue() - expected.blue()) <= 2;
+        });
         EXPECT_NE(hovered, rest);
         EXPECT_LE(std::abs(hovered.red() - expected.red()), 2) << hovered.name().toStdString() << " " << expected.name().toStdString();
         EXPECT_LE(std::abs(hovered.green() - expected.green()), 2);
         EXPECT_LE(std::abs(hovered.blue() - expected.blue()), 2);
         QEvent leave(QEvent::Leave);
         QApplication::sendEvent(tile, &leave);
-        testing::settle(300);
-        EXPECT_EQ(pixel(), rest);
+        EXPECT_TRUE(waitUntil([&] { return pixel() == rest; }));
     }
 }
 

@@ -128,7 +128,9 @@ TEST_F(TextLabelTest, FiguresAndCodesReadLeftToRightInARightToLeftLabel) {
         };
         // Sub-pixel placement alone leaves up to about 0.3; a turned figure is near 1.
         EXPECT_LT(difference(figurePart(*sentence), ink(*reference)), 0.4);
-        if (c.ordinaryLabelTurnsIt) EXPECT_GT(difference(figurePart(*plain), ink(*reference)), 0.8);
+        if (c.ordinaryLabelTurnsIt) {
+            EXPECT_GT(difference(figurePart(*plain), ink(*reference)), 0.8);
+        }
     }
 }
 

@@ -16,10 +16,10 @@ namespace kesto {
 
 // The optional texts of a new customer; an absent one is stored as NULL, an empty one as "".
 struct NewCustomerFields {
-    std::optional<QString> email;
-    std::optional<QString> phone;
-    std::optional<QString> billingAddress;
-    std::optional<QString> deliveryAddress;
+    std::optional<QString> email{};
+    std::optional<QString> phone{};
+    std::optional<QString> billingAddress{};
+    std::optional<QString> deliveryAddress{};
 };
 
 class ContactsRepository {

@@ -16,15 +16,15 @@ class CellContainer;
 
 // What the business form holds. Texts are stored as typed (not trimmed).
 struct NewBusiness {
-    QString name;
-    QString ownerName;
-    QString businessType;  // empty: never chosen
+    QString name{};
+    QString ownerName{};
+    QString businessType{};  // empty: never chosen
     QString country = QStringLiteral("Pakistan");
     QString currency = QStringLiteral("PKR");
-    QString email;
-    QString phone;
-    QString location;
-    std::optional<QString> logoPath;
+    QString email{};
+    QString phone{};
+    QString location{};
+    std::optional<QString> logoPath{};
 };
 
 struct CreatedBusiness {

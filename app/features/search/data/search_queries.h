@@ -14,14 +14,14 @@ class Connection;
 
 // One found record, with the values its result card shows.
 struct SearchHit {
-    QString kind;  // "customer", "supplier", "invoice", "purchase", "expense" or "inventory"
-    QString id;
-    QString text;  // name, document number or description
-    QString email, phone;
-    QString currency;
+    QString kind{};  // "customer", "supplier", "invoice", "purchase", "expense" or "inventory"
+    QString id{};
+    QString text{};  // name, document number or description
+    QString email{}, phone{};
+    QString currency{};
     double amount = 0;
-    QString status;
-    QString type, code;  // products
+    QString status{};
+    QString type{}, code{};  // products
 };
 
 // The category codes in tab order; "all" is every kind.

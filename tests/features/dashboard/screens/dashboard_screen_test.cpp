@@ -135,7 +135,7 @@ TEST_F(DashboardScreenTest, TodaysSaleShowsOnTheChartBesideTheSummary) {
         ASSERT_NE(screen, nullptr);
         DashboardBarChart* chart = screen->barChart();
         ASSERT_TRUE(waitUntil([&] { return chart->shown() == DashboardBarChart::Shown::Chart; }));
-        settle(300);
+        ASSERT_TRUE(waitUntil([&] { return !chart->isGrowing(); }));
         if (sold == 0) {
             EXPECT_LT(chart->barRect(6, true).height(), 1) << "no sale today yet";
         }
@@ -150,17 +150,24 @@ TEST_F(DashboardScreenTest, TodaysSaleShowsOnTheChartBesideTheSummary) {
             << screen->salesText().toStdString();
         ASSERT_TRUE(waitUntil([&] { return chart->tooltipFor(6, true) == QStringLiteral("Sales\n") + CurrencyUtils::formatCompact("PKR", sold); }))
             << chart->tooltipFor(6, true).toStdString();
-        settle(300);  // the bars grow in
-        const QRectF today = chart->barRect(6, true);
-        EXPECT_GT(today.height(), 5);
-        const QImage shot = chart->chartView()->grab().toImage();
-        const double dpr = shot.devicePixelRatio();
-        const QColor seen = shot.pixelColor(int(today.center().x() * dpr), int(today.center().y() * dpr));
+        // The bars grow in (a reload on the way back may start them again): read the bar once
+        // it has stopped growing and shows the sales colour, or give up after the deadline.
         const QColor income = moneyColors::income();
-        EXPECT_LT(std::abs(seen.red() - income.red()) + std::abs(seen.green() - income.green()) +
-                      std::abs(seen.blue() - income.blue()),
-                  30)
-            << "today's bar is drawn in the sales colour, seen " << seen.name().toStdString();
+        QColor seen;
+        auto distance = [&] {
+            return std::abs(seen.red() - income.red()) + std::abs(seen.green() - income.green()) +
+                   std::abs(seen.blue() - income.blue());
+        };
+        waitUntil([&] {
+            if (chart->isGrowing()) return false;
+            const QRectF bar = chart->barRect(6, true);
+            const QImage shot = chart->chartView()->grab().toImage();
+            const double dpr = shot.devicePixelRatio();
+            seen = shot.pixelColor(int(bar.center().x() * dpr), int(bar.center().y() * dpr));
+            return distance() < 30;
+        });
+        EXPECT_GT(chart->barRect(6, true).height(), 5);
+        EXPECT_LT(distance(), 30) << "today's bar is drawn in the sales colour, seen " << seen.name().toStdString();
         EXPECT_FALSE(saveScreenshot(*screen->window(), QStringLiteral("dashboard_todays_sale_") + look.suffix).isEmpty());
     }
 }
@@ -172,7 +179,7 @@ TEST_F(DashboardScreenTest, Screenshots) {
     shootLooks(QStringLiteral("dashboard"), [&]() -> QWidget* {
         auto* screen = openDashboard();
         if (screen) waitUntil([&] { return screen->barChart() && screen->barChart()->shown() == DashboardBarChart::Shown::Chart; });
-        settle(400);  // the bars grow in
+        if (screen && screen->barChart()) waitUntil([&] { return !screen->barChart()->isGrowing(); });  // the bars grow in
         return screen;
     });
 }

@@ -130,7 +130,7 @@ TEST_F(DashboardChartsTest, BarTooltipsScaleAndPeriod) {
                 inked = inked || (std::abs(px.red() - moneyColors::expense().red()) < 30 && px.green() < 120);
             }
         EXPECT_TRUE(inked);  // the figures in the expenses red
-        settle(250);  // the bars grow again after the theme change
+        ASSERT_TRUE(waitUntil([&] { return !chart.isGrowing(); }));  // the bars grow again after the theme change
         chart.showTooltip(6, false);
         EXPECT_FALSE(saveScreenshot(chart, QStringLiteral("bar_chart_tooltip_") + QString::fromLatin1(look)).isEmpty());
     }

@@ -163,7 +163,9 @@ TEST_F(InventoryRepositoryTest, PriceOnlyEditAfterASaleKeepsTheSoldStock) {
     ASSERT_EQ(logged.size(), 2);
     // 15 -> 18: three in, not the two that the stale 20 would give.
     for (const StockMovement& m : logged)
-        if (m.notes() == std::optional<QString>("Manual adjustment")) EXPECT_EQ(m.quantity(), 3);
+        if (m.notes() == std::optional<QString>("Manual adjustment")) {
+            EXPECT_EQ(m.quantity(), 3);
+        }
 }
 
 TEST_F(InventoryRepositoryTest, EditValuesKeepUntouchedFieldsAndRefuseWhatIsNoNumber) {

@@ -57,7 +57,9 @@ protected:
         EXPECT_TRUE(waitUntil([&] { return router().currentLocation() == "/invoices/create"; }));
         auto* form = qobject_cast<CreateInvoiceScreen*>(router().currentPage());
         EXPECT_NE(form, nullptr);
-        if (form) EXPECT_TRUE(waitUntil([&] { return form->body()->isShowingContent(); }));
+        if (form) {
+            EXPECT_TRUE(waitUntil([&] { return form->body()->isShowingContent(); }));
+        }
         return form;
     }
     InvoiceItemPicker* picker() {
@@ -673,7 +675,9 @@ TEST_F(CreateInvoiceScreenTest, TabWalksTheFormInReadingOrderAndScanReadsInTheDa
                                 form->taxBox(), form->saveButton()};
     for (qsizetype i = 0; i < order.size(); ++i) {
         EXPECT_GE(at(order[i]), 0) << "not reached by Tab: " << i;
-        if (i > 0) EXPECT_LT(at(order[i - 1]), at(order[i])) << "out of order at " << i;
+        if (i > 0) {
+            EXPECT_LT(at(order[i - 1]), at(order[i])) << "out of order at " << i;
+        }
     }
 
     auto contrast = [](const QColor& a, const QColor& b) {

@@ -50,7 +50,9 @@ protected:
     InvoiceDetailScreen* openDetail(const QString& id) {
         auto* screen = open<InvoiceDetailScreen>("/invoices/detail/" + id, true);
         EXPECT_NE(screen, nullptr);
-        if (screen) EXPECT_TRUE(waitUntil([&] { return screen->body()->isShowingContent() || !screen->body()->message().isEmpty(); }));
+        if (screen) {
+            EXPECT_TRUE(waitUntil([&] { return screen->body()->isShowingContent() || !screen->body()->message().isEmpty(); }));
+        }
         return screen;
     }
     static QStringList buttons(InvoiceDetailScreen* s) {

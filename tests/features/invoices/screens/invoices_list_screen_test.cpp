@@ -29,7 +29,9 @@ protected:
     InvoicesListScreen* openList() {
         auto* list = open<InvoicesListScreen>("/invoices");
         EXPECT_NE(list, nullptr);
-        if (list) EXPECT_TRUE(waitUntil([&] { return list->body()->isShowingContent() && !list->page(0)->isBusy(); }));
+        if (list) {
+            EXPECT_TRUE(waitUntil([&] { return list->body()->isShowingContent() && !list->page(0)->isBusy(); }));
+        }
         return list;
     }
     ConfirmDialog* confirmation(QWidget* screen) {

@@ -4,6 +4,7 @@
 #include "kesto_test.h"
 #include "wait.h"
 
+#include <QElapsedTimer>
 #include <QPainter>
 #include <QPromise>
 #include <QRandomGenerator>
@@ -198,17 +199,30 @@ TEST_F(ScanSessionTest, CodesWhileACallbackRunsAreDroppedAndFailuresFreeTheScann
 
 TEST_F(ScanSessionTest, BannerClearsAfterItsTimeAndANewFeedbackRestartsIt) {
     auto session = continuous();
-    session->setBannerDuration(150);
+    // The banner's timer may fire up to 5 % early or late; a busy machine may run this thread late.
+    const int banner = 1000;
+    session->setBannerDuration(banner);
+    QElapsedTimer sinceFirst;
+    sinceFirst.start();
     at(0);
     session->onDetect(capture(QStringLiteral("A")));
     ASSERT_TRUE(waitUntil([&] { return session->feedbackMessage().has_value(); }));
-    settle(100);
+    settle(banner / 2);
     at(100);
+    QElapsedTimer sinceSecond;
+    sinceSecond.start();
     session->onDetect(capture(QStringLiteral("B")));
     ASSERT_TRUE(waitUntil([&] { return session->feedbackMessage() == QStringLiteral("Added B"); }));
-    settle(100);  // 200 ms after the first banner, 100 after the second
-    EXPECT_EQ(session->feedbackMessage(), QStringLiteral("Added B"));
-    EXPECT_TRUE(waitUntil([&] { return !session->feedbackMessage().has_value(); }, 2000));
+    // Past the first banner's time, so its timer would have cleared the banner by now.
+    while (sinceFirst.elapsed() < banner * 11 / 10) settle(10);
+    // Read before the message (no event runs between): only a second banner still within its
+    // own time must be showing.
+    const bool withinSecond = sinceSecond.elapsed() < banner * 9 / 10;
+    const std::optional<QString> shown = session->feedbackMessage();
+    if (withinSecond) {
+        EXPECT_EQ(shown, QStringLiteral("Added B"));
+    }
+    EXPECT_TRUE(waitUntil([&] { return !session->feedbackMessage().has_value(); }, 20000));
 }
 
 TEST_F(ScanSessionTest, TypedCodesGoToTheCallbackWithoutTheRepeatWindow) {

@@ -105,8 +105,9 @@ TEST_F(BarcodeScannerScreenTest, TheUnavailableHintShowsAllItsLinesInsideTheAimi
             auto* body = label->parentWidget()->parentWidget();
             const QPoint centre = body->mapTo(screen.get(), body->rect().center());
             EXPECT_LE(std::abs(area.center().x() - centre.x()) + area.width() / 2, 135) << suffix;  // inside the square
-            if (label->text().startsWith(QStringLiteral("You can enter")))
+            if (label->text().startsWith(QStringLiteral("You can enter"))) {
                 EXPECT_GE(label->height(), 2 * label->fontMetrics().lineSpacing()) << suffix;  // it wraps
+            }
         }
         EXPECT_EQ(checked, 2);
         testing::saveScreenshot(*screen, QStringLiteral("barcode_scanner_unavailable") + QString::fromLatin1(suffix));

@@ -27,7 +27,7 @@ protected:
         addCompany();
         addCompany("c2");
         fakes.secureStore->values.insert(AccountService::activeAccountIdKey, companyId);
-        for (const QString co : {QString("c1"), QString("c2")}) {
+        for (const QString& co : {QString("c1"), QString("c2")}) {
             sql("INSERT INTO customers (id, company_id, name, email, phone, created_at) VALUES (?, ?, 'Acme Traders', NULL, ?, 'x'),"
                 " (?, ?, 'Bilal Stores', 'orders@acme.pk', NULL, 'x'), (?, ?, 'Acme Kiosk', NULL, NULL, 'x')",
                 bound(co + "-cu1", co, "+92300111", co + "-cu2", co, co + "-cu3", co));
