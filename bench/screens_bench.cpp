@@ -69,6 +69,13 @@ double processCpuMs() {
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
+// CPU of the calling thread alone (the screens' thread, beside the whole process).
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
 double residentMb() { return double(bench::procStatusKb("VmRSS")) / 1024.0; }
 
 // What the allocator has handed out and not had back (glibc's count over every arena).
@@ -95,10 +102,13 @@ void idle(int ms) {
 bool waitFor(const std::function<bool()>& done, int timeoutMs = 60000) {
     QElapsedTimer t;
     t.start();
+    // Asleep until something happens (an answer, a paint, the tick): a loop polling `done` while
+    // the database works would count its own spinning as the screen's CPU.
+    QTimer tick;
+    tick.start(5);
     while (!done()) {
         if (t.elapsed() > timeoutMs) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
-        QThread::usleep(200);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
     return true;
 }
@@ -162,13 +172,14 @@ private:
     }
     // CPU of going to `location` until it shows its data and the paints are done.
     double open(const QString& location) {
-        const double start = processCpuMs();
+        const double start = processCpuMs(), uiStart = threadCpuMs();
         router().go(location);
         if (!waitFor([&] { return router().currentLocation() == location && settled(); }))
             std::fprintf(stderr, "%s did not settle\n", qPrintable(location));
         idle(40);
-        const double cpu = processCpuMs() - start;
-        std::fprintf(stderr, "%s: %.1f ms, resident %.1f MB\n", qPrintable(location), cpu, residentMb());
+        const double cpu = processCpuMs() - start, ui = threadCpuMs() - uiStart;
+        std::fprintf(stderr, "%s: %.1f ms (UI thread %.1f ms), resident %.1f MB\n", qPrintable(location), cpu, ui,
+                     residentMb());
         return cpu;
     }
     // `cold` runs before each opening, once the screen is gone (it drops what the screen read).
@@ -253,47 +264,51 @@ int Bench::run() {
     idle(1500);
     print("start_resident_mb", residentMb());
 
-    // List open against the plain read of its columns.
-    std::vector<double> readCpu;
-    qsizetype readRows = 0;
-    for (int i = 0; i < 5; ++i) {
-        const double start = processCpuMs();
-        readRows = qsizetype(plainRead(plain).size());
-        readCpu.push_back(processCpuMs() - start);
-    }
-    print("invoices_read_ref_ms", median(readCpu));
-    print("invoices_rows", double(readRows));
-    // A closed list gives its rows back, so every opening reads them again; the cold one also
-    // drops whatever another screen still holds of them.
-    print("invoices_open_ms", openMedian(QStringLiteral("/invoices"), QStringLiteral("/dashboard"), 5,
-                                         [&] { m_cells->invalidate(invoicesStreamProvider); }));
-    print("invoices_warm_open_ms", openMedian(QStringLiteral("/invoices"), QStringLiteral("/dashboard")));
+    // Under a profiler, the report screens alone.
+    const bool reportsOnly = qEnvironmentVariableIsSet("SCREENS_BENCH_REPORTS_ONLY");
+    if (!reportsOnly) {
+        // List open against the plain read of its columns.
+        std::vector<double> readCpu;
+        qsizetype readRows = 0;
+        for (int i = 0; i < 5; ++i) {
+            const double start = processCpuMs();
+            readRows = qsizetype(plainRead(plain).size());
+            readCpu.push_back(processCpuMs() - start);
+        }
+        print("invoices_read_ref_ms", median(readCpu));
+        print("invoices_rows", double(readRows));
+        // A closed list gives its rows back, so every opening reads them again; the cold one also
+        // drops whatever another screen still holds of them.
+        print("invoices_open_ms", openMedian(QStringLiteral("/invoices"), QStringLiteral("/dashboard"), 5,
+                                             [&] { m_cells->invalidate(invoicesStreamProvider); }));
+        print("invoices_warm_open_ms", openMedian(QStringLiteral("/invoices"), QStringLiteral("/dashboard")));
 
-    // Search keystrokes against the in-memory filter of the same rows, text by text. The
-    // reference's rows are let go before the memory is measured: they are not the screens'.
-    std::vector<double> keyCpu, filterCpu;
-    const int searchRounds = qEnvironmentVariableIsSet("SCREENS_BENCH_SEARCH_ROUNDS") ? qEnvironmentVariableIntValue("SCREENS_BENCH_SEARCH_ROUNDS") : 3;
-    {
-        const std::vector<PlainRow> rows = plainRead(plain);
-        for (const QString& word : {QStringLiteral("khan"), QStringLiteral("inv-12")}) {
-            for (int round = 0; round < searchRounds; ++round) {
-                for (qsizetype n = 1; n <= word.size(); ++n) {
-                    keyCpu.push_back(type(word[n - 1]));
-                    const double start = processCpuMs();
-                    const qsizetype found = plainFilter(rows, word.left(n));
-                    filterCpu.push_back(processCpuMs() - start);
-                    if (found < 0) std::abort();
+        // Search keystrokes against the in-memory filter of the same rows, text by text. The
+        // reference's rows are let go before the memory is measured: they are not the screens'.
+        std::vector<double> keyCpu, filterCpu;
+        const int searchRounds = qEnvironmentVariableIsSet("SCREENS_BENCH_SEARCH_ROUNDS") ? qEnvironmentVariableIntValue("SCREENS_BENCH_SEARCH_ROUNDS") : 3;
+        {
+            const std::vector<PlainRow> rows = plainRead(plain);
+            for (const QString& word : {QStringLiteral("khan"), QStringLiteral("inv-12")}) {
+                for (int round = 0; round < searchRounds; ++round) {
+                    for (qsizetype n = 1; n <= word.size(); ++n) {
+                        keyCpu.push_back(type(word[n - 1]));
+                        const double start = processCpuMs();
+                        const qsizetype found = plainFilter(rows, word.left(n));
+                        filterCpu.push_back(processCpuMs() - start);
+                        if (found < 0) std::abort();
+                    }
+                    clearSearch();
                 }
-                clearSearch();
             }
         }
-    }
-    print("search_filter_ref_ms", median(filterCpu));
-    print("search_keystroke_ms", median(keyCpu));
-    // Under a profiler, the keystrokes alone.
-    if (qEnvironmentVariableIsSet("SCREENS_BENCH_STOP_AFTER_SEARCH")) {
-        std::fflush(stdout);
-        std::exit(0);
+        print("search_filter_ref_ms", median(filterCpu));
+        print("search_keystroke_ms", median(keyCpu));
+        // Under a profiler, the keystrokes alone.
+        if (qEnvironmentVariableIsSet("SCREENS_BENCH_STOP_AFTER_SEARCH")) {
+            std::fflush(stdout);
+            std::exit(0);
+        }
     }
 
     // Report screens against their repository calls.
@@ -319,6 +334,10 @@ int Bench::run() {
         }
         print((std::string(s.name) + "_call_ref_ms").c_str(), median(callCpu));
         print((std::string(s.name) + "_screen_ms").c_str(), openMedian(QString::fromLatin1(s.route), QStringLiteral("/reports")));
+    }
+    if (reportsOnly) {
+        std::fflush(stdout);
+        std::exit(0);
     }
 
     // Every other list, opened from the dashboard (no goal of its own: what each costs).
