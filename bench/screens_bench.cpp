@@ -21,6 +21,7 @@
 #include "core/routing/router_provider.h"
 #include "core/state/app_providers.h"
 #include "core/state/cell.h"
+#include "core/state/startup_gate.h"
 #include "core/theme/neumorphic_theme.h"
 #include "fake_platform.h"
 #include "features/auth/data/account_service.h"
@@ -212,6 +213,26 @@ private:
         idle(30);
     }
     void print(const char* name, double value) { std::printf("%s %.3f\n", name, value); }
+    // From the dashboard's figures on, for 8 s: when the start's background work was let in, and
+    // the end of the last quarter second in which the UI thread was busy over a tenth of it.
+    void watchStart() {
+        QElapsedTimer since;
+        since.start();
+        QTimer tick;
+        tick.start(5);
+        double gateOpen = -1, busyUntil = 0;
+        while (since.elapsed() < 8000) {
+            const qint64 end = since.elapsed() + 250;
+            const double cpu = threadCpuMs();
+            while (since.elapsed() < end) {
+                QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+                if (gateOpen < 0 && !startupGate::isHeld()) gateOpen = double(since.elapsed());
+            }
+            if (threadCpuMs() - cpu > 25) busyUntil = double(since.elapsed());
+        }
+        print("start_gate_open_ms", gateOpen);
+        print("start_ui_busy_until_ms", busyUntil);
+    }
 
     int m_invoices;
     const char* m_self;
@@ -255,13 +276,15 @@ int Bench::run() {
     NeumorphicTheme::setDark(false);
     NeumorphicTheme::apply(*qApp);
     AppLocalization::instance().setLanguage(QStringLiteral("en"));
+    // As a start's routing does on its way home: the background work waits for the figures.
+    startupGate::hold();
     router().go(QStringLiteral("/dashboard"));
     QWidget* view = router().view();
     view->resize(1280, 800);
     view->show();
     // The start's own work (the dashboard, the notification pass) ends before anything is timed.
     waitFor([&] { return router().currentLocation() == "/dashboard" && settled(); });
-    idle(1500);
+    watchStart();
     print("start_resident_mb", residentMb());
 
     // Under a profiler, the report screens alone.
@@ -425,6 +448,9 @@ int table(const char* self) {
     for (int n : sizes) {
         const auto& f = all[n];
         std::printf("%d invoices (%d in the listed company)\n", n, int(f.value("invoices_rows")));
+        std::printf("  %-30s %10.1f ms     (the start's background work let in %.0f ms after them)%s\n",
+                    "UI busy after the figures", f.value("start_ui_busy_until_ms"), f.value("start_gate_open_ms"),
+                    n == 100000 ? (check(f.value("start_ui_busy_until_ms") <= 2000) ? "  <= 2 s: met" : "  <= 2 s: NOT MET") : "");
         const double read = f.value("invoices_read_ref_ms"), open = f.value("invoices_open_ms");
         const double filter = f.value("search_filter_ref_ms"), key = f.value("search_keystroke_ms");
         row("invoices list open", open, "ms", read, "ms plain read", "");
