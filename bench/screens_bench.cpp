@@ -228,7 +228,10 @@ private:
                 QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
                 if (gateOpen < 0 && !startupGate::isHeld()) gateOpen = double(since.elapsed());
             }
-            if (threadCpuMs() - cpu > 25) busyUntil = double(since.elapsed());
+            if (const double busy = threadCpuMs() - cpu; busy > 25) {
+                busyUntil = double(since.elapsed());
+                std::fprintf(stderr, "start: UI thread busy %.1f ms in the quarter second up to %.0f ms\n", busy, busyUntil);
+            }
         }
         print("start_gate_open_ms", gateOpen);
         print("start_ui_busy_until_ms", busyUntil);
