@@ -21,6 +21,7 @@
 #include "core/routing/router_provider.h"
 #include "core/state/app_providers.h"
 #include "core/state/cell.h"
+#include "core/state/startup_gate.h"
 #include "core/theme/neumorphic_theme.h"
 #include "fake_platform.h"
 #include "features/auth/data/account_service.h"
@@ -69,6 +70,13 @@ double processCpuMs() {
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
+// CPU of the calling thread alone (the screens' thread, beside the whole process).
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
 double residentMb() { return double(bench::procStatusKb("VmRSS")) / 1024.0; }
 
 // What the allocator has handed out and not had back (glibc's count over every arena).
@@ -95,10 +103,13 @@ void idle(int ms) {
 bool waitFor(const std::function<bool()>& done, int timeoutMs = 60000) {
     QElapsedTimer t;
     t.start();
+    // Asleep until something happens (an answer, a paint, the tick): a loop polling `done` while
+    // the database works would count its own spinning as the screen's CPU.
+    QTimer tick;
+    tick.start(5);
     while (!done()) {
         if (t.elapsed() > timeoutMs) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
-        QThread::usleep(200);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
     return true;
 }
@@ -162,13 +173,14 @@ private:
     }
     // CPU of going to `location` until it shows its data and the paints are done.
     double open(const QString& location) {
-        const double start = processCpuMs();
+        const double start = processCpuMs(), uiStart = threadCpuMs();
         router().go(location);
         if (!waitFor([&] { return router().currentLocation() == location && settled(); }))
             std::fprintf(stderr, "%s did not settle\n", qPrintable(location));
         idle(40);
-        const double cpu = processCpuMs() - start;
-        std::fprintf(stderr, "%s: %.1f ms, resident %.1f MB\n", qPrintable(location), cpu, residentMb());
+        const double cpu = processCpuMs() - start, ui = threadCpuMs() - uiStart;
+        std::fprintf(stderr, "%s: %.1f ms (UI thread %.1f ms), resident %.1f MB\n", qPrintable(location), cpu, ui,
+                     residentMb());
         return cpu;
     }
     // `cold` runs before each opening, once the screen is gone (it drops what the screen read).
@@ -201,6 +213,29 @@ private:
         idle(30);
     }
     void print(const char* name, double value) { std::printf("%s %.3f\n", name, value); }
+    // From the dashboard's figures on, for 8 s: when the start's background work was let in, and
+    // the end of the last quarter second in which the UI thread was busy over a tenth of it.
+    void watchStart() {
+        QElapsedTimer since;
+        since.start();
+        QTimer tick;
+        tick.start(5);
+        double gateOpen = -1, busyUntil = 0;
+        while (since.elapsed() < 8000) {
+            const qint64 end = since.elapsed() + 250;
+            const double cpu = threadCpuMs();
+            while (since.elapsed() < end) {
+                QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+                if (gateOpen < 0 && !startupGate::isHeld()) gateOpen = double(since.elapsed());
+            }
+            if (const double busy = threadCpuMs() - cpu; busy > 25) {
+                busyUntil = double(since.elapsed());
+                std::fprintf(stderr, "start: UI thread busy %.1f ms in the quarter second up to %.0f ms\n", busy, busyUntil);
+            }
+        }
+        print("start_gate_open_ms", gateOpen);
+        print("start_ui_busy_until_ms", busyUntil);
+    }
 
     int m_invoices;
     const char* m_self;
@@ -244,56 +279,62 @@ int Bench::run() {
     NeumorphicTheme::setDark(false);
     NeumorphicTheme::apply(*qApp);
     AppLocalization::instance().setLanguage(QStringLiteral("en"));
+    // As a start's routing does on its way home: the background work waits for the figures.
+    startupGate::hold();
     router().go(QStringLiteral("/dashboard"));
     QWidget* view = router().view();
     view->resize(1280, 800);
     view->show();
     // The start's own work (the dashboard, the notification pass) ends before anything is timed.
     waitFor([&] { return router().currentLocation() == "/dashboard" && settled(); });
-    idle(1500);
+    watchStart();
     print("start_resident_mb", residentMb());
 
-    // List open against the plain read of its columns.
-    std::vector<double> readCpu;
-    qsizetype readRows = 0;
-    for (int i = 0; i < 5; ++i) {
-        const double start = processCpuMs();
-        readRows = qsizetype(plainRead(plain).size());
-        readCpu.push_back(processCpuMs() - start);
-    }
-    print("invoices_read_ref_ms", median(readCpu));
-    print("invoices_rows", double(readRows));
-    // A closed list gives its rows back, so every opening reads them again; the cold one also
-    // drops whatever another screen still holds of them.
-    print("invoices_open_ms", openMedian(QStringLiteral("/invoices"), QStringLiteral("/dashboard"), 5,
-                                         [&] { m_cells->invalidate(invoicesStreamProvider); }));
-    print("invoices_warm_open_ms", openMedian(QStringLiteral("/invoices"), QStringLiteral("/dashboard")));
+    // Under a profiler, the report screens alone.
+    const bool reportsOnly = qEnvironmentVariableIsSet("SCREENS_BENCH_REPORTS_ONLY");
+    if (!reportsOnly) {
+        // List open against the plain read of its columns.
+        std::vector<double> readCpu;
+        qsizetype readRows = 0;
+        for (int i = 0; i < 5; ++i) {
+            const double start = processCpuMs();
+            readRows = qsizetype(plainRead(plain).size());
+            readCpu.push_back(processCpuMs() - start);
+        }
+        print("invoices_read_ref_ms", median(readCpu));
+        print("invoices_rows", double(readRows));
+        // A closed list gives its rows back, so every opening reads them again; the cold one also
+        // drops whatever another screen still holds of them.
+        print("invoices_open_ms", openMedian(QStringLiteral("/invoices"), QStringLiteral("/dashboard"), 5,
+                                             [&] { m_cells->invalidate(invoicesStreamProvider); }));
+        print("invoices_warm_open_ms", openMedian(QStringLiteral("/invoices"), QStringLiteral("/dashboard")));
 
-    // Search keystrokes against the in-memory filter of the same rows, text by text. The
-    // reference's rows are let go before the memory is measured: they are not the screens'.
-    std::vector<double> keyCpu, filterCpu;
-    const int searchRounds = qEnvironmentVariableIsSet("SCREENS_BENCH_SEARCH_ROUNDS") ? qEnvironmentVariableIntValue("SCREENS_BENCH_SEARCH_ROUNDS") : 3;
-    {
-        const std::vector<PlainRow> rows = plainRead(plain);
-        for (const QString& word : {QStringLiteral("khan"), QStringLiteral("inv-12")}) {
-            for (int round = 0; round < searchRounds; ++round) {
-                for (qsizetype n = 1; n <= word.size(); ++n) {
-                    keyCpu.push_back(type(word[n - 1]));
-                    const double start = processCpuMs();
-                    const qsizetype found = plainFilter(rows, word.left(n));
-                    filterCpu.push_back(processCpuMs() - start);
-                    if (found < 0) std::abort();
+        // Search keystrokes against the in-memory filter of the same rows, text by text. The
+        // reference's rows are let go before the memory is measured: they are not the screens'.
+        std::vector<double> keyCpu, filterCpu;
+        const int searchRounds = qEnvironmentVariableIsSet("SCREENS_BENCH_SEARCH_ROUNDS") ? qEnvironmentVariableIntValue("SCREENS_BENCH_SEARCH_ROUNDS") : 3;
+        {
+            const std::vector<PlainRow> rows = plainRead(plain);
+            for (const QString& word : {QStringLiteral("khan"), QStringLiteral("inv-12")}) {
+                for (int round = 0; round < searchRounds; ++round) {
+                    for (qsizetype n = 1; n <= word.size(); ++n) {
+                        keyCpu.push_back(type(word[n - 1]));
+                        const double start = processCpuMs();
+                        const qsizetype found = plainFilter(rows, word.left(n));
+                        filterCpu.push_back(processCpuMs() - start);
+                        if (found < 0) std::abort();
+                    }
+                    clearSearch();
                 }
-                clearSearch();
             }
         }
-    }
-    print("search_filter_ref_ms", median(filterCpu));
-    print("search_keystroke_ms", median(keyCpu));
-    // Under a profiler, the keystrokes alone.
-    if (qEnvironmentVariableIsSet("SCREENS_BENCH_STOP_AFTER_SEARCH")) {
-        std::fflush(stdout);
-        std::exit(0);
+        print("search_filter_ref_ms", median(filterCpu));
+        print("search_keystroke_ms", median(keyCpu));
+        // Under a profiler, the keystrokes alone.
+        if (qEnvironmentVariableIsSet("SCREENS_BENCH_STOP_AFTER_SEARCH")) {
+            std::fflush(stdout);
+            std::exit(0);
+        }
     }
 
     // Report screens against their repository calls.
@@ -319,6 +360,10 @@ int Bench::run() {
         }
         print((std::string(s.name) + "_call_ref_ms").c_str(), median(callCpu));
         print((std::string(s.name) + "_screen_ms").c_str(), openMedian(QString::fromLatin1(s.route), QStringLiteral("/reports")));
+    }
+    if (reportsOnly) {
+        std::fflush(stdout);
+        std::exit(0);
     }
 
     // Every other list, opened from the dashboard (no goal of its own: what each costs).
@@ -406,6 +451,9 @@ int table(const char* self) {
     for (int n : sizes) {
         const auto& f = all[n];
         std::printf("%d invoices (%d in the listed company)\n", n, int(f.value("invoices_rows")));
+        std::printf("  %-30s %10.1f ms     (the start's background work let in %.0f ms after them)%s\n",
+                    "UI busy after the figures", f.value("start_ui_busy_until_ms"), f.value("start_gate_open_ms"),
+                    n == 100000 ? (check(f.value("start_ui_busy_until_ms") <= 2000) ? "  <= 2 s: met" : "  <= 2 s: NOT MET") : "");
         const double read = f.value("invoices_read_ref_ms"), open = f.value("invoices_open_ms");
         const double filter = f.value("search_filter_ref_ms"), key = f.value("search_keystroke_ms");
         row("invoices list open", open, "ms", read, "ms plain read", "");

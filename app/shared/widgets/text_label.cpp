@@ -101,8 +101,10 @@ void TextLabel::setText(const QString& text) {
     if (m_elided) updateGeometry();
 }
 
-bool TextLabel::isPlainLine() const {
-    if (wordWrap() || !pixmap().isNull() || !picture().isNull() || movie() || buddy()) return false;
+bool TextLabel::isPlainLine() const { return !wordWrap() && isPlainText(); }
+
+bool TextLabel::isPlainText() const {
+    if (!pixmap().isNull() || !picture().isNull() || movie() || buddy()) return false;
     // A label that could once take focus or be selected lays its text out as a document (QLabel's
     // text control, a child it keeps), placed by other rules.
     if (focusPolicy() != Qt::NoFocus || (textInteractionFlags() & (Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard)) ||
@@ -195,6 +197,21 @@ QSize TextLabel::sizeHint() const {
     // Sized for the whole text, not for what is shown after cutting it.
     if (m_elided) hint.setWidth(qRound(advanceOf(m_full)) + 2 * margin() + 2);
     return hint;
+}
+
+// A layout asks a wrapped label's height for every width it tries, and QLabel wraps the text
+// anew each time: a text that fits its width on one line is as tall as that line.
+int TextLabel::heightForWidth(int width) const {
+    if (wordWrap() && !m_elided && width >= 0 && isPlainText()) {
+        ensurePolished();
+        const QString shown = QLabel::text();
+        const QMargins contents = contentsMargins();
+        const int extra = 2 * margin();
+        const int room = std::max(width, minimumWidth()) - (extra + contents.left() + contents.right());
+        if (const Line* line = lineOf(shown); line && std::ceil(line->width) <= room)
+            return std::max(int(std::ceil(line->height)) + extra + contents.top() + contents.bottom(), minimumHeight());
+    }
+    return QLabel::heightForWidth(width);
 }
 
 QSize TextLabel::minimumSizeHint() const {

@@ -44,6 +44,7 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    int heightForWidth(int width) const override;
 
 protected:
     bool event(QEvent* event) override;
@@ -55,6 +56,8 @@ private:
     // One line of plain text: its size hint is QLabel's, from one measure per text and font
     // (QLabel measures a new text three times over for its hints).
     bool isPlainLine() const;
+    // Plain text that QLabel measures as a line, wrapped or not.
+    bool isPlainText() const;
     QSize plainLineHint() const;
     // The width of `text` in the label's font, measured once per text and font.
     qreal advanceOf(const QString& text) const;

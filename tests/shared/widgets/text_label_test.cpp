@@ -180,6 +180,56 @@ TEST_F(TextLabelTest, ALineAsksForTheRoomAPlainLabelWould) {
     }
 }
 
+// A wrapped label is as tall as a plain wrapped QLabel at every width: one line where the text
+// fits (wide, just wide enough), more where it wraps or is too narrow for a word.
+TEST_F(TextLabelTest, AWrappedLabelIsAsTallAsAPlainOneAtEveryWidth) {
+    const struct Case {
+        const char* name;
+        QString text;
+        int pixelSize;
+        int margin;
+        QMargins contents;
+        int minimumHeight;
+    } cases[] = {
+        {"latin", QStringLiteral("4000 - Sales Revenue of the shop"), 14, 0, {}, 0},
+        {"arabic", QStringLiteral("إيرادات المبيعات للمتجر"), 13, 0, {}, 0},
+        {"margins", QStringLiteral("Owner Equity (Balancing)"), 16, 3, {4, 2, 6, 1}, 0},
+        {"minimum height", QStringLiteral("Accounts Payable"), 12, 0, {}, 40},
+        {"two lines", QStringLiteral("Green Valley\nTraders"), 12, 0, {}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextLabel label(c.text, c.pixelSize, QFont::Bold);
+        label.setWordWrap(true);
+        label.setMargin(c.margin);
+        label.setContentsMargins(c.contents);
+        label.setMinimumHeight(c.minimumHeight);
+        QLabel plain;
+        plain.setFont(label.font());
+        plain.setText(label.text());
+        plain.setWordWrap(true);
+        plain.setMargin(c.margin);
+        plain.setContentsMargins(c.contents);
+        plain.setMinimumHeight(c.minimumHeight);
+        const int natural = plain.sizeHint().width();
+        QFontMetrics metrics(label.font());
+        const int lineWidth = metrics.boundingRect(0, 0, 2000, 2000, 0, c.text).width();
+        const int around = 2 * c.margin + c.contents.left() + c.contents.right();
+        for (int width : {2000, lineWidth + around + 1, lineWidth + around, lineWidth + around - 1, natural / 2, 30, 0}) {
+            SCOPED_TRACE(width);
+            EXPECT_EQ(label.heightForWidth(width), plain.heightForWidth(width));
+        }
+        // A new text is measured afresh.
+        label.setText(c.text + QStringLiteral(" and more words after it"));
+        plain.setText(label.text());
+        EXPECT_EQ(label.heightForWidth(lineWidth + around), plain.heightForWidth(lineWidth + around));
+        // The longer text wraps where the first fitted.
+        if (c.minimumHeight == 0) {
+            EXPECT_GT(label.heightForWidth(lineWidth + around), label.heightForWidth(2000));
+        }
+    }
+}
+
 // A line is painted where and as a plain QLabel paints it, pixel for pixel: every script and
 // direction, each alignment, margins, a box too narrow (clipped), a cut label, letter spacing.
 TEST_F(TextLabelTest, ALineIsPaintedAsAPlainLabelPaintsIt) {

@@ -3,6 +3,7 @@
 #include "core/localization/app_localization.h"
 #include "core/platform/platform.h"
 #include "core/routing/router_provider.h"
+#include "core/state/startup_gate.h"
 #include "features/auth/data/current_company.h"
 #include "core/theme/money_colors.h"
 #include "core/theme/neumorphic_box.h"
@@ -25,6 +26,7 @@
 #include <QPainterPath>
 #include <QScrollArea>
 #include <QStackedLayout>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace kesto {
@@ -467,6 +469,7 @@ void DashboardScreen::onSummary() {
         m_summaryError->setText(tx("error") + QStringLiteral(": ") + failureText(value.error()));
         m_summaryError->setColor(moneyColors::expense());
         m_summaryPages->setCurrentIndex(1);
+        startupGate::open();
         return;
     }
     if (value.isLoading() && !value.hasValue()) {
@@ -485,6 +488,8 @@ void DashboardScreen::onSummary() {
     m_period->setText(periodText(report));
     m_summaryPages->setCurrentIndex(2);
     restyle();
+    // The start's background work waits for these figures; it begins once they are painted.
+    if (startupGate::isHeld()) QTimer::singleShot(0, this, [] { startupGate::open(); });
 }
 
 QString DashboardScreen::messageShown() const {

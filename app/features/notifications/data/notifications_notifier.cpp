@@ -6,8 +6,10 @@
 #include "core/platform/platform.h"
 #include "core/services/notification_service.h"
 #include "core/state/app_providers.h"
+#include "core/state/startup_gate.h"
 #include "features/notifications/data/notification_generation.h"
 
+#include <QCoro/QCoroFuture>
 #include <QCoro/QCoroTimer>
 
 #include <chrono>
@@ -61,6 +63,9 @@ constexpr qsizetype kRemindersPerTurn = 500;
 // slices (a long history of open invoices never holds the UI thread), then its notices.
 QCoro::Task<> passAndRemind(std::shared_ptr<AppDatabase> db, QString companyId, QDateTime now,
                             std::function<void(bool)> quiet, QPointer<NotificationService> service) {
+    // At a start, after the home screen's first figures.
+    QFuture<void> gate = startupGate::opened();
+    co_await gate;
     GenerationOutcome outcome;
     try {
         outcome = co_await runPass(std::move(db), std::move(companyId), now, std::move(quiet));

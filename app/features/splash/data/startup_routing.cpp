@@ -5,6 +5,7 @@
 #include "core/services/notification_service.h"
 #include "core/state/app_providers.h"
 #include "core/state/async_value.h"
+#include "core/state/startup_gate.h"
 #include "core/database/database_path.h"
 #include "core/state/when_finished.h"
 #include "features/auth/data/access_gate.h"
@@ -61,8 +62,16 @@ QCoro::Task<> finishErase(CellContainer& cells) {
     }
 }
 
-// Runs alongside whatever comes next and only logs.
+// Runs alongside whatever comes next and only logs; the service's sync begins once the home
+// screen has shown its first figures.
 void startBackgroundSync(CellContainer& cells, const StartupNavigation& nav) {
+    if (!nav.backgroundSync && startupGate::isHeld()) {
+        // The container is the context: gone with it, the sync is dropped.
+        whenFinished(startupGate::opened(), &cells, [container = &cells, nav](QFuture<void>) {
+            startBackgroundSync(*container, nav);
+        });
+        return;
+    }
     QFuture<SyncResult> sync;
     std::shared_ptr<CloudSyncService> service;
     try {
@@ -145,10 +154,13 @@ QCoro::Task<> checkRouting(CellContainer& cells, StartupNavigation nav) {
         if (!nav.mounted()) co_return;
         cells.notifier(activeCompanyIdProvider).setActiveId(active ? *active : chosen.id());
 
+        // The home screen's first figures come before the start's background work.
+        const QString target = pendingTarget(cells);
+        if (target == homeRoute) startupGate::hold();
         // Only a session has anything to sync with.
         if (token && !token->isEmpty()) startBackgroundSync(cells, nav);
 
-        QCoro::Task<> going = goThroughGate(cells, nav, pendingTarget(cells));
+        QCoro::Task<> going = goThroughGate(cells, nav, target);
         co_await std::move(going);
     } catch (const std::exception& e) {
         qDebug().noquote() << "[Splash] Error during routing check: " + QString::fromUtf8(e.what());

@@ -22,7 +22,8 @@ struct StartupNavigation {
     std::function<bool()> mounted;
     // Replaces the whole location.
     std::function<void(const QString& location, const QVariant& extra)> go;
-    // The background sync; by default the sync client's syncNow().
+    // The background sync; by default the sync client's syncNow(), once the home screen has
+    // shown its first figures (a given one starts at once).
     std::function<QFuture<SyncResult>()> backgroundSync;
     int delayMs = 500;
 };
