@@ -21,11 +21,24 @@ fi
 export HOME="$home" XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" XDG_RUNTIME_DIR="$home/run"
 mkdir -p "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"; chmod 700 "$home" "$XDG_RUNTIME_DIR"
 # The keyring's file stays in the home, so a kept home keeps its secrets; its password only
-# guards this private copy.
+# guards this private copy. The daemon runs in the foreground of this session, so that it is
+# stopped and waited for once the program ended: one still writing its file into a throwaway
+# home would race with the removal of that home.
 dbus-run-session -- bash -c '
-  eval "$(echo -n throwaway | gnome-keyring-daemon --unlock --components=secrets 2>/dev/null)" || true
+  echo -n throwaway | gnome-keyring-daemon --foreground --unlock --components=secrets >/dev/null 2>&1 &
+  keyring=$!
+  for _ in $(seq 1 400); do
+    dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+      org.freedesktop.DBus.NameHasOwner string:org.freedesktop.secrets 2>/dev/null | grep -q "boolean true" && break
+    kill -0 "$keyring" 2>/dev/null || break
+    sleep 0.05
+  done
   if [ -z "${KESTO_KEEP_DISPLAY:-}" ]; then export QT_QPA_PLATFORM=offscreen; fi
-  exec "$0" "$@"
+  "$0" "$@"
+  status=$?
+  kill "$keyring" 2>/dev/null
+  wait "$keyring" 2>/dev/null
+  exit "$status"
 ' "$program" "$@"
 status=$?
 exit "$status"

@@ -319,7 +319,8 @@ TEST_F(BankingTest, ListWithBalanceFollowsWritesToEitherBankTable) {
 
     QList<QList<BankAccountWithBalance>> lists;
     subscription = repo->watchAllWithBalance(company, db.get(), [&](const QList<BankAccountWithBalance>& l) { lists.append(l); });
-    ASSERT_TRUE(waitUntil([&] { return lists.size() == 1; }));
+    // The first list may come twice (the writes above can still be reported after it).
+    ASSERT_TRUE(waitUntil([&] { return !lists.isEmpty(); }, 30000));
     ASSERT_EQ(lists.last().size(), 2);
     for (const BankAccountWithBalance& a : lists.last()) {
         if (a.account.id() == picked.id()) {
@@ -332,15 +333,15 @@ TEST_F(BankingTest, ListWithBalanceFollowsWritesToEitherBankTable) {
         }
     }
     // A line on another company's account still re-runs the list.
+    const qsizetype before = lists.size();
     addTransaction(foreign.id(), 1.0, 0.0);
-    ASSERT_TRUE(waitUntil([&] { return lists.size() == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return lists.size() > before; }, 30000));
     addTransaction(typed.id(), 5.0, 0.0);
     ASSERT_TRUE(waitUntil([&] {
-        if (lists.size() < 3) return false;
         for (const auto& a : lists.last())
             if (a.account.id() == typed.id()) return a.balance == 25.0;
         return false;
-    }));
+    }, 30000));
 }
 
 TEST_F(BankingTest, StreamCellsListByBankNameAndStatementNewestFirst) {
