@@ -78,7 +78,12 @@ void RowBatches::buildUpTo(int end, int fill) {
     int height = 0;  // of the rows built here
     while (builtCount() < m_count && (builtCount() < end || (fill > 0 && height <= fill))) {
         QWidget* row = m_make(builtCount());
+        const bool hiddenByMaker = row->isHidden() && row->testAttribute(Qt::WA_WState_ExplicitShowHide);
         m_rows->insertWidget(m_rows->count() - (m_standIn ? 2 : 1), row);
+        // Shown now, not a moment later as the layout would: a layout pass that runs before
+        // (one the page still had to run) would leave it out, the page would shrink for a
+        // moment and the scroll bar lose the reader's place.
+        if (!hiddenByMaker && m_rows->parentWidget() && m_rows->parentWidget()->isVisible()) row->show();
         m_built.append(row);
         if (m_standIn) {
             const int rowHeight = heightOf(row);

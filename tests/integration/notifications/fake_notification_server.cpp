@@ -2,6 +2,7 @@
 
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <utility>
 
 namespace kesto::testing {
 namespace {
@@ -38,6 +39,11 @@ QList<uint> FakeNotificationServer::closedIds() const {
     return m_closed;
 }
 
+void FakeNotificationServer::clickNextBeforeAnswering(Order order) {
+    QMutexLocker lock(&m_mutex);
+    m_clickNext = order;
+}
+
 void FakeNotificationServer::click(uint id, const QString& actionKey, Order order) {
     auto invoked = QDBusMessage::createSignal(kPath, kService, QStringLiteral("ActionInvoked"));
     invoked << id << actionKey;
@@ -59,6 +65,7 @@ uint FakeNotificationServer::Notify(const QString& appName, uint replacesId, con
     // Answered before it is recorded: a test that sees the call may click at once, and the
     // click must not reach the program ahead of the id it is about.
     setDelayedReply(true);
+    if (const auto order = std::exchange(m_clickNext, std::nullopt)) click(id, QStringLiteral("default"), *order);
     m_bus.send(message().createReply(QVariant::fromValue(id)));
     m_notified.append({id, replacesId, appName, summary, body, actions});
     return id;

@@ -10,6 +10,7 @@
 #include <QThread>
 #include <QVariantMap>
 #include <QWaitCondition>
+#include <optional>
 
 namespace kesto::testing {
 
@@ -35,6 +36,9 @@ public:
     // servers send them or the other way round.
     enum Order { ActionFirst, ClosedFirst };
     void click(uint id, const QString& actionKey = QStringLiteral("default"), Order order = ActionFirst);
+    // The user clicks the next notification before the program has the server's answer naming
+    // it: its signals go out ahead of the reply to Notify.
+    void clickNextBeforeAnswering(Order order);
     // A slow server: while held, each Notify waits (neither recorded nor answered) until release().
     void hold();
     void release();
@@ -53,6 +57,7 @@ private:
     QMutex m_holdMutex;
     QWaitCondition m_released;
     bool m_held = false;
+    std::optional<Order> m_clickNext;
     QList<Notified> m_notified;
     QList<uint> m_closed;
     uint m_lastId = 0;

@@ -92,6 +92,30 @@ TEST_F(NotificationsOverDBus, ShowsThroughTheServerAndRoutesItsClicks) {
     EXPECT_EQ(taps, (QStringList{"/inventory/detail/p1", "/dashboard"}));
 }
 
+// The server's signals for a click can reach the program ahead of its answer to Notify (the
+// one that names the notification): the click is still a tap, in either order of its signals.
+TEST_F(NotificationsOverDBus, AClickThatOvertakesTheServersAnswerIsStillATap) {
+    FakeNotificationServer server;
+    ASSERT_TRUE(server.start());
+    NotificationService service;
+    service.initialize();
+    ASSERT_TRUE(service.isInitialized());
+    QStringList taps;
+    QObject::connect(&service, &NotificationService::onNotificationTap, [&](const QString& p) { taps.append(p); });
+
+    server.clickNextBeforeAnswering(FakeNotificationServer::ActionFirst);
+    service.showNotification(20, "Stock low", "Only 2 left", "/inventory/detail/p1");
+    ASSERT_TRUE(waitUntil([&] { return taps.size() == 1; }, 20000));
+    server.clickNextBeforeAnswering(FakeNotificationServer::ClosedFirst);
+    service.showNotification(21, "Sync", "3 new notifications", "/dashboard");
+    ASSERT_TRUE(waitUntil([&] { return taps.size() == 2; }, 20000));
+    EXPECT_EQ(taps, (QStringList{"/inventory/detail/p1", "/dashboard"}));
+
+    // The notification it closed is shown anew, not replaced.
+    service.showNotification(21, "Sync", "4 new notifications", "/dashboard");
+    EXPECT_EQ(notifiedAt(server, 2).replacesId, 0u);
+}
+
 TEST_F(NotificationsOverDBus, ShowingAnIdAgainReplacesItAndCancellingClosesIt) {
     FakeNotificationServer server;
     ASSERT_TRUE(server.start());

@@ -102,6 +102,27 @@ TEST_F(RowColumnTest, LongListsComeABatchAtATimeAndARefreshKeepsThePlace) {
     EXPECT_TRUE(shown(column).isEmpty());
 }
 
+// A layout pass may run before the event loop comes round (one the page still had to run when
+// the data changed): the new rows count in it from the start, so the page never shrinks for a
+// moment, the reader stays where they were and no batch more is built.
+TEST_F(RowColumnTest, ARefreshNeverShrinksThePageForAMoment) {
+    auto* column = fill(hostPage(), new RowColumn(600, 10), QSize(600, 400));
+    column->setRows(100, rowsNamed("a"));
+    scrollToEnd(column);
+    scrollToEnd(column);
+    ASSERT_EQ(shown(column).size(), 30);
+    const int place = column->verticalScrollBar()->value();
+    ASSERT_GT(place, 0);
+
+    column->setRows(100, rowsNamed("b"));
+    column->rows()->activate();
+    EXPECT_GE(column->rows()->parentWidget()->sizeHint().height(), 30 * 60);
+    const QStringList rows = shown(column);
+    ASSERT_EQ(rows.size(), 30);
+    EXPECT_EQ(rows.last(), "b29");
+    EXPECT_EQ(column->verticalScrollBar()->value(), place);
+}
+
 TEST_F(RowColumnTest, AViewThatGrowsPastItsRowsGetsTheNextBatch) {
     auto* column = fill(hostPage(), new RowColumn(600, 10), QSize(600, 400));
     column->setRows(100, rowsNamed("a"));

@@ -7,6 +7,7 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDebug>
+#include <algorithm>
 
 namespace kesto {
 namespace {
@@ -63,6 +64,7 @@ void QtLocalNotifications::onNotifyFinished(int id, const QString& payload, QDBu
     Entry& entry = m_entries[id];
     entry.inFlight = false;
     const QDBusPendingReply<uint> reply = *call;
+    Early early;
     if (reply.isError()) {
         qDebug() << "[LocalNotifications] Notify failed:" << reply.error().message();
     } else {
@@ -70,6 +72,8 @@ void QtLocalNotifications::onNotifyFinished(int id, const QString& payload, QDBu
         if (previous != 0 && previous != reply.value()) forget(previous);
         entry.serverId = reply.value();
         m_payloads.insert(entry.serverId, payload);
+        early = m_early.take(entry.serverId);
+        if (early.closed) m_closedByServer.insert(entry.serverId);
     }
     if (entry.closeAfter) {
         entry.closeAfter = false;
@@ -80,6 +84,13 @@ void QtLocalNotifications::onNotifyFinished(int id, const QString& payload, QDBu
         entry.next.reset();
         send(id, next);
     }
+    // Signals about ids none of our calls can still name belong to other programs.
+    if (!anyInFlight()) m_early.clear();
+    if (early.clicked) emit tapped(payload);
+}
+
+bool QtLocalNotifications::anyInFlight() const {
+    return std::any_of(m_entries.cbegin(), m_entries.cend(), [](const Entry& e) { return e.inFlight; });
 }
 
 void QtLocalNotifications::close(int id) {
@@ -111,14 +122,20 @@ void QtLocalNotifications::forget(uint serverId) {
 }
 
 void QtLocalNotifications::onActionInvoked(uint serverId, const QString& actionKey) {
-    if (actionKey != QLatin1String("default") || !m_payloads.contains(serverId)) return;
-    emit tapped(m_payloads.value(serverId));
+    if (actionKey != QLatin1String("default")) return;
+    if (m_payloads.contains(serverId))
+        emit tapped(m_payloads.value(serverId));
+    else if (anyInFlight())
+        m_early[serverId].clicked = true;
 }
 
 void QtLocalNotifications::onClosed(uint serverId, uint) {
     // A click closes the notification too, and its NotificationClosed can be delivered before
     // its ActionInvoked: keep the payload until the id is shown again or closed by us.
-    if (m_payloads.contains(serverId)) m_closedByServer.insert(serverId);
+    if (m_payloads.contains(serverId))
+        m_closedByServer.insert(serverId);
+    else if (anyInFlight())
+        m_early[serverId].closed = true;
 }
 
 }  // namespace kesto

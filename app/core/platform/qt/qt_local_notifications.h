@@ -44,11 +44,20 @@ private:
     void onNotifyFinished(int id, const QString& payload, QDBusPendingCallWatcher* call);
     void closeOnServer(uint serverId);
     void forget(uint serverId);
+    bool anyInFlight() const;
+
+    // A click or close for an id the server has not told us yet (its signal can overtake the
+    // reply to Notify): kept while a Notify is in flight, applied when its reply names the id.
+    struct Early {
+        bool clicked = false;
+        bool closed = false;
+    };
 
     bool m_connected = false;
     QHash<int, Entry> m_entries;      // our id -> its state
     QHash<uint, QString> m_payloads;  // server's id -> payload
     QSet<uint> m_closedByServer;
+    QHash<uint, Early> m_early;  // server's id -> what came before its Notify's reply
 };
 
 }  // namespace kesto
