@@ -10,7 +10,6 @@
 #include "features/invoices/widgets/invoice_status_style.h"
 #include "features/scanner/screens/barcode_scanner_screen.h"
 #include "features/scanner/widgets/barcode_gun_listener.h"
-#include "core/utils/posting_rules.h"
 #include "shared/widgets/bottom_sheet.h"
 #include "shared/widgets/color_button.h"
 #include "shared/widgets/icon_button.h"
