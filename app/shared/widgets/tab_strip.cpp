@@ -16,7 +16,48 @@ TabStrip::TabStrip(QWidget* parent) : QTabBar(parent) {
 
 void TabStrip::changeEvent(QEvent* event) {
     if (!m_styling && (event->type() == QEvent::StyleChange || event->type() == QEvent::PaletteChange)) restyle();
+    // A new style, font or direction measures every tab again.
+    switch (event->type()) {
+    case QEvent::StyleChange:
+    case QEvent::FontChange:
+    case QEvent::LayoutDirectionChange:
+        m_measured.clear();
+        break;
+    default:
+        break;
+    }
     QTabBar::changeEvent(event);
+}
+
+QSize TabStrip::tabSizeHint(int index) const {
+    if (index < 0 || index >= count()) return QTabBar::tabSizeHint(index);
+    const Measured now{.text = tabText(index),
+                       .font = font().key(),
+                       .current = index == currentIndex(),
+                       .icon = !tabIcon(index).isNull(),
+                       .count = count(),
+                       .iconSize = iconSize(),
+                       .elide = elideMode(),
+                       .size = {}};
+    if (m_measured.size() <= index) m_measured.resize(index + 1);
+    // A few per tab: QTabBar measures its shortened text too, for the least the tab may take.
+    QList<Measured>& kept = m_measured[index];
+    for (const Measured& m : std::as_const(kept))
+        if (m == now) return m.size;
+    if (kept.size() >= 3) kept.removeFirst();
+    kept.append(now);
+    kept.last().size = QTabBar::tabSizeHint(index);
+    return kept.last().size;
+}
+
+void TabStrip::tabInserted(int index) {
+    m_measured.clear();
+    QTabBar::tabInserted(index);
+}
+
+void TabStrip::tabRemoved(int index) {
+    m_measured.clear();
+    QTabBar::tabRemoved(index);
 }
 
 void TabStrip::restyle() {
