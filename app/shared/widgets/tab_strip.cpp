@@ -3,6 +3,7 @@
 #include "core/theme/neumorphic_theme.h"
 
 #include <QEvent>
+#include <QHash>
 
 namespace kesto {
 
@@ -16,48 +17,24 @@ TabStrip::TabStrip(QWidget* parent) : QTabBar(parent) {
 
 void TabStrip::changeEvent(QEvent* event) {
     if (!m_styling && (event->type() == QEvent::StyleChange || event->type() == QEvent::PaletteChange)) restyle();
-    // A new style, font or direction measures every tab again.
-    switch (event->type()) {
-    case QEvent::StyleChange:
-    case QEvent::FontChange:
-    case QEvent::LayoutDirectionChange:
-        m_measured.clear();
-        break;
-    default:
-        break;
-    }
     QTabBar::changeEvent(event);
 }
 
 QSize TabStrip::tabSizeHint(int index) const {
     if (index < 0 || index >= count()) return QTabBar::tabSizeHint(index);
-    const Measured now{.text = tabText(index),
-                       .font = font().key(),
-                       .current = index == currentIndex(),
-                       .icon = !tabIcon(index).isNull(),
-                       .count = count(),
-                       .iconSize = iconSize(),
-                       .elide = elideMode(),
-                       .size = {}};
-    if (m_measured.size() <= index) m_measured.resize(index + 1);
-    // A few per tab: QTabBar measures its shortened text too, for the least the tab may take.
-    QList<Measured>& kept = m_measured[index];
-    for (const Measured& m : std::as_const(kept))
-        if (m == now) return m.size;
-    if (kept.size() >= 3) kept.removeFirst();
-    kept.append(now);
-    kept.last().size = QTabBar::tabSizeHint(index);
-    return kept.last().size;
-}
-
-void TabStrip::tabInserted(int index) {
-    m_measured.clear();
-    QTabBar::tabInserted(index);
-}
-
-void TabStrip::tabRemoved(int index) {
-    m_measured.clear();
-    QTabBar::tabRemoved(index);
+    // Kept for every strip: a list opened again measures its tabs as the last one did. The
+    // text may be a shortened one (QTabBar measures that too, for the least a tab may take);
+    // the place of the tab among the others counts for the sheet's first and last tabs.
+    static QHash<QString, QSize> measured;
+    const QChar cut(0x1f);
+    QString key = tabText(index);
+    for (const int n : {int(index == currentIndex()), index, int(count()), int(tabIcon(index).isNull()), iconSize().width(),
+                        iconSize().height(), int(elideMode()), int(shape()), int(layoutDirection())})
+        key += cut + QString::number(n);
+    key += cut + font().key() + cut + styleSheet();
+    if (const auto hit = measured.constFind(key); hit != measured.cend()) return *hit;
+    if (measured.size() > 512) measured.clear();
+    return *measured.insert(key, QTabBar::tabSizeHint(index));
 }
 
 void TabStrip::restyle() {
