@@ -1,5 +1,6 @@
 #include "app_routes.h"
 
+#include "core/routing/app_router.h"
 #include "core/routing/router_provider.h"
 #include "core/state/app_providers.h"
 #include "core/services/notification_service.h"
@@ -53,6 +54,9 @@
 #include "features/settings/screens/tax_rates_list_screen.h"
 #include "features/splash/screens/splash_screen.h"
 #include "shared/widgets/desktop_shell.h"
+#include "shared/widgets/list_screen.h"
+
+#include <type_traits>
 
 namespace kesto {
 
@@ -95,9 +99,17 @@ ScreenBuilder onboardingScreen(CellContainer& cells) {
     };
 }
 
+// The lists are made in the stack they will sit in (see AppRouter::pageParent): a list's many
+// parts are styled once, not again when the page is moved there. Other screens are made on
+// their own, as they always were (some place their parts by the size they are made at).
 template <typename Screen>
 ScreenBuilder simple(CellContainer& cells) {
-    return [&cells](const RouterState&, const QVariantMap&) -> QWidget* { return new Screen(cells); };
+    return [&cells](const RouterState&, const QVariantMap&) -> QWidget* {
+        if constexpr (std::is_base_of_v<ListScreen, Screen> && std::is_constructible_v<Screen, CellContainer&, QWidget*>)
+            return new Screen(cells, AppRouter::pageParent());
+        else
+            return new Screen(cells);
+    };
 }
 
 // A record's page: the record is the path's ":id".

@@ -173,9 +173,16 @@ void AppRouter::place(Page page, bool push) {
     show();
 }
 
+namespace {
+QWidget* building = nullptr;
+}  // namespace
+
+QWidget* AppRouter::pageParent() { return building; }
+
 QWidget* AppRouter::buildPage(const Page& page) {
     QWidget* widget = nullptr;
     QString failure;
+    const bool inShell = page.route && page.route->inShell;
     if (page.route) {
         const QVariantMap args = page.route->arguments(page.state);
         if (!page.route->build) {
@@ -183,6 +190,12 @@ QWidget* AppRouter::buildPage(const Page& page) {
             failure = page.route->screen + QStringLiteral(" has no screen to show at ") + page.state.uri;
             qWarning().noquote() << "[Router]" << failure;
         } else {
+            // A page built while another builds (a screen that opens one) gets its own parent.
+            struct Building {
+                QWidget* outer;
+                explicit Building(QWidget* parent) : outer(std::exchange(building, parent)) {}
+                ~Building() { building = outer; }
+            } during(inShell ? static_cast<QWidget*>(m_navigator) : m_view.data());
             try {
                 widget = page.route->build(page.state, args);
             } catch (const std::exception& e) {
@@ -203,7 +216,6 @@ QWidget* AppRouter::buildPage(const Page& page) {
         widget = error;
         widget->setObjectName(QStringLiteral("RouterErrorPage"));
     }
-    const bool inShell = page.route && page.route->inShell;
     if (inShell)
         m_navigator->addWidget(widget);
     else

@@ -63,6 +63,11 @@ public:
     int depth() const { return int(m_pages.size()); }
 
     const std::vector<RouteDef>& routes() const { return m_routes; }
+
+    // While a route's screen is being built: the widget the page will sit in (nullptr at other
+    // times). A builder that makes its screen there spares the move afterwards, which under the
+    // application's style sheet styles every part the screen already styled once more.
+    static QWidget* pageParent();
     // The route a location leads to (before redirects), with the state it would get.
     const RouteDef* match(const QString& location, RouterState* state = nullptr) const;
 

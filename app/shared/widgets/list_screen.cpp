@@ -29,8 +29,23 @@ ListScreen::ListScreen(CellContainer& cells, std::optional<AppIcon> emptyIcon, Q
     setAttribute(Qt::WA_OpaquePaintEvent);
     setLayoutDirection(textDirection());
     m_header = new ScreenHeader(this);
-    auto* content = new QWidget;
+    // Made from the outside in, each part in its parent: under the application's style sheet a
+    // part moved into another is styled again, with everything in it that was styled already.
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    outer->addWidget(m_header);
+    // Lists read best at a bounded width; the column stays centred in wide windows.
+    auto* centred = new QWidget;
+    m_page = new AsyncView(centred, std::nullopt, this);
+    m_page->setObjectName(QStringLiteral("pageView"));
+    outer->addWidget(m_page, 1);
+    m_centring = new QHBoxLayout(centred);
+    m_centring->setContentsMargins(16, 0, 16, 0);
+    auto* content = new QWidget(centred);
     m_content = content;
+    content->setMaximumWidth(maxContentWidth);
+    m_centring->addWidget(content);
     m_column = new QVBoxLayout(content);
     m_column->setContentsMargins(8, 0, 8, 8);
     m_column->setSpacing(0);
@@ -38,24 +53,9 @@ ListScreen::ListScreen(CellContainer& cells, std::optional<AppIcon> emptyIcon, Q
     m_search->setHint(tx("search"));
     m_column->addWidget(m_search);
     m_list = new CardList;
-    m_listView = new AsyncView(m_list, emptyIcon);
+    m_listView = new AsyncView(m_list, emptyIcon, content);
     m_listView->setObjectName(QStringLiteral("listView"));
     m_column->addWidget(m_listView, 1);
-
-    // Lists read best at a bounded width; the column stays centred in wide windows.
-    auto* centred = new QWidget;
-    m_centring = new QHBoxLayout(centred);
-    m_centring->setContentsMargins(16, 0, 16, 0);
-    content->setMaximumWidth(maxContentWidth);
-    m_centring->addWidget(content);
-    m_page = new AsyncView(centred);
-    m_page->setObjectName(QStringLiteral("pageView"));
-
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    outer->addWidget(m_header);
-    outer->addWidget(m_page, 1);
 
     connect(m_search, &SearchField::textChanged, this, [this] { emit filterChanged(filter()); });
     // Enter or Down in the search box moves into the list.
@@ -99,21 +99,22 @@ void ListScreen::setTabs(const QStringList& texts, bool expanding) {
         tabRow->setContentsMargins(24 + NeumorphicBox::shadowMargin, 0, 24 + NeumorphicBox::shadowMargin, 0);
         tabRow->addWidget(m_tabs, 0, expanding ? Qt::Alignment() : Qt::AlignHCenter);
         static_cast<QVBoxLayout*>(layout())->insertLayout(1, tabRow);
-        // The one list becomes the first tab's; the old state view gives way to one over all tabs.
-        m_tabPages = new QStackedWidget;
+        // The old state view gives way to one over all tabs, put in the column before the tabs'
+        // pages go into it (see the constructor); the one list becomes the first tab's.
         const int at = m_column->indexOf(m_listView);
         m_list->setParent(nullptr);
+        delete m_listView;
+        m_tabPages = new QStackedWidget;
+        m_listView = new AsyncView(m_tabPages, std::nullopt, m_content);
+        m_listView->setObjectName(QStringLiteral("listView"));
+        m_column->insertWidget(at, m_listView, 1);
         for (int i = 0; i < texts.size(); ++i) {
             m_tabLists.append(nullptr);
             m_tabViews.append(nullptr);
-            m_tabPages->addWidget(new QWidget);
+            m_tabPages->addWidget(new QWidget(m_tabPages));
             m_tabs->addTab(QString());
         }
         if (!texts.isEmpty()) buildTab(0);
-        delete m_listView;
-        m_listView = new AsyncView(m_tabPages);
-        m_listView->setObjectName(QStringLiteral("listView"));
-        m_column->insertWidget(at, m_listView, 1);
         connect(m_tabs, &QTabBar::currentChanged, this, [this](int tab) {
             buildTab(tab);
             m_tabPages->setCurrentIndex(tab);
@@ -127,7 +128,7 @@ void ListScreen::setTabs(const QStringList& texts, bool expanding) {
 void ListScreen::buildTab(int tab) {
     if (tab < 0 || tab >= m_tabLists.size() || m_tabLists[tab]) return;
     CardList* list = tab == 0 ? m_list : new CardList;
-    auto* view = new AsyncView(list, m_emptyIcon);
+    auto* view = new AsyncView(list, m_emptyIcon, m_tabPages);
     view->setObjectName(QStringLiteral("tabView"));
     m_tabLists[tab] = list;
     m_tabViews[tab] = view;

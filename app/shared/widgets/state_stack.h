@@ -1,5 +1,6 @@
 // The body of a screen that waits for data: a spinner while loading, a centred message (an
-// error, "nothing here"), or the content itself.
+// error, "nothing here"), or the content itself. The message is made when first shown: most
+// stacks go from the spinner to their content and never need one (a screen holds several).
 #pragma once
 
 #include "shared/widgets/app_icons.h"
@@ -29,8 +30,9 @@ public:
 
 private:
     LoadingSpinner* m_busy;
-    EmptyState* m_message;
+    EmptyState* m_message = nullptr;
     QWidget* m_content;
+    std::optional<AppIcon> m_messageIcon;
 };
 
 }  // namespace kesto

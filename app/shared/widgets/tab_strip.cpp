@@ -3,6 +3,7 @@
 #include "core/theme/neumorphic_theme.h"
 
 #include <QEvent>
+#include <QHash>
 
 namespace kesto {
 
@@ -17,6 +18,23 @@ TabStrip::TabStrip(QWidget* parent) : QTabBar(parent) {
 void TabStrip::changeEvent(QEvent* event) {
     if (!m_styling && (event->type() == QEvent::StyleChange || event->type() == QEvent::PaletteChange)) restyle();
     QTabBar::changeEvent(event);
+}
+
+QSize TabStrip::tabSizeHint(int index) const {
+    if (index < 0 || index >= count()) return QTabBar::tabSizeHint(index);
+    // Kept for every strip: a list opened again measures its tabs as the last one did. The
+    // text may be a shortened one (QTabBar measures that too, for the least a tab may take);
+    // the place of the tab among the others counts for the sheet's first and last tabs.
+    static QHash<QString, QSize> measured;
+    const QChar cut(0x1f);
+    QString key = tabText(index);
+    for (const int n : {int(index == currentIndex()), index, int(count()), int(tabIcon(index).isNull()), iconSize().width(),
+                        iconSize().height(), int(elideMode()), int(shape()), int(layoutDirection())})
+        key += cut + QString::number(n);
+    key += cut + font().key() + cut + styleSheet();
+    if (const auto hit = measured.constFind(key); hit != measured.cend()) return *hit;
+    if (measured.size() > 512) measured.clear();
+    return *measured.insert(key, QTabBar::tabSizeHint(index));
 }
 
 void TabStrip::restyle() {
