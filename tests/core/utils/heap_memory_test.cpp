@@ -14,14 +14,6 @@ using namespace kesto::testing;
 
 namespace {
 
-double residentMb() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
-    return 0;
-}
-
 class HeapMemoryTest : public KestoTest {};
 
 TEST_F(HeapMemoryTest, RequestsFromAnyThreadEndInOneReleaseAfterAQuietMoment) {
@@ -42,6 +34,14 @@ TEST_F(HeapMemoryTest, RequestsFromAnyThreadEndInOneReleaseAfterAQuietMoment) {
 }
 
 #if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
+double residentMb() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+    return 0;
+}
+
 TEST_F(HeapMemoryTest, AReleaseGivesBackPagesThatFreedRowsLeftBetweenKeptOnes) {
     // Rows of a large read, most of them freed, a few kept: the heap's top cannot shrink, so
     // only a release returns the pages in between.
