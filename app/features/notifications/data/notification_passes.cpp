@@ -19,8 +19,15 @@ namespace {
 
 QDateTime localNow() { return Platform::clock().now().toLocalTime(); }
 
+// A pass's data is a long history's worth of small strings: they are let go on the reader's
+// thread, which is idle by then, not on the UI thread between two frames.
+template <typename T>
+void letGoBeside(AppDatabase& db, T&& data) {
+    ReadConnection::of(db).read([held = std::make_shared<std::decay_t<T>>(std::forward<T>(data))](Connection&) mutable { held.reset(); });
+}
+
 // Rows one job of a pass writes: a few milliseconds of the database thread at most.
-constexpr qsizetype kRowsPerJob = 100;
+constexpr qsizetype kRowsPerJob = 250;
 
 // One pass: the books are read beside the screens' work (a shop's whole history of open
 // invoices), and the rows found are written a few at a time, so neither half holds the
@@ -31,9 +38,10 @@ QCoro::Task<GenerationOutcome> runPass(std::shared_ptr<AppDatabase> db, QString 
                                        std::function<void(bool)> quiet) {
     QFuture<NotificationCandidates> reading = ReadConnection::of(*db).read(
         [db, companyId, now](Connection& c) { return readNotificationCandidates(c, *db, companyId, now); });
-    const NotificationCandidates found = co_await reading;
+    NotificationCandidates found = co_await reading;
+    reading = {};
     GenerationOutcome outcome;
-    outcome.dueReminders = found.dueReminders;
+    outcome.dueReminders = std::move(found.dueReminders);
     struct Quiet {
         std::function<void(bool)> set;
         ~Quiet() {
@@ -44,19 +52,29 @@ QCoro::Task<GenerationOutcome> runPass(std::shared_ptr<AppDatabase> db, QString 
         hush.set = std::move(quiet);
         hush.set(true);
     }
-    for (qsizetype at = 0; at < found.rows.size(); at += kRowsPerJob) {
-        const QList<NotificationCandidate> rows = found.rows.mid(at, kRowsPerJob);
-        QFuture<GenerationOutcome> writing = db->run(
-            [db, companyId, rows](Connection& c) { return writeNotificationRows(c, *db, companyId, rows, localNow); });
-        const GenerationOutcome written = co_await writing;
-        outcome.notices += written.notices;
-        if (written.ended) break;
+    // The jobs take their slices and gather the notices on the database thread: the UI thread
+    // only sends the next job.
+    auto all = std::make_shared<const QList<NotificationCandidate>>(std::move(found.rows));
+    const auto notices = std::make_shared<QList<LocalNotice>>();
+    for (qsizetype at = 0; at < all->size(); at += kRowsPerJob) {
+        QFuture<bool> writing = db->run([db, companyId, all, at, notices](Connection& c) {
+            GenerationOutcome written = writeNotificationRows(c, *db, companyId, all->mid(at, kRowsPerJob), localNow);
+            *notices += std::move(written.notices);
+            return written.ended;
+        });
+        const bool ended = co_await writing;
+        if (ended) break;
     }
+    outcome.notices = std::move(*notices);
+    letGoBeside(*db, std::move(all));
     co_return outcome;
 }
 
-// Invoices whose reminders one turn of the event loop schedules: a few milliseconds.
+// Invoices whose reminders one turn of the event loop schedules: a few milliseconds at most,
+// and a moment between turns, so a long history's slices spread over a few frames instead of
+// filling one.
 constexpr qsizetype kRemindersPerTurn = 500;
+constexpr std::chrono::milliseconds kBetweenTurns{2};
 
 // The pass, then its invoices' reminders a slice at a time with the event loop turning between
 // slices (a long history of open invoices never holds the UI thread), then its notices.
@@ -67,18 +85,18 @@ QCoro::Task<> passAndRemind(std::shared_ptr<AppDatabase> db, QString companyId, 
     co_await gate;
     GenerationOutcome outcome;
     try {
-        outcome = co_await runPass(std::move(db), std::move(companyId), now, std::move(quiet));
+        outcome = co_await runPass(db, std::move(companyId), now, std::move(quiet));
     } catch (...) {
         co_return;  // a failed pass changes nothing more
     }
     for (qsizetype at = 0; at < outcome.dueReminders.size(); at += kRemindersPerTurn) {
-        if (at > 0) co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+        if (at > 0) co_await QCoro::sleepFor(kBetweenTurns);
         if (!service) co_return;
         service->scheduleInvoiceDueReminders(outcome.dueReminders.mid(at, kRemindersPerTurn));
     }
-    if (!service) co_return;
     // Thousands of new rows (a first pass over a long history) make one summary.
-    service->showNotifications(outcome.notices);
+    if (service) service->showNotifications(outcome.notices);
+    letGoBeside(*db, std::move(outcome));
 }
 
 }  // namespace

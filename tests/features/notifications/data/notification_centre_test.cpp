@@ -269,6 +269,8 @@ TEST_F(NotificationCentreTest, TheNotifierListsRunsItsPassAndCountsUnread) {
     auto& notifier = cells->notifier(notificationsProvider(cid));
     await(notifier.generation());
     ASSERT_TRUE(waitUntil([&] { return cells->read(count).valueOr(0) == 3; }));  // welcome, morning, overdue
+    // The bell counts with a read of its own: the list may come a moment later.
+    ASSERT_TRUE(waitUntil([&] { return cells->read(notificationsProvider(cid)).valueOr(NotificationList{}).size() == 3; }));
     const NotificationList rows = cells->read(notificationsProvider(cid)).value();
     ASSERT_EQ(rows.size(), 3);
     for (int i = 1; i < rows.size(); ++i) EXPECT_GE(rows[i - 1].createdAt(), rows[i].createdAt());
