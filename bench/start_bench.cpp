@@ -1,6 +1,7 @@
 // The background work of a start at 30,000 and 100,000 invoices: the background sync and the
 // notification pass (with the notification service, so the invoices' reminders are scheduled
-// too) that begin as the dashboard shows. While they run, a screen's read is sent to the
+// too, and the sidebar bell's unread count, which keeps the pass) that begin as the dashboard
+// shows. While they run, a screen's read is sent to the
 // database thread every 5 ms, as a screen opened meanwhile would; how long it waits is how long
 // background work held that thread at a stretch. A timer on the UI thread ticks meanwhile; the
 // longest gap between its ticks is how long background work held the UI thread at a stretch.
@@ -23,7 +24,9 @@
 #include "core/services/cloud_sync_service.h"
 #include "core/services/notification_service.h"
 #include "features/auth/data/account_service.h"
+#include "core/state/app_providers.h"
 #include "features/notifications/data/notifications_notifier.h"
+#include "features/notifications/data/unread_notifications_count.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -329,8 +332,14 @@ void runStart(int invoices) {
     started.start();
     const UiTicks ticks;
     QFuture<SyncResult> syncing = sync.syncNow();
-    auto notifier = std::make_unique<NotificationsNotifier>(db, &notifications, QStringLiteral("biz"));
-    QFuture<void> pass = notifier->generation();
+    // As the app starts them: the business's passes, kept by the sidebar bell's unread count
+    // (the list itself is read only when its screen opens).
+    auto cells = std::make_unique<CellContainer>(std::vector<CellOverride>{
+        databaseProvider.overrideWithValue(db), notificationServiceProvider.overrideWithValue(&notifications)});
+    QObject bell;
+    const CellSubscription unread =
+        cells->listen(unreadNotificationsCountProvider(QStringLiteral("biz")), &bell, [](const AsyncValue<int>&) {});
+    QFuture<void> pass = cells->read(notificationPassesProvider(QStringLiteral("biz")))->generation();
     qint64 syncMs = -1, passMs = -1;
     const Waits start = measureWaits(
         *db,
@@ -361,7 +370,7 @@ void runStart(int invoices) {
                 start.count, idle.count);
     std::printf("%-44s %10.1f %10.1f   (x%.2f)\n\n", "peak resident memory (MB)", startPeak, idlePeak, startPeak / idlePeak);
     std::fflush(stdout);
-    notifier.reset();
+    cells.reset();
     await(db->close());
 }
 

@@ -37,13 +37,17 @@ void MissedReminders::stamp() {
     }
 }
 
-void MissedReminders::offer(int key, const QDateTime& time, const LocalNotification& n) {
+bool MissedReminders::wouldKeep(int key, const QDateTime& time) const {
     // Only what fell between the last run and this start: what fell due since was shown by
     // the running scheduler, or came after the reminder's own time.
-    if (!m_closedSince || time <= *m_closedSince || time > m_startedAt) return;
-    if (const auto shown = m_shownAt.constFind(key); shown != m_shownAt.cend() && *shown >= time) return;
+    if (!m_closedSince || time <= *m_closedSince || time > m_startedAt) return false;
+    if (const auto shown = m_shownAt.constFind(key); shown != m_shownAt.cend() && *shown >= time) return false;
     const auto it = m_waiting.constFind(key);
-    if (it != m_waiting.cend() && it->time >= time) return;
+    return it == m_waiting.cend() || it->time < time;
+}
+
+void MissedReminders::offer(int key, const QDateTime& time, const LocalNotification& n) {
+    if (!wouldKeep(key, time)) return;
     if (m_waiting.isEmpty()) QTimer::singleShot(0, this, &MissedReminders::flush);
     m_waiting.insert(key, {key, time, n.id, n.title, n.body, n.payload});
 }

@@ -38,6 +38,9 @@ public:
     // when the time fell while the program was closed and it has not been shown in this run.
     // Of several offered under one key (an invoice's three), only the latest is shown.
     void offer(int key, const QDateTime& time, const LocalNotification& notification);
+    // Whether offer() would keep a reminder of `key` at `time`: a caller may skip making its
+    // texts when not (a long history's reminders fell long before the last run).
+    bool wouldKeep(int key, const QDateTime& time) const;
 
     std::optional<QDateTime> closedSince() const { return m_closedSince; }
     // Stamps the wall time now (after begin): what fired by now was seen running.

@@ -159,18 +159,21 @@ void NotificationService::scheduleDueReminders(const InvoiceDueReminder& invoice
     if (!dueDate) return;
     try {
         const int b = reminderBase(invoice.invoiceId);
-        const QString amount = CurrencyUtils::formatPlain(invoice.currency, invoice.amount);
         const QTime nine(9, 0);
         // The day before and the day after are calendar days at 09:00.
+        const QDateTime before(dueDate->addDays(-1), nine, m_zone), on(*dueDate, nine, m_zone),
+            after(dueDate->addDays(1), nine, m_zone);
+        // An invoice long overdue (most of a long history) keeps none of its three: its texts
+        // are not made.
+        const auto kept = [&](const QDateTime& time) { return time >= now || m_missed.wouldKeep(b, time); };
+        if (!kept(before) && !kept(on) && !kept(after)) return;
+        const QString amount = CurrencyUtils::formatPlain(invoice.currency, invoice.amount);
         trySchedule(kDueTomorrowBase + b, QStringLiteral("Invoice Due Tomorrow: ") + invoice.invoiceNumber,
-                    amount + QStringLiteral(" \u2014 due tomorrow. Remind your customer."),
-                    QDateTime(dueDate->addDays(-1), nine, m_zone), now, b);
+                    amount + QStringLiteral(" \u2014 due tomorrow. Remind your customer."), before, now, b);
         trySchedule(kDueTodayBase + b, QStringLiteral("Invoice Due Today: ") + invoice.invoiceNumber,
-                    amount + QStringLiteral(" due today. Collect payment now."), QDateTime(*dueDate, nine, m_zone),
-                    now, b);
+                    amount + QStringLiteral(" due today. Collect payment now."), on, now, b);
         trySchedule(kOverdueBase + b, QStringLiteral("OVERDUE: ") + invoice.invoiceNumber,
-                    amount + QStringLiteral(" is overdue! Follow up immediately."),
-                    QDateTime(dueDate->addDays(1), nine, m_zone), now, b);
+                    amount + QStringLiteral(" is overdue! Follow up immediately."), after, now, b);
     } catch (const std::exception&) {
         // Nothing is logged for a reminder that could not be scheduled.
     }

@@ -80,7 +80,7 @@ TEST_F(NotificationCentreOverDBus, ANewOverdueInvoiceIsShownOnceAndItsClickOpens
     EXPECT_EQ(shown.body, "Amount due: PKR 250.0");
 
     // A second pass (a refresh of the list) finds the row and shows nothing again.
-    app->cells().invalidate(notificationsProvider("c1"));
+    app->cells().invalidate(notificationPassesProvider("c1"));
     await(app->cells().notifier(notificationsProvider("c1")).generation());
     settle(300);
     EXPECT_EQ(about("Overdue Invoice: INV-0007").size(), 1);

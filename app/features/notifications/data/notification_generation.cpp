@@ -40,6 +40,11 @@ public:
         found.rows.append({id, type, title, message, std::move(relatedId), createdAt, std::nullopt});
         return true;
     }
+    // Offers a row that was known to be absent when the pass read (openInvoices' `absentPrefix`).
+    void offerAbsent(const QString& id, const QString& type, const QString& title, const QString& message,
+                     std::optional<QString> relatedId) {
+        found.rows.append({id, type, title, message, std::move(relatedId), std::nullopt, std::nullopt});
+    }
     // The notification of the row offered last.
     void notify(int id, const QString& title, const QString& body, const QString& payload) {
         found.rows.last().notice = LocalNotice{id, title, body, payload};
@@ -47,12 +52,15 @@ public:
 
     // The columns of the company's invoices that the pass shows, without the statuses left
     // out, whose due date lies in [dueFrom, dueTo] (an empty bound leaves that end open; with
-    // either bound, an invoice without a due date has none).
+    // either bound, an invoice without a due date has none). With `absentPrefix`, only those
+    // without a row of id `absentPrefix` + their id: one read for a whole history, instead of a
+    // lookup of each.
     struct OpenInvoice {
         QString id, invoiceNumber, dueDate, currency;
         double total = 0;
     };
-    QList<OpenInvoice> openInvoices(const QStringList& excluded, const QString& dueFrom = {}, const QString& dueTo = {}) {
+    QList<OpenInvoice> openInvoices(const QStringList& excluded, const QString& dueFrom = {}, const QString& dueTo = {},
+                                    const QString& absentPrefix = {}) {
         QString sql = QStringLiteral("SELECT id, invoice_number, due_date, currency, total FROM invoices "
                                      "WHERE company_id = ? AND status NOT IN (");
         SqlParams params{SqlValue::text(m_cid)};
@@ -69,6 +77,10 @@ public:
         if (!dueTo.isEmpty()) {
             sql += QStringLiteral(" AND due_date <= ?");
             params << SqlValue::text(dueTo);
+        }
+        if (!absentPrefix.isEmpty()) {
+            sql += QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM app_notifications WHERE app_notifications.id = ? || invoices.id)");
+            params << SqlValue::text(absentPrefix);
         }
         QList<OpenInvoice> out;
         m_c.forEachRow(sql, params, [&](const QueryRow& r) {
@@ -125,24 +137,23 @@ void invoices(Pass& p, const QString& today, const QString& horizon) {
     // it: on its due date an invoice is due (below), not yet overdue, so it is never in both
     // lists. An empty due date (what a pulled row without one gets) is no date at all.
     const QString yesterday = QDate::fromString(today, Qt::ISODate).addDays(-1).toString(Qt::ISODate);
-    for (const Pass::OpenInvoice& inv : p.openInvoices(kNotDue, {}, yesterday)) {
+    const QString overdue = QStringLiteral("invoice_overdue_"), dueSoon = QStringLiteral("invoice_due_soon_");
+    for (const Pass::OpenInvoice& inv : p.openInvoices(kNotDue, {}, yesterday, overdue)) {
         const QString amount = inv.currency + QLatin1Char(' ') + plainNumberText(inv.total);
-        if (p.insertIfAbsent(QStringLiteral("invoice_overdue_") + inv.id, QStringLiteral("invoice_overdue"), QStringLiteral("Overdue Invoice"),
-                             QStringLiteral("Invoice ") + inv.invoiceNumber + QStringLiteral(" is overdue. Please collect ") + amount +
-                                 QLatin1Char('.'),
-                             inv.id))
-            p.notify(hashed(inv.id, 1000, 50000), QStringLiteral("Overdue Invoice: ") + inv.invoiceNumber,
-                     QStringLiteral("Amount due: ") + amount, QStringLiteral("/invoices/detail/") + inv.id);
+        p.offerAbsent(overdue + inv.id, QStringLiteral("invoice_overdue"), QStringLiteral("Overdue Invoice"),
+                      QStringLiteral("Invoice ") + inv.invoiceNumber + QStringLiteral(" is overdue. Please collect ") + amount + QLatin1Char('.'),
+                      inv.id);
+        p.notify(hashed(inv.id, 1000, 50000), QStringLiteral("Overdue Invoice: ") + inv.invoiceNumber,
+                 QStringLiteral("Amount due: ") + amount, QStringLiteral("/invoices/detail/") + inv.id);
     }
-    for (const Pass::OpenInvoice& inv : p.openInvoices(kNotDue, today, horizon)) {
+    for (const Pass::OpenInvoice& inv : p.openInvoices(kNotDue, today, horizon, dueSoon)) {
         const QString amount = inv.currency + QLatin1Char(' ') + plainNumberText(inv.total);
-        if (p.insertIfAbsent(QStringLiteral("invoice_due_soon_") + inv.id, QStringLiteral("invoice_due_soon"), QStringLiteral("Invoice Due Soon"),
-                             QStringLiteral("Invoice ") + inv.invoiceNumber + QStringLiteral(" is due on ") + inv.dueDate +
-                                 QStringLiteral(". Amount: ") + amount + QLatin1Char('.'),
-                             inv.id))
-            p.notify(hashed(inv.id, 51000, 8000), QStringLiteral("Invoice Due Soon: ") + inv.invoiceNumber,
-                     QStringLiteral("Due on ") + inv.dueDate + QStringLiteral(" \u2014 ") + amount,
-                     QStringLiteral("/invoices/detail/") + inv.id);
+        p.offerAbsent(dueSoon + inv.id, QStringLiteral("invoice_due_soon"), QStringLiteral("Invoice Due Soon"),
+                      QStringLiteral("Invoice ") + inv.invoiceNumber + QStringLiteral(" is due on ") + inv.dueDate +
+                          QStringLiteral(". Amount: ") + amount + QLatin1Char('.'),
+                      inv.id);
+        p.notify(hashed(inv.id, 51000, 8000), QStringLiteral("Invoice Due Soon: ") + inv.invoiceNumber,
+                 QStringLiteral("Due on ") + inv.dueDate + QStringLiteral(" \u2014 ") + amount, QStringLiteral("/invoices/detail/") + inv.id);
     }
 }
 

@@ -1,101 +1,28 @@
 #include "features/notifications/data/notifications_notifier.h"
 
 #include "core/database/query.h"
-#include "core/database/read_connection.h"
-#include "core/utils/task_future.h"
-#include "core/platform/platform.h"
-#include "core/services/notification_service.h"
 #include "core/state/app_providers.h"
-#include "core/state/startup_gate.h"
-#include "features/notifications/data/notification_generation.h"
-
-#include <QCoro/QCoroFuture>
-#include <QCoro/QCoroTimer>
-
-#include <chrono>
 
 namespace kesto {
 
-namespace {
-
-QDateTime localNow() { return Platform::clock().now().toLocalTime(); }
-
-// Rows one job of a pass writes: a few milliseconds of the database thread at most.
-constexpr qsizetype kRowsPerJob = 100;
-
-// One pass: the books are read beside the screens' work (a shop's whole history of open
-// invoices), and the rows found are written a few at a time, so neither half holds the
-// database thread for long.
-// `quiet(true)` comes before a pass writes in more than one job and `quiet(false)` after its
-// last: the watched list is read again once at the end, not after every job.
-QCoro::Task<GenerationOutcome> runPass(std::shared_ptr<AppDatabase> db, QString companyId, QDateTime now,
-                                       std::function<void(bool)> quiet) {
-    QFuture<NotificationCandidates> reading = ReadConnection::of(*db).read(
-        [db, companyId, now](Connection& c) { return readNotificationCandidates(c, *db, companyId, now); });
-    const NotificationCandidates found = co_await reading;
-    GenerationOutcome outcome;
-    outcome.dueReminders = found.dueReminders;
-    struct Quiet {
-        std::function<void(bool)> set;
-        ~Quiet() {
-            if (set) set(false);
-        }
-    } hush;
-    if (found.rows.size() > kRowsPerJob) {
-        hush.set = std::move(quiet);
-        hush.set(true);
-    }
-    for (qsizetype at = 0; at < found.rows.size(); at += kRowsPerJob) {
-        const QList<NotificationCandidate> rows = found.rows.mid(at, kRowsPerJob);
-        QFuture<GenerationOutcome> writing = db->run(
-            [db, companyId, rows](Connection& c) { return writeNotificationRows(c, *db, companyId, rows, localNow); });
-        const GenerationOutcome written = co_await writing;
-        outcome.notices += written.notices;
-        if (written.ended) break;
-    }
-    co_return outcome;
-}
-
-// Invoices whose reminders one turn of the event loop schedules: a few milliseconds.
-constexpr qsizetype kRemindersPerTurn = 500;
-
-// The pass, then its invoices' reminders a slice at a time with the event loop turning between
-// slices (a long history of open invoices never holds the UI thread), then its notices.
-QCoro::Task<> passAndRemind(std::shared_ptr<AppDatabase> db, QString companyId, QDateTime now,
-                            std::function<void(bool)> quiet, QPointer<NotificationService> service) {
-    // At a start, after the home screen's first figures.
-    QFuture<void> gate = startupGate::opened();
-    co_await gate;
-    GenerationOutcome outcome;
-    try {
-        outcome = co_await runPass(std::move(db), std::move(companyId), now, std::move(quiet));
-    } catch (...) {
-        co_return;  // a failed pass changes nothing more
-    }
-    for (qsizetype at = 0; at < outcome.dueReminders.size(); at += kRemindersPerTurn) {
-        if (at > 0) co_await QCoro::sleepFor(std::chrono::milliseconds(0));
-        if (!service) co_return;
-        service->scheduleInvoiceDueReminders(outcome.dueReminders.mid(at, kRemindersPerTurn));
-    }
-    if (!service) co_return;
-    // Thousands of new rows (a first pass over a long history) make one summary.
-    service->showNotifications(outcome.notices);
-}
-
-}  // namespace
-
-NotificationsNotifier::NotificationsNotifier(std::shared_ptr<AppDatabase> database, NotificationService* service, QString companyId)
+NotificationsNotifier::NotificationsNotifier(std::shared_ptr<AppDatabase> database, std::shared_ptr<NotificationPasses> passes,
+                                             QString companyId)
     : StateNotifier(AsyncValue<NotificationList>::loading()),
       m_db(std::move(database)),
-      m_service(service),
+      m_passes(std::move(passes)),
       m_companyId(std::move(companyId)) {
-    if (!watchRows()) return;
-    startPass();
-    m_timer = new QTimer(lifetime());
-    m_timer->setInterval(60 * 1000);
-    QObject::connect(m_timer, &QTimer::timeout, lifetime(), [this] { checkSchedule(); });
-    m_timer->start();
+    // The list is read again once a pass has written, not after every one of its jobs.
+    QObject::connect(m_passes.get(), &NotificationPasses::writingChanged, lifetime(), [this](bool writing) {
+        if (writing)
+            m_watch.reset();
+        else
+            watchRows();
+    });
+    if (!m_passes->isWriting()) watchRows();
 }
+
+NotificationsNotifier::NotificationsNotifier(std::shared_ptr<AppDatabase> database, NotificationService* service, QString companyId)
+    : NotificationsNotifier(database, std::make_shared<NotificationPasses>(database, service, companyId), companyId) {}
 
 NotificationsNotifier::~NotificationsNotifier() { m_watch.reset(); }
 
@@ -111,37 +38,6 @@ bool NotificationsNotifier::watchRows() {
         setState(AsyncValue<NotificationList>::error(std::current_exception()));
         return false;
     }
-}
-
-QString NotificationsNotifier::dayPart(const QDateTime& moment) {
-    const QTime t = moment.time();
-    const int part = t < QTime(11, 0) ? 0 : t < QTime(20, 30) ? 1 : 2;
-    return moment.date().toString(Qt::ISODate) + QLatin1Char('/') + QString::number(part);
-}
-
-bool NotificationsNotifier::checkSchedule() {
-    if (dayPart(localNow()) == m_lastPart) return false;
-    startPass();
-    return true;
-}
-
-void NotificationsNotifier::startPass() {
-    const QDateTime now = localNow();
-    m_lastPart = dayPart(now);
-    QPointer<NotificationService> service = m_service;
-    if (service) {
-        service->scheduleDailyReminders();
-        service->scheduleMonthlyBillReminder();
-    }
-    // The pass runs to its end even when this notifier is disposed meanwhile.
-    const auto quietOrNot = [this, alive = QPointer<QObject>(lifetime())](bool quiet) {
-        if (!alive) return;
-        if (quiet)
-            m_watch.reset();
-        else
-            watchRows();
-    };
-    m_generation = toFuture(passAndRemind(m_db, m_companyId, now, quietOrNot, service));
 }
 
 QFuture<void> NotificationsNotifier::markAsRead(const QString& id) {
@@ -179,13 +75,8 @@ QFuture<void> NotificationsNotifier::clearAll() {
 }
 
 std::unique_ptr<NotificationsNotifier> cellBuilds::notifications(CellRef ref, const QString& companyId) {
-    NotificationService* service = nullptr;
-    try {
-        service = ref.read(notificationServiceProvider);
-    } catch (const std::exception&) {
-        // Not set up (a test without the start-up overrides): rows are still made, just not shown.
-    }
-    return std::make_unique<NotificationsNotifier>(ref.watch(databaseProvider), service, companyId);
+    return std::make_unique<NotificationsNotifier>(ref.watch(databaseProvider), ref.watch(notificationPassesProvider(companyId)),
+                                                   companyId);
 }
 
 }  // namespace kesto

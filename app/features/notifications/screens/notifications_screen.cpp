@@ -231,6 +231,9 @@ void NotificationsScreen::keyPressEvent(QKeyEvent* event) {
     QWidget::keyPressEvent(event);
 }
 
+// The rows are let go with the screen: the bell keeps only their count.
+NotificationsScreen::~NotificationsScreen() { m_subscription.release(); }
+
 void NotificationsScreen::goBack() {
     auto router = m_cells.read(routerProvider);
     if (router->canPop())
@@ -247,7 +250,7 @@ NotificationsNotifier* NotificationsScreen::notifier() {
 void NotificationsScreen::companyChanged() {
     const auto company = m_cells.read(currentCompanyProvider);
     if (company.hasError() || !company.hasValue() || !company.value()) {
-        m_subscription.cancel();
+        m_subscription.release();
         m_companyId.clear();
         m_rows.clear();
         if (company.hasError())
@@ -264,7 +267,7 @@ void NotificationsScreen::companyChanged() {
 
 void NotificationsScreen::watchCompany(const QString& companyId) {
     if (companyId != m_companyId || !m_subscription.active()) {
-        m_subscription.cancel();
+        m_subscription.release();
         m_companyId = companyId;
         m_subscription = m_cells.listen(notificationsProvider(companyId), this, [this](const auto&) { render(); });
     }
@@ -325,7 +328,8 @@ void NotificationsScreen::open(const QString& id) {
 
 void NotificationsScreen::refresh() {
     if (m_companyId.isEmpty()) return;
-    m_cells.invalidate(notificationsProvider(m_companyId));
+    // A new pass, and the list beside it.
+    m_cells.invalidate(notificationPassesProvider(m_companyId));
     m_subscription.cancel();
     watchCompany(m_companyId);
 }

@@ -21,6 +21,7 @@ class NotificationsScreen : public QWidget {
     Q_OBJECT
 public:
     explicit NotificationsScreen(CellContainer& cells, QWidget* parent = nullptr);
+    ~NotificationsScreen() override;
 
     ScreenHeader* header() const { return m_header; }
     IconButton* markAllButton() const { return m_markAll; }

@@ -269,6 +269,8 @@ TEST_F(NotificationCentreTest, TheNotifierListsRunsItsPassAndCountsUnread) {
     auto& notifier = cells->notifier(notificationsProvider(cid));
     await(notifier.generation());
     ASSERT_TRUE(waitUntil([&] { return cells->read(count).valueOr(0) == 3; }));  // welcome, morning, overdue
+    // The bell counts with a read of its own: the list may come a moment later.
+    ASSERT_TRUE(waitUntil([&] { return cells->read(notificationsProvider(cid)).valueOr(NotificationList{}).size() == 3; }));
     const NotificationList rows = cells->read(notificationsProvider(cid)).value();
     ASSERT_EQ(rows.size(), 3);
     for (int i = 1; i < rows.size(); ++i) EXPECT_GE(rows[i - 1].createdAt(), rows[i].createdAt());
@@ -297,6 +299,53 @@ TEST_F(NotificationCentreTest, TheNotifierListsRunsItsPassAndCountsUnread) {
 
     await(notifier.clearAll());
     ASSERT_TRUE(waitUntil([&] { return cells->read(notificationsProvider(cid)).hasValue() && cells->read(notificationsProvider(cid)).value().isEmpty(); }));
+}
+
+// The bell counts with a query of its own: after each change below it says what the listed
+// rows say (unread rows of this business only), and the list may be let go meanwhile.
+TEST_F(NotificationCentreTest, TheBellsCountIsTheListsUnreadRows) {
+    fakes.clock->current = at(15, 10, 0);
+    sql("INSERT INTO companies (id, name, created_at) VALUES ('c2', 'Other', '2026-06-14T10:00:00.000')");
+    auto& count = unreadNotificationsCountProvider(cid);
+    QObject context;
+    auto bell = cells->listen(count, &context, [](const AsyncValue<int>&) {});
+    await(cells->notifier(notificationsProvider(cid)).generation());
+    const auto row = [&](const QString& id, const QString& company, bool read) {
+        sql("INSERT INTO app_notifications (id, company_id, title, message, type, is_read, created_at) VALUES (?, ?, 't', 'm', 'x', ?, ?)",
+            bound(id, company, read, "2026-06-15T09:30:00.000"));
+    };
+    const struct {
+        const char* change;
+        std::function<void()> apply;
+    } changes[] = {
+        {"the first pass", [] {}},
+        {"an unread row", [&] { row("u1", cid, false); }},
+        {"a read row", [&] { row("r1", cid, true); }},
+        {"another business's unread row", [&] { row("o1", "c2", false); }},
+        {"one marked read", [&] { await(cells->notifier(notificationsProvider(cid)).markAsRead("u1")); }},
+        {"one deleted", [&] { await(cells->notifier(notificationsProvider(cid)).deleteNotification("welcome_c1")); }},
+        {"all marked read", [&] { await(cells->notifier(notificationsProvider(cid)).markAllAsRead()); }},
+        {"an unread row after the list was let go", [&] {
+             cells->listen(notificationsProvider(cid), &context, [](const AsyncValue<NotificationList>&) {}).release();
+             row("u2", cid, false);
+         }},
+        {"all cleared", [&] { await(cells->notifier(notificationsProvider(cid)).clearAll()); }},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.change);
+        c.apply();
+        const auto listedUnread = [&] {
+            const auto rows = cells->read(notificationsProvider(cid));
+            if (!rows.hasValue()) return -1;
+            int unread = 0;
+            for (const AppNotification& n : rows.value()) unread += n.isRead() ? 0 : 1;
+            return unread;
+        };
+        const int expected = await(db->run([](Connection& c) {
+            return int(std::get<qint64>(c.select("SELECT COUNT(*) FROM app_notifications WHERE company_id = 'c1' AND is_read = 0").at(0).at(0)));
+        }));
+        ASSERT_TRUE(waitUntil([&] { return cells->read(count).valueOr(-1) == expected && listedUnread() == expected; }));
+    }
 }
 
 // A handful of overdue invoices: each reaches the desktop on its own, under its own id, with the
