@@ -76,7 +76,9 @@ QWidget* TrialBalanceScreen::buildView(const TrialBalanceReport& report) {
     v->addWidget(new Divider);
 
     QVBoxLayout* rows = nullptr;
-    QWidget* list = scrollingPage(rows);
+    // Inside the styled view from the start: a scroll area styled with its rows in it would
+    // measure every row there, before the rows have their own style.
+    QWidget* list = scrollingPage(rows, table);
     list->setObjectName(QStringLiteral("trialBalanceLines"));
     for (const TrialBalanceLine& line : report.lines) {
         auto* names = new QWidget;
