@@ -33,9 +33,9 @@ public:
     // Batch: the first build is a whole batch, and a batch more comes each time the reader
     // scrolls near the end. FillView: the first build is only the rows that fill the view (by
     // their size hints, against the view or, before it shows, the shown widget it will fill),
-    // the rows not built stand in as empty room at the height of the shortest row built (the
-    // page has its whole height from the start), and rows are built as that room comes into
-    // the view, or near it as the reader scrolls.
+    // the rows not built stand in as empty room at the height of the shortest row built, or of
+    // their kind (setKinds), so the page has its whole height from the start, and rows are
+    // built as that room comes into the view, or near it as the reader scrolls.
     enum class Start { Batch, FillView };
     RowBatches(QScrollArea* scroll, QVBoxLayout* rows, int batch, Start start = Start::Batch);
 
