@@ -106,7 +106,11 @@ protected:
         std::optional<T> value;
         std::exception_ptr failure;
         try {
-            value = co_await future;
+            // Awaited as a plain future and then taken, not copied out: the statement then has
+            // one owner, the view, and the future's last holder frees nothing of it.
+            QFuture<void> finished(future);
+            co_await finished;
+            value = future.takeResult();
         } catch (...) {
             failure = std::current_exception();
         }
