@@ -106,11 +106,7 @@ protected:
         std::optional<T> value;
         std::exception_ptr failure;
         try {
-            // Awaited as a plain future and then taken, not copied out: the statement then has
-            // one owner, the view, and the future's last holder frees nothing of it.
-            QFuture<void> finished(future);
-            co_await finished;
-            value = future.takeResult();
+            value = co_await future;
         } catch (...) {
             failure = std::current_exception();
         }
