@@ -76,9 +76,7 @@ QWidget* TrialBalanceScreen::buildView(const TrialBalanceReport& report) {
     v->addWidget(new Divider);
 
     QVBoxLayout* rows = nullptr;
-    // Inside the styled view from the start: a scroll area styled with its rows in it would
-    // measure every row there, before the rows have their own style.
-    QWidget* list = scrollingPage(rows, table);
+    QWidget* list = scrollingPage(rows);
     list->setObjectName(QStringLiteral("trialBalanceLines"));
     for (const TrialBalanceLine& line : report.lines) {
         auto* names = new QWidget;
