@@ -4,6 +4,8 @@
 
 #include <QPainter>
 
+#include <cmath>
+
 namespace kesto {
 
 LoadingSpinner::LoadingSpinner(QWidget* parent) : QWidget(parent) {
@@ -11,7 +13,10 @@ LoadingSpinner::LoadingSpinner(QWidget* parent) : QWidget(parent) {
     m_timer.setInterval(16);
     connect(&m_timer, &QTimer::timeout, this, [this] {
         m_angle = (m_angle + 6) % 360;
-        update();
+        // Only the arc moves: a spinner standing in for a whole page would otherwise repaint
+        // the page's backgrounds under it sixty times a second.
+        const int margin = int(std::ceil(penWidth() / 2)) + 2;  // the round caps and the antialiasing
+        update(arcBox().toAlignedRect().adjusted(-margin, -margin, margin, margin));
     });
 }
 
@@ -24,6 +29,13 @@ void LoadingSpinner::setDiameter(int diameter) {
     m_diameter = diameter;
     updateGeometry();
     update();
+}
+
+qreal LoadingSpinner::penWidth() const { return std::max(2.0, m_diameter / 9.0); }
+
+QRectF LoadingSpinner::arcBox() const {
+    const qreal side = m_diameter;
+    return {width() / 2.0 - side / 2, height() / 2.0 - side / 2, side, side};
 }
 
 void LoadingSpinner::showEvent(QShowEvent* event) {
@@ -39,11 +51,9 @@ void LoadingSpinner::hideEvent(QHideEvent* event) {
 void LoadingSpinner::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const qreal side = m_diameter;
-    const QRectF box(width() / 2.0 - side / 2, height() / 2.0 - side / 2, side, side);
-    QPen pen(m_color.value_or(NeumorphicTheme::colors().brand), std::max(2.0, m_diameter / 9.0), Qt::SolidLine, Qt::RoundCap);
+    QPen pen(m_color.value_or(NeumorphicTheme::colors().brand), penWidth(), Qt::SolidLine, Qt::RoundCap);
     p.setPen(pen);
-    p.drawArc(box, -m_angle * 16, 270 * 16);
+    p.drawArc(arcBox(), -m_angle * 16, 270 * 16);
 }
 
 }  // namespace kesto

@@ -22,6 +22,9 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    qreal penWidth() const;
+    // Where the arc is drawn: a square of the diameter in the middle.
+    QRectF arcBox() const;
     QTimer m_timer;
     int m_angle = 0;
     int m_diameter = 32;

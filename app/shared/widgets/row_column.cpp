@@ -48,6 +48,7 @@ void RowBatches::setRows(int count, RowMaker make, int first) {
     }
     m_built.clear();
     m_rowHeight = 0;
+    m_kindHeight.clear();
     m_count = count;
     m_make = std::move(make);
     if (m_batch <= 0) {
@@ -89,11 +90,19 @@ void RowBatches::buildUpTo(int end, int fill) {
             const int rowHeight = heightOf(row);
             height += rowHeight;
             m_rowHeight = m_rowHeight > 0 ? std::min(m_rowHeight, rowHeight) : rowHeight;
+            if (m_kindOf) {
+                const int kind = m_kindOf(builtCount() - 1);
+                if (!m_kindHeight.contains(kind)) m_kindHeight.insert(kind, rowHeight);  // measured once
+            }
         }
     }
     if (m_standIn) {
-        m_standIn->changeSize(0, (m_count - builtCount()) * (m_rowHeight + m_rows->spacing()), QSizePolicy::Minimum,
-                              QSizePolicy::Fixed);
+        int room = 0;
+        if (m_kindOf)
+            for (int i = builtCount(); i < m_count; ++i) room += standInOf(i);
+        else
+            room = (m_count - builtCount()) * standInOf(0);
+        m_standIn->changeSize(0, room, QSizePolicy::Minimum, QSizePolicy::Fixed);
         m_rows->invalidate();
     }
     if (builtCount() > before) emit grew(builtCount());
@@ -130,8 +139,12 @@ void RowBatches::fillNearView(int ahead) {
     const int wanted = bar->value() + m_scroll->viewport()->height() + ahead;
     if (top >= wanted) return;
     int end = builtCount();
-    for (int covered = top; end < m_count && covered < wanted; ++end) covered += m_rowHeight + m_rows->spacing();
+    for (int covered = top; end < m_count && covered < wanted; ++end) covered += standInOf(end);
     buildUpTo(end);
+}
+
+int RowBatches::standInOf(int index) const {
+    return (m_kindOf ? m_kindHeight.value(m_kindOf(index), m_rowHeight) : m_rowHeight) + m_rows->spacing();
 }
 
 RowColumn::RowColumn(int maxWidth, int batch, QWidget* parent) : QScrollArea(parent) {

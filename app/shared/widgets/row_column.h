@@ -11,6 +11,7 @@
 // with RowBatches over its scroll area, a batch at a time or from what fills its view.
 #pragma once
 
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QScrollArea>
@@ -32,9 +33,9 @@ public:
     // Batch: the first build is a whole batch, and a batch more comes each time the reader
     // scrolls near the end. FillView: the first build is only the rows that fill the view (by
     // their size hints, against the view or, before it shows, the shown widget it will fill),
-    // the rows not built stand in as empty room at the height of the shortest row built (the
-    // page has its whole height from the start), and rows are built as that room comes into
-    // the view, or near it as the reader scrolls.
+    // the rows not built stand in as empty room at the height of the shortest row built, or of
+    // their kind (setKinds), so the page has its whole height from the start, and rows are
+    // built as that room comes into the view, or near it as the reader scrolls.
     enum class Start { Batch, FillView };
     RowBatches(QScrollArea* scroll, QVBoxLayout* rows, int batch, Start start = Start::Batch);
 
@@ -42,6 +43,10 @@ public:
     // them at once, and as many as were shown before (so a refresh keeps the reader's place).
     // A batch of 0 builds them all.
     void setRows(int count, RowMaker make, int first = 0);
+    // FillView with rows of several kinds (headings between tiles): a row not built yet stands
+    // in at the height measured for the first row of its kind, or the shortest row built when
+    // none of its kind is. Before setRows.
+    void setKinds(std::function<int(int index)> kindOf) { m_kindOf = std::move(kindOf); }
     int builtCount() const { return int(m_built.size()); }
 
 signals:
@@ -61,6 +66,8 @@ private:
     // view or within `ahead` pixels past it (the reader scrolling is ahead of the view).
     void checkSoon(int ahead);
     void fillNearView(int ahead);
+    // The room row `index` takes while it is not built.
+    int standInOf(int index) const;
     QScrollArea* m_scroll;
     QVBoxLayout* m_rows;
     int m_batch;
@@ -70,6 +77,8 @@ private:
     // FillView: the room the rows not built yet take, and the height each stands in at.
     QSpacerItem* m_standIn = nullptr;
     int m_rowHeight = 0;
+    std::function<int(int)> m_kindOf;
+    QHash<int, int> m_kindHeight;
     bool m_checkQueued = false;
     int m_ahead = 0;
 };

@@ -212,6 +212,40 @@ TEST_F(RowColumnTest, APageThatFillsItsViewBuildsWhatItShowsAndTheRestAsTheyCome
     EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0);
 }
 
+TEST_F(RowColumnTest, RowsOfSeveralKindsStandInAtTheHeightOfTheirOwnKind) {
+    auto* scroll = fill(hostPage(), new QScrollArea, QSize(600, 400));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* content = new QWidget;
+    auto* rows = new QVBoxLayout(content);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(0);
+    rows->addStretch(1);
+    scroll->setWidget(content);
+    FilledPage page{scroll, new RowBatches(scroll, rows, 10, RowBatches::Start::FillView)};
+    // A heading 20 high before every nine tiles 60 high.
+    auto heading = [](int i) { return i % 10 == 0; };
+    page.batches->setKinds([heading](int i) { return heading(i) ? 1 : 0; });
+    page.batches->setRows(100, [this, heading](int i) -> QWidget* {
+        made << QString::number(i);
+        auto* row = new TextLabel(QStringLiteral("a") + QString::number(i));
+        row->setObjectName(QStringLiteral("row%1").arg(i));
+        row->setFixedHeight(heading(i) ? 20 : 60);
+        return row;
+    });
+    const int whole = 10 * 20 + 90 * 60;
+    ASSERT_TRUE(waitUntil([&] { return page.inView(0); }));
+    settle(30);
+    EXPECT_LT(made.size(), 100);
+    // Each row not built stands in at its own kind's height: the page is whole from the start.
+    EXPECT_EQ(content->height(), whole);
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    EXPECT_TRUE(waitUntil([&] { return page.inView(99); }));
+    settle(30);
+    EXPECT_EQ(made.size(), 100);
+    EXPECT_EQ(content->height(), whole) << "the page kept its height";
+}
+
 TEST_F(RowColumnTest, WithoutABatchEveryRowIsBuiltAtOnce) {
     auto* column = fill(hostPage(), new RowColumn, QSize(600, 400));
     column->setRows(50, rowsNamed("a"));

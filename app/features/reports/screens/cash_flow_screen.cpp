@@ -103,17 +103,25 @@ QWidget* CashFlowScreen::buildView(const CashFlowReport& report) {
         return card;
     };
     // The page runs: the first heading, its tiles (or the empty text), the second heading, its
-    // tiles; a period of many payments brings its tiles in as the page is scrolled.
+    // tiles. Only the rows that fill the view are built at first, the rest as they come into it.
     rows->addWidget(head(sections[0]));
     rows->addStretch(1);
     const int firstCount = std::max<int>(1, int(sections[0].lines.size()));
     const int secondCount = std::max<int>(1, int(sections[1].lines.size()));
-    addInBatches(page, rows, firstCount + 1 + secondCount, [sections, firstCount, head, empty, tileOf](int i) -> QWidget* {
-        if (i == firstCount) return head(sections[1]);
-        const Section& section = sections[i < firstCount ? 0 : 1];
-        const int at = i < firstCount ? i : i - firstCount - 1;
-        return section.lines.isEmpty() ? empty(section) : tileOf(section, section.lines[at]);
-    });
+    enum Kind { Tile, Heading, Empty };
+    auto kindOf = [sections, firstCount](int i) -> int {
+        if (i == firstCount) return Heading;
+        return sections[i < firstCount ? 0 : 1].lines.isEmpty() ? Empty : Tile;
+    };
+    addInBatches(
+        page, rows, firstCount + 1 + secondCount,
+        [sections, firstCount, head, empty, tileOf](int i) -> QWidget* {
+            if (i == firstCount) return head(sections[1]);
+            const Section& section = sections[i < firstCount ? 0 : 1];
+            const int at = i < firstCount ? i : i - firstCount - 1;
+            return section.lines.isEmpty() ? empty(section) : tileOf(section, section.lines[at]);
+        },
+        0, {}, RowBatches::Start::FillView, kindOf);
     return page;
 }
 

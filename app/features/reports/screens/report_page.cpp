@@ -19,6 +19,9 @@ namespace kesto {
 ReportPage::ReportPage(CellContainer& cells, const QString& objectName, int width, QWidget* parent)
     : QWidget(parent), m_cells(cells) {
     setObjectName(objectName);
+    // It fills all it covers (paintEvent): the shell under it need not be painted first, nor
+    // again under every spinner frame.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);

@@ -191,9 +191,10 @@ QWidget* ReportScreen::scrollingPage(QVBoxLayout*& rows, QWidget* parent) {
 }
 
 void ReportScreen::addInBatches(QWidget* page, QVBoxLayout* rows, int count, std::function<QWidget*(int)> make, int first,
-                                std::function<void(int)> shown, RowBatches::Start start) {
+                                std::function<void(int)> shown, RowBatches::Start start, std::function<int(int)> kindOf) {
     auto* batches = new RowBatches(static_cast<QScrollArea*>(page), rows, rowBatch, start);
     if (shown) connect(batches, &RowBatches::grew, batches, shown);
+    if (kindOf) batches->setKinds(std::move(kindOf));
     batches->setRows(count, std::move(make), first);
 }
 

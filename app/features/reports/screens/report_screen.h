@@ -135,9 +135,11 @@ protected:
     // last item (its closing stretch), at least `first` of them at once and a batch more each
     // time the reader scrolls near the end, so a long statement costs what its first screen
     // costs. `shown(n)` hears how many rows the page holds. `start` says whether the first
-    // build is a whole batch or only what fills the report area.
+    // build is a whole batch or only what fills the report area; `kindOf` (FillView) tells rows
+    // of different heights apart, so the room of those not built matches them.
     static void addInBatches(QWidget* page, QVBoxLayout* rows, int count, std::function<QWidget*(int)> make, int first = 0,
-                             std::function<void(int)> shown = {}, RowBatches::Start start = RowBatches::Start::Batch);
+                             std::function<void(int)> shown = {}, RowBatches::Start start = RowBatches::Start::Batch,
+                             std::function<int(int)> kindOf = {});
     static constexpr int rowBatch = 20;
 
 private:

@@ -110,6 +110,9 @@ TEST_F(StatementScreensTest, EveryStatementShowsTheRepositorysFiguresForTheDemoS
         QStringList inflows, outflows;
         for (const CashFlowLine& l : expected.inflows) inflows << money(l.amount);
         for (const CashFlowLine& l : expected.outflows) outflows << money(l.amount);
+        // The tiles below the view are built as the page is scrolled to them.
+        scrollToEnd(screen);
+        EXPECT_TRUE(waitUntil([&] { return allShown(screen->reportView(), "outflowAmount").size() == outflows.size(); }));
         EXPECT_EQ(allShown(screen->reportView(), "inflowAmount"), inflows);
         EXPECT_EQ(allShown(screen->reportView(), "outflowAmount"), outflows);
     }
