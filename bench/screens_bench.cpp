@@ -104,14 +104,21 @@ bool waitFor(const std::function<bool()>& done, int timeoutMs = 60000) {
     QElapsedTimer t;
     t.start();
     // Asleep until something happens (an answer, a paint, the tick): a loop polling `done` while
-    // the database works would count its own spinning as the screen's CPU.
+    // the database works would count its own spinning as the screen's CPU. `done` is asked on
+    // the tick alone, not after every event: it walks the window's widgets, and a spinner's
+    // frames and the paints would otherwise make that walk a part of every figure.
     QTimer tick;
+    bool ticked = true;
+    QObject::connect(&tick, &QTimer::timeout, [&ticked] { ticked = true; });
     tick.start(5);
-    while (!done()) {
+    for (;;) {
+        if (ticked) {
+            ticked = false;
+            if (done()) return true;
+        }
         if (t.elapsed() > timeoutMs) return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
-    return true;
 }
 
 // One shop: a customer for every twenty invoices, a product for every sixty, a few suppliers,
