@@ -140,6 +140,18 @@ TEST_F(RowColumnTest, AViewThatGrowsPastItsRowsGetsTheNextBatch) {
 struct FilledPage {
     QScrollArea* scroll;
     RowBatches* batches;
+    // The page in `scroll`, built in batches of ten from the rows that fill the view.
+    static FilledPage in(QScrollArea* scroll) {
+        scroll->setWidgetResizable(true);
+        scroll->setFrameShape(QFrame::NoFrame);
+        auto* content = new QWidget;
+        auto* rows = new QVBoxLayout(content);
+        rows->setContentsMargins(0, 0, 0, 0);
+        rows->setSpacing(0);
+        rows->addStretch(1);
+        scroll->setWidget(content);
+        return {scroll, new RowBatches(scroll, rows, 10, RowBatches::Start::FillView)};
+    }
     QWidget* row(int i) const { return scroll->widget()->findChild<QWidget*>(QStringLiteral("row%1").arg(i)); }
     // The rows built, top to bottom.
     QStringList built() const {
@@ -159,16 +171,9 @@ struct FilledPage {
 };
 
 TEST_F(RowColumnTest, APageThatFillsItsViewBuildsWhatItShowsAndTheRestAsTheyComeNear) {
-    auto* scroll = fill(hostPage(), new QScrollArea, QSize(600, 400));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* content = new QWidget;
-    auto* rows = new QVBoxLayout(content);
-    rows->setContentsMargins(0, 0, 0, 0);
-    rows->setSpacing(0);
-    rows->addStretch(1);
-    scroll->setWidget(content);
-    FilledPage page{scroll, new RowBatches(scroll, rows, 10, RowBatches::Start::FillView)};
+    FilledPage page = FilledPage::in(fill(hostPage(), new QScrollArea, QSize(600, 400)));
+    QWidget* content = page.scroll->widget();
+    QScrollArea* scroll = page.scroll;
     RowMaker named = [this](int i) -> QWidget* {
         made << QString::number(i);
         auto* row = new TextLabel(QStringLiteral("a") + QString::number(i));
@@ -213,16 +218,9 @@ TEST_F(RowColumnTest, APageThatFillsItsViewBuildsWhatItShowsAndTheRestAsTheyCome
 }
 
 TEST_F(RowColumnTest, RowsOfSeveralKindsStandInAtTheHeightOfTheirOwnKind) {
-    auto* scroll = fill(hostPage(), new QScrollArea, QSize(600, 400));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* content = new QWidget;
-    auto* rows = new QVBoxLayout(content);
-    rows->setContentsMargins(0, 0, 0, 0);
-    rows->setSpacing(0);
-    rows->addStretch(1);
-    scroll->setWidget(content);
-    FilledPage page{scroll, new RowBatches(scroll, rows, 10, RowBatches::Start::FillView)};
+    FilledPage page = FilledPage::in(fill(hostPage(), new QScrollArea, QSize(600, 400)));
+    QWidget* content = page.scroll->widget();
+    QScrollArea* scroll = page.scroll;
     // A heading 20 high before every nine tiles 60 high.
     auto heading = [](int i) { return i % 10 == 0; };
     page.batches->setKinds([heading](int i) { return heading(i) ? 1 : 0; });
