@@ -5,6 +5,7 @@
 #include "features/banking/screens/withdraw_screen.h"
 
 #include "cells_test.h"
+#include "held_database.h"
 #include "core/localization/app_localization.h"
 #include "core/routing/router_provider.h"
 #include "core/theme/neumorphic_theme.h"
@@ -616,8 +617,13 @@ TEST_F(BankingScreensTest, CreateFormOffersTheCompanysCountryAndSavesAPickedBank
     QTest::keyClicks(screen->openingBalanceField(), QStringLiteral("5x0.5"));  // only digits get through
     screen->receiveLimitField()->clear();
     screen->currencyBox()->setCurrentText(QStringLiteral("USD"));
-    screen->saveButton()->click();
-    screen->saveButton()->click();  // a second press while saving
+    {
+        // The database is held by a job of the test, so the save cannot end before the second press.
+        testing::HeldDatabase held(*db);
+        screen->saveButton()->click();
+        EXPECT_TRUE(screen->saveButton()->isBusy());
+        screen->saveButton()->click();  // a second press while saving
+    }
     ASSERT_TRUE(waitUntil([&] { return qobject_cast<BankingListScreen*>(router().currentPage()) != nullptr; }));
     settle(200);
     const QList<BankAccount> saved = banks();

@@ -5,6 +5,7 @@
 #include "features/expenses/data/expense_texts.h"
 #include "features/expenses/widgets/expense_category_grid.h"
 #include "posting_screen_test.h"
+#include "held_database.h"
 #include "shared/widgets/card_list.h"
 #include "shared/widgets/color_button.h"
 #include "shared/widgets/confirm_dialog.h"
@@ -22,7 +23,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
-#include <future>
 
 namespace kesto {
 namespace {
@@ -152,13 +152,10 @@ TEST_F(ExpenseScreensTest, RefusedInputIsNamedAndNothingIsSaved) {
 
     // In cash it saves, once however often Save is pressed while it runs.
     form->cashChoice()->click();
-    std::promise<void> gate;
-    std::shared_future<void> opened = gate.get_future().share();
-    QFuture<void> held = db->run([opened](Connection&) { opened.wait(); });
+    testing::HeldDatabase held(*db);
     QTest::mouseClick(form->saveButton(), Qt::LeftButton);
     form->saveButton()->click();
-    gate.set_value();
-    await(held);
+    held.release();
     ASSERT_TRUE(waitUntil([&] { return router().currentLocation() == QStringLiteral("/expenses") && stored().size() == 1; }));
     settle(100);
     EXPECT_EQ(stored().size(), 1);
@@ -174,14 +171,11 @@ TEST_F(ExpenseScreensTest, TheDailyLimitIsShownAndTheFormKeepsItsInput) {
     form->amountField()->setText(QStringLiteral("30"));
     const auto before = footprint();
     // The database is held by a job of the test, so the save cannot end before the second press.
-    std::promise<void> gate;
-    std::shared_future<void> opened = gate.get_future().share();
-    QFuture<void> held = db->run([opened](Connection&) { opened.wait(); });
+    testing::HeldDatabase held(*db);
     QTest::mouseClick(form->saveButton(), Qt::LeftButton);
     EXPECT_TRUE(form->isSaving());
     form->saveButton()->click();  // ignored while the first runs
-    gate.set_value();
-    await(held);
+    held.release();
     ASSERT_TRUE(waitUntil([&] { return !form->isSaving() && !snack().isEmpty(); }));
     EXPECT_EQ(snack(), QStringLiteral("Exception: ") + ExpensesRepository::sendLimitMessage);
     EXPECT_EQ(footprint(), before);

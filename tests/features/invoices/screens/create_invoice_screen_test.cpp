@@ -4,6 +4,7 @@
 #include "core/services/thermal_receipt_service.h"
 #include "core/utils/currency_utils.h"
 #include "document_rows.h"
+#include "held_database.h"
 #include "features/invoices/screens/invoice_detail_screen.h"
 #include "shared/widgets/text_label.h"
 
@@ -370,9 +371,13 @@ TEST_F(CreateInvoiceScreenTest, AFailedAutoPostIsShownAndLeavesADraft) {
     const QString chair = addProduct("CH", "Chair", "product", 100, 10);
     CreateInvoiceScreen* form = openForm();
     pick(form, chair);
-    // A second press while the first save runs is ignored.
-    save(form);
-    save(form);
+    {
+        // A second press while the first save runs is ignored. The database is held by a job of
+        // the test, so the save cannot end before the second press.
+        testing::HeldDatabase held(*db());
+        save(form);
+        save(form);
+    }
     ASSERT_TRUE(waitUntil([&] { return router().currentLocation() == "/invoices"; }));
     waitForSnack("The invoice was saved as a draft but could not be posted; post it from its details. "
                  "Exception: Accounts Receivable account not found. Please check your chart of accounts.");

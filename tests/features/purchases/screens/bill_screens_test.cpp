@@ -7,6 +7,7 @@
 
 #include "core/platform/platform.h"
 #include "core/utils/currency_utils.h"
+#include "held_database.h"
 #include "features/banking/data/banking_providers.h"
 #include "features/purchases/data/purchases_providers.h"
 #include "posting_screen_test.h"
@@ -22,7 +23,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <future>
 
 namespace kesto {
 namespace {
@@ -310,14 +310,11 @@ TEST_F(BillScreensTest, ASecondPressWhileSavingStoresOneBill) {
     ASSERT_TRUE(form);
     addItem(form, QStringLiteral("Paper"), QStringLiteral("4"), QStringLiteral("2.5"));
     // The database is held by a job of the test, so the save cannot end before the second press.
-    std::promise<void> gate;
-    std::shared_future<void> opened = gate.get_future().share();
-    QFuture<void> held = db->run([opened](Connection&) { opened.wait(); });
+    testing::HeldDatabase held(*db);
     QTest::mouseClick(form->saveButton(), Qt::LeftButton);
     EXPECT_TRUE(form->isSaving());
     form->saveButton()->click();  // a press while the first runs, whatever the button shows
-    gate.set_value();
-    await(held);
+    held.release();
     ASSERT_TRUE(waitUntil([&] { return router().currentLocation() == QStringLiteral("/purchases"); }));
     settle(100);
     EXPECT_EQ(bills().size(), 1);
@@ -336,14 +333,11 @@ TEST_F(BillScreensTest, PayingFromTheFirstBankByNameMarksTheBillPaid) {
     ASSERT_TRUE(dialog);
     EXPECT_EQ(dialog->bankBox()->currentText(), QStringLiteral("Alpha Bank"));
     // A second press while the payment runs pays nothing more.
-    std::promise<void> gate;
-    std::shared_future<void> opened = gate.get_future().share();
-    QFuture<void> held = db->run([opened](Connection&) { opened.wait(); });
+    testing::HeldDatabase held(*db);
     QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
     EXPECT_TRUE(dialog->isPaying());
     dialog->confirmButton()->click();
-    gate.set_value();
-    await(held);
+    held.release();
     ASSERT_TRUE(waitUntil([&] { return !detail->paymentDialog() && detail->showsContent() && detail->statusText() == tx("paid"); }));
     EXPECT_EQ(detail->payButton(), nullptr);
     const Bill paid = onlyBill();

@@ -13,9 +13,9 @@
 #include "shared/widgets/confirm_dialog.h"
 #include "cells_test.h"
 #include "screenshot.h"
+#include "held_database.h"
 #include "wait.h"
 
-#include <future>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -101,15 +101,12 @@ TEST_F(TaxRateScreensTest, RatesAreListedByNameAddedThroughTheFormAndDeletedAfte
     // A second tap while saving is ignored: the button is off until the save ends. The
     // database is held by a job of the test, so the save cannot end before the second tap.
     show("/settings/tax-rates/create", true);
-    std::promise<void> gate;
-    std::shared_future<void> opened = gate.get_future().share();
-    QFuture<void> held = cells->read(databaseProvider)->run([opened](Connection&) { opened.wait(); });
+    testing::HeldDatabase held(*cells->read(databaseProvider));
     save("Sales Tax", "7.5");
     auto* button = static_cast<CreateTaxRateScreen*>(page())->saveButton();
     EXPECT_TRUE(button->isBusy());
     click(button);
-    gate.set_value();
-    await(held);
+    held.release();
     ASSERT_TRUE(waitUntil([&] { return router().currentLocation() == "/settings/tax-rates" && texts("taxRateName").size() == 2; }));
     // Text that is no number is kept as 0 (a validator keeps typing to digits and a point).
     show("/settings/tax-rates/create", true);
