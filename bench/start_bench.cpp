@@ -25,7 +25,7 @@
 #include "core/services/notification_service.h"
 #include "features/auth/data/account_service.h"
 #include "core/state/app_providers.h"
-#include "features/notifications/data/notifications_notifier.h"
+#include "features/notifications/data/notification_passes.h"
 #include "features/notifications/data/unread_notifications_count.h"
 
 #include <QCoreApplication>
@@ -300,9 +300,9 @@ void runStart(int invoices) {
     // A first start made the notification rows already: this start is an ordinary day's.
     {
         auto db = std::make_shared<AppDatabase>();
-        auto notifier = std::make_unique<NotificationsNotifier>(db, nullptr, QStringLiteral("biz"));
-        await(notifier->generation());
-        notifier.reset();
+        auto passes = std::make_unique<NotificationPasses>(db, nullptr, QStringLiteral("biz"));
+        await(passes->generation());
+        passes.reset();
         await(db->close());
     }
 

@@ -117,6 +117,16 @@ QString NotificationPasses::dayPart(const QDateTime& moment) {
     return moment.date().toString(Qt::ISODate) + QLatin1Char('/') + QString::number(part);
 }
 
+void NotificationPasses::readAfterWrites(QObject* context, std::function<void()> pause, std::function<void()> read) {
+    connect(this, &NotificationPasses::writingChanged, context, [pause, read](bool writing) {
+        if (writing)
+            pause();
+        else
+            read();
+    });
+    if (!m_writing) read();
+}
+
 bool NotificationPasses::checkSchedule() {
     if (dayPart(localNow()) == m_lastPart) return false;
     startPass();

@@ -12,6 +12,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
+#include <functional>
 #include <memory>
 
 namespace kesto {
@@ -34,6 +35,9 @@ public:
     // While a pass writes its rows in many jobs: watchers of the rows wait for its end instead
     // of reading them again after every job.
     bool isWriting() const { return m_writing; }
+    // How a watcher of the rows does that: `read` now unless a pass is writing and again once
+    // one has written, `pause` as one begins; both while `context` lives.
+    void readAfterWrites(QObject* context, std::function<void()> pause, std::function<void()> read);
 
     // Which part of the day `moment` is in, for the passes on schedule.
     static QString dayPart(const QDateTime& moment);

@@ -11,18 +11,8 @@ NotificationsNotifier::NotificationsNotifier(std::shared_ptr<AppDatabase> databa
       m_db(std::move(database)),
       m_passes(std::move(passes)),
       m_companyId(std::move(companyId)) {
-    // The list is read again once a pass has written, not after every one of its jobs.
-    QObject::connect(m_passes.get(), &NotificationPasses::writingChanged, lifetime(), [this](bool writing) {
-        if (writing)
-            m_watch.reset();
-        else
-            watchRows();
-    });
-    if (!m_passes->isWriting()) watchRows();
+    m_passes->readAfterWrites(lifetime(), [this] { m_watch.reset(); }, [this] { watchRows(); });
 }
-
-NotificationsNotifier::NotificationsNotifier(std::shared_ptr<AppDatabase> database, NotificationService* service, QString companyId)
-    : NotificationsNotifier(database, std::make_shared<NotificationPasses>(database, service, companyId), companyId) {}
 
 NotificationsNotifier::~NotificationsNotifier() { m_watch.reset(); }
 

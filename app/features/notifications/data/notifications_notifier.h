@@ -16,15 +16,11 @@
 
 namespace kesto {
 
-class NotificationService;
-
 using NotificationList = QList<AppNotification>;
 
 class NotificationsNotifier : public StateNotifier<AsyncValue<NotificationList>> {
 public:
     NotificationsNotifier(std::shared_ptr<AppDatabase> database, std::shared_ptr<NotificationPasses> passes, QString companyId);
-    // With passes of its own. `service` may be null (no desktop notifications then).
-    NotificationsNotifier(std::shared_ptr<AppDatabase> database, NotificationService* service, QString companyId);
     ~NotificationsNotifier() override;
 
     QString companyId() const { return m_companyId; }

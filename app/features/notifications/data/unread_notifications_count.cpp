@@ -1,8 +1,7 @@
 #include "features/notifications/data/unread_notifications_count.h"
 
 #include "core/database/app_database.h"
-#include "core/database/query_row.h"
-#include "core/database/sql_value.h"
+#include "core/database/query.h"
 #include "core/state/app_providers.h"
 #include "features/notifications/data/notification_passes.h"
 
@@ -14,15 +13,12 @@ void cellBuilds::unreadNotificationsCount(CellRef ref, const QString& companyId,
     const std::shared_ptr<NotificationPasses> passes = ref.watch(notificationPassesProvider(companyId));
     const std::shared_ptr<AppDatabase> db = ref.watch(databaseProvider);
     auto watch = std::make_shared<Subscription>();
-    const auto start = [db, companyId, sink, watch, context = ref.context()] {
+    const auto count = [db, companyId, sink, watch, context = ref.context()] {
         try {
             *watch = db->watchQuery<int>(
                 {QStringLiteral("app_notifications")},
-                [companyId](Connection& c) {
-                    int unread = 0;
-                    c.forEachRow(QStringLiteral("SELECT COUNT(*) FROM app_notifications WHERE company_id = ? AND is_read = 0"),
-                                 {SqlValue::text(companyId)}, [&](const QueryRow& r) { unread = int(r.integer(0)); });
-                    return unread;
+                [&t = db->appNotifications(), companyId](Connection& c) {
+                    return int(Select(t).where(t.companyId().equals(companyId) && t.isRead().equals(false)).count(c));
                 },
                 context, [sink](const int& unread) { sink.add(unread); }, [sink](std::exception_ptr) { sink.add(0); });
         } catch (...) {
@@ -30,14 +26,7 @@ void cellBuilds::unreadNotificationsCount(CellRef ref, const QString& companyId,
         }
     };
     sink.add(0);  // until counted
-    // Counted again once a pass has written, not after every one of its jobs.
-    QObject::connect(passes.get(), &NotificationPasses::writingChanged, ref.context(), [watch, start](bool writing) {
-        if (writing)
-            watch->reset();
-        else
-            start();
-    });
-    if (!passes->isWriting()) start();
+    passes->readAfterWrites(ref.context(), [watch] { watch->reset(); }, count);
     ref.onDispose([watch] { watch->reset(); });
 }
 
