@@ -1,4 +1,7 @@
-// Test entry: a QApplication (offscreen unless a platform was chosen) around GoogleTest.
+// Test entry: a QApplication (offscreen unless a platform was chosen) in the program's light
+// theme, around GoogleTest.
+#include "core/theme/neumorphic_theme.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
 
@@ -8,5 +11,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("KestoTests"));
     QApplication::setApplicationName(QStringLiteral("Kesto Business Manager Tests"));
+    kesto::NeumorphicTheme::setDark(false);
+    kesto::NeumorphicTheme::apply(app);
     return RUN_ALL_TESTS();
 }

@@ -1,10 +1,11 @@
 #include "core/theme/neumorphic_theme.h"
 
 #include "core/state/theme_flag.h"
+#include "core/theme/neumorphic_style.h"
 
 #include <QApplication>
-#include <QStyle>
-#include <QStyleFactory>
+#include <QEvent>
+#include <QWidget>
 #include <algorithm>
 
 namespace kesto {
@@ -116,53 +117,18 @@ QFont NeumorphicTheme::bodyMedium() {
     return f;
 }
 
-QString NeumorphicTheme::styleSheet() {
-    const auto& c = colors();
-    const bool dark = isDark();
-    const QString text = c.textPrimary.name();
-    const QString muted = c.textSecondary.name();
-    const QString field = (dark ? c.background.lighter(125) : c.background.lighter(106)).name();
-    const QString line = (dark ? QColor(255, 255, 255, 28) : QColor(45, 55, 72, 36)).name(QColor::HexArgb);
-    const QString brand = c.brand.name();
-    return QStringLiteral(
-               "QToolTip { color: #F7FAFC; background: #2D3748; border: none; border-radius: 6px; padding: 5px 8px; }"
-               "QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"
-               "QScrollBar:vertical { background: transparent; width: 10px; margin: 2px; }"
-               "QScrollBar::handle:vertical { background: %4; border-radius: 3px; min-height: 28px; }"
-               "QScrollBar:horizontal { background: transparent; height: 10px; margin: 2px; }"
-               "QScrollBar::handle:horizontal { background: %4; border-radius: 3px; min-width: 28px; }"
-               "QScrollBar::add-line, QScrollBar::sub-line, QScrollBar::add-page, QScrollBar::sub-page { background: none; border: none; }"
-               "QLineEdit, QPlainTextEdit, QTextEdit, QSpinBox, QDoubleSpinBox, QComboBox, QDateEdit {"
-               "  color: %1; background: %3; border: 1px solid %4; border-radius: 10px; padding: 7px 10px;"
-               "  selection-background-color: %5; }"
-               "QLineEdit:focus, QPlainTextEdit:focus, QTextEdit:focus, QComboBox:focus, QSpinBox:focus,"
-               "QDoubleSpinBox:focus, QDateEdit:focus { border: 1px solid %5; }"
-               "QPushButton { color: white; background: %5; border: none; border-radius: 10px; padding: 8px 18px;"
-               "  font-weight: 600; }"
-               "QPushButton:hover { background: %6; }"
-               "QPushButton:disabled { background: %4; color: %2; }"
-               "QPushButton[flat=\"true\"] { color: %5; background: transparent; }"
-               "QComboBox QAbstractItemView { background: %3; color: %1; border: 1px solid %4; border-radius: 8px;"
-               "  padding: 4px; outline: 0; selection-background-color: %7; selection-color: %1; }"
-               "QComboBox QAbstractItemView::item { min-height: 30px; padding: 2px 10px; border-radius: 6px; color: %1; }"
-               "QComboBox QAbstractItemView::item:selected, QComboBox QAbstractItemView::item:hover { background: %7; color: %1; }"
-               "QCalendarWidget QWidget { color: %1; background: %3; }"
-               "QCalendarWidget QToolButton { color: %1; background: transparent; border: none; padding: 4px 8px; font-weight: 600; }"
-               "QCalendarWidget QAbstractItemView { color: %1; background: %3; selection-background-color: %5; selection-color: white; outline: 0; }"
-               "QCalendarWidget QAbstractItemView:disabled { color: %2; }"
-               "QMenu { background: %3; color: %1; border: 1px solid %4; border-radius: 8px; padding: 4px; }"
-               "QMenu::item { padding: 6px 16px; border-radius: 6px; }"
-               "QMenu::item:selected { background: %5; color: white; }")
-        .arg(text, muted, field, line, brand, c.brand.lighter(112).name(),
-             withAlpha(c.brand, dark ? 0.45 : 0.16).name(QColor::HexArgb));
-}
-
 void NeumorphicTheme::apply(QApplication& app) {
-    if (!app.style() || app.style()->name().compare(QStringLiteral("fusion"), Qt::CaseInsensitive) != 0)
-        app.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    // A new style on a change of theme: every widget hears a StyleChange and restyles.
     app.setPalette(current());
+    // Windows take a new application palette from an event of their own, after this returns; a
+    // page made before then would inherit the old colours from its window. They take it now.
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        QEvent changed(QEvent::ApplicationPaletteChange);
+        QCoreApplication::sendEvent(window, &changed);
+    }
     app.setFont(font());
-    app.setStyleSheet(styleSheet());
+    const auto* style = qobject_cast<const NeumorphicStyle*>(app.style());
+    if (!style || style->isDark() != isDark()) app.setStyle(new NeumorphicStyle(isDark()));
 }
 
 }  // namespace kesto

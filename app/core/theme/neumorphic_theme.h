@@ -32,11 +32,10 @@ public:
 
     // The palette for the present flag.
     static const NeumorphicPalette& colors();
-    // The application theme for the present flag: palette, font and the style sheet of the
-    // standard controls. MainApp applies it on every theme change.
+    // The application theme for the present flag: palette, font and the style that draws the
+    // standard controls (NeumorphicStyle). MainApp applies it on every theme change.
     static QPalette current();
     static QFont font();
-    static QString styleSheet();
     static void apply(QApplication& app);
 
     // Colours with a meaning, each a little lighter in the dark theme so it reads there.

@@ -1,6 +1,7 @@
 #include "shared/widgets/action_row.h"
 
 #include "core/theme/neumorphic_box.h"
+#include "core/theme/neumorphic_style.h"
 #include "core/theme/neumorphic_theme.h"
 
 #include <QHBoxLayout>
@@ -26,14 +27,7 @@ QPushButton* ActionRow::addButton(const QString& text, const QColor& color, Look
     button->setObjectName(objectName);
     button->setCursor(Qt::PointingHandCursor);
     button->setMinimumHeight(46);
-    const QString style = look == Filled
-                              ? QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 12px;"
-                                               " font-size: 14px; font-weight: 700; padding: 0 16px; }"
-                                               "QPushButton:disabled { background: %2; }")
-                              : QStringLiteral("QPushButton { background: transparent; color: %1; border: 1.5px solid %1;"
-                                               " border-radius: 12px; font-size: 14px; font-weight: 700; padding: 0 16px; }"
-                                               "QPushButton:disabled { color: %2; border-color: %2; }");
-    button->setStyleSheet(style.arg(color.name(), NeumorphicTheme::colors().textSecondary.name()));
+    styleLook::setButton(button, color, look == Filled ? styleLook::Filled : styleLook::Outlined, 12);
     static_cast<QHBoxLayout*>(m_rows->itemAt(row)->layout())->addWidget(button, 1);
     return button;
 }

@@ -190,7 +190,10 @@ void ColorButton::refresh() {
         f.setPixelSize(16);
         f.setWeight(QFont::Bold);
         m_label->setFont(f);
-        m_label->setStyleSheet(QStringLiteral("QLabel { color: white; background: transparent; }"));
+        // On a button the label writes in the button text role.
+        QPalette ink = m_label->palette();
+        for (auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text}) ink.setColor(role, Qt::white);
+        m_label->setPalette(ink);
     }
     update();
 }

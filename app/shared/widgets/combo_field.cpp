@@ -67,8 +67,8 @@ protected:
 }  // namespace
 
 void ComboField::styleComboPopup(QComboBox* box) {
-    // A plain list with a styled delegate: the application style sheet's item rules apply to
-    // it, where the default menu-like delegate would draw Qt's own look.
+    // A plain list with a styled delegate: the theme's style draws its items, where the default
+    // menu-like delegate would draw Qt's own look.
     auto* view = new QListView(box);
     view->setObjectName(QStringLiteral("comboPopup"));
     box->setView(view);
@@ -78,6 +78,8 @@ void ComboField::styleComboPopup(QComboBox* box) {
 ComboField::ComboField(const QString& label, QWidget* parent) : FieldFrame(label, parent) {
     m_combo = new ReadingSideCombo;
     m_combo->setObjectName(QStringLiteral("comboBox"));
+    // The surface is the frame: the box draws only its text.
+    m_combo->setFrame(false);
     m_combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_combo->setMinimumContentsLength(8);
     m_combo->setMinimumHeight(30);
@@ -91,17 +93,6 @@ ComboField::ComboField(const QString& label, QWidget* parent) : FieldFrame(label
         emit currentIndexChanged(i);
     });
     connect(m_combo, &QComboBox::activated, this, &ComboField::activated);
-    restyle();
-}
-
-void ComboField::restyle() {
-    // The surface is the frame: the box itself draws only its text (the style puts it at the
-    // reading side of the box's direction).
-    m_combo->setStyleSheet(QStringLiteral("QComboBox { border: none; background: transparent; padding: 0px 2px; color: %1;"
-                                          " }"
-                                          "QComboBox::drop-down { border: none; width: 0px; }"
-                                          "QComboBox::down-arrow { image: none; width: 0px; }")
-                               .arg(NeumorphicTheme::colors().textPrimary.name()));
 }
 
 void ComboField::addItem(const QString& text, const QVariant& data) { m_combo->addItem(text, data); }
@@ -137,11 +128,5 @@ void ComboField::setLeadingIcon(AppIcon icon) {
     row()->insertWidget(0, m_leadingIcon);
 }
 
-void ComboField::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::LayoutDirectionChange || event->type() == QEvent::StyleChange ||
-        event->type() == QEvent::PaletteChange)
-        restyle();
-    FieldFrame::changeEvent(event);
-}
 
 }  // namespace kesto

@@ -51,11 +51,7 @@ signals:
     // Only the user's choices.
     void activated(int index);
 
-protected:
-    void changeEvent(QEvent* event) override;
-
 private:
-    void restyle();
     QComboBox* m_combo;
     QWidget* m_leadingIcon = nullptr;
 };

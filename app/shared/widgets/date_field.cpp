@@ -1,4 +1,5 @@
 #include "shared/widgets/date_field.h"
+#include "shared/widgets/date_picker_dialog.h"
 
 #include "core/localization/app_localization.h"
 #include "core/theme/neumorphic_box.h"
@@ -109,6 +110,7 @@ void DateField::openCalendar() {
     calendar->setGridVisible(false);
     calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     calendar->setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+    DatePickerDialog::styleCalendar(calendar);
     m_calendar = calendar;
     setRange(m_min, m_max);
     const QDate shown = parse(m_edit->text());

@@ -24,6 +24,9 @@ public:
     DatePickerDialog(QDate initial, QWidget* parent = nullptr);
 
     static DatePickerDialog* pick(QWidget* caller, QDate initial, std::function<void(QDate)> onPicked);
+    // The theme's month view: the field colour under the days and the navigation, the picked
+    // day in the brand colour (a sheet of the calendar's own: it is made only when it opens).
+    static void styleCalendar(QCalendarWidget* calendar);
 
     QCalendarWidget* calendar() const { return m_calendar; }
     QDate selectedDate() const;

@@ -10,6 +10,7 @@
 #include "core/state/app_providers.h"
 #include "core/state/when_finished.h"
 #include "features/auth/data/current_company.h"
+#include "core/theme/neumorphic_style.h"
 #include "core/theme/neumorphic_theme.h"
 #include "features/notifications/data/unread_notifications_count.h"
 #include "shared/widgets/snack_bar.h"
@@ -471,6 +472,7 @@ void DesktopSidebar::buildGroups(QVBoxLayout* column) {
     auto* scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("SidebarGroups"));
     scroll->setFrameShape(QFrame::NoFrame);
+    styleLook::setNarrowScrollBars(scroll);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* list = new QWidget(scroll);
@@ -625,19 +627,29 @@ void DesktopSidebar::applyTheme() {
     const auto& c = NeumorphicTheme::colors();
     const bool dark = NeumorphicTheme::isDark();
     m_themeButton->setIcon(dark ? AppIcon::Sun : AppIcon::Moon, dark ? QStringLiteral("Light mode") : QStringLiteral("Dark mode"));
-    setStyleSheet(QStringLiteral("QLabel#ProductName { color: %1; font-size: 17px; font-weight: 700; }"
-                                 "QLabel#ProductSubtitle { color: %2; font-size: 12px; }"
-                                 "QLabel#CompanyName { color: %3; font-size: 13px; font-weight: 600; }"
-                                 "QLabel#GroupTitle { color: %4; font-size: 10.5px; font-weight: 700; letter-spacing: 1.2px; }"
-                                 "QScrollArea#SidebarGroups { background: transparent; }"
-                                 "QScrollArea#SidebarGroups > QWidget > QWidget { background: transparent; }"
-                                 "QScrollArea#SidebarGroups QScrollBar:vertical { background: transparent; width: 6px; margin: 2px 1px; }"
-                                 "QScrollArea#SidebarGroups QScrollBar::handle:vertical { background: %5; border-radius: 2px; min-height: 24px; }"
-                                 "QScrollArea#SidebarGroups QScrollBar::add-line, QScrollArea#SidebarGroups QScrollBar::sub-line,"
-                                 "QScrollArea#SidebarGroups QScrollBar::add-page, QScrollArea#SidebarGroups QScrollBar::sub-page"
-                                 " { background: none; border: none; height: 0; }")
-                      .arg(c.textPrimary.name(), c.textSecondary.name(), dark ? QStringLiteral("#8FB0F5") : QStringLiteral("#1A56DB"),
-                           withAlpha(c.textSecondary, 0.5).name(QColor::HexArgb), withAlpha(c.textSecondary, 0.3).name(QColor::HexArgb)));
+    // Fonts and colours of the labels, each set on the label (no style sheet: the sidebar's
+    // labels and tiles are drawn without matching rules at every repaint of the window).
+    auto look = [](QLabel* label, const QColor& ink, int pixelSize, QFont::Weight weight, qreal spacing) {
+        QFont f = label->font();
+        if (pixelSize > 0) f.setPixelSize(pixelSize);
+        f.setWeight(weight);
+        if (spacing > 0) f.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
+        label->setFont(f);
+        QPalette p = label->palette();
+        p.setColor(QPalette::WindowText, ink);
+        label->setPalette(p);
+    };
+    for (QLabel* label : findChildren<QLabel*>()) {
+        const QString name = label->objectName();
+        if (name == QLatin1String("ProductName"))
+            look(label, c.textPrimary, 17, QFont::Bold, 0);
+        else if (name == QLatin1String("ProductSubtitle"))
+            look(label, c.textSecondary, 12, QFont::Normal, 0);
+        else if (name == QLatin1String("CompanyName"))
+            look(label, dark ? QColor(0xFF8FB0F5) : QColor(0xFF1A56DB), 13, QFont::DemiBold, 0);
+        else if (name == QLatin1String("GroupTitle"))
+            look(label, withAlpha(c.textSecondary, 0.5), 0, QFont::Bold, 1.2);
+    }
     update();
     for (auto* w : findChildren<QWidget*>()) w->update();
 }

@@ -115,15 +115,14 @@ PhoneInputField::PhoneInputField(const QString& label, const QString& initialCou
     connect(m_countryButton, &QToolButton::clicked, this, &PhoneInputField::openPicker);
 
     m_number->setObjectName(QStringLiteral("phoneNumberEdit"));
+    // The surface is the frame: a frameless line edit draws no field of its own.
     m_number->setFrame(false);
-    // The application style sheet frames every line edit; the surface is the frame here.
-    m_number->setStyleSheet(QStringLiteral("QLineEdit { border: none; background: transparent; padding: 0px; }"));
     m_number->setPlaceholderText(label);
     m_number->setInputMethodHints(Qt::ImhDialableCharactersOnly);
     m_number->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,17}")), m_number));
     m_number->setAttribute(Qt::WA_MacShowFocusRect, false);
-    // No palette of its own (the style sheet clears the background): a palette copied here
-    // would keep the light theme's text colour, dark digits on the dark surface.
+    // No palette of its own: a palette copied here would keep the light theme's text colour,
+    // dark digits on the dark surface.
     m_number->setText(national);
     connect(m_number, &QLineEdit::textEdited, this, [this] {
         m_interacted = true;

@@ -3,6 +3,7 @@
 #include "core/localization/app_localization.h"
 
 #include <QEvent>
+#include <QPainter>
 #include <QTimer>
 
 namespace kesto {
@@ -27,9 +28,14 @@ SnackBar::SnackBar(QWidget* window, const QString& text, Kind kind, int duration
                              : kind == Kind::Warning ? "#D97706"
                              : kind == Kind::NotFound ? "#FF8F00"
                                                      : "#323232";
-    setStyleSheet(QStringLiteral("QLabel#snackBar { background: %1; color: white; border-radius: 8px;"
-                                 " padding: 12px 18px; font-size: 14px; }")
-                      .arg(QLatin1String(background)));
+    m_fill = QColor(QLatin1String(background));
+    setContentsMargins(18, 12, 18, 12);
+    QFont f = font();
+    f.setPixelSize(14);
+    setFont(f);
+    QPalette ink = palette();
+    ink.setColor(QPalette::WindowText, Qt::white);
+    setPalette(ink);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     window->installEventFilter(this);
     place();
@@ -42,6 +48,17 @@ void SnackBar::place() {
     setFixedWidth(qMax(120, width));
     adjustSize();
     move((window->width() - this->width()) / 2, window->height() - height() - 24);
+}
+
+void SnackBar::paintEvent(QPaintEvent* event) {
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(m_fill);
+        p.drawRoundedRect(QRectF(rect()), 8, 8);
+    }
+    QLabel::paintEvent(event);
 }
 
 bool SnackBar::eventFilter(QObject* watched, QEvent* event) {

@@ -3,6 +3,7 @@
 // nothing, green for a saved file, plain otherwise.
 #pragma once
 
+#include <QColor>
 #include <QLabel>
 
 namespace kesto {
@@ -20,11 +21,13 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     SnackBar(QWidget* window, const QString& text, Kind kind, int durationMs);
     void place();
     Kind m_kind;
+    QColor m_fill;
 };
 
 }  // namespace kesto

@@ -2,53 +2,73 @@
 
 #include "core/theme/neumorphic_theme.h"
 
-#include <QEvent>
 #include <QHash>
+#include <QPaintEvent>
+#include <QPainter>
+#include <algorithm>
 
 namespace kesto {
+
+namespace {
+
+constexpr int barHeight = 3;
+
+// The size of a tab's text, kept for every strip: a list opened again measures none of its tabs.
+// A script drawn from a fallback face (Arabic, Urdu) can stand taller than the font's own line.
+QSize textSize(const QFont& font, const QString& text) {
+    static QHash<QString, QSize> measured;
+    const QString key = font.key() + QChar(0x1f) + text;
+    if (const auto hit = measured.constFind(key); hit != measured.cend()) return *hit;
+    if (measured.size() > 512) measured.clear();
+    const QFontMetrics fm(font);
+    QSize size = fm.size(Qt::TextShowMnemonic, text);
+    size.setHeight(std::max(size.height(), fm.height()));
+    return *measured.insert(key, size);
+}
+
+}  // namespace
 
 TabStrip::TabStrip(QWidget* parent) : QTabBar(parent) {
     setExpanding(false);
     setUsesScrollButtons(true);
     setDrawBase(false);
     setFocusPolicy(Qt::StrongFocus);
-    restyle();
+    setAttribute(Qt::WA_Hover);
+    QFont f = font();
+    f.setPixelSize(14);
+    f.setWeight(QFont::DemiBold);
+    setFont(f);
 }
 
-void TabStrip::changeEvent(QEvent* event) {
-    if (!m_styling && (event->type() == QEvent::StyleChange || event->type() == QEvent::PaletteChange)) restyle();
-    QTabBar::changeEvent(event);
+void TabStrip::setTabPadding(int horizontal, int vertical) {
+    m_padX = horizontal;
+    m_padY = vertical;
+    // Lays the tabs out again (QTabBar has no call of its own for a change of their sizes).
+    setIconSize(iconSize());
 }
 
 QSize TabStrip::tabSizeHint(int index) const {
     if (index < 0 || index >= count()) return QTabBar::tabSizeHint(index);
-    // Kept for every strip: a list opened again measures its tabs as the last one did. The
-    // text may be a shortened one (QTabBar measures that too, for the least a tab may take);
-    // the place of the tab among the others counts for the sheet's first and last tabs.
-    static QHash<QString, QSize> measured;
-    const QChar cut(0x1f);
-    QString key = tabText(index);
-    for (const int n : {int(index == currentIndex()), index, int(count()), int(tabIcon(index).isNull()), iconSize().width(),
-                        iconSize().height(), int(elideMode()), int(shape()), int(layoutDirection())})
-        key += cut + QString::number(n);
-    key += cut + font().key() + cut + styleSheet();
-    if (const auto hit = measured.constFind(key); hit != measured.cend()) return *hit;
-    if (measured.size() > 512) measured.clear();
-    return *measured.insert(key, QTabBar::tabSizeHint(index));
+    return textSize(font(), tabText(index)) + QSize(2 * m_padX, 2 * m_padY + barHeight);
 }
 
-void TabStrip::restyle() {
-    // Setting the style sheet sends a StyleChange of its own.
-    m_styling = true;
+QSize TabStrip::minimumTabSizeHint(int index) const { return tabSizeHint(index); }
+
+void TabStrip::paintEvent(QPaintEvent* event) {
+    QPainter p(this);
+    p.setFont(font());
     const auto& c = NeumorphicTheme::colors();
-    setStyleSheet(QStringLiteral("QTabBar::tab { color: %1; background: transparent; border: none;"
-                                 "  border-bottom: 3px solid transparent; padding: 10px 18px; font-size: 14px;"
-                                 "  font-weight: 600; }"
-                                 "QTabBar::tab:selected { color: %2; border-bottom: 3px solid %2; }"
-                                 "QTabBar::tab:hover:!selected { color: %3; }"
-                                 "QTabBar:focus { outline: none; }")
-                      .arg(c.textSecondary.name(), c.brand.name(), c.textPrimary.name()));
-    m_styling = false;
+    const int hovered = underMouse() ? tabAt(mapFromGlobal(QCursor::pos())) : -1;
+    for (int i = 0; i < count(); ++i) {
+        const QRect r = tabRect(i);
+        if (!r.intersects(event->rect())) continue;
+        const bool selected = i == currentIndex();
+        const QColor ink = selected ? c.brand : (i == hovered && isTabEnabled(i) ? c.textPrimary : c.textSecondary);
+        p.setPen(ink);
+        p.drawText(r.adjusted(m_padX, m_padY, -m_padX, -m_padY - barHeight), int(Qt::AlignCenter | Qt::TextShowMnemonic),
+                   tabText(i));
+        if (selected) p.fillRect(QRect(r.left(), r.bottom() + 1 - barHeight, r.width(), barHeight), c.brand);
+    }
 }
 
 }  // namespace kesto

@@ -1,9 +1,12 @@
-// Text tabs under a page header: muted labels, the selected one in the brand colour over a
-// bar. Re-coloured when the theme changes.
+// Text tabs under a page header: muted labels (the one under the pointer in the text colour),
+// the selected one in the brand colour over a 3 px bar. The strip paints its tabs itself in
+// the theme's colours, so a theme change needs only a repaint.
 //
-// Each tab's size is measured once per text, font, state and sheet, for all strips together:
-// QTabBar asks for every tab's size at each layout (a resize, a tab made current), and under
-// the style sheet each answer shapes the text anew.
+//   auto* tabs = new TabStrip(this);
+//   tabs->setTabPadding(14, 8);   // narrower tabs than the default 18 x 10
+//
+// Each tab's size is measured once per text and font, for all strips together: QTabBar asks
+// for every tab's size at each layout (a resize, a tab made current).
 #pragma once
 
 #include <QTabBar>
@@ -15,13 +18,17 @@ class TabStrip : public QTabBar {
 public:
     explicit TabStrip(QWidget* parent = nullptr);
 
+    // Space between a tab's text and its sides, and above and below it (the bar adds 3 px).
+    void setTabPadding(int horizontal, int vertical);
+
 protected:
-    void changeEvent(QEvent* event) override;
     QSize tabSizeHint(int index) const override;
+    QSize minimumTabSizeHint(int index) const override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
-    void restyle();
-    bool m_styling = false;
+    int m_padX = 18;
+    int m_padY = 10;
 };
 
 }  // namespace kesto

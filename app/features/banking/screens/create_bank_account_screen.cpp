@@ -105,7 +105,7 @@ QPushButton* textButton(QWidget* parent) {
     auto* button = new QPushButton(parent);
     button->setFlat(true);
     button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; padding: 4px 2px; font-weight: 600; }"
+    button->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: none; padding: 4px 2px; font-weight: 600; }"
                                          "QPushButton:hover { text-decoration: underline; background: transparent; }")
                               .arg(NeumorphicTheme::isDark() ? QStringLiteral("#7EA6F4") : QColor(bankBlue).name()));
     return button;

@@ -160,7 +160,7 @@ CreateExpenseScreen::CreateExpenseScreen(CellContainer& cells, QWidget* parent)
     m_description->setPlaceholderText(QStringLiteral("e.g. Paid electricity bill for June"));
     m_description->setTabChangesFocus(true);
     m_description->setFrameShape(QFrame::NoFrame);
-    m_description->setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; border: none; }"));
+    m_description->setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; border: none; padding: 7px 10px; }"));
     m_description->setFixedHeight(2 * m_description->fontMetrics().lineSpacing() + 16);
     column->addWidget(inset(m_description));
 

@@ -126,7 +126,7 @@ void InvoiceCustomerSection::retranslate() {
     m_quickAdd->setIcon(appIcon(AppIcon::PersonAdd, c.brand, 16));
     m_cash->setIcon(appIcon(AppIcon::Payments, c.textPrimary, Qt::white, 18));
     m_bank->setIcon(appIcon(AppIcon::Bank, c.textPrimary, Qt::white, 18));
-    const QString segment = QStringLiteral("QPushButton { color: %1; background: %2; border: 1px solid %3; padding: 8px;"
+    const QString segment = QStringLiteral("QPushButton { color: %1; background: %2; border: 1px solid %3; border-radius: 10px; padding: 8px;"
                                            "  font-weight: 600; }"
                                            "QPushButton:checked { color: white; background: %4; border-color: %4; }")
                                 .arg(c.textPrimary.name(), field.name(), c.textSecondary.name(), c.brand.name());

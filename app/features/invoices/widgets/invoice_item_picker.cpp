@@ -12,6 +12,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QStackedWidget>
+#include "shared/widgets/tab_strip.h"
+
 #include <QTabBar>
 #include <QVBoxLayout>
 
@@ -51,17 +53,12 @@ InvoiceItemPicker::InvoiceItemPicker(QList<Product> products, QString currency, 
     m_search = new SearchField(this);
     m_search->setHint(QStringLiteral("Search product or service..."));
     column->addWidget(m_search);
-    m_tabs = new QTabBar(this);
+    m_tabs = new TabStrip(this);
+    m_tabs->setTabPadding(14, 8);
     m_tabs->setObjectName(QStringLiteral("pickerTabs"));
     m_tabs->setExpanding(true);
     m_tabs->setDrawBase(false);
     for (const char* key : tabKeys) m_tabs->addTab(tx(key));
-    const auto& c = NeumorphicTheme::colors();
-    m_tabs->setStyleSheet(QStringLiteral("QTabBar::tab { color: %1; background: transparent; border: none;"
-                                         "  border-bottom: 3px solid transparent; padding: 8px 14px; font-size: 14px;"
-                                         "  font-weight: 600; }"
-                                         "QTabBar::tab:selected { color: %2; border-bottom: 3px solid %2; }")
-                              .arg(c.textSecondary.name(), c.brand.name()));
     column->addWidget(m_tabs);
     m_stack = new QStackedWidget(this);
     for (int i = 0; i < tabCount; ++i) {

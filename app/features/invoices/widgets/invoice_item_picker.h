@@ -2,6 +2,8 @@
 // tabs (products, services, other income); choosing a row hands the product back.
 #pragma once
 
+#include "shared/widgets/tab_strip.h"
+
 #include "core/database/app_database.h"
 
 #include <QList>
@@ -12,6 +14,7 @@ class QTabBar;
 class QStackedWidget;
 
 namespace kesto {
+
 
 class BottomSheet;
 class CardList;
@@ -51,7 +54,7 @@ private:
     std::array<QList<Product>, tabCount> m_shown;
     TextLabel* m_title;
     SearchField* m_search;
-    QTabBar* m_tabs;
+    TabStrip* m_tabs;
     QStackedWidget* m_stack;
     std::array<CardList*, tabCount> m_lists{};
     std::array<StateStack*, tabCount> m_pages{};

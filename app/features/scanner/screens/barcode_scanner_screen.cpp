@@ -514,7 +514,7 @@ void BarcodeScannerScreen::openManualEntry() {
     auto* actions = new QHBoxLayout;
     actions->addStretch(1);
     auto* cancel = new QPushButton(QStringLiteral("Cancel"), &dialog);
-    cancel->setStyleSheet(QStringLiteral("QPushButton { color: #B0B7C3; background: transparent; border: none; padding: 8px 14px; }"));
+    cancel->setStyleSheet(QStringLiteral("QPushButton { color: #B0B7C3; background: transparent; border: none; padding: 8px 14px; font-weight: 600; }"));
     auto* add = new QPushButton(QStringLiteral("Add"), &dialog);
     add->setObjectName(QStringLiteral("add"));
     add->setStyleSheet(buttonStyle(blue));

@@ -22,6 +22,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QStackedWidget>
+#include "shared/widgets/tab_strip.h"
+
 #include <QTabBar>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -175,7 +177,9 @@ SearchScreen::SearchScreen(CellContainer& cells, QWidget* parent) : QWidget(pare
     m_search->setObjectName(QStringLiteral("searchField"));
     // The query is trimmed: blanks alone are no search, and nothing to clear.
     m_search->setBlankCountsAsEmpty(true);
-    m_tabs = new QTabBar(this);
+    m_tabs = new TabStrip(this);
+    m_tabs->setTabPadding(16, 10);
+    m_tabs->setExpanding(true);
     m_tabs->setObjectName(QStringLiteral("searchTabs"));
     m_tabs->setDrawBase(false);
     m_tabs->setUsesScrollButtons(true);
@@ -219,14 +223,6 @@ void SearchScreen::retranslate() {
     m_search->setHint(tx("search"));
     m_search->lineEdit()->setAlignment(isRTL() ? Qt::AlignRight : Qt::AlignLeft);
     for (int i = 0; i < tabCount; ++i) m_tabs->setTabText(i, tx(tabKeys[i]));
-    const auto& c = NeumorphicTheme::colors();
-    m_tabs->setStyleSheet(QStringLiteral("QTabBar::tab { color: %1; background: transparent; border: none;"
-                                         "  border-bottom: 3px solid transparent; padding: 10px 16px; font-size: 14px;"
-                                         "  font-weight: 600; }"
-                                         "QTabBar::tab:selected { color: %2; border-bottom: 3px solid %2; }"
-                                         "QTabBar::tab:hover:!selected { color: %3; }"
-                                         "QTabBar:focus { outline: none; }")
-                              .arg(c.textSecondary.name(), QColor(NeumorphicTheme::brandColor).name(), c.textPrimary.name()));
     rebuild();
 }
 

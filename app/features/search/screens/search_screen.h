@@ -3,6 +3,8 @@
 // query it was given. A hit opens its record on top, so Back returns to the search.
 #pragma once
 
+#include "shared/widgets/tab_strip.h"
+
 #include "core/state/cell.h"
 #include "features/search/data/search_queries.h"
 
@@ -13,6 +15,7 @@ class QStackedWidget;
 class QTabBar;
 
 namespace kesto {
+
 
 class CardList;
 class ScreenHeader;
@@ -79,7 +82,7 @@ private:
     CellContainer& m_cells;
     ScreenHeader* m_header;
     SearchField* m_search;
-    QTabBar* m_tabs;
+    TabStrip* m_tabs;
     QStackedWidget* m_pages;
     StateStack* m_body;
     std::array<SearchResultList*, tabCount> m_lists{};

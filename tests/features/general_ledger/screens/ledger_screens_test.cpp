@@ -126,7 +126,7 @@ protected:
     void shoot(const QString& name, const std::function<bool()>& ready) {
         QWidget& view = *router().view();
         view.setPalette(NeumorphicTheme::current());
-        view.setStyleSheet(NeumorphicTheme::styleSheet());
+        NeumorphicTheme::apply(*qApp);
         view.setFont(NeumorphicTheme::font());
         ASSERT_TRUE(waitUntil(ready)) << name.toStdString();
         testing::settle(NeumorphicBox::animationMs + 50);

@@ -523,9 +523,17 @@ TEST_F(SettingsScreensTest, TheEraseQuestionsCarryRedIconsAndTheWebFormIsOutline
         auto* page = open<AccountDeletionScreen>("/settings/delete-account");
         QPushButton* web = page->webButton();
         ASSERT_NE(web, nullptr);
-        page->findChild<QScrollArea*>()->ensureWidgetVisible(web);
         ASSERT_TRUE(waitUntil([&] { return web->isVisible() && web->width() > 100; }));
+        // Scrolled to until it stays in the window: the wrapped paragraphs above it take their
+        // heights over the first layouts, which moves it down the page.
+        auto* area = page->findChild<QScrollArea*>();
+        const auto inWindow = [&] {
+            area->ensureWidgetVisible(web);
+            return web->window()->rect().contains(QRect(web->mapTo(web->window(), QPoint(0, 0)), web->size()));
+        };
+        ASSERT_TRUE(waitUntil(inWindow));
         settle(100);
+        ASSERT_TRUE(waitUntil(inWindow));
         const QImage shot = onScreen(web);
         const QColor brand = NeumorphicTheme::colors().brand;
         // Between the edge and the words: the card, not the brand colour.

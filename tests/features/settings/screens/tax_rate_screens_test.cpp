@@ -208,7 +208,7 @@ TEST_F(TaxRateScreensTest, Screenshots) {
         if (s.create) show("/settings/tax-rates/create", true);
         QWidget& view = *router().view();
         view.setPalette(NeumorphicTheme::current());
-        view.setStyleSheet(NeumorphicTheme::styleSheet());
+        NeumorphicTheme::apply(*qApp);
         view.setFont(NeumorphicTheme::font());
         ASSERT_TRUE(waitUntil([&] { return s.create || texts("taxRateName").size() == 3; })) << s.name;
         if (s.create) {
