@@ -40,6 +40,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMap>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -162,6 +163,26 @@ qsizetype plainFilter(const std::vector<PlainRow>& rows, const QString& search) 
     return found;
 }
 
+// The spinners shown, from their show events: a walk over the window's widgets at each tick of a
+// wait would be counted in every figure, the more the longer the database works.
+class SpinnerWatch : public QObject {
+public:
+    bool anyShownIn(const QWidget* view) {
+        shown.removeIf([](const QPointer<QWidget>& s) { return !s || !s->isVisible(); });
+        return std::any_of(shown.cbegin(), shown.cend(), [view](const QPointer<QWidget>& s) { return view->isAncestorOf(s); });
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && qobject_cast<LoadingSpinner*>(watched))
+            shown.append(static_cast<QWidget*>(watched));
+        return false;
+    }
+
+private:
+    QList<QPointer<QWidget>> shown;
+};
+
 class Bench {
 public:
     Bench(int invoices, const char* self) : m_invoices(invoices), m_self(self) {}
@@ -172,12 +193,7 @@ private:
     AppRouter& router() { return *m_cells->read(routerProvider); }
     QWidget* page() { return router().currentPage(); }
     // Nothing on screen is waiting for data any more.
-    bool settled() {
-        QWidget* view = router().view();
-        for (LoadingSpinner* s : view->findChildren<LoadingSpinner*>())
-            if (s->isVisible()) return false;
-        return true;
-    }
+    bool settled() { return !m_spinners.anyShownIn(router().view()); }
     // CPU of going to `location` until it shows its data and the paints are done.
     double open(const QString& location) {
         const double start = processCpuMs(), uiStart = threadCpuMs();
@@ -248,6 +264,7 @@ private:
     const char* m_self;
     QTemporaryDir m_home;
     testing::FakePlatform m_fakes;
+    SpinnerWatch m_spinners;
     std::unique_ptr<CellContainer> m_cells;
 };
 
@@ -286,6 +303,7 @@ int Bench::run() {
     NeumorphicTheme::setDark(false);
     NeumorphicTheme::apply(*qApp);
     AppLocalization::instance().setLanguage(QStringLiteral("en"));
+    qApp->installEventFilter(&m_spinners);
     // As a start's routing does on its way home: the background work waits for the figures.
     startupGate::hold();
     router().go(QStringLiteral("/dashboard"));
