@@ -7,7 +7,12 @@
 #include "cells_test.h"
 #include "wait.h"
 
+#include <QGraphicsRectItem>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QLabel>
+#include <QTest>
+#include <QVBoxLayout>
 #include <QWidget>
 
 namespace kesto {
@@ -183,6 +188,46 @@ TEST_F(RouteTableTest, ARouteWithoutAScreenShowsTheErrorPageNamingIt) {
     EXPECT_TRUE(detail->text().contains(QStringLiteral("/ledger/7")));
     emit error->leave();
     EXPECT_EQ(r.currentLocation(), QStringLiteral("/home"));
+}
+
+// A page made anew is drawn once: what its widgets asked for as they showed joins the window's
+// first paint of it, and the page it replaced leaves without drawing it again. The page left
+// holds a graphics view with an item changed (as a chart does): the scene's pending update
+// draws the window at once, before the new page's own requests are handled.
+TEST_F(RouteTableTest, ANewPageIsDrawnOnce) {
+    struct Page : QWidget {
+        int paints = 0;
+        Page() {
+            auto* column = new QVBoxLayout(this);
+            for (int i = 0; i < 3; ++i) column->addWidget(new QLabel(QStringLiteral("line %1").arg(i)));
+        }
+        void paintEvent(QPaintEvent*) override { ++paints; }
+    };
+    QGraphicsRectItem* bar = nullptr;
+    auto chart = [&bar](const RouterState&, const QVariantMap&) -> QWidget* {
+        auto* view = new QGraphicsView;
+        auto* scene = new QGraphicsScene(view);
+        bar = scene->addRect(0, 0, 40, 40);
+        view->setScene(scene);
+        return view;
+    };
+    auto page = [](const RouterState&, const QVariantMap&) -> QWidget* { return new Page; };
+    AppRouter r({RouteDef{.pattern = QStringLiteral("/chart"), .screen = QStringLiteral("Chart"), .inShell = true, .build = chart},
+                 RouteDef{.pattern = QStringLiteral("/page"), .screen = QStringLiteral("Page"), .inShell = true, .build = page}},
+                {}, QStringLiteral("/chart"));
+    QWidget* view = r.view();
+    view->resize(400, 300);
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+    for (int turn = 0; turn < 10; ++turn) QCoreApplication::processEvents();
+
+    bar->setPos(10, 10);
+    r.go(QStringLiteral("/page"));
+    auto* shown = static_cast<Page*>(r.currentPage());
+    ASSERT_TRUE(testing::waitUntil([&] { return shown->paints > 0; }));
+    // Whatever was asked for before the first paint has been handled after a few turns.
+    for (int turn = 0; turn < 10; ++turn) QCoreApplication::processEvents();
+    EXPECT_EQ(shown->paints, 1);
 }
 
 TEST_F(RouteTableTest, AddingABusinessWaitsForTheSavedAccountsAndStopsAtThree) {

@@ -5,7 +5,9 @@
 #include "core/routing/way_back.h"
 #include "core/state/when_finished.h"
 
+#include <QCoreApplication>
 #include <QDebug>
+#include <QEvent>
 #include <QStackedLayout>
 #include <QStackedWidget>
 #include <QUrl>
@@ -228,6 +230,9 @@ void AppRouter::discard(Page& page) {
     page.result.reset();
     if (page.widget) {
         page.widget->hide();
+        // Sizeless: a child destroyed repaints where it stood in its parent, which is where the
+        // page that replaced it stands now.
+        page.widget->resize(0, 0);
         if (auto* parent = page.widget->parentWidget()) {
             if (auto* stack = qobject_cast<QStackedWidget*>(parent))
                 stack->removeWidget(page.widget);
@@ -270,6 +275,9 @@ void AppRouter::show() {
     } else {
         m_root->setCurrentWidget(top.widget);
     }
+    // Every widget just shown has posted a request to be drawn; taken now, they join the
+    // window's next paint rather than drawing the page again after it.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateLater);
     emit locationChanged(top.state.uri);
 }
 

@@ -229,14 +229,18 @@ void CardList::setRows(const QList<CardRow*>& rows, const QList<Heading>& headin
     for (int i = 0; i < rows.size(); ++i) build(i);
     dropSpares();
     m_body->place();
+    fitScrollBar();
 }
 
 void CardList::setRows(const QStringList& keys, CardMaker make, const QList<Heading>& headings, CardStamp stamp) {
     replace(keys, std::move(make), headings, std::move(stamp));
     for (int i = 0; i < std::min<int>(builtUpFront(), int(keys.size())); ++i) build(i);
     m_body->place();
+    // The width the cards will have, before the rest are built at it.
+    fitScrollBar();
     buildNearView();
     dropSpares();
+    fitScrollBar();
 }
 
 void CardList::setRows(const QStringList& keys, CardMaker make, const QList<int>& headingsAt, HeadingMaker makeHeading,
@@ -250,8 +254,11 @@ void CardList::setRows(const QStringList& keys, CardMaker make, const QList<int>
     for (int h = 0; h < m_body->headings.size() && m_body->headings[h].first < builtUpFront(); ++h) buildHeading(h);
     for (int i = 0; i < std::min<int>(builtUpFront(), int(keys.size())); ++i) build(i);
     m_body->place();
+    // The width the cards will have, before the rest are built at it.
+    fitScrollBar();
     buildNearView();
     dropSpares();
+    fitScrollBar();
 }
 
 void CardList::buildHeading(int h) {
@@ -439,6 +446,12 @@ void CardList::buildNearView() {
         m_body->place();
     }
     m_building = false;
+}
+
+void CardList::fitScrollBar() {
+    if (!isVisible()) return;
+    QEvent relayout(QEvent::LayoutRequest);
+    QScrollArea::event(&relayout);
 }
 
 void CardList::resizeEvent(QResizeEvent* event) {

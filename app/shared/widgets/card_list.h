@@ -175,6 +175,9 @@ private:
     CardRow* placed(int index);
     // Builds the cards that lie in or near the visible part of the list.
     void buildNearView();
+    // Shows or hides the scroll bar for the rows now, before the next paint (the scroll area
+    // learns of new rows at its next layout, after the cards were drawn at the old width).
+    void fitScrollBar();
     // How far beyond the view cards are built (pixels), and how many a refresh builds before it
     // knows where the view is.
     int nearSpan() const;

@@ -13,6 +13,7 @@
 #include "core/theme/neumorphic_style.h"
 #include "core/theme/neumorphic_theme.h"
 #include "features/notifications/data/unread_notifications_count.h"
+#include "shared/widgets/shaped_line.h"
 #include "shared/widgets/snack_bar.h"
 
 #include <QCoro/QCoroFuture>
@@ -25,6 +26,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QStyle>
+#include <QTextLayout>
 #include <QPainterPath>
 #include <QPromise>
 #include <QRegularExpression>
@@ -231,7 +233,15 @@ protected:
         p.setPen(fg);
         const QRectF text = mirrored(QRectF(row.left() + 44, row.top(), row.width() - 44 - (m_active ? 28 : 10), row.height()));
         const Qt::Alignment side = Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft);
-        p.drawText(text, Qt::AlignVCenter | side, QFontMetrics(f).elidedText(label(), Qt::ElideRight, int(text.width())));
+        // A label that fits is drawn from its shaping, kept for every tile and paint.
+        const QString name = label();
+        const ShapedLine line = drawnAsShapedLine(name) ? shapedLine(name, f, this) : ShapedLine{};
+        if (line.layout && line.advance <= int(text.width())) {
+            const qreal x = rtl ? text.right() - line.advance : text.left();
+            line.layout->lineAt(0).draw(&p, QPointF(x, text.top() + (text.height() - line.height) / 2));
+        } else {
+            p.drawText(text, Qt::AlignVCenter | side, QFontMetrics(f).elidedText(name, Qt::ElideRight, int(text.width())));
+        }
     }
 
 private:

@@ -1,15 +1,12 @@
 #include "shared/widgets/screen_header.h"
 
-#include "core/localization/bidi_text.h"
 #include "core/routing/app_router.h"
-#include "core/theme/neumorphic_theme.h"
 #include "shared/widgets/icon_button.h"
+#include "shared/widgets/text_label.h"
 
-#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
-#include <QLabel>
 
 namespace kesto {
 
@@ -25,7 +22,7 @@ ScreenHeader::ScreenHeader(QWidget* parent) : PageHeader(parent) {
     m_back->setAccessibleName(QStringLiteral("Back"));
     m_back->setVisible(false);
     connect(m_back, &QToolButton::clicked, this, &ScreenHeader::backClicked);
-    m_title = new QLabel(this);
+    m_title = new TextLabel(QString(), 20, QFont::DemiBold, TextLabel::Tone::Primary, this);
     m_title->setObjectName(QStringLiteral("headerTitle"));
     m_title->setAlignment(Qt::AlignCenter);
     auto* actions = new QWidget(this);
@@ -39,7 +36,6 @@ ScreenHeader::ScreenHeader(QWidget* parent) : PageHeader(parent) {
     grid->setColumnStretch(0, 1);
     grid->setColumnStretch(2, 1);
     setMinimumHeight(64);
-    restyle();
 }
 
 void ScreenHeader::setTitle(const QString& title) {
@@ -49,10 +45,9 @@ void ScreenHeader::setTitle(const QString& title) {
 
 QString ScreenHeader::title() const { return m_titleText; }
 
-void ScreenHeader::showTitle() {
-    // Right to left, a number in the title ("Invoice INV-2026-0001") still reads left to right.
-    m_title->setText(layoutDirection() == Qt::RightToLeft ? isolateLeftToRightRuns(m_titleText) : m_titleText);
-}
+// Right to left, a number in the title ("Invoice INV-2026-0001") still reads left to right: the
+// label isolates it, also when the direction changes later.
+void ScreenHeader::showTitle() { m_title->setText(m_titleText); }
 void ScreenHeader::setBackVisible(bool visible) { m_back->setVisible(visible); }
 bool ScreenHeader::backArrowHidden() const { return m_back->isHidden(); }
 void ScreenHeader::addAction(QWidget* action) { m_actions->addWidget(action); }
@@ -80,21 +75,6 @@ void ScreenHeader::fitToPage(AppRouter* router) {
 void ScreenHeader::showEvent(QShowEvent* event) {
     PageHeader::showEvent(event);
     if (m_router) m_back->setVisible(m_router->canPop());
-}
-
-void ScreenHeader::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::StyleChange || event->type() == QEvent::PaletteChange) restyle();
-    if (event->type() == QEvent::LayoutDirectionChange) showTitle();
-    PageHeader::changeEvent(event);
-}
-
-void ScreenHeader::restyle() {
-    QFont f = NeumorphicTheme::font();
-    f.setPixelSize(20);
-    f.setWeight(QFont::DemiBold);
-    m_title->setFont(f);
-    // No palette of its own: the title takes the application's text colour, so a theme switch
-    // re-colours it on an open screen.
 }
 
 QVBoxLayout* headerOverColumn(QWidget* page, ScreenHeader* header, int maxWidth) {

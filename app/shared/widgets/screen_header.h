@@ -7,13 +7,13 @@
 #include <QPointer>
 
 class QHBoxLayout;
-class QLabel;
 class QVBoxLayout;
 
 namespace kesto {
 
 class AppRouter;
 class IconButton;
+class TextLabel;
 
 class ScreenHeader : public PageHeader {
     Q_OBJECT
@@ -37,14 +37,12 @@ public:
     void fitToPage(AppRouter* router);
 
 protected:
-    void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
-    void restyle();
     void showTitle();
     IconButton* m_back;
-    QLabel* m_title;
+    TextLabel* m_title;
     QString m_titleText;
     QHBoxLayout* m_actions;
     QPointer<AppRouter> m_router;

@@ -1,10 +1,12 @@
 #include "shared/widgets/tab_strip.h"
 
 #include "core/theme/neumorphic_theme.h"
+#include "shared/widgets/shaped_line.h"
 
 #include <QHash>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QTextLayout>
 #include <algorithm>
 
 namespace kesto {
@@ -65,8 +67,15 @@ void TabStrip::paintEvent(QPaintEvent* event) {
         const bool selected = i == currentIndex();
         const QColor ink = selected ? c.brand : (i == hovered && isTabEnabled(i) ? c.textPrimary : c.textSecondary);
         p.setPen(ink);
-        p.drawText(r.adjusted(m_padX, m_padY, -m_padX, -m_padY - barHeight), int(Qt::AlignCenter | Qt::TextShowMnemonic),
-                   tabText(i));
+        const QRect textRect = r.adjusted(m_padX, m_padY, -m_padX, -m_padY - barHeight);
+        // Shaped once for every strip; a text the painter draws by rules of its own is left to it.
+        const QString text = tabText(i);
+        const ShapedLine line = drawnAsShapedLine(text) ? shapedLine(text, font(), this) : ShapedLine{};
+        if (line.layout)
+            line.layout->lineAt(0).draw(&p, QPointF(textRect.x() + (textRect.width() - line.advance) / 2,
+                                                    textRect.y() + (textRect.height() - line.height) / 2));
+        else
+            p.drawText(textRect, int(Qt::AlignCenter | Qt::TextShowMnemonic), text);
         if (selected) p.fillRect(QRect(r.left(), r.bottom() + 1 - barHeight, r.width(), barHeight), c.brand);
     }
 }

@@ -3,6 +3,7 @@
 #include "core/localization/bidi_text.h"
 #include "core/theme/neumorphic_theme.h"
 #include "shared/widgets/font_epoch.h"
+#include "shared/widgets/shaped_line.h"
 
 #include <QEvent>
 #include <QFontMetricsF>
@@ -158,26 +159,10 @@ const TextLabel::Line* TextLabel::lineOf(const QString& text) const {
     for (const QChar ch : text)
         if (ch == u'\t' || ch == u'\n' || ch == u'\r' || ch == u'\x9c' || ch == QChar::LineSeparator || ch == QChar::ParagraphSeparator)
             return nullptr;
-    // Laid out as QPainter lays out what QLabel paints: one line, unbounded, in the text's own
-    // direction, aligned by placing it rather than by the layout; the font as this widget's
-    // painter resolves it.
-    const Qt::LayoutDirection direction = text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
-    auto layout = std::make_shared<QTextLayout>(text, f, const_cast<TextLabel*>(this));
-    QTextOption option;
-    option.setTextDirection(direction);
-    option.setAlignment(Qt::AlignLeft);
-    layout->setTextOption(option);
-    layout->setCacheEnabled(true);
-    layout->beginLayout();
-    QTextLine line = layout->createLine();
-    line.setLineWidth(0x01000000);
-    line.setPosition(QPointF(0, 0));
-    const bool single = !layout->createLine().isValid();
-    layout->endLayout();
-    if (!single) return nullptr;
-    line = layout->lineAt(0);
-    m_line = {text, f, fontEpoch(), direction, std::move(layout), line.naturalTextWidth(), line.horizontalAdvance(),
-              line.ascent() + line.descent()};
+    // The font as this widget's painter resolves it.
+    const ShapedLine shaped = shapedLine(text, f, this);
+    if (!shaped.layout) return nullptr;
+    m_line = {text, f, fontEpoch(), shaped.direction, shaped.layout, shaped.width, shaped.advance, shaped.height};
     return &m_line;
 }
 

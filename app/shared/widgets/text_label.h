@@ -62,8 +62,9 @@ private:
     // The width of `text` in the label's font, measured once per text and font.
     qreal advanceOf(const QString& text) const;
     // A text of one plain line laid out once, as QLabel lays out what it paints: its hint, its
-    // cut and its paint all come from that one shaping (QLabel shapes a new text to measure it,
-    // again to paint it, and again at every paint after). Texts it does not take (tabs, line
+    // cut and its paint all come from that one shaping, shared by every label that shows the
+    // same text (QLabel shapes a new text to measure it, again to paint it, and again at every
+    // paint after). Texts it does not take (tabs, line
     // breaks, white space at an end, a decorated font) are left to QLabel.
     struct Line {
         QString text;

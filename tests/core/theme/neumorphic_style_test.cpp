@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -16,6 +17,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
 
 namespace kesto {
@@ -234,6 +236,37 @@ TEST_F(NeumorphicStyleTest, TabsPaintTheSelectedOneOverABar) {
     EXPECT_FALSE(near(img.pixelColor(second.center().x(), second.bottom() - 1), brand, 40));
     tabs->setTabPadding(14, 8);
     EXPECT_EQ(tabs->tabRect(0).width(), first.width() - 8);
+}
+
+// A tab's text is drawn from a shaping kept for every strip, exactly where and as the painter
+// draws it centred in the tab: Latin, Arabic, and a text with a mnemonic (left to the painter).
+TEST_F(NeumorphicStyleTest, TabTextsAreDrawnAsThePainterDrawsThem) {
+    auto* tabs = new TabStrip;
+    const QStringList texts{QStringLiteral("Unpaid"), QStringLiteral("فواتير مدفوعة"), QStringLiteral("Saved && sent")};
+    for (const QString& t : texts) tabs->addTab(t);
+    host(tabs, {520, 80});
+    auto picture = [&](const std::function<void(QPainter&)>& draw) {
+        QImage image(tabs->size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        draw(p);
+        return image;
+    };
+    for (int round = 0; round < 2; ++round) {  // the second round draws from the kept shapings
+        SCOPED_TRACE(round);
+        const QImage mine = picture([&](QPainter& p) { tabs->render(&p, QPoint(), QRegion(), QWidget::DrawChildren); });
+        const QImage theirs = picture([&](QPainter& p) {
+            const auto& c = NeumorphicTheme::colors();
+            p.setFont(tabs->font());
+            for (int i = 0; i < tabs->count(); ++i) {
+                const QRect r = tabs->tabRect(i);
+                p.setPen(i == tabs->currentIndex() ? c.brand : c.textSecondary);
+                p.drawText(r.adjusted(18, 10, -18, -13), int(Qt::AlignCenter | Qt::TextShowMnemonic), texts[i]);
+                if (i == tabs->currentIndex()) p.fillRect(QRect(r.left(), r.bottom() - 2, r.width(), 3), c.brand);
+            }
+        });
+        EXPECT_EQ(mine, theirs);
+    }
 }
 
 }  // namespace

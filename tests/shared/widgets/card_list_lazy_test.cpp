@@ -334,5 +334,24 @@ TEST_F(CardListLazyTest, NewRecordsAreShownOnTheCardsWhereTheyStand) {
     expectInOrder(list, after);
 }
 
+// Rows that overflow the view bring the scroll bar with them, before anything is painted: the
+// cards are built at the width they keep, not drawn once at the old width and again beside it.
+TEST_F(CardListLazyTest, RowsThatOverflowTheViewComeWithTheScrollBar) {
+    CardList* list = showList(0);
+    ASSERT_FALSE(list->verticalScrollBar()->isVisible());
+    QStringList shown;
+    for (int i = 0; i < 40; ++i) shown << QStringLiteral("row%1").arg(i);
+    list->setRows(shown, [shown](int i) { return new CardRow(new TextLabel(shown[i]), shown[i]); });
+    // No event has been handled since the rows were given.
+    EXPECT_TRUE(list->verticalScrollBar()->isVisible());
+    ASSERT_FALSE(list->rows().isEmpty());
+    for (CardRow* row : list->rows()) EXPECT_EQ(row->width(), list->viewport()->width()) << row->key().toStdString();
+
+    // Back to a few rows: the bar goes at once, and the cards take the whole width.
+    list->setRows(shown.mid(0, 2), [shown](int i) { return new CardRow(new TextLabel(shown[i]), shown[i]); });
+    EXPECT_FALSE(list->verticalScrollBar()->isVisible());
+    for (CardRow* row : list->rows()) EXPECT_EQ(row->width(), list->viewport()->width());
+}
+
 }  // namespace
 }  // namespace kesto

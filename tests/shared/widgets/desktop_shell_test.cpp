@@ -358,7 +358,8 @@ TEST_F(DesktopShellTest, Screenshots) {
         ASSERT_TRUE(waitUntil([&] { return sidebar().unreadCount() == unread && sidebar().width() == (s.collapsed ? 68 : 260); }));
         // The page title is drawn in the theme's text colour: light letters in the dark theme.
         if (s.dark) {
-            const QImage title = view.findChild<QLabel*>("headerTitle")->grab().toImage();
+            // The shown page's title (the page it replaced may still wait to be deleted).
+            const QImage title = router().currentPage()->findChild<QLabel*>("headerTitle")->grab().toImage();
             int lightest = 0;
             for (int y = 0; y < title.height(); ++y)
                 for (int x = 0; x < title.width(); ++x) lightest = std::max(lightest, QColor(title.pixel(x, y)).lightness());
