@@ -206,13 +206,17 @@ private:
                      residentMb());
         return cpu;
     }
+    // At `from`, with nothing waiting for data and a moment's quiet: where every opening starts.
+    void fromSettled(const QString& from) {
+        router().go(from);
+        waitFor([&] { return settled(); });
+        idle(60);
+    }
     // `cold` runs before each opening, once the screen is gone (it drops what the screen read).
     double openMedian(const QString& location, const QString& from, int runs = 5, const std::function<void()>& cold = {}) {
         std::vector<double> cpu;
         for (int i = 0; i < runs; ++i) {
-            router().go(from);
-            waitFor([&] { return settled(); });
-            idle(60);
+            fromSettled(from);
             if (cold) cold();
             cpu.push_back(open(location));
         }
@@ -318,20 +322,23 @@ int Bench::run() {
     // Under a profiler, the report screens alone.
     const bool reportsOnly = qEnvironmentVariableIsSet("SCREENS_BENCH_REPORTS_ONLY");
     if (!reportsOnly) {
-        // List open against the plain read of its columns.
-        std::vector<double> readCpu;
+        // List open against the plain read of its columns. The two take turns, each from the
+        // settled dashboard, so both meet the machine (its caches, its load) as it is then. A
+        // closed list gives its rows back, so every opening reads them again; the cold one also
+        // drops whatever another screen still holds of them.
+        std::vector<double> readCpu, openCpu;
         qsizetype readRows = 0;
         for (int i = 0; i < 5; ++i) {
+            fromSettled(QStringLiteral("/dashboard"));
             const double start = processCpuMs();
             readRows = qsizetype(plainRead(plain).size());
             readCpu.push_back(processCpuMs() - start);
+            openCpu.push_back(openMedian(QStringLiteral("/invoices"), QStringLiteral("/dashboard"), 1,
+                                         [&] { m_cells->invalidate(invoicesStreamProvider); }));
         }
         print("invoices_read_ref_ms", median(readCpu));
         print("invoices_rows", double(readRows));
-        // A closed list gives its rows back, so every opening reads them again; the cold one also
-        // drops whatever another screen still holds of them.
-        print("invoices_open_ms", openMedian(QStringLiteral("/invoices"), QStringLiteral("/dashboard"), 5,
-                                             [&] { m_cells->invalidate(invoicesStreamProvider); }));
+        print("invoices_open_ms", median(openCpu));
         print("invoices_warm_open_ms", openMedian(QStringLiteral("/invoices"), QStringLiteral("/dashboard")));
 
         // Search keystrokes against the in-memory filter of the same rows, text by text. The
@@ -376,15 +383,18 @@ int Bench::run() {
         {"cash_flow", "/reports/cash-flow", [&] { reports->getCashFlow(companyId, monthStart, day).waitForFinished(); }},
         {"inventory_report", "/reports/inventory", [&] { reports->getInventoryReport(companyId, monthStart, day).waitForFinished(); }},
     };
+    // The call and the screen take turns, each from the settled reports list (as for the list).
     for (const auto& s : screens) {
-        std::vector<double> callCpu;
+        std::vector<double> callCpu, screenCpu;
         for (int i = 0; i < 5; ++i) {
+            fromSettled(QStringLiteral("/reports"));
             const double start = processCpuMs();
             s.call();
             callCpu.push_back(processCpuMs() - start);
+            screenCpu.push_back(openMedian(QString::fromLatin1(s.route), QStringLiteral("/reports"), 1));
         }
         print((std::string(s.name) + "_call_ref_ms").c_str(), median(callCpu));
-        print((std::string(s.name) + "_screen_ms").c_str(), openMedian(QString::fromLatin1(s.route), QStringLiteral("/reports")));
+        print((std::string(s.name) + "_screen_ms").c_str(), median(screenCpu));
     }
     if (reportsOnly) {
         std::fflush(stdout);

@@ -42,10 +42,17 @@ struct ButtonLookOf {
     int radius = 10;
 };
 
+// A look set on the widget as a dynamic property. Asked of widgets without dynamic properties
+// first: QObject::property looks a name up through every class's declared properties before the
+// dynamic ones, and layouts ask the style for sizes many times over.
+QVariant lookProperty(const QWidget* widget, const char* key) {
+    if (!widget || widget->dynamicPropertyNames().isEmpty()) return {};
+    return widget->property(key);
+}
+
 ButtonLookOf buttonLookOf(const QWidget* widget) {
     ButtonLookOf look;
-    if (!widget) return look;
-    const QVariant color = widget->property(buttonColorKey);
+    const QVariant color = lookProperty(widget, buttonColorKey);
     if (!color.isValid()) return look;
     look.custom = true;
     look.color = color.value<QColor>();
@@ -64,7 +71,7 @@ bool isComboPopupView(const QWidget* widget) {
     return widget && isComboPopupFrame(widget->parentWidget()) && qobject_cast<const QAbstractItemView*>(widget);
 }
 
-bool isNarrow(const QWidget* scrollBar) { return scrollBar && scrollBar->property(narrowKey).toBool(); }
+bool isNarrow(const QWidget* scrollBar) { return lookProperty(scrollBar, narrowKey).toBool(); }
 
 QColor comboHover() {
     return NeumorphicTheme::withAlpha(NeumorphicTheme::colors().brand, NeumorphicTheme::isDark() ? 0.45 : 0.16);

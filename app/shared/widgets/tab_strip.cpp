@@ -18,8 +18,8 @@ constexpr int barHeight = 3;
 // The size of a tab's text, kept for every strip: a list opened again measures none of its tabs.
 // A script drawn from a fallback face (Arabic, Urdu) can stand taller than the font's own line.
 QSize textSize(const QFont& font, const QString& text) {
-    static QHash<QString, QSize> measured;
-    const QString key = font.key() + QChar(0x1f) + text;
+    static QHash<std::pair<QFont, QString>, QSize> measured;
+    const std::pair<QFont, QString> key(font, text);
     if (const auto hit = measured.constFind(key); hit != measured.cend()) return *hit;
     if (measured.size() > 512) measured.clear();
     const QFontMetrics fm(font);

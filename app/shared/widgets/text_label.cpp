@@ -203,8 +203,12 @@ QSize TextLabel::minimumSizeHint() const {
     QSize hint = isPlainLine() ? plainLineHint() : QLabel::minimumSizeHint();
     if (m_elided) {
         const QString ellipsis = QStringLiteral("…");
-        if (!m_ellipsis.holds(ellipsis, font()))
-            m_ellipsis = {ellipsis, font(), {}, qreal(fontMetrics().horizontalAdvance(ellipsis)), true, fontEpoch()};
+        if (!m_ellipsis.holds(ellipsis, font())) {
+            // Measured once for every label in the font.
+            const ShapedLine shaped = shapedLine(ellipsis, font(), this);
+            const int advance = shaped.layout ? qRound(shaped.advance) : fontMetrics().horizontalAdvance(ellipsis);
+            m_ellipsis = {ellipsis, font(), {}, qreal(advance), true, fontEpoch()};
+        }
         hint.setWidth(std::min(hint.width(), int(m_ellipsis.advance) * 3));
     }
     return hint;
