@@ -162,7 +162,7 @@ const TextLabel::Line* TextLabel::lineOf(const QString& text) const {
     // The font as this widget's painter resolves it.
     const ShapedLine shaped = shapedLine(text, f, this);
     if (!shaped.layout) return nullptr;
-    m_line = {text, f, fontEpoch(), shaped.direction, shaped.layout, shaped.width, shaped.advance, shaped.height};
+    m_line = {shaped, text, f, fontEpoch()};
     return &m_line;
 }
 

@@ -4,12 +4,11 @@
 // Laid out right to left, its codes, numbers, phones and e-mails keep reading left to right.
 #pragma once
 
+#include "shared/widgets/shaped_line.h"
+
 #include <QColor>
 #include <QLabel>
-#include <memory>
 #include <optional>
-
-class QTextLayout;
 
 namespace kesto {
 
@@ -64,17 +63,12 @@ private:
     // A text of one plain line laid out once, as QLabel lays out what it paints: its hint, its
     // cut and its paint all come from that one shaping, shared by every label that shows the
     // same text (QLabel shapes a new text to measure it, again to paint it, and again at every
-    // paint after). Texts it does not take (tabs, line
-    // breaks, white space at an end, a decorated font) are left to QLabel.
-    struct Line {
+    // paint after). Texts it does not take (tabs, line breaks, white space at an end, a
+    // decorated font) are left to QLabel.
+    struct Line : ShapedLine {
         QString text;
         QFont font;
         int fonts = 0;  // the font epoch it was shaped in
-        Qt::LayoutDirection direction = Qt::LeftToRight;
-        std::shared_ptr<QTextLayout> layout;
-        qreal width = 0;    // the ink's natural width, as QLabel measures it
-        qreal advance = 0;  // the pen's advance, as QLabel places it
-        qreal height = 0;
     };
     const Line* lineOf(const QString& text) const;
     bool paintsItself() const;

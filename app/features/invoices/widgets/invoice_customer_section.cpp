@@ -2,6 +2,7 @@
 
 #include "core/localization/app_localization.h"
 #include "core/theme/neumorphic_box.h"
+#include "core/theme/neumorphic_style.h"
 #include "core/theme/neumorphic_theme.h"
 #include "core/utils/app_exception.h"
 #include "features/banking/data/banking_providers.h"
@@ -115,7 +116,7 @@ void InvoiceCustomerSection::retranslate() {
     m_bank->setText(tx("bank_for_payment").section(QLatin1Char(' '), 0, 0));
     m_banks->setPlaceholder(tx("select_bank_account"));
     const auto& c = NeumorphicTheme::colors();
-    const QColor field = NeumorphicTheme::isDark() ? c.background.lighter(125) : c.background.lighter(106);
+    const QColor field = NeumorphicStyle::fieldColor();
     const QString chip = QStringLiteral("QPushButton { color: %1; background: transparent; border: 1px solid %1;"
                                         "  border-radius: 14px; padding: 4px 12px; font-weight: 600; font-size: 12px; }"
                                         "QPushButton:hover { background: %2; }")
