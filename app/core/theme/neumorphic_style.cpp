@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMargins>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPlainTextEdit>
@@ -28,8 +29,7 @@ constexpr const char* buttonRadiusKey = "_kesto_button_radius";
 constexpr const char* narrowKey = "_kesto_narrow_scroll_bar";
 
 // Field insets of a framed text input: the hairline and the padding inside it.
-constexpr int fieldPadX = 10;
-constexpr int fieldPadY = 7;
+constexpr QMargins fieldInsets(1 + 10, 1 + 7, 1 + 10, 1 + 7);
 constexpr int fieldRadius = 10;
 // A push button's padding around its text.
 constexpr int buttonPadX = 18;
@@ -105,10 +105,6 @@ QColor NeumorphicStyle::fieldColor() {
 }
 
 QColor NeumorphicStyle::hairline() { return NeumorphicTheme::isDark() ? QColor(255, 255, 255, 28) : QColor(45, 55, 72, 36); }
-
-void NeumorphicStyle::polish(QPalette& palette) { QProxyStyle::polish(palette); }
-void NeumorphicStyle::polish(QApplication* app) { QProxyStyle::polish(app); }
-void NeumorphicStyle::unpolish(QApplication* app) { QProxyStyle::unpolish(app); }
 
 void NeumorphicStyle::polish(QWidget* widget) {
     QProxyStyle::polish(widget);
@@ -341,14 +337,14 @@ QRect NeumorphicStyle::subElementRect(SubElement element, const QStyleOption* op
         case SE_LineEditContents:
             if (const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(option)) {
                 if (frame->lineWidth <= 0) return option->rect;
-                return option->rect.adjusted(1 + fieldPadX, 1 + fieldPadY, -1 - fieldPadX, -1 - fieldPadY);
+                return option->rect.marginsRemoved(fieldInsets);
             }
             break;
         case SE_FrameContents:
         case SE_ShapedFrameContents:
             if (const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(option);
                 frame && isTextArea(widget) && frame->frameShape == QFrame::StyledPanel)
-                return option->rect.adjusted(1 + fieldPadX, 1 + fieldPadY, -1 - fieldPadX, -1 - fieldPadY);
+                return option->rect.marginsRemoved(fieldInsets);
             break;
         case SE_PushButtonContents:
             if (qstyleoption_cast<const QStyleOptionButton*>(option)) {
@@ -385,7 +381,7 @@ QSize NeumorphicStyle::sizeFromContents(ContentsType type, const QStyleOption* o
         case CT_LineEdit:
             if (const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(option)) {
                 if (frame->lineWidth <= 0) return size;
-                return size + QSize(2 * (1 + fieldPadX), 2 * (1 + fieldPadY));
+                return size.grownBy(fieldInsets);
             }
             break;
         case CT_PushButton:

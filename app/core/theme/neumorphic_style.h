@@ -32,11 +32,10 @@ public:
     // The theme it was made for.
     bool isDark() const { return m_dark; }
 
+    using QProxyStyle::polish;
+    using QProxyStyle::unpolish;
     void polish(QWidget* widget) override;
-    void polish(QPalette& palette) override;
-    void polish(QApplication* app) override;
     void unpolish(QWidget* widget) override;
-    void unpolish(QApplication* app) override;
     void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                        const QWidget* widget = nullptr) const override;
     void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,

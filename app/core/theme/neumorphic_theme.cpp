@@ -118,7 +118,6 @@ QFont NeumorphicTheme::bodyMedium() {
 }
 
 void NeumorphicTheme::apply(QApplication& app) {
-    // A new style on a change of theme: every widget hears a StyleChange and restyles.
     app.setPalette(current());
     // Windows take a new application palette from an event of their own, after this returns; a
     // page made before then would inherit the old colours from its window. They take it now.
@@ -127,6 +126,7 @@ void NeumorphicTheme::apply(QApplication& app) {
         QCoreApplication::sendEvent(window, &changed);
     }
     app.setFont(font());
+    // A new style on a change of theme: every widget hears a StyleChange and restyles.
     const auto* style = qobject_cast<const NeumorphicStyle*>(app.style());
     if (!style || style->isDark() != isDark()) app.setStyle(new NeumorphicStyle(isDark()));
 }

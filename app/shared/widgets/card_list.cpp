@@ -234,13 +234,7 @@ void CardList::setRows(const QList<CardRow*>& rows, const QList<Heading>& headin
 
 void CardList::setRows(const QStringList& keys, CardMaker make, const QList<Heading>& headings, CardStamp stamp) {
     replace(keys, std::move(make), headings, std::move(stamp));
-    for (int i = 0; i < std::min<int>(builtUpFront(), int(keys.size())); ++i) build(i);
-    m_body->place();
-    // The width the cards will have, before the rest are built at it.
-    fitScrollBar();
-    buildNearView();
-    dropSpares();
-    fitScrollBar();
+    buildFirstAndNearView();
 }
 
 void CardList::setRows(const QStringList& keys, CardMaker make, const QList<int>& headingsAt, HeadingMaker makeHeading,
@@ -252,7 +246,11 @@ void CardList::setRows(const QStringList& keys, CardMaker make, const QList<int>
     m_makeHeading = std::move(makeHeading);
     // The headings at the top are built with the first cards.
     for (int h = 0; h < m_body->headings.size() && m_body->headings[h].first < builtUpFront(); ++h) buildHeading(h);
-    for (int i = 0; i < std::min<int>(builtUpFront(), int(keys.size())); ++i) build(i);
+    buildFirstAndNearView();
+}
+
+void CardList::buildFirstAndNearView() {
+    for (int i = 0; i < std::min<int>(builtUpFront(), int(m_keys.size())); ++i) build(i);
     m_body->place();
     // The width the cards will have, before the rest are built at it.
     fitScrollBar();

@@ -175,6 +175,8 @@ private:
     CardRow* placed(int index);
     // Builds the cards that lie in or near the visible part of the list.
     void buildNearView();
+    // After a replace by keys: the first cards, then those near the view at the width they keep.
+    void buildFirstAndNearView();
     // Shows or hides the scroll bar for the rows now, before the next paint (the scroll area
     // learns of new rows at its next layout, after the cards were drawn at the old width).
     void fitScrollBar();

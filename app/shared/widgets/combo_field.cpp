@@ -128,5 +128,4 @@ void ComboField::setLeadingIcon(AppIcon icon) {
     row()->insertWidget(0, m_leadingIcon);
 }
 
-
 }  // namespace kesto

@@ -12,8 +12,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QStackedWidget>
-#include "shared/widgets/tab_strip.h"
-
 #include <QTabBar>
 #include <QVBoxLayout>
 

@@ -2,19 +2,16 @@
 // tabs (products, services, other income); choosing a row hands the product back.
 #pragma once
 
-#include "shared/widgets/tab_strip.h"
-
 #include "core/database/app_database.h"
+#include "shared/widgets/tab_strip.h"
 
 #include <QList>
 #include <QWidget>
 #include <array>
 
-class QTabBar;
 class QStackedWidget;
 
 namespace kesto {
-
 
 class BottomSheet;
 class CardList;

@@ -22,8 +22,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QStackedWidget>
-#include "shared/widgets/tab_strip.h"
-
 #include <QTabBar>
 #include <QTimer>
 #include <QVBoxLayout>

@@ -3,19 +3,16 @@
 // query it was given. A hit opens its record on top, so Back returns to the search.
 #pragma once
 
-#include "shared/widgets/tab_strip.h"
-
 #include "core/state/cell.h"
 #include "features/search/data/search_queries.h"
+#include "shared/widgets/tab_strip.h"
 
 #include <QWidget>
 #include <array>
 
 class QStackedWidget;
-class QTabBar;
 
 namespace kesto {
-
 
 class CardList;
 class ScreenHeader;
