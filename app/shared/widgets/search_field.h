@@ -17,7 +17,10 @@ public:
     explicit SearchField(QWidget* parent = nullptr);
 
     QString text() const;
+    // Drawn in the field while it is empty (not as the line edit's placeholder text: see the
+    // source), and given to assistive tools as the field's description.
     void setHint(const QString& hint);
+    QString hint() const;
     QLineEdit* lineEdit() const { return m_edit; }
     IconButton* clearButton() const { return m_clear; }
     // Empties the field and reports the empty text.

@@ -522,6 +522,53 @@ TEST_F(ScreenKitTest, TheClearCrossFollowsWhatTheSearchCountsAsText) {
     EXPECT_TRUE(trimming->clearButton()->isVisible());
 }
 
+// The search field draws its hint itself, from a kept shaping: pixel for pixel where and as a
+// line edit draws its placeholder, in either direction, cut when it does not fit, and gone once
+// something is typed.
+TEST_F(ScreenKitTest, TheSearchHintIsDrawnAsALineEditDrawsItsPlaceholder) {
+    QWidget* page = hostPage();
+    auto* field = fill(page, new SearchField);
+    auto* plain = fill(page, new QLineEdit);
+    plain->setFrame(false);
+    settle();
+    QLineEdit* edit = field->lineEdit();
+    plain->setFont(edit->font());
+    plain->setPalette(edit->palette());
+    plain->setFixedSize(edit->size());
+    auto picture = [](QWidget* w) {
+        QImage image(w->size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        w->render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+        return image;
+    };
+    const struct {
+        const char* name;
+        QString hint;
+        Qt::Alignment alignment;
+    } cases[] = {
+        {"left to right", QStringLiteral("Search by invoice number or customer"), Qt::AlignLeft | Qt::AlignVCenter},
+        {"right to left", QStringLiteral("ابحث برقم الفاتورة أو العميل"), Qt::AlignLeft | Qt::AlignVCenter},
+        {"centred", QStringLiteral("Search"), Qt::AlignHCenter | Qt::AlignVCenter},
+        {"too long to fit", QString(QStringLiteral("a long hint ")).repeated(20), Qt::AlignLeft | Qt::AlignVCenter},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        field->setHint(c.hint);
+        edit->setAlignment(c.alignment);
+        plain->setPlaceholderText(c.hint);
+        plain->setAlignment(c.alignment);
+        EXPECT_EQ(field->hint(), c.hint);
+        EXPECT_EQ(edit->accessibleDescription(), c.hint);
+        for (int round = 0; round < 2; ++round) {  // the second from the kept shaping
+            SCOPED_TRACE(round);
+            EXPECT_EQ(picture(edit), picture(plain));
+        }
+    }
+    edit->setText(QStringLiteral("INV"));
+    plain->setText(QStringLiteral("INV"));
+    EXPECT_EQ(picture(edit), picture(plain)) << "the hint is gone under a text";
+}
+
 TEST_F(ScreenKitTest, AListsFilterIsTheTextOfItsOwnBox) {
     QWidget* page = hostPage();
     auto* first = fill(page, new ListScreen(*cells));

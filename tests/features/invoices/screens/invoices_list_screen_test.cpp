@@ -102,7 +102,7 @@ TEST_F(InvoicesListScreenTest, ACustomersNameFindsTheirInvoices) {
     const QString bilalSent = addInvoice("INV-2026-0011", "sent", bilal, 70);
     InvoicesListScreen* list = openList();
     ASSERT_NE(list, nullptr);
-    EXPECT_EQ(list->searchField()->lineEdit()->placeholderText(), "Search by invoice number or customer");
+    EXPECT_EQ(list->searchField()->hint(), "Search by invoice number or customer");
     const QPointer<CardRow> card = list->list(0)->row(bilalSent);
     ASSERT_FALSE(card.isNull());
 
