@@ -4,6 +4,8 @@
 #include "core/utils/case_blind.h"
 
 #include <QHash>
+#include <QVarLengthArray>
+#include <bit>
 
 namespace kesto {
 
@@ -49,12 +51,32 @@ QList<QList<int>> filterTabs(const QList<InvoiceListRow>& rows, const QString& s
 
 QList<quint8> tabsOf(const QList<InvoiceListRow>& rows, const QString& today) {
     const QStringList tabs = filters();
+    const qsizetype overdue = tabs.indexOf(QStringLiteral("overdue"));
+    // The tabs of a status (all but overdue, which also asks the due date) are worked out once
+    // per status: a read keeps each status text once, so a row's is found by where it lies.
+    struct Status {
+        QString text;
+        quint8 in;
+    };
+    QVarLengthArray<Status, 8> known;
     QList<quint8> out;
     out.reserve(rows.size());
     for (const InvoiceListRow& row : rows) {
-        quint8 in = 0;
-        for (qsizetype t = 0; t < tabs.size(); ++t)
-            if (inTab(row, tabs[t], today)) in |= quint8(1u << t);
+        const Status* status = nullptr;
+        for (const Status& k : known)
+            if (k.text.constData() == row.status.constData() && k.text.size() == row.status.size()) status = &k;
+        if (!status)
+            for (const Status& k : known)
+                if (k.text == row.status) status = &k;
+        if (!status) {
+            quint8 in = 0;
+            for (qsizetype t = 0; t < tabs.size(); ++t)
+                if (t != overdue && inTab(row, tabs[t], today)) in |= quint8(1u << t);
+            known.append({row.status, in});
+            status = &known.back();
+        }
+        quint8 in = status->in;
+        if (overdue >= 0 && isOverdue(row, today)) in |= quint8(1u << overdue);
         out.append(in);
     }
     return out;
@@ -78,8 +100,7 @@ QList<QList<int>> filterTabs(const QList<InvoiceListRow>& rows, const QList<quin
                                                            containsCaseBlind(row.customerId, needle));
             if (!*hit) return;
         }
-        for (qsizetype t = 0; t < tabCount; ++t)
-            if (tabs[i] & (1u << t)) out[t].append(i);
+        for (unsigned in = tabs[i] & ((1u << tabCount) - 1); in; in &= in - 1) out[std::countr_zero(in)].append(i);
     };
     if (among) {
         for (int i : *among) take(i);

@@ -63,6 +63,10 @@ TEST_F(InvoiceListTest, TabsFilterByStatusOverdueByDueDateAndSearchNumberCustome
     ASSERT_EQ(tabs.size(), filters.size());
     for (qsizetype t = 0; t < filters.size(); ++t)
         EXPECT_EQ(tabs[t], invoiceList::filter(rows, filters[t], "khan", "2026-06-15")) << filters[t].toStdString();
+    // Rows whose statuses are texts of their own (not kept once by a read) fall in the same tabs.
+    QList<InvoiceListRow> apart = rows;
+    for (InvoiceListRow& row : apart) row.status = QString(row.status.constData(), row.status.size());
+    EXPECT_EQ(invoiceList::tabsOf(apart, "2026-06-15"), invoiceList::tabsOf(rows, "2026-06-15"));
 }
 
 // A search among the matches of a text it holds (typing on) finds what a search of every row
