@@ -3,11 +3,11 @@
 #include "core/theme/neumorphic_box.h"
 #include "core/theme/neumorphic_theme.h"
 #include "shared/widgets/loading_spinner.h"
+#include "shared/widgets/text_label.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -42,7 +42,11 @@ private:
 ColorButton::ColorButton(const QString& text, const QColor& color, QWidget* parent) : PressButton(parent), m_color(color) {
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
-    m_label = new QLabel(text);
+    // A text label: its shaping is kept, so measuring the button for a layout costs a lookup.
+    m_label = new TextLabel(text, 16, QFont::Bold, TextLabel::Tone::Primary);
+    m_label->setColor(QColor(Qt::white));
+    // Its ink, not the button text role a label on a button would write in otherwise.
+    m_label->setForegroundRole(QPalette::WindowText);
     m_label->setAlignment(Qt::AlignCenter);
     m_label->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_surface = new NeumorphicBox(m_label, this);
@@ -164,7 +168,9 @@ void ColorButton::buildRow() {
     m_leading->setFixedSize(20, 20);
     m_leading->setVisible(m_leadingIcon && !m_busy);
     layout->addWidget(m_leading);
-    auto* label = new QLabel(m_label->text(), row);
+    auto* label = new TextLabel(m_label->text(), 16, QFont::Bold, TextLabel::Tone::Primary, row);
+    label->setColor(QColor(Qt::white));
+    label->setForegroundRole(QPalette::WindowText);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     layout->addWidget(label);
     layout->addStretch(1);
@@ -185,16 +191,6 @@ void ColorButton::refresh() {
     else if (underMouse())
         fill = m_color.lighter(108);
     m_surface->setColor(fill);
-    if (m_label) {
-        QFont f = NeumorphicTheme::font();
-        f.setPixelSize(16);
-        f.setWeight(QFont::Bold);
-        m_label->setFont(f);
-        // On a button the label writes in the button text role.
-        QPalette ink = m_label->palette();
-        for (auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text}) ink.setColor(role, Qt::white);
-        m_label->setPalette(ink);
-    }
     update();
 }
 

@@ -7,9 +7,10 @@
 
 #include <optional>
 
-class QLabel;
 
 namespace kesto {
+
+class TextLabel;
 
 class LoadingSpinner;
 class NeumorphicBox;
@@ -55,7 +56,7 @@ private:
     std::optional<AppIcon> m_leadingIcon;
     QWidget* m_leading = nullptr;
     NeumorphicBox* m_surface;
-    QLabel* m_label;
+    TextLabel* m_label;
     LoadingSpinner* m_spinner = nullptr;
     LoadingSpinner* m_rowSpinner = nullptr;
     bool m_busy = false;
