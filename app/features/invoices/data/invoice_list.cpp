@@ -16,9 +16,16 @@ QStringList filters() {
             QStringLiteral("paid"), QStringLiteral("overdue"), QStringLiteral("cancelled")};
 }
 
-bool isOverdue(const InvoiceListRow& row, const QString& today) {
-    return (row.status == QLatin1String("sent") || row.status == QLatin1String("partial")) && row.dueDate < today;
-}
+namespace {
+
+// A status whose invoice is overdue once its due date has passed.
+bool awaitsPayment(const QString& status) { return status == QLatin1String("sent") || status == QLatin1String("partial"); }
+// Due before today: due today is not yet late.
+bool pastDue(const InvoiceListRow& row, const QString& today) { return row.dueDate < today; }
+
+}  // namespace
+
+bool isOverdue(const InvoiceListRow& row, const QString& today) { return awaitsPayment(row.status) && pastDue(row, today); }
 
 bool matches(const InvoiceListRow& row, const QString& search) {
     if (search.isEmpty()) return true;
@@ -57,6 +64,7 @@ QList<quint8> tabsOf(const QList<InvoiceListRow>& rows, const QString& today) {
     struct Status {
         QString text;
         quint8 in;
+        bool awaitsPayment;
     };
     QVarLengthArray<Status, 8> known;
     QList<quint8> out;
@@ -72,11 +80,12 @@ QList<quint8> tabsOf(const QList<InvoiceListRow>& rows, const QString& today) {
             quint8 in = 0;
             for (qsizetype t = 0; t < tabs.size(); ++t)
                 if (t != overdue && inTab(row, tabs[t], today)) in |= quint8(1u << t);
-            known.append({row.status, in});
+            known.append({row.status, in, awaitsPayment(row.status)});
             status = &known.back();
         }
         quint8 in = status->in;
-        if (overdue >= 0 && isOverdue(row, today)) in |= quint8(1u << overdue);
+        // isOverdue, with its status half asked once per status.
+        if (overdue >= 0 && status->awaitsPayment && pastDue(row, today)) in |= quint8(1u << overdue);
         out.append(in);
     }
     return out;
