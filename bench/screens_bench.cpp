@@ -201,6 +201,7 @@ private:
         if (!waitFor([&] { return router().currentLocation() == location && settled(); }))
             std::fprintf(stderr, "%s did not settle\n", qPrintable(location));
         idle(40);
+        dropReplaced();
         const double cpu = processCpuMs() - start, ui = threadCpuMs() - uiStart;
         std::fprintf(stderr, "%s: %.1f ms (UI thread %.1f ms), resident %.1f MB\n", qPrintable(location), cpu, ui,
                      residentMb());
@@ -211,7 +212,12 @@ private:
         router().go(from);
         waitFor([&] { return settled(); });
         idle(60);
+        dropReplaced();
     }
+    // The pages a navigation replaced are deleted later, when the loop that asked comes round
+    // again; asked from here (outside any loop) that may be in this opening or in the next.
+    // Deleted now, every opening counts the teardown of the one page it replaced, as a click does.
+    static void dropReplaced() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
     // `cold` runs before each opening, once the screen is gone (it drops what the screen read).
     double openMedian(const QString& location, const QString& from, int runs = 5, const std::function<void()>& cold = {}) {
         std::vector<double> cpu;
