@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QVarLengthArray>
+#include <algorithm>
 #include <bit>
 
 namespace kesto {
@@ -60,7 +61,7 @@ QList<quint8> tabsOf(const QList<InvoiceListRow>& rows, const QString& today) {
     const QStringList tabs = filters();
     const qsizetype overdue = tabs.indexOf(QStringLiteral("overdue"));
     // The tabs of a status (all but overdue, which also asks the due date) are worked out once
-    // per status: a read keeps each status text once, so a row's is found by where it lies.
+    // per status (a read keeps each status text once: equal texts compare by where they lie).
     struct Status {
         QString text;
         quint8 in;
@@ -70,12 +71,8 @@ QList<quint8> tabsOf(const QList<InvoiceListRow>& rows, const QString& today) {
     QList<quint8> out;
     out.reserve(rows.size());
     for (const InvoiceListRow& row : rows) {
-        const Status* status = nullptr;
-        for (const Status& k : known)
-            if (k.text.constData() == row.status.constData() && k.text.size() == row.status.size()) status = &k;
-        if (!status)
-            for (const Status& k : known)
-                if (k.text == row.status) status = &k;
+        const auto found = std::find_if(known.cbegin(), known.cend(), [&](const Status& k) { return k.text == row.status; });
+        const Status* status = found == known.cend() ? nullptr : &*found;
         if (!status) {
             quint8 in = 0;
             for (qsizetype t = 0; t < tabs.size(); ++t)
