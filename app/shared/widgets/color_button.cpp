@@ -37,18 +37,23 @@ private:
     AppIcon m_icon;
 };
 
+// A button's text: a text label, whose shaping is kept (measuring the button for a layout costs
+// a lookup), in white and in its own ink (not the button text role a label on a button takes).
+TextLabel* buttonLabel(const QString& text, QWidget* parent) {
+    auto* label = new TextLabel(text, 16, QFont::Bold, TextLabel::Tone::Primary, parent);
+    label->setColor(QColor(Qt::white));
+    label->setForegroundRole(QPalette::WindowText);
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return label;
+}
+
 }  // namespace
 
 ColorButton::ColorButton(const QString& text, const QColor& color, QWidget* parent) : PressButton(parent), m_color(color) {
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
-    // A text label: its shaping is kept, so measuring the button for a layout costs a lookup.
-    m_label = new TextLabel(text, 16, QFont::Bold, TextLabel::Tone::Primary);
-    m_label->setColor(QColor(Qt::white));
-    // Its ink, not the button text role a label on a button would write in otherwise.
-    m_label->setForegroundRole(QPalette::WindowText);
+    m_label = buttonLabel(text, nullptr);
     m_label->setAlignment(Qt::AlignCenter);
-    m_label->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_surface = new NeumorphicBox(m_label, this);
     m_surface->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_surface->setRadius(14);
@@ -168,10 +173,7 @@ void ColorButton::buildRow() {
     m_leading->setFixedSize(20, 20);
     m_leading->setVisible(m_leadingIcon && !m_busy);
     layout->addWidget(m_leading);
-    auto* label = new TextLabel(m_label->text(), 16, QFont::Bold, TextLabel::Tone::Primary, row);
-    label->setColor(QColor(Qt::white));
-    label->setForegroundRole(QPalette::WindowText);
-    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto* label = buttonLabel(m_label->text(), row);
     layout->addWidget(label);
     layout->addStretch(1);
     m_surface->setChild(row);  // drops the plain label

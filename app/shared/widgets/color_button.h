@@ -7,13 +7,11 @@
 
 #include <optional>
 
-
 namespace kesto {
-
-class TextLabel;
 
 class LoadingSpinner;
 class NeumorphicBox;
+class TextLabel;
 
 class ColorButton : public PressButton {
     Q_OBJECT

@@ -12,7 +12,6 @@
 #include <QPainter>
 #include <QStyleOptionFrame>
 #include <QTextLayout>
-#include <cmath>
 
 namespace kesto {
 namespace {
