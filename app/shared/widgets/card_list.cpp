@@ -396,6 +396,10 @@ CardRow* CardList::reuse(int index, CardRow* card) {
 CardRow* CardList::adopt(int index, CardRow* r) {
     m_body->rows[index] = r;
     r->setParent(m_body);
+    // Placed before it shows: a card shown at a new widget's size lays itself out (and cuts its
+    // texts) there first, for nothing.
+    r->ensurePolished();
+    r->setGeometry(0, m_body->tops.value(index), m_body->width(), r->sizeHint().height());
     r->show();
     r->installEventFilter(this);
     connect(r, &CardRow::activated, this, &CardList::activated);

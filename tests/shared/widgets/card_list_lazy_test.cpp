@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QMap>
 #include <QPointer>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -353,5 +354,38 @@ TEST_F(CardListLazyTest, RowsThatOverflowTheViewComeWithTheScrollBar) {
     for (CardRow* row : list->rows()) EXPECT_EQ(row->width(), list->viewport()->width());
 }
 
+
+// A card is laid out once, at the place and width it keeps: shown first at a new widget's size it
+// would lay its texts out (and cut them) there for nothing. Only the first card, built before
+// the rows tell whether the scroll bar comes, may be laid out again beside it.
+TEST_F(CardListLazyTest, ACardIsLaidOutOnceWhereItStands) {
+    CardList* list = showList(0);
+    struct Resizes : QObject {
+        QMap<QString, QList<QSize>> sizes;
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            if (event->type() == QEvent::Resize)
+                sizes[static_cast<CardRow*>(watched)->key()] << static_cast<QResizeEvent*>(event)->size();
+            return false;
+        }
+    } resizes;
+    for (const int count : {3, 40}) {
+        resizes.sizes.clear();
+        QStringList shown;
+        for (int i = 0; i < count; ++i) shown << QStringLiteral("row%1-%2").arg(count).arg(i);
+        list->setRows(shown, [&](int i) {
+            auto* row = new CardRow(new TextLabel(shown[i]), shown[i]);
+            row->installEventFilter(&resizes);
+            return row;
+        });
+        settle(20);
+        ASSERT_FALSE(list->rows().isEmpty());
+        for (CardRow* row : list->rows()) {
+            const QList<QSize> got = resizes.sizes.value(row->key());
+            ASSERT_FALSE(got.isEmpty()) << row->key().toStdString();
+            EXPECT_LE(got.size(), row == list->rows().first() && count > 3 ? 2 : 1) << row->key().toStdString();
+            EXPECT_EQ(got.last(), row->size());
+        }
+    }
+}
 }  // namespace
 }  // namespace kesto
