@@ -1,6 +1,7 @@
 #include "shared/widgets/loading_spinner.h"
 
 #include "core/theme/neumorphic_theme.h"
+#include "shared/widgets/frame_hold.h"
 
 #include <QPainter>
 
@@ -20,6 +21,9 @@ LoadingSpinner::LoadingSpinner(QWidget* parent) : QWidget(parent) {
     });
 }
 
+// Gone while shown (its page deleted): it holds its window's frames no longer.
+LoadingSpinner::~LoadingSpinner() { frameHold::end(this); }
+
 void LoadingSpinner::setColor(std::optional<QColor> color) {
     m_color = color;
     update();
@@ -38,13 +42,16 @@ QRectF LoadingSpinner::arcBox() const {
     return {width() / 2.0 - side / 2, height() / 2.0 - side / 2, side, side};
 }
 
+// A wait that ends within a frame hold's limit is never drawn (see frame_hold.h).
 void LoadingSpinner::showEvent(QShowEvent* event) {
+    frameHold::begin(this);
     m_timer.start();
     QWidget::showEvent(event);
 }
 
 void LoadingSpinner::hideEvent(QHideEvent* event) {
     m_timer.stop();
+    frameHold::end(this);
     QWidget::hideEvent(event);
 }
 
