@@ -88,19 +88,25 @@ NeumorphicBox::NeumorphicBox(QWidget* child, QWidget* parent) : QWidget(parent),
     m_layout->setSpacing(0);
     applyInsets(m_target.insets);
     m_from = m_target;
-    m_animation.setDuration(animationMs);
-    m_animation.setStartValue(0.0);
-    m_animation.setEndValue(1.0);
-    m_animation.setEasingCurve(QEasingCurve::InOutQuad);
-    connect(&m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+    if (child) setChild(child);
+}
+
+QVariantAnimation& NeumorphicBox::animation() {
+    if (m_animation) return *m_animation;
+    m_animation = new QVariantAnimation(this);
+    m_animation->setDuration(animationMs);
+    m_animation->setStartValue(0.0);
+    m_animation->setEndValue(1.0);
+    m_animation->setEasingCurve(QEasingCurve::InOutQuad);
+    connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
         applyInsets(lerp(m_from.insets, m_target.insets, v.toReal()));
         update();
     });
-    connect(&m_animation, &QVariantAnimation::finished, this, [this] {
+    connect(m_animation, &QVariantAnimation::finished, this, [this] {
         m_from = m_target;
         update();
     });
-    if (child) setChild(child);
+    return *m_animation;
 }
 
 void NeumorphicBox::setChild(QWidget* child) {
@@ -119,14 +125,14 @@ void NeumorphicBox::change(const std::function<void(Look&)>& edit) {
     if (isAnimating()) m_from = m_target;
     edit(m_target);
     if (!isVisible()) {
-        m_animation.stop();
+        if (m_animation) m_animation->stop();
         m_from = m_target;
         applyInsets(m_target.insets);
         update();
         return;
     }
-    m_animation.stop();
-    m_animation.start();
+    animation().stop();
+    animation().start();
 }
 
 void NeumorphicBox::setRadius(qreal radius) {
@@ -338,7 +344,7 @@ void NeumorphicBox::paintEvent(QPaintEvent* event) {
     const QRect exposed = event->rect();
     if (isAnimating()) {
         // Cross-fade the two looks over a solid surface of the blended colour.
-        const qreal t = m_animation.currentValue().toReal();
+        const qreal t = m_animation->currentValue().toReal();
         const QColor a = colorOf(m_from), b = colorOf(m_target);
         const QColor mixed = QColor::fromRgbF(a.redF() + (b.redF() - a.redF()) * t, a.greenF() + (b.greenF() - a.greenF()) * t,
                                               a.blueF() + (b.blueF() - a.blueF()) * t, a.alphaF() + (b.alphaF() - a.alphaF()) * t);

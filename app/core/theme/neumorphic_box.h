@@ -63,7 +63,7 @@ public:
     QRectF surfaceRect() const;
     // The outline of the surface: rounded rectangle, or a circle (which has no radius).
     QPainterPath surfacePath() const;
-    bool isAnimating() const { return m_animation.state() == QAbstractAnimation::Running; }
+    bool isAnimating() const { return m_animation && m_animation->state() == QAbstractAnimation::Running; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -116,7 +116,9 @@ private:
     QPointer<QWidget> m_child;
     Look m_from;
     Look m_target;
-    QVariantAnimation m_animation;
+    // Made by the first change that animates: most boxes (a list's cards) never do.
+    QVariantAnimation& animation();
+    QVariantAnimation* m_animation = nullptr;
 };
 
 }  // namespace kesto
