@@ -172,8 +172,10 @@ bool TextLabel::paintsItself() const {
     // the label or around it, which QLabel reads as it paints, are left to QLabel.
     const QString shown = QLabel::text();
     if (shown.contains(u'&')) return false;
-    for (const QWidget* w = this; w; w = w->parentWidget())
-        if (!w->styleSheet().isEmpty()) return false;
+    // Qt marks every widget a sheet styles, its own or one around it: only a marked label looks.
+    if (testAttribute(Qt::WA_StyleSheet))
+        for (const QWidget* w = this; w; w = w->parentWidget())
+            if (!w->styleSheet().isEmpty()) return false;
     return lineOf(shown);
 }
 
