@@ -4,6 +4,7 @@
 #include "core/utils/case_blind.h"
 
 #include <QHash>
+#include <unordered_map>
 #include <QVarLengthArray>
 #include <algorithm>
 #include <bit>
@@ -120,13 +121,26 @@ QList<InvoiceListRow> read(Connection& c, const QString& companyId) {
     QList<InvoiceListRow> rows;
     // Statuses, currencies, dates and customers repeat from row to row: each is kept once.
     TextPool shared;
-    c.forEachRow(QStringLiteral("SELECT i.id, i.invoice_number, i.customer_id, c.name, i.invoice_date, i.due_date, "
-                                "i.status, i.currency, i.total FROM invoices i "
-                                "LEFT JOIN customers c ON c.id = i.customer_id "
-                                "WHERE i.company_id = ?1 ORDER BY i.invoice_date DESC"),
+    // The company's customers' names, read once and found by id: a join would seek each
+    // invoice's customer twice (the key's index, then the row). A customer filed under another
+    // company is looked up alone; one that is gone leaves the name empty.
+    std::unordered_map<QString, QString> names;
+    c.forEachRow(QStringLiteral("SELECT id, name FROM customers WHERE company_id = ?1"), {SqlValue::text(companyId)},
+                 [&](const QueryRow& r) { names.emplace(r.text(0), r.text(1)); });
+    const auto nameOf = [&](const QString& customerId) -> QString {
+        if (customerId.isEmpty()) return {};
+        if (const auto it = names.find(customerId); it != names.end()) return it->second;
+        QString name;
+        c.forEachRow(QStringLiteral("SELECT name FROM customers WHERE id = ?1"), {SqlValue::text(customerId)},
+                     [&](const QueryRow& r) { name = r.text(0); });
+        return names.emplace(customerId, name).first->second;
+    };
+    c.forEachRow(QStringLiteral("SELECT id, invoice_number, customer_id, invoice_date, due_date, status, currency, total "
+                                "FROM invoices WHERE company_id = ?1 ORDER BY invoice_date DESC"),
                  {SqlValue::text(companyId)}, [&](const QueryRow& r) {
-                     rows.append({r.text(0), r.text(1), shared(2, r.bytes(2)), shared(3, r.bytes(3)), shared(4, r.bytes(4)),
-                                  shared(5, r.bytes(5)), shared(6, r.bytes(6)), shared(7, r.bytes(7)), r.number(8)});
+                     const QString& customerId = shared(2, r.bytes(2));
+                     rows.append({r.text(0), r.text(1), customerId, nameOf(customerId), shared(3, r.bytes(3)),
+                                  shared(4, r.bytes(4)), shared(5, r.bytes(5)), shared(6, r.bytes(6)), r.number(7)});
                  });
     // The list lives for the run: no room left over from its growth.
     rows.squeeze();

@@ -119,5 +119,28 @@ TEST_F(InvoiceListTest, RowsCarryWhatTheCardsShowNewestFirstAndOnlyTheCompanys) 
     EXPECT_EQ(rows[1].invoiceNumber, "INV-1");
 }
 
+
+// A customer's name comes with every invoice of theirs, also when the customer is filed under
+// another company; a customer that is gone leaves the name empty and the id as it was.
+TEST_F(InvoiceListTest, EveryInvoiceCarriesItsCustomersNameWhereverTheCustomerIsFiled) {
+    const QString ayesha = addCustomer("Ayesha Khan");
+    const QString bilal = addCustomer("Bilal Traders");
+    addCompany("other", false);
+    await(db->run([&](Connection& c) {
+        c.insert(db->customers(), CustomersCompanion::insert({.id = "elsewhere", .companyId = "other", .name = "Zara Stores",
+                                                              .createdAt = QStringLiteral("2026-01-01T00:00:00.000")}));
+    }));
+    make("INV-1", "sent", "2026-06-10", ayesha, "2026-06-01");
+    make("INV-2", "sent", "2026-06-10", bilal, "2026-06-02");
+    make("INV-3", "sent", "2026-06-10", ayesha, "2026-06-03");
+    make("INV-4", "sent", "2026-06-10", "elsewhere", "2026-06-04");
+    make("INV-5", "sent", "2026-06-10", "gone-customer", "2026-06-05");
+    make("INV-6", "sent", "2026-06-10", "elsewhere", "2026-06-06");
+    QStringList got;
+    for (const InvoiceListRow& r : read()) got << r.invoiceNumber + ":" + r.customerId + ":" + r.customerName;
+    EXPECT_EQ(got, (QStringList{"INV-6:elsewhere:Zara Stores", "INV-5:gone-customer:", "INV-4:elsewhere:Zara Stores",
+                                "INV-3:" + ayesha + ":Ayesha Khan", "INV-2:" + bilal + ":Bilal Traders",
+                                "INV-1:" + ayesha + ":Ayesha Khan"}));
+}
 }  // namespace
 }  // namespace kesto
