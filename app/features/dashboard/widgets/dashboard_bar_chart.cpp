@@ -7,7 +7,6 @@
 #include "features/reports/data/reports_providers.h"
 #include "shared/widgets/loading_spinner.h"
 
-#include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
@@ -75,16 +74,24 @@ constexpr qreal barRadius = 4;
 
 }  // namespace
 
-// Qt Charts lays out the axes and grid and reports hovering, but draws square bars that fill
-// a share of each group. Its own bars are therefore clear (they still catch the pointer), and
-// this view paints the visible ones over them: 10 units wide, 4 apart, top corners rounded.
+// Qt Charts lays out the value axis and its grid and reports hovering, but draws square bars
+// that fill a share of each group. Its own bars are therefore clear (they still catch the
+// pointer), and this view paints the visible ones over them: 10 units wide, 4 apart, top
+// corners rounded. The buckets' names under the bars are painted here too: a category axis
+// would hold a text document for each of them, and the dashboard pays for all of it again
+// whenever it is left.
 class BarChartView : public QChartView {
 public:
     using QChartView::QChartView;
 
-    void setBars(QBarSeries* series, QList<std::pair<double, double>> values) {
+    // The band under the plot that holds the buckets' names.
+    static int labelBand(const QFont& font) { return QFontMetrics(font).height() + 8; }
+
+    void setBars(QBarSeries* series, QList<std::pair<double, double>> values, QStringList labels, QFont labelFont) {
         m_series = series;
         m_values = std::move(values);
+        m_labels = std::move(labels);
+        m_labelFont = std::move(labelFont);
         m_grow.stop();
         m_grow.setStartValue(0.0);
         m_grow.setEndValue(1.0);
@@ -105,6 +112,17 @@ public:
         const qreal left = sales ? base.x() - barGap / 2 - barWidth : base.x() + barGap / 2;
         const qreal height = (base.y() - top.y()) * share;
         return QRectF(left, base.y() - height, barWidth, height);
+    }
+    // Where a bucket's name is drawn, in view coordinates: centred under its bars, in the band
+    // below the plot.
+    QRectF labelRect(int bucket) const { return viewportTransform().mapRect(sceneLabel(bucket)); }
+    QString label(int bucket) const { return m_labels.value(bucket); }
+    QRectF sceneLabel(int bucket) const {
+        if (!m_series || !chart() || bucket < 0 || bucket >= m_labels.size()) return {};
+        const QRectF plot = chart()->mapToScene(chart()->plotArea()).boundingRect();
+        const qreal group = plot.width() / m_labels.size();
+        const qreal centre = chart()->mapToScene(chart()->mapToPosition(QPointF(bucket, 0), m_series)).x();
+        return QRectF(centre - group / 2, plot.bottom(), group, labelBand(m_labelFont));
     }
     // The clear series bars span both painted bars and their gap, so the pointer finds them.
     void fitSeries() {
@@ -135,6 +153,13 @@ protected:
                 painter->fillPath(path, sales ? moneyColors::income() : moneyColors::expense());
             }
         }
+        painter->setFont(m_labelFont);
+        painter->setPen(moneyColors::chartSecondaryText());
+        for (int i = 0; i < m_labels.size(); ++i) {
+            const QRectF box = sceneLabel(i);
+            painter->drawText(box.adjusted(0, labelPadding, 0, 0), Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine,
+                              QFontMetrics(m_labelFont).elidedText(m_labels[i], Qt::ElideRight, int(box.width())));
+        }
         painter->restore();
     }
     void resizeEvent(QResizeEvent* event) override {
@@ -146,8 +171,11 @@ public:
     QVariantAnimation m_grow;
 
 private:
+    static constexpr int labelPadding = 6;  // from the plot's foot to the names' tops
     QBarSeries* m_series = nullptr;
     QList<std::pair<double, double>> m_values;
+    QStringList m_labels;
+    QFont m_labelFont;
 };
 
 QList<std::pair<ChartPeriod, QString>> DashboardBarChart::periodLabels() {
@@ -290,7 +318,9 @@ void DashboardBarChart::render() {
     chart->setBackgroundVisible(false);
     chart->setPlotAreaBackgroundVisible(false);
     chart->legend()->hide();
-    chart->setMargins(QMargins(0, 0, 0, 0));
+    QFont labelFont = font();
+    labelFont.setPixelSize(10);
+    chart->setMargins(QMargins(0, 0, 0, BarChartView::labelBand(labelFont)));
     chart->layout()->setContentsMargins(0, 0, 0, 0);
     // The painted bars grow themselves (150 ms, linear); the clear ones need no animation.
     chart->setAnimationOptions(QChart::NoAnimation);
@@ -311,17 +341,6 @@ void DashboardBarChart::render() {
     series->append(sales);
     series->append(expenses);
     chart->addSeries(series);
-
-    auto* x = new QBarCategoryAxis;
-    x->append(labels);
-    x->setGridLineVisible(false);
-    x->setLineVisible(false);
-    QFont labelFont = font();
-    labelFont.setPixelSize(10);
-    x->setLabelsFont(labelFont);
-    x->setLabelsColor(moneyColors::chartSecondaryText());
-    chart->addAxis(x, Qt::AlignBottom);
-    series->attachAxis(x);
 
     auto* y = new QValueAxis;
     y->setRange(0, m_scaleTop);
@@ -349,7 +368,7 @@ void DashboardBarChart::render() {
     if (old && old != chart) delete old;
     QList<std::pair<double, double>> values;
     for (const MonthlyChartData& d : m_data) values.append({d.sales, d.expenses});
-    m_view->setBars(series, values);
+    m_view->setBars(series, values, labels, labelFont);
     connect(chart, &QChart::plotAreaChanged, m_view, [view = m_view] {
         view->fitSeries();
         view->viewport()->update();
@@ -368,6 +387,10 @@ void DashboardBarChart::showTooltip(int bucket, bool sales) {
 QChartView* DashboardBarChart::chartView() const { return m_view; }
 
 QRectF DashboardBarChart::barRect(int bucket, bool sales) const { return m_view->barRect(bucket, sales); }
+
+QString DashboardBarChart::bucketLabel(int bucket) const { return m_view->label(bucket); }
+
+QRectF DashboardBarChart::labelRect(int bucket) const { return m_view->labelRect(bucket); }
 
 bool DashboardBarChart::isGrowing() const { return m_view->isGrowing(); }
 

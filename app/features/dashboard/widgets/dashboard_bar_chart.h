@@ -36,6 +36,9 @@ public:
     double scaleTop() const { return m_scaleTop; }
     // Where the bar of a bucket is painted, in the chart view's coordinates (empty when none).
     QRectF barRect(int bucket, bool sales) const;
+    // A bucket's name and where it is drawn under its bars, in the chart view's coordinates.
+    QString bucketLabel(int bucket) const;
+    QRectF labelRect(int bucket) const;
     // Whether the bars are still growing from the axis (for 150 ms after new figures).
     bool isGrowing() const;
     // The hover tip over a bar (what hovering shows), on the chart's surface colour.

@@ -187,6 +187,21 @@ TEST_F(DashboardChartsTest, BarsAreTenUnitsWideFourApartWithRoundTops) {
     // The top corners are cut round: the corner pixel is not the bar's colour, its middle is.
     EXPECT_FALSE(near(at(expense.topLeft() + QPointF(0.3, 0.3)), moneyColors::expense()));
     EXPECT_TRUE(near(at(QPointF(expense.center().x(), expense.top() + 1.5)), moneyColors::expense()));
+    // Each day's name is drawn centred under its bars, in the band below the plot.
+    EXPECT_EQ(chart.bucketLabel(6), QStringLiteral("Mon")) << "2026-06-15 is a Monday";
+    const QChartView& view = *chart.chartView();
+    for (const int day : {0, 6}) {
+        const QRectF name = chart.labelRect(day);
+        EXPECT_NEAR(name.center().x(), (chart.barRect(day, true).left() + chart.barRect(day, false).right()) / 2, 1.01);
+        EXPECT_NEAR(name.top(), view.viewportTransform().mapRect(view.chart()->plotArea()).bottom(), 0.01);
+        EXPECT_LE(name.bottom(), chart.chartView()->height() + 0.5);
+        const QColor ground = at(QPointF(name.left() + 1.5, name.bottom() - 1.5));
+        int ink = 0;
+        for (int y = int(name.top()) + 3; y < int(name.bottom()); ++y)  // below the plot's foot line
+            for (int x = int(name.left()); x < int(name.right()); ++x)
+                if (!near(at(QPointF(x + 0.5, y + 0.5)), ground)) ++ink;
+        EXPECT_GT(ink, 5) << "the name of day " << day << " is drawn";
+    }
     // Hovering the bar's place still finds the expenses of that day.
     EXPECT_EQ(chart.tooltipFor(6, false), QStringLiteral("Exp\n") + CurrencyUtils::formatCompact("PKR", 1500));
 }
