@@ -221,8 +221,20 @@ struct Drawing {
     QPixmapCache::Key key;
     std::pair<int, int> solid;
 };
-QHash<QString, Drawing>& drawings() {
-    static QHash<QString, Drawing> drawn;
+// What an image shows: found by its numbers (a new box asks once for its image, and a text
+// key of nine numbers cost it more than the lookup).
+struct LookKey {
+    int width = 0, height = 0;
+    qreal dpr = 0, radius = 0;  // a circle has the radius -1
+    bool pressed = false;
+    QRgb surface = 0, light = 0, dark = 0;
+    bool operator==(const LookKey&) const = default;
+};
+size_t qHash(const LookKey& k, size_t seed = 0) {
+    return qHashMulti(seed, k.width, k.height, k.dpr, k.radius, k.pressed, k.surface, k.light, k.dark);
+}
+QHash<LookKey, Drawing>& drawings() {
+    static QHash<LookKey, Drawing> drawn;
     return drawn;
 }
 
@@ -258,16 +270,8 @@ QPixmap NeumorphicBox::renderLook(const Look& look, const QSizeF& logical, qreal
     if (size.isEmpty()) return {};
     const QColor surface = colorOf(look);
     const auto shadows = shadowsOf(look);
-    const QString key = QStringLiteral("kesto-nbox:%1x%2@%3:%4:%5:%6:%7:%8:%9")
-                            .arg(size.width())
-                            .arg(size.height())
-                            .arg(dpr)
-                            .arg(look.shape == Shape::Circle ? -1.0 : look.radius)
-                            .arg(look.pressed)
-                            .arg(surface.rgba(), 0, 16)
-                            .arg(shadows[0].color.rgba(), 0, 16)
-                            .arg(shadows[1].color.rgba(), 0, 16)
-                            .arg(shadowMargin);
+    const LookKey key{size.width(), size.height(), dpr, look.shape == Shape::Circle ? -1.0 : look.radius, look.pressed,
+                      surface.rgba(), shadows[0].color.rgba(), shadows[1].color.rgba()};
     QPixmap cached;
     if (const auto hit = drawings().constFind(key); hit != drawings().cend() && QPixmapCache::find(hit->key, &cached)) {
         if (solidRows) *solidRows = hit->solid;
