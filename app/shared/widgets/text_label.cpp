@@ -217,7 +217,7 @@ QSize TextLabel::minimumSizeHint() const {
 }
 
 void TextLabel::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::StyleChange || event->type() == QEvent::PaletteChange) restyle();
+    if (event->type() == QEvent::StyleChange || (event->type() == QEvent::PaletteChange && !m_inking)) restyle();
     if (event->type() == QEvent::LayoutDirectionChange) {
         applyAlignment();
         refit();
@@ -255,7 +255,10 @@ void TextLabel::applyInk() {
         p.setColor(group, QPalette::WindowText, ink);
         p.setColor(group, QPalette::Text, ink);
     }
+    // Its own ink changes nothing else: restyling for it would only find the same font and ink.
+    m_inking = true;
     setPalette(p);
+    m_inking = false;
 }
 
 // A box is painted under the text rather than given as a style sheet of the label's own (see

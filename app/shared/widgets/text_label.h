@@ -85,6 +85,7 @@ private:
     std::optional<QColor> m_border;
     int m_radius = 0;
     bool m_elided = false;
+    bool m_inking = false;  // the palette change is the label's own ink going in
     Qt::Alignment m_alignment = Qt::AlignLeading | Qt::AlignVCenter;
     void applyAlignment();
     QString m_full;
