@@ -5,12 +5,25 @@
 #include <QPixmapCache>
 #include <QWidget>
 
+#include <cmath>
+
 namespace kesto {
 
 void paintCached(QPainter& painter, const QWidget& widget, const QString& key, const std::function<void(QPainter&)>& draw) {
-    const qreal dpr = widget.devicePixelRatioF();
-    const QSize size = widget.size();
+    paintCachedAt(painter, widget, QPointF(0, 0), widget.size(), key, draw);
+}
+
+void paintCachedAt(QPainter& painter, const QWidget& widget, QPointF at, QSize size, const QString& key,
+                   const std::function<void(QPainter&)>& draw) {
     if (size.isEmpty()) return;
+    if (at.x() != std::round(at.x()) || at.y() != std::round(at.y())) {
+        painter.save();
+        painter.translate(at);
+        draw(painter);
+        painter.restore();
+        return;
+    }
+    const qreal dpr = widget.devicePixelRatioF();
     const QString full = QStringLiteral("kesto-paint:%1x%2@%3:").arg(size.width()).arg(size.height()).arg(dpr) + key;
     QPixmap pixmap;
     if (!QPixmapCache::find(full, &pixmap)) {
@@ -24,7 +37,7 @@ void paintCached(QPainter& painter, const QWidget& widget, const QString& key, c
         }
         QPixmapCache::insert(full, pixmap);
     }
-    painter.drawPixmap(0, 0, pixmap);
+    painter.drawPixmap(at, pixmap);
 }
 
 }  // namespace kesto

@@ -4,6 +4,8 @@
 // copy, and the raster engine would wake its helper threads for each small fill.
 #pragma once
 
+#include <QPointF>
+#include <QSize>
 #include <QString>
 #include <functional>
 
@@ -18,5 +20,9 @@ namespace kesto {
 // starts as a widget's does (its font, the application's direction); the drawing sets its own
 // pen and brush.
 void paintCached(QPainter& painter, const QWidget& widget, const QString& key, const std::function<void(QPainter&)>& draw);
+// The same for a part of the widget: `draw` paints a `size` pixmap from its own origin, which
+// lands at `at`. Off whole pixels the drawing runs in place, so that its edges are not moved.
+void paintCachedAt(QPainter& painter, const QWidget& widget, QPointF at, QSize size, const QString& key,
+                   const std::function<void(QPainter&)>& draw);
 
 }  // namespace kesto

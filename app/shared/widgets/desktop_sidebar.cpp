@@ -13,6 +13,7 @@
 #include "core/theme/neumorphic_style.h"
 #include "core/theme/neumorphic_theme.h"
 #include "features/notifications/data/unread_notifications_count.h"
+#include "shared/widgets/cached_paint.h"
 #include "shared/widgets/shaped_line.h"
 #include "shared/widgets/snack_bar.h"
 
@@ -214,8 +215,16 @@ protected:
             p.fillRect(mirrored(QRectF(row.left(), row.top(), 3, row.height())), accent);
             p.restore();
         };
+        // The icon is drawn once per look and copied after: stroking its paths was a third of a tile.
+        const auto paintIcon = [&](const QRectF& box) {
+            const QString key = QStringLiteral("nav-icon:%1:%2").arg(int(m_item.icon)).arg(iconColor.rgba(), 0, 16);
+            paintCachedAt(p, *this, box.topLeft(), box.size().toSize(), key, [&](QPainter& q) {
+                q.setRenderHint(QPainter::Antialiasing);
+                paintAppIcon(q, m_item.icon, QRectF(QPointF(0, 0), box.size()), iconColor);
+            });
+        };
         if (m_collapsed) {
-            paintAppIcon(p, m_item.icon, QRectF(row.center().x() - 10, row.center().y() - 10, 20, 20), iconColor);
+            paintIcon(QRectF(row.center().x() - 10, row.center().y() - 10, 20, 20));
             if (m_active) paintBorder();
             return;
         }
@@ -225,7 +234,7 @@ protected:
             p.setBrush(accent);
             p.drawEllipse(mirrored(QRectF(row.right() - 18, row.center().y() - 3, 6, 6)));
         }
-        paintAppIcon(p, m_item.icon, mirrored(QRectF(row.left() + 14, row.center().y() - 9, 18, 18)), iconColor);
+        paintIcon(mirrored(QRectF(row.left() + 14, row.center().y() - 9, 18, 18)));
         QFont f = NeumorphicTheme::font();
         f.setPixelSize(14);  // 13.5 rounds to the nearest whole pixel of the UI font
         f.setWeight(m_active ? QFont::DemiBold : QFont::Medium);

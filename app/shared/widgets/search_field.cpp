@@ -2,6 +2,7 @@
 
 #include "core/theme/neumorphic_box.h"
 #include "core/theme/neumorphic_theme.h"
+#include "shared/widgets/cached_paint.h"
 #include "shared/widgets/icon_button.h"
 #include "shared/widgets/input_style.h"
 #include "shared/widgets/shaped_line.h"
@@ -23,7 +24,10 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
-        paintAppIcon(p, AppIcon::Search, QRectF(rect()).adjusted(1, 1, -1, -1), NeumorphicTheme::colors().textSecondary, 2.0);
+        const QColor ink = NeumorphicTheme::colors().textSecondary;
+        paintCached(p, *this, QStringLiteral("search-glyph:%1").arg(ink.rgba(), 0, 16), [this, ink](QPainter& q) {
+            paintAppIcon(q, AppIcon::Search, QRectF(rect()).adjusted(1, 1, -1, -1), ink, 2.0);
+        });
     }
 };
 
