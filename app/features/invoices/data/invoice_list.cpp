@@ -135,13 +135,18 @@ QList<InvoiceListRow> read(Connection& c, const QString& companyId) {
                      [&](const QueryRow& r) { name = r.text(0); });
         return names.emplace(customerId, name).first->second;
     };
+    // Read in the company index's order and put newest first here: a stable sort of the rows
+    // costs a fraction of the file's sorter, which copies every row into a sorting tree, and
+    // keeps the invoices of one day in that order (their numbers'), as the sorter did.
     c.forEachRow(QStringLiteral("SELECT id, invoice_number, customer_id, invoice_date, due_date, status, currency, total "
-                                "FROM invoices WHERE company_id = ?1 ORDER BY invoice_date DESC"),
+                                "FROM invoices WHERE company_id = ?1"),
                  {SqlValue::text(companyId)}, [&](const QueryRow& r) {
                      const QString& customerId = shared(2, r.bytes(2));
                      rows.append({r.text(0), r.text(1), customerId, nameOf(customerId), shared(3, r.bytes(3)),
                                   shared(4, r.bytes(4)), shared(5, r.bytes(5)), shared(6, r.bytes(6)), r.number(7)});
                  });
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const InvoiceListRow& a, const InvoiceListRow& b) { return a.invoiceDate > b.invoiceDate; });
     // The list lives for the run: no room left over from its growth.
     rows.squeeze();
     return rows;

@@ -142,5 +142,17 @@ TEST_F(InvoiceListTest, EveryInvoiceCarriesItsCustomersNameWhereverTheCustomerIs
                                 "INV-3:" + ayesha + ":Ayesha Khan", "INV-2:" + bilal + ":Bilal Traders",
                                 "INV-1:" + ayesha + ":Ayesha Khan"}));
 }
+
+// Newest first; the invoices of one day in the order of their numbers (a shorter number first),
+// as the file keeps them.
+TEST_F(InvoiceListTest, InvoicesOfOneDayStandInTheOrderOfTheirNumbers) {
+    const QString ayesha = addCustomer("Ayesha Khan");
+    for (const char* number : {"INV-10", "INV-2", "INV-9", "INV-11", "INV-1"}) make(number, "sent", "2026-06-10", ayesha, "2026-06-05");
+    make("INV-3", "sent", "2026-06-10", ayesha, "2026-06-07");
+    make("INV-4", "sent", "2026-06-10", ayesha, "2026-06-01");
+    QStringList got;
+    for (const InvoiceListRow& r : read()) got << r.invoiceNumber;
+    EXPECT_EQ(got, (QStringList{"INV-3", "INV-1", "INV-2", "INV-9", "INV-10", "INV-11", "INV-4"}));
+}
 }  // namespace
 }  // namespace kesto
