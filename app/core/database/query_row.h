@@ -55,12 +55,7 @@ private:
 // it for one read: what it handed out stays shared after it is gone.
 class TextPool {
 public:
-    const QString& operator()(QByteArrayView bytes) {
-        const std::string_view key(bytes.data(), size_t(bytes.size()));
-        auto it = m_texts.find(key);
-        if (it == m_texts.end()) it = m_texts.emplace(std::string(key), QString::fromUtf8(bytes)).first;
-        return it->second;
-    }
+    const QString& operator()(QByteArrayView bytes) { return find(bytes)->second; }
     // The same for column `column` of a read, which often repeats the row above (a date in a
     // list by date): that costs a compare, not a lookup.
     const QString& operator()(int column, QByteArrayView bytes) {
@@ -68,15 +63,16 @@ public:
         Above& above = m_above[size_t(column)];
         const std::string_view key(bytes.data(), size_t(bytes.size()));
         if (!above.text || above.bytes != key) {
-            above.text = &(*this)(bytes);
-            above.bytes.assign(key);
+            const auto& [kept, text] = *find(bytes);
+            above.bytes = kept;
+            above.text = &text;
         }
         return *above.text;
     }
 
 private:
     struct Above {
-        std::string bytes;
+        std::string_view bytes;         // the pool's own copy of them
         const QString* text = nullptr;  // into m_texts, whose nodes stay put
     };
     std::vector<Above> m_above;
@@ -84,7 +80,14 @@ private:
         using is_transparent = void;
         size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
     };
-    std::unordered_map<std::string, QString, Hash, std::equal_to<>> m_texts;
+    using Texts = std::unordered_map<std::string, QString, Hash, std::equal_to<>>;
+    Texts m_texts;
+    Texts::const_iterator find(QByteArrayView bytes) {
+        const std::string_view key(bytes.data(), size_t(bytes.size()));
+        auto it = m_texts.find(key);
+        if (it == m_texts.end()) it = m_texts.emplace(std::string(key), QString::fromUtf8(bytes)).first;
+        return it;
+    }
 };
 
 }  // namespace kesto

@@ -117,6 +117,55 @@ QList<QList<int>> filterTabs(const QList<InvoiceListRow>& rows, const QList<quin
     return out;
 }
 
+namespace {
+
+// The rows newest first, those of one day in the order they came. The read keeps each date
+// once, so the days are ranked (a few hundred texts compared) and every row is moved once to
+// its place; a sort of the rows themselves compares dates and moves rows ten times over.
+QList<InvoiceListRow> newestFirst(QList<InvoiceListRow>& rows) {
+    std::vector<QString> days;
+    std::vector<int> dayOf(size_t(rows.size()));
+    {
+        QHash<const QChar*, int> known;  // by where the shared text lies
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            const QString& date = rows[i].invoiceDate;
+            const auto found = known.constFind(date.constData());
+            if (found != known.cend()) {
+                dayOf[size_t(i)] = *found;
+            } else {
+                dayOf[size_t(i)] = int(days.size());
+                known.insert(date.constData(), int(days.size()));
+                days.push_back(date);
+            }
+        }
+    }
+    // Equal dates held apart (texts not shared) take one rank.
+    std::vector<int> byDate(days.size());
+    for (size_t d = 0; d < days.size(); ++d) byDate[d] = int(d);
+    std::sort(byDate.begin(), byDate.end(), [&](int a, int b) { return days[size_t(a)] > days[size_t(b)]; });
+    std::vector<int> rank(days.size());
+    int ranks = 0;
+    for (size_t k = 0; k < byDate.size(); ++k) {
+        if (k > 0 && days[size_t(byDate[k])] != days[size_t(byDate[k - 1])]) ++ranks;
+        rank[size_t(byDate[k])] = ranks;
+    }
+    // Counted into place, the rows of a rank in the order they came.
+    std::vector<qsizetype> next(size_t(ranks) + 2, 0);
+    for (const int d : dayOf) ++next[size_t(rank[size_t(d)]) + 1];
+    for (size_t r = 1; r < next.size(); ++r) next[r] += next[r - 1];
+    std::vector<qsizetype> placeOf(dayOf.size());
+    for (size_t i = 0; i < dayOf.size(); ++i) placeOf[i] = next[size_t(rank[size_t(dayOf[i])])]++;
+    std::vector<qsizetype> rowAt(dayOf.size());
+    for (size_t i = 0; i < placeOf.size(); ++i) rowAt[size_t(placeOf[i])] = qsizetype(i);
+    // Exactly as long as it is: the list lives for the run.
+    QList<InvoiceListRow> sorted;
+    sorted.reserve(rows.size());
+    for (const qsizetype i : rowAt) sorted.append(std::move(rows[i]));
+    return sorted;
+}
+
+}  // namespace
+
 QList<InvoiceListRow> read(Connection& c, const QString& companyId) {
     QList<InvoiceListRow> rows;
     // Statuses, currencies, dates and customers repeat from row to row: each is kept once.
@@ -135,9 +184,9 @@ QList<InvoiceListRow> read(Connection& c, const QString& companyId) {
                      [&](const QueryRow& r) { name = r.text(0); });
         return names.emplace(customerId, name).first->second;
     };
-    // Read in the company index's order and put newest first here: a stable sort of the rows
-    // costs a fraction of the file's sorter, which copies every row into a sorting tree, and
-    // keeps the invoices of one day in that order (their numbers'), as the sorter did.
+    // Read in the company index's order and put newest first here (newestFirst): a fraction of
+    // the file's sorter, which copies every row into a sorting tree, keeping the invoices of
+    // one day in that order (their numbers'), as the sorter did.
     c.forEachRow(QStringLiteral("SELECT id, invoice_number, customer_id, invoice_date, due_date, status, currency, total "
                                 "FROM invoices WHERE company_id = ?1"),
                  {SqlValue::text(companyId)}, [&](const QueryRow& r) {
@@ -145,11 +194,7 @@ QList<InvoiceListRow> read(Connection& c, const QString& companyId) {
                      rows.append({r.text(0), r.text(1), customerId, nameOf(customerId), shared(3, r.bytes(3)),
                                   shared(4, r.bytes(4)), shared(5, r.bytes(5)), shared(6, r.bytes(6)), r.number(7)});
                  });
-    std::stable_sort(rows.begin(), rows.end(),
-                     [](const InvoiceListRow& a, const InvoiceListRow& b) { return a.invoiceDate > b.invoiceDate; });
-    // The list lives for the run: no room left over from its growth.
-    rows.squeeze();
-    return rows;
+    return newestFirst(rows);
 }
 
 Subscription watch(AppDatabase& db, const QString& companyId, QObject* receiver,

@@ -154,5 +154,30 @@ TEST_F(InvoiceListTest, InvoicesOfOneDayStandInTheOrderOfTheirNumbers) {
     for (const InvoiceListRow& r : read()) got << r.invoiceNumber;
     EXPECT_EQ(got, (QStringList{"INV-3", "INV-1", "INV-2", "INV-9", "INV-10", "INV-11", "INV-4"}));
 }
+
+// Many days, filed in no order of theirs: newest day first, each day's invoices by number, every
+// invoice once, checked against a sort of the same rows.
+TEST_F(InvoiceListTest, ManyDaysFiledInAnyOrderStandNewestFirst) {
+    const QString ayesha = addCustomer("Ayesha Khan");
+    struct Filed {
+        QString number, date;
+    };
+    std::vector<Filed> filed;
+    for (int i = 0; i < 60; ++i) {
+        // Seven days with gaps and repeats, months apart as well; numbers not in date order.
+        const int day = (i * 37) % 7;
+        const QString date = QStringLiteral("2026-%1-%2").arg(day % 2 ? 3 : 11, 2, 10, QChar('0')).arg(1 + day * 4, 2, 10, QChar('0'));
+        const QString number = QStringLiteral("INV-%1").arg((i * 53) % 97, 3, 10, QChar('0'));
+        filed.push_back({number, date});
+        make(qPrintable(number), "sent", "2026-12-31", ayesha, qPrintable(date));
+    }
+    std::stable_sort(filed.begin(), filed.end(), [](const Filed& a, const Filed& b) {
+        return a.date != b.date ? a.date > b.date : a.number < b.number;
+    });
+    QStringList expected, got;
+    for (const Filed& f : filed) expected << f.number + ' ' + f.date;
+    for (const InvoiceListRow& r : read()) got << r.invoiceNumber + ' ' + r.invoiceDate;
+    EXPECT_EQ(got, expected);
+}
 }  // namespace
 }  // namespace kesto
