@@ -38,6 +38,20 @@ public:
         return {widest + 12 + 10 + 6 + 12, 30};
     }
     QSize minimumSizeHint() const override { return sizeHint(); }
+    // The popup's sheet goes on when the popup first opens: a style change makes QComboBox
+    // build its popup (a list view with its scroll bars) there and then, which a dashboard
+    // that is only looked at never needs and pays for again when it is left.
+    void setPopupSheet(const QString& sheet) {
+        m_popupSheet = sheet;
+        if (m_opened) setStyleSheet(m_popupSheet);
+    }
+    void showPopup() override {
+        if (!m_opened) {
+            m_opened = true;
+            setStyleSheet(m_popupSheet);
+        }
+        QComboBox::showPopup();
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -66,6 +80,10 @@ protected:
         arrow.closeSubpath();
         p.fillPath(arrow, moneyColors::chartPrimaryText());
     }
+
+private:
+    QString m_popupSheet;
+    bool m_opened = false;
 };
 
 constexpr qreal barWidth = 10;
@@ -250,7 +268,7 @@ void DashboardBarChart::changeEvent(QEvent* event) {
 void DashboardBarChart::restyle() {
     const QColor surface = moneyColors::chartSurface();
     const QColor text = moneyColors::chartPrimaryText();
-    m_period->setStyleSheet(
+    static_cast<PeriodDropdown*>(m_period)->setPopupSheet(
         QStringLiteral("QComboBox#chartPeriod QAbstractItemView { background: %1; color: %2; border-radius: 12px;"
                        " font-size: 13px; font-weight: 600; selection-background-color: %3; selection-color: white; }")
             .arg(surface.name(), text.name(), moneyColors::brand().name()));

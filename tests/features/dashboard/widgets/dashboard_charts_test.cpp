@@ -7,6 +7,7 @@
 #include "features/reports/data/reports_providers.h"
 #include "screen_test.h"
 
+#include <QAbstractItemView>
 #include <QChartView>
 #include <QComboBox>
 #include <QGraphicsScene>
@@ -27,7 +28,20 @@ ProfitLossReport report(double income, double expenses) {
     return r;
 }
 
-class DashboardChartsTest : public ScreenTest {};
+class DashboardChartsTest : public ScreenTest {
+protected:
+    // Expenses only: 1,500 on the fake clock's today (2026-06-15).
+    void addFuelExpense() {
+        auto d = db();
+        await(d->run([](Connection& c) {
+            c.execute(QStringLiteral("PRAGMA foreign_keys = OFF"));
+            c.execute(QStringLiteral("INSERT INTO expenses (id, company_id, expense_date, account_id, paid_from, description, "
+                                     "amount, created_by, created_at) VALUES ('e1', 'c1', '2026-06-15', 'a', 'cash', 'Fuel', "
+                                     "1500, 'u', '2026-06-15T10:00:00')"),
+                      {}, {QStringLiteral("expenses")});
+        }));
+    }
+};
 
 TEST_F(DashboardChartsTest, DonutMarginAndResult) {
     const struct {
@@ -91,15 +105,7 @@ TEST_F(DashboardChartsTest, DonutSectionsFollowThePointer) {
 
 TEST_F(DashboardChartsTest, BarTooltipsScaleAndPeriod) {
     addCompany(companyId, QStringLiteral("PKR"));
-    auto d = db();
-    // Expenses only, on the fake clock's today (2026-06-15).
-    await(d->run([](Connection& c) {
-        c.execute(QStringLiteral("PRAGMA foreign_keys = OFF"));
-        c.execute(QStringLiteral("INSERT INTO expenses (id, company_id, expense_date, account_id, paid_from, description, amount, "
-                                 "created_by, created_at) VALUES ('e1', 'c1', '2026-06-15', 'a', 'cash', 'Fuel', 1500, 'u', "
-                                 "'2026-06-15T10:00:00')"),
-                  {}, {QStringLiteral("expenses")});
-    }));
+    addFuelExpense();
     DashboardBarChart chart(*cells, companyId, QStringLiteral("PKR"));
     chart.resize(900, 280);
     chart.show();
@@ -149,16 +155,42 @@ TEST_F(DashboardChartsTest, BarTooltipsScaleAndPeriod) {
     EXPECT_EQ(chart.tooltipFor(6, false), QString());  // six buckets
 }
 
+// The period popup is made when it first opens (a dashboard only looked at never builds it) and
+// then wears the chart's colours and type, also after the theme changes.
+TEST_F(DashboardChartsTest, ThePeriodPopupIsMadeWhenFirstOpenedInTheChartsColours) {
+    addCompany(companyId, QStringLiteral("PKR"));
+    addFuelExpense();
+    DashboardBarChart chart(*cells, companyId, QStringLiteral("PKR"));
+    chart.resize(900, 280);
+    chart.show();
+    QComboBox* period = chart.periodDropdown();
+    ASSERT_TRUE(waitUntil([&] { return period->isVisible(); }));
+    EXPECT_EQ(period->findChild<QAbstractItemView*>(), nullptr);
+    for (const bool dark : {true, false}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        setLook(dark, "en");
+        period->setCurrentIndex(0);
+        period->showPopup();
+        QAbstractItemView* list = period->view();
+        ASSERT_TRUE(waitUntil([&] { return list->isVisible() && list->viewport()->width() > 0; }));
+        // Right of the texts: the chosen (first) choice on the brand colour, the others on the
+        // chart's surface.
+        const QRect first = list->visualRect(period->model()->index(0, 0));
+        const QRect last = list->visualRect(period->model()->index(period->count() - 1, 0));
+        const QImage shot = list->viewport()->grab().toImage();
+        ASSERT_GT(shot.width(), 8);
+        EXPECT_EQ(QColor(shot.pixel(shot.width() - 4, first.center().y())), moneyColors::brand());
+        EXPECT_EQ(QColor(shot.pixel(shot.width() - 4, last.center().y())), moneyColors::chartSurface());
+        EXPECT_EQ(list->font().pixelSize(), 13);
+        EXPECT_EQ(list->font().weight(), QFont::DemiBold);
+        period->hidePopup();
+        ASSERT_TRUE(waitUntil([&] { return !list->isVisible(); }));
+    }
+}
+
 TEST_F(DashboardChartsTest, BarsAreTenUnitsWideFourApartWithRoundTops) {
     addCompany(companyId, QStringLiteral("PKR"));
-    auto d = db();
-    await(d->run([](Connection& c) {
-        c.execute(QStringLiteral("PRAGMA foreign_keys = OFF"));
-        c.execute(QStringLiteral("INSERT INTO expenses (id, company_id, expense_date, account_id, paid_from, description, amount, "
-                                 "created_by, created_at) VALUES ('e1', 'c1', '2026-06-15', 'a', 'cash', 'Fuel', 1500, 'u', "
-                                 "'2026-06-15T10:00:00')"),
-                  {}, {QStringLiteral("expenses")});
-    }));
+    addFuelExpense();
     DashboardBarChart chart(*cells, companyId, QStringLiteral("PKR"));
     chart.resize(900, 280);
     chart.show();
