@@ -30,6 +30,15 @@ ProfitLossReport report(double income, double expenses) {
 
 class DashboardChartsTest : public ScreenTest {
 protected:
+    // The bar chart of a company whose only figure is 1,500 of expenses today, shown.
+    std::unique_ptr<DashboardBarChart> barChartOfFuel() {
+        addCompany(companyId, QStringLiteral("PKR"));
+        addFuelExpense();
+        auto chart = std::make_unique<DashboardBarChart>(*cells, companyId, QStringLiteral("PKR"));
+        chart->resize(900, 280);
+        chart->show();
+        return chart;
+    }
     // Expenses only: 1,500 on the fake clock's today (2026-06-15).
     void addFuelExpense() {
         auto d = db();
@@ -104,11 +113,8 @@ TEST_F(DashboardChartsTest, DonutSectionsFollowThePointer) {
 }
 
 TEST_F(DashboardChartsTest, BarTooltipsScaleAndPeriod) {
-    addCompany(companyId, QStringLiteral("PKR"));
-    addFuelExpense();
-    DashboardBarChart chart(*cells, companyId, QStringLiteral("PKR"));
-    chart.resize(900, 280);
-    chart.show();
+    auto shown = barChartOfFuel();
+    DashboardBarChart& chart = *shown;
     ASSERT_TRUE(waitUntil([&] { return chart.shown() != DashboardBarChart::Shown::Loading; }));
     ASSERT_EQ(chart.shown(), DashboardBarChart::Shown::Chart);
     // Seven days, today last; only expenses count towards the top of the scale.
@@ -158,11 +164,8 @@ TEST_F(DashboardChartsTest, BarTooltipsScaleAndPeriod) {
 // The period popup is made when it first opens (a dashboard only looked at never builds it) and
 // then wears the chart's colours and type, also after the theme changes.
 TEST_F(DashboardChartsTest, ThePeriodPopupIsMadeWhenFirstOpenedInTheChartsColours) {
-    addCompany(companyId, QStringLiteral("PKR"));
-    addFuelExpense();
-    DashboardBarChart chart(*cells, companyId, QStringLiteral("PKR"));
-    chart.resize(900, 280);
-    chart.show();
+    auto shown = barChartOfFuel();
+    DashboardBarChart& chart = *shown;
     QComboBox* period = chart.periodDropdown();
     ASSERT_TRUE(waitUntil([&] { return period->isVisible(); }));
     EXPECT_EQ(period->findChild<QAbstractItemView*>(), nullptr);
@@ -189,11 +192,8 @@ TEST_F(DashboardChartsTest, ThePeriodPopupIsMadeWhenFirstOpenedInTheChartsColour
 }
 
 TEST_F(DashboardChartsTest, BarsAreTenUnitsWideFourApartWithRoundTops) {
-    addCompany(companyId, QStringLiteral("PKR"));
-    addFuelExpense();
-    DashboardBarChart chart(*cells, companyId, QStringLiteral("PKR"));
-    chart.resize(900, 280);
-    chart.show();
+    auto shown = barChartOfFuel();
+    DashboardBarChart& chart = *shown;
     ASSERT_TRUE(waitUntil([&] { return chart.shown() == DashboardBarChart::Shown::Chart; }));
     // Past the 150 ms growth, however long a loaded machine takes to get there.
     ASSERT_TRUE(waitUntil([&] { return !chart.isGrowing(); }));
