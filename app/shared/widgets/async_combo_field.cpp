@@ -4,6 +4,7 @@
 #include "core/theme/neumorphic_box.h"
 #include "core/theme/neumorphic_theme.h"
 #include "shared/widgets/combo_field.h"
+#include "shared/widgets/frame_hold.h"
 #include "shared/widgets/text_label.h"
 
 #include <QComboBox>
@@ -34,6 +35,8 @@ AsyncComboField::AsyncComboField(const QString& label, QWidget* parent) : QWidge
     m_loading->setRange(0, 0);
     m_loading->setTextVisible(false);
     m_loading->setFixedHeight(3);
+    // As a spinner does: entries that come at once are drawn without the bar ever showing.
+    frameHold::whileShown(m_loading);
     m_error = new TextLabel({}, 13, QFont::Normal, TextLabel::Tone::Primary);
     m_error->setObjectName(QStringLiteral("listError"));
     m_error->setWordWrap(true);

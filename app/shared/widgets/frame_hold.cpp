@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <utility>
 
 namespace kesto::frameHold {
 
@@ -64,7 +65,29 @@ private:
     bool m_taken = false;
 };
 
+// Follows its holder's shows and hides (a child of it, gone with it).
+class Follower : public QObject {
+public:
+    explicit Follower(QWidget* holder) : QObject(holder), m_holder(holder) {
+        holder->installEventFilter(this);
+        if (holder->isVisible()) begin(holder);
+    }
+    ~Follower() override { end(m_holder); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == m_holder && event->type() == QEvent::Show) begin(m_holder);
+        if (watched == m_holder && event->type() == QEvent::Hide) end(m_holder);
+        return false;
+    }
+
+private:
+    QWidget* m_holder;
+};
+
 }  // namespace
+
+void whileShown(QWidget* holder) { new Follower(holder); }
 
 void begin(QWidget* holder) {
     QWidget* window = holder->window();

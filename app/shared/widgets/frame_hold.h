@@ -4,8 +4,9 @@
 // as soon as the last holder lets go, or after `limitMs` whatever happens (a slow read then
 // shows its spinner). Only drawing waits: input, timers and layouts go on as ever.
 //
-//   frameHold::begin(spinner);   // as it shows
-//   frameHold::end(spinner);     // as it hides (or when it goes)
+//   frameHold::whileShown(spinner);  // holds from each show to its hide (or until it goes)
+//
+// or by hand: frameHold::begin(holder) as it shows, frameHold::end(holder) as it hides.
 #pragma once
 
 class QWidget;
@@ -18,6 +19,9 @@ inline constexpr int limitMs = 100;
 // holds nothing.
 void begin(QWidget* holder);
 void end(QWidget* holder);
+// `holder` holds its window's frames from each time it is shown until it is hidden or goes: a
+// wait indicator's one call.
+void whileShown(QWidget* holder);
 // Whether `window` is holding its frames back now.
 bool isHolding(const QWidget* window);
 

@@ -19,10 +19,9 @@ LoadingSpinner::LoadingSpinner(QWidget* parent) : QWidget(parent) {
         const int margin = int(std::ceil(penWidth() / 2)) + 2;  // the round caps and the antialiasing
         update(arcBox().toAlignedRect().adjusted(-margin, -margin, margin, margin));
     });
+    // A wait that ends within a frame hold's limit is never drawn (see frame_hold.h).
+    frameHold::whileShown(this);
 }
-
-// Gone while shown (its page deleted): it holds its window's frames no longer.
-LoadingSpinner::~LoadingSpinner() { frameHold::end(this); }
 
 void LoadingSpinner::setColor(std::optional<QColor> color) {
     m_color = color;
@@ -42,16 +41,13 @@ QRectF LoadingSpinner::arcBox() const {
     return {width() / 2.0 - side / 2, height() / 2.0 - side / 2, side, side};
 }
 
-// A wait that ends within a frame hold's limit is never drawn (see frame_hold.h).
 void LoadingSpinner::showEvent(QShowEvent* event) {
-    frameHold::begin(this);
     m_timer.start();
     QWidget::showEvent(event);
 }
 
 void LoadingSpinner::hideEvent(QHideEvent* event) {
     m_timer.stop();
-    frameHold::end(this);
     QWidget::hideEvent(event);
 }
 

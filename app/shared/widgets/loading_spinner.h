@@ -11,7 +11,6 @@ class LoadingSpinner : public QWidget {
     Q_OBJECT
 public:
     explicit LoadingSpinner(QWidget* parent = nullptr);
-    ~LoadingSpinner() override;
     QSize sizeHint() const override { return {m_diameter * 2, m_diameter * 2}; }
     // No colour: the brand colour.
     void setColor(std::optional<QColor> color);

@@ -2,6 +2,7 @@
 
 #include "screen_test.h"
 #include "shared/widgets/combo_field.h"
+#include "shared/widgets/frame_hold.h"
 #include "shared/widgets/text_label.h"
 
 #include <QComboBox>
@@ -85,6 +86,29 @@ TEST_F(AsyncComboFieldTest, ALeadingChoiceStandsForNoRowAndChoicesAreReportedAsR
     // Shown again, the leading text follows a new language.
     field.setLeadingChoice(QStringLiteral("بدون ضريبة"));
     EXPECT_EQ(field.comboBox()->itemText(0), QStringLiteral("بدون ضريبة"));
+}
+
+// Its loading bar holds the window's frames as a spinner does: entries that come at once are
+// drawn without the bar, a failure or the entries let the window draw again.
+TEST_F(AsyncComboFieldTest, ItsLoadingBarHoldsTheWindowsFramesUntilTheRowsCome) {
+    QWidget window;
+    window.resize(400, 120);
+    auto* field = new AsyncComboField(QStringLiteral("Supplier"), &window);
+    const QList<Row> rows{{"s1", "Karachi Wholesale"}};
+    field->showRows(Rows::data(rows), &Row::name, {});
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_FALSE(frameHold::isHolding(&window));
+    for (const Rows& outcome : {Rows::data(rows), Rows::error(QStringLiteral("disk full"))}) {
+        field->showRows(Rows::loading(), &Row::name, {});
+        EXPECT_TRUE(frameHold::isHolding(&window));
+        field->showRows(outcome, &Row::name, {});
+        EXPECT_FALSE(frameHold::isHolding(&window));
+    }
+    field->showRows(Rows::loading(), &Row::name, {});
+    ASSERT_TRUE(frameHold::isHolding(&window));
+    delete field;
+    EXPECT_FALSE(frameHold::isHolding(&window)) << "a field gone while loading holds nothing";
 }
 
 TEST_F(AsyncComboFieldTest, AFailureCanBeNamedByTheFieldsOwnWord) {
