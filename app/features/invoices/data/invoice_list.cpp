@@ -4,10 +4,10 @@
 #include "core/utils/case_blind.h"
 
 #include <QHash>
-#include <unordered_map>
 #include <QVarLengthArray>
 #include <algorithm>
 #include <bit>
+#include <unordered_map>
 
 namespace kesto {
 
@@ -153,10 +153,8 @@ QList<InvoiceListRow> newestFirst(QList<InvoiceListRow>& rows) {
     std::vector<qsizetype> next(size_t(ranks) + 2, 0);
     for (const int d : dayOf) ++next[size_t(rank[size_t(d)]) + 1];
     for (size_t r = 1; r < next.size(); ++r) next[r] += next[r - 1];
-    std::vector<qsizetype> placeOf(dayOf.size());
-    for (size_t i = 0; i < dayOf.size(); ++i) placeOf[i] = next[size_t(rank[size_t(dayOf[i])])]++;
     std::vector<qsizetype> rowAt(dayOf.size());
-    for (size_t i = 0; i < placeOf.size(); ++i) rowAt[size_t(placeOf[i])] = qsizetype(i);
+    for (size_t i = 0; i < dayOf.size(); ++i) rowAt[size_t(next[size_t(rank[size_t(dayOf[i])])]++)] = qsizetype(i);
     // Exactly as long as it is: the list lives for the run.
     QList<InvoiceListRow> sorted;
     sorted.reserve(rows.size());
