@@ -95,9 +95,10 @@ constexpr qreal barRadius = 4;
 // Qt Charts lays out the value axis and its grid and reports hovering, but draws square bars
 // that fill a share of each group. Its own bars are therefore clear (they still catch the
 // pointer), and this view paints the visible ones over them: 10 units wide, 4 apart, top
-// corners rounded. The buckets' names under the bars are painted here too: a category axis
-// would hold a text document for each of them, and the dashboard pays for all of it again
-// whenever it is left.
+// corners rounded. The buckets' names under the bars and the value grid are painted here too:
+// an axis holds a text item (with a text document) for each name and each grid line's label,
+// hidden or not, and the dashboard pays for all of them again whenever it is left. The value
+// axis is kept for the scale alone, with the fewest ticks it takes.
 class BarChartView : public QChartView {
 public:
     using QChartView::QChartView;
@@ -105,8 +106,11 @@ public:
     // The band under the plot that holds the buckets' names.
     static int labelBand(const QFont& font) { return QFontMetrics(font).height() + 8; }
 
-    void setBars(QBarSeries* series, QList<std::pair<double, double>> values, QStringList labels, QFont labelFont) {
+    void setBars(QBarSeries* series, QList<std::pair<double, double>> values, QStringList labels, QFont labelFont,
+                 double gridStep, double scaleTop) {
         m_series = series;
+        m_gridStep = gridStep;
+        m_scaleTop = scaleTop;
         m_values = std::move(values);
         m_labels = std::move(labels);
         m_labelFont = std::move(labelFont);
@@ -142,6 +146,18 @@ public:
         const qreal centre = chart()->mapToScene(chart()->mapToPosition(QPointF(bucket, 0), m_series)).x();
         return QRectF(centre - group / 2, plot.bottom(), group, labelBand(m_labelFont));
     }
+    // The heights the grid lines stand at, in scene coordinates: every step from the base up to
+    // the scale's top.
+    QList<qreal> gridLines() const {
+        QList<qreal> ys;
+        if (!m_series || !chart() || m_gridStep <= 0) return ys;
+        for (int k = 0;; ++k) {
+            const double value = k * m_gridStep;
+            if (value > m_scaleTop && !qFuzzyCompare(value, m_scaleTop)) break;
+            ys.append(chart()->mapToScene(chart()->mapToPosition(QPointF(0, value), m_series)).y());
+        }
+        return ys;
+    }
     // The clear series bars span both painted bars and their gap, so the pointer finds them.
     void fitSeries() {
         if (!m_series || !chart() || m_values.isEmpty()) return;
@@ -150,6 +166,18 @@ public:
     }
 
 protected:
+    void drawBackground(QPainter* painter, const QRectF& rect) override {
+        QChartView::drawBackground(painter, rect);
+        if (!m_series || !chart()) return;
+        const QRectF plot = chart()->mapToScene(chart()->plotArea()).boundingRect();
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        QPen grid(moneyColors::chartGrid());
+        grid.setWidthF(1);
+        painter->setPen(grid);
+        for (const qreal y : gridLines()) painter->drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
+        painter->restore();
+    }
     void drawForeground(QPainter* painter, const QRectF& rect) override {
         QChartView::drawForeground(painter, rect);
         if (!m_series || !chart()) return;
@@ -194,6 +222,8 @@ private:
     QList<std::pair<double, double>> m_values;
     QStringList m_labels;
     QFont m_labelFont;
+    double m_gridStep = 0;
+    double m_scaleTop = 0;
 };
 
 QList<std::pair<ChartPeriod, QString>> DashboardBarChart::periodLabels() {
@@ -289,13 +319,8 @@ void DashboardBarChart::recolor() {
             set->setBorderColor(Qt::transparent);
         }
     }
+    // The grid and the names take their colours when they are drawn too.
     m_view->viewport()->update();
-    for (QAbstractAxis* axis : chart->axes()) {
-        axis->setLabelsColor(moneyColors::chartSecondaryText());
-        QPen grid(moneyColors::chartGrid());
-        grid.setWidthF(1);
-        axis->setGridLinePen(grid);
-    }
 }
 
 void DashboardBarChart::onData() {
@@ -360,16 +385,14 @@ void DashboardBarChart::render() {
     series->append(expenses);
     chart->addSeries(series);
 
+    // The scale only: its grid is drawn by the view (a line every quarter of the largest value).
     auto* y = new QValueAxis;
     y->setRange(0, m_scaleTop);
-    y->setTickType(QValueAxis::TicksDynamic);
-    y->setTickAnchor(0);
-    y->setTickInterval(maxY / 4);
+    y->setTickCount(2);
     y->setLabelsVisible(false);
     y->setLineVisible(false);
-    QPen grid(moneyColors::chartGrid());
-    grid.setWidthF(1);
-    y->setGridLinePen(grid);
+    y->setGridLineVisible(false);
+    y->setMinorGridLineVisible(false);
     chart->addAxis(y, Qt::AlignLeft);
     series->attachAxis(y);
 
@@ -386,7 +409,7 @@ void DashboardBarChart::render() {
     if (old && old != chart) delete old;
     QList<std::pair<double, double>> values;
     for (const MonthlyChartData& d : m_data) values.append({d.sales, d.expenses});
-    m_view->setBars(series, values, labels, labelFont);
+    m_view->setBars(series, values, labels, labelFont, maxY / 4, m_scaleTop);
     connect(chart, &QChart::plotAreaChanged, m_view, [view = m_view] {
         view->fitSeries();
         view->viewport()->update();
@@ -409,6 +432,12 @@ QRectF DashboardBarChart::barRect(int bucket, bool sales) const { return m_view-
 QString DashboardBarChart::bucketLabel(int bucket) const { return m_view->label(bucket); }
 
 QRectF DashboardBarChart::labelRect(int bucket) const { return m_view->labelRect(bucket); }
+
+QList<qreal> DashboardBarChart::gridLines() const {
+    QList<qreal> ys;
+    for (const qreal y : m_view->gridLines()) ys.append(m_view->viewportTransform().map(QPointF(0, y)).y());
+    return ys;
+}
 
 bool DashboardBarChart::isGrowing() const { return m_view->isGrowing(); }
 

@@ -39,6 +39,9 @@ public:
     // A bucket's name and where it is drawn under its bars, in the chart view's coordinates.
     QString bucketLabel(int bucket) const;
     QRectF labelRect(int bucket) const;
+    // The heights the value grid's lines are drawn at (a quarter of the largest value apart,
+    // from the base up to the scale's top), in the chart view's coordinates.
+    QList<qreal> gridLines() const;
     // Whether the bars are still growing from the axis (for 150 ms after new figures).
     bool isGrowing() const;
     // The hover tip over a bar (what hovering shows), on the chart's surface colour.

@@ -219,6 +219,20 @@ TEST_F(DashboardChartsTest, BarsAreTenUnitsWideFourApartWithRoundTops) {
     // The top corners are cut round: the corner pixel is not the bar's colour, its middle is.
     EXPECT_FALSE(near(at(expense.topLeft() + QPointF(0.3, 0.3)), moneyColors::expense()));
     EXPECT_TRUE(near(at(QPointF(expense.center().x(), expense.top() + 1.5)), moneyColors::expense()));
+    // The value grid: a line every quarter of the largest value (1,500) from the base up to the
+    // scale's top (1,950), drawn across the plot (here left of the first day's bars).
+    const QList<qreal> grid = chart.gridLines();
+    ASSERT_EQ(grid.size(), 6);
+    const QRectF exact = chart.chartView()->viewportTransform().mapRect(chart.chartView()->chart()->plotArea());
+    const qreal step = exact.height() / 1.3 / 4;
+    for (int k = 0; k < int(grid.size()); ++k) {
+        EXPECT_NEAR(grid[k], exact.bottom() - k * step, 0.01);
+        const qreal x = exact.left() + 2;
+        const QColor ground = at(QPointF(x, grid[k] - step / 2));
+        bool drawn = false;
+        for (const qreal dy : {-0.5, 0.0, 0.5}) drawn = drawn || at(QPointF(x, grid[k] + dy)) != ground;
+        EXPECT_TRUE(drawn) << "grid line " << k << " is drawn";
+    }
     // Each day's name is drawn centred under its bars, in the band below the plot.
     EXPECT_EQ(chart.bucketLabel(6), QStringLiteral("Mon")) << "2026-06-15 is a Monday";
     const QChartView& view = *chart.chartView();
