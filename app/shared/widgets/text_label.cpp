@@ -14,6 +14,7 @@
 #include <QTextDocument>
 #include <QTextLayout>
 #include <cmath>
+#include <vector>
 
 namespace kesto {
 
@@ -241,20 +242,46 @@ void TextLabel::restyle() {
     refit();
 }
 
+namespace {
+
+// `base` with `ink` for its text in every colour group. Labels of a tone on one page start
+// from equal palettes with the same ink: each pair is made once and shared (six brushes set
+// one by one cost a label more than the rest of its ink). Every widget's palette is a copy of
+// its own, so they are told apart by what they hold.
+QPalette inked(const QPalette& base, const QColor& ink) {
+    struct Made {
+        QPalette base;
+        QRgb ink;
+        QPalette result;
+    };
+    static std::vector<Made> made;
+    const QRgb rgba = ink.rgba();
+    for (const Made& m : made)
+        if (m.ink == rgba && m.base.resolveMask() == base.resolveMask() && m.base == base) return m.result;
+    QPalette p = base;
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        p.setColor(group, QPalette::WindowText, ink);
+        p.setColor(group, QPalette::Text, ink);
+    }
+    // A few pairs at a time: a theme switch brings new palettes, and the old are not asked again.
+    if (made.size() >= 8) made.erase(made.begin());
+    made.push_back({base, rgba, p});
+    return p;
+}
+
+}  // namespace
+
 // The ink goes into the palette, not a style sheet of the label's own (which costs a style of
 // its own and a parse for every label). The application style sheet resets a widget's palette
 // when it polishes it, so the ink is applied again after every polish.
 void TextLabel::applyInk() {
     const QColor ink = color();
-    QPalette p = palette();
+    const QPalette& current = palette();
     bool same = true;
     for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-        same = same && p.color(group, QPalette::WindowText) == ink && p.color(group, QPalette::Text) == ink;
+        same = same && current.color(group, QPalette::WindowText) == ink && current.color(group, QPalette::Text) == ink;
     if (same) return;
-    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-        p.setColor(group, QPalette::WindowText, ink);
-        p.setColor(group, QPalette::Text, ink);
-    }
+    const QPalette p = inked(current, ink);
     // Its own ink changes nothing else: restyling for it would only find the same font and ink.
     m_inking = true;
     setPalette(p);

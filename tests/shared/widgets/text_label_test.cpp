@@ -13,6 +13,8 @@
 #include <functional>
 #include <QLabel>
 #include <cmath>
+#include <map>
+#include <vector>
 
 namespace kesto {
 namespace {
@@ -89,6 +91,55 @@ TEST_F(TextLabelTest, ABoxAndAHandleSetTextOutliveRestyles) {
     EXPECT_EQ(handle->text(), "Transaction History");
     label->setBox(std::nullopt);
     EXPECT_EQ(picture(*label).pixelColor(2, 2).alpha(), 0);  // no box left behind
+}
+
+// Labels of either tone (and one with a colour of its own) take their ink from the theme of the
+// moment, through switches both ways, and so does a label made after a switch; labels given a
+// ground of their own keep it under the same ink.
+TEST_F(TextLabelTest, EveryLabelTakesTheInkOfTheThemeOfTheMoment) {
+    QWidget host;
+    host.resize(300, 120);
+    auto* primary = new TextLabel(QStringLiteral("Primary"), 14, QFont::Bold, TextLabel::Tone::Primary, &host);
+    auto* secondary = new TextLabel(QStringLiteral("Secondary"), 12, QFont::Normal, TextLabel::Tone::Secondary, &host);
+    auto* own = new TextLabel(QStringLiteral("Own"), 12, QFont::Normal, TextLabel::Tone::Secondary, &host);
+    own->setColor(QColor(0xFF1A56DB));
+    std::map<TextLabel*, QColor> grounds;
+    for (const QColor ground : {QColor(0xFFFFF3C4), QColor(0xFFD1FADF)}) {
+        auto* label = new TextLabel(QStringLiteral("On a ground"), 14, QFont::Bold, TextLabel::Tone::Primary, &host);
+        QPalette p = label->palette();
+        p.setColor(QPalette::Window, ground);
+        label->setPalette(p);
+        grounds[label] = ground;
+    }
+    host.show();
+    const auto inks = [&](TextLabel* label) {
+        QList<QColor> colours;
+        for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+            colours << label->palette().color(group, QPalette::WindowText) << label->palette().color(group, QPalette::Text);
+        return colours;
+    };
+    for (const bool dark : {true, false, true}) {
+        setLook(dark, "en");
+        settle(20);
+        const NeumorphicPalette theme = dark ? NeumorphicPalette::dark() : NeumorphicPalette::light();
+        auto* made = new TextLabel(QStringLiteral("Made"), 12, QFont::Normal, TextLabel::Tone::Secondary, &host);
+        std::vector<std::pair<TextLabel*, QColor>> expected{
+            {primary, theme.textPrimary}, {secondary, theme.textSecondary}, {own, QColor(0xFF1A56DB)}, {made, theme.textSecondary}};
+        for (const auto& [label, ground] : grounds) expected.push_back({label, theme.textPrimary});
+        for (const auto& [label, ink] : expected) {
+            EXPECT_EQ(inks(label), QList<QColor>(6, ink)) << label->text().toStdString() << " dark " << dark;
+            // Everything but the ink is the theme's, but a ground the label was given.
+            for (int role = 0; role < QPalette::NColorRoles; ++role) {
+                if (role == QPalette::WindowText || role == QPalette::Text) continue;
+                const QColor want = role == QPalette::Window && grounds.count(label)
+                                        ? grounds[label]
+                                        : host.palette().color(QPalette::Active, QPalette::ColorRole(role));
+                EXPECT_EQ(label->palette().color(QPalette::Active, QPalette::ColorRole(role)), want)
+                    << label->text().toStdString() << " role " << role << " dark " << dark;
+            }
+        }
+        delete made;
+    }
 }
 
 // In an Arabic sentence a figure, a code or a phone number still reads left to right: the
