@@ -84,17 +84,13 @@ void IconTile::setTint(qreal tint) {
 
 void IconTile::paintGlyph(QPainter& painter, const QRectF& box) const { paintAppIcon(painter, m_icon, box, m_color, 2.0); }
 
-QString IconTile::glyphKey() const { return QStringLiteral("app%1").arg(int(m_icon)); }
+QString IconTile::glyphKey() const { return QStringLiteral("app") + QString::number(int(m_icon)); }
 
 void IconTile::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    const QString key = QStringLiteral("tile:%1:%2:%3:%4:%5:%6")
-                            .arg(glyphKey())
-                            .arg(m_color.rgba(), 0, 16)
-                            .arg(m_tint)
-                            .arg(m_round)
-                            .arg(m_look.radius)
-                            .arg(m_look.glyphShare);
+    const QLatin1Char colon(':');
+    const QString key = QStringLiteral("tile:") + glyphKey() + colon + keyPart(m_color.rgba()) + colon + keyPart(m_tint) + colon +
+                        QLatin1Char(m_round ? 'o' : 's') + colon + keyPart(m_look.radius) + colon + keyPart(m_look.glyphShare);
     paintCached(p, *this, key, [this](QPainter& q) { paintTile(q); });
 }
 
@@ -188,13 +184,11 @@ void Badge::paintChip(QPainter& p) const {
 
 void Badge::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    const QString key = QStringLiteral("badge:%1:%2:%3:%4:%5:")
-                            .arg(int(m_style))
-                            .arg(m_color.rgba(), 0, 16)
-                            .arg(NeumorphicTheme::isDark())
-                            .arg(layoutDirection() == Qt::RightToLeft)
-                            .arg(NeumorphicTheme::font().family()) +
-                        m_text;
+    const QLatin1Char colon(':');
+    const QString key = QStringLiteral("badge:") + QLatin1Char(m_style == Style::Chip ? 'c' : 'b') + colon +
+                        keyPart(m_color.rgba()) + colon + QLatin1Char(NeumorphicTheme::isDark() ? 'd' : 'l') + colon +
+                        QLatin1Char(layoutDirection() == Qt::RightToLeft ? 'r' : 'f') + colon + NeumorphicTheme::font().family() +
+                        colon + m_text;
     paintCached(p, *this, key, [this](QPainter& q) {
         q.setRenderHint(QPainter::Antialiasing);
         if (m_style == Style::Chip)

@@ -5,6 +5,7 @@
 #include <QPixmapCache>
 #include <QWidget>
 
+#include <bit>
 #include <cmath>
 
 namespace kesto {
@@ -24,7 +25,8 @@ void paintCachedAt(QPainter& painter, const QWidget& widget, QPointF at, QSize s
         return;
     }
     const qreal dpr = widget.devicePixelRatioF();
-    const QString full = QStringLiteral("kesto-paint:%1x%2@%3:").arg(size.width()).arg(size.height()).arg(dpr) + key;
+    const QString full = QStringLiteral("kesto-paint:") + keyPart(quint32(size.width())) + QLatin1Char('x') +
+                         keyPart(quint32(size.height())) + QLatin1Char('@') + keyPart(dpr) + QLatin1Char(':') + key;
     QPixmap pixmap;
     if (!QPixmapCache::find(full, &pixmap)) {
         pixmap = QPixmap(size * dpr);
@@ -39,5 +41,9 @@ void paintCachedAt(QPainter& painter, const QWidget& widget, QPointF at, QSize s
     }
     painter.drawPixmap(at, pixmap);
 }
+
+QString keyPart(qreal value) { return QString::number(std::bit_cast<quint64>(value), 36); }
+
+QString keyPart(quint32 value) { return QString::number(value, 16); }
 
 }  // namespace kesto

@@ -24,5 +24,9 @@ void paintCached(QPainter& painter, const QWidget& widget, const QString& key, c
 // lands at `at`. Off whole pixels the drawing runs in place, so that its edges are not moved.
 void paintCachedAt(QPainter& painter, const QWidget& widget, QPointF at, QSize size, const QString& key,
                    const std::function<void(QPainter&)>& draw);
+// A number as a part of a key: exact, and a fraction of what QString::arg costs (which
+// formats a double through the locale, at every paint).
+QString keyPart(qreal value);
+QString keyPart(quint32 value);
 
 }  // namespace kesto

@@ -217,7 +217,8 @@ protected:
         };
         // The icon is drawn once per look and copied after: stroking its paths was a third of a tile.
         const auto paintIcon = [&](const QRectF& box) {
-            const QString key = QStringLiteral("nav-icon:%1:%2").arg(int(m_item.icon)).arg(iconColor.rgba(), 0, 16);
+            const QString key = QStringLiteral("nav-icon:") + QString::number(int(m_item.icon)) + QLatin1Char(':') +
+                                keyPart(iconColor.rgba());
             paintCachedAt(p, *this, box.topLeft(), box.size().toSize(), key, [&](QPainter& q) {
                 q.setRenderHint(QPainter::Antialiasing);
                 paintAppIcon(q, m_item.icon, QRectF(QPointF(0, 0), box.size()), iconColor);

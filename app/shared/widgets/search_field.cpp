@@ -25,7 +25,7 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         const QColor ink = NeumorphicTheme::colors().textSecondary;
-        paintCached(p, *this, QStringLiteral("search-glyph:%1").arg(ink.rgba(), 0, 16), [this, ink](QPainter& q) {
+        paintCached(p, *this, QStringLiteral("search-glyph:") + keyPart(ink.rgba()), [this, ink](QPainter& q) {
             paintAppIcon(q, AppIcon::Search, QRectF(rect()).adjusted(1, 1, -1, -1), ink, 2.0);
         });
     }
