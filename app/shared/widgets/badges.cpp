@@ -86,26 +86,54 @@ void IconTile::paintGlyph(QPainter& painter, const QRectF& box) const { paintApp
 
 QString IconTile::glyphKey() const { return QStringLiteral("app") + QString::number(int(m_icon)); }
 
+namespace {
+
+// What a tile's drawing depends on but its size (which the cache adds).
+QString tileKey(const QString& glyph, const QColor& color, qreal tint, bool round, qreal radius, qreal glyphShare) {
+    const QLatin1Char colon(':');
+    return QStringLiteral("tile:") + glyph + colon + keyPart(color.rgba()) + colon + keyPart(tint) + colon +
+           QLatin1Char(round ? 'o' : 's') + colon + keyPart(radius) + colon + keyPart(glyphShare);
+}
+
+// The tile's ground in `box`, and the box its glyph takes in the middle.
+QRectF paintTileGround(QPainter& p, const QRectF& box, const QColor& color, qreal tint, bool round, qreal radius,
+                       qreal glyphShare) {
+    fillWithTint(p, color, tint);
+    if (round) {
+        p.drawEllipse(box);
+    } else {
+        const qreal r = radius > 0 ? radius : box.width() * 0.24;
+        p.drawRoundedRect(box, r, r);
+    }
+    const qreal side = box.width() * glyphShare;
+    QRectF glyph(0, 0, side, side);
+    glyph.moveCenter(box.center());
+    return glyph;
+}
+
+constexpr qreal firstTint = 0.1;
+
+}  // namespace
+
 void IconTile::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    const QLatin1Char colon(':');
-    const QString key = QStringLiteral("tile:") + glyphKey() + colon + keyPart(m_color.rgba()) + colon + keyPart(m_tint) + colon +
-                        QLatin1Char(m_round ? 'o' : 's') + colon + keyPart(m_look.radius) + colon + keyPart(m_look.glyphShare);
-    paintCached(p, *this, key, [this](QPainter& q) { paintTile(q); });
+    paintCached(p, *this, tileKey(glyphKey(), m_color, m_tint, m_round, m_look.radius, m_look.glyphShare),
+                [this](QPainter& q) { paintTile(q); });
 }
 
 void IconTile::paintTile(QPainter& p) const {
-    fillWithTint(p, m_color, m_tint);
-    if (m_round) {
-        p.drawEllipse(QRectF(rect()));
-    } else {
-        const qreal radius = m_look.radius > 0 ? m_look.radius : width() * 0.24;
-        p.drawRoundedRect(QRectF(rect()), radius, radius);
-    }
-    const qreal side = width() * m_look.glyphShare;
-    QRectF box(0, 0, side, side);
-    box.moveCenter(QRectF(rect()).center());
-    paintGlyph(p, box);
+    paintGlyph(p, paintTileGround(p, QRectF(rect()), m_color, m_tint, m_round, m_look.radius, m_look.glyphShare));
+}
+
+void IconTile::paintAt(QPainter& painter, const QWidget& on, const QRect& box, AppIcon icon, const QColor& color) {
+    const Look look;
+    const QString glyph = QStringLiteral("app") + QString::number(int(icon));
+    paintCachedAt(painter, on, box.topLeft(), box.size(), tileKey(glyph, color, firstTint, false, look.radius, look.glyphShare),
+                  [&](QPainter& q) {
+                      const QRectF inside = paintTileGround(q, QRectF(QPointF(0, 0), QSizeF(box.size())), color, firstTint,
+                                                            false, look.radius, look.glyphShare);
+                      paintAppIcon(q, icon, inside, color, 2.0);
+                  });
 }
 
 namespace {
@@ -146,55 +174,80 @@ void Badge::setText(const QString& text, const QColor& color) {
     update();
 }
 
-QSize Badge::sizeHint() const {
-    // The font family of the theme and the fonts the program has (one added while it runs).
-    const QString family = NeumorphicTheme::font().family() + QLatin1Char('@') + QString::number(fontEpoch());
-    if (m_hint.isValid() && family == m_hintFamily) return m_hint;
-    m_hintFamily = family;
-    // The few status words of a screen's cards are measured once for all of its badges.
+namespace {
+
+// The size of a badge or chip of `text`, in the theme's font family and the fonts the program
+// has (one added while it runs). The few status words of a screen's cards are measured once
+// for all of them.
+QSize measuredBadge(Badge::Style style, const QString& text, const QString& family) {
     static QHash<QString, QSize> measured;
-    const QString key = family + QChar(m_style == Style::Chip ? u'c' : u'b') + m_text;
-    if (const auto hit = measured.constFind(key); hit != measured.cend()) return m_hint = *hit;
-    if (m_style == Style::Chip) {
+    const QString key = family + QChar(style == Badge::Style::Chip ? u'c' : u'b') + text;
+    if (const auto hit = measured.constFind(key); hit != measured.cend()) return *hit;
+    QSize size;
+    if (style == Badge::Style::Chip) {
         const QFontMetrics fm(badgeFont(11));
-        const int text = fm.boundingRect(QRect(0, 0, 2000, 2000), Qt::AlignLeft | Qt::AlignVCenter, m_text).width();
-        m_hint = {text + 2 * (fm.horizontalAdvance(QLatin1Char('x')) / 2) + 2 * (chipPadX + 1), fm.height() + 2 * (chipPadY + 1)};
+        const int width = fm.boundingRect(QRect(0, 0, 2000, 2000), Qt::AlignLeft | Qt::AlignVCenter, text).width();
+        size = {width + 2 * (fm.horizontalAdvance(QLatin1Char('x')) / 2) + 2 * (chipPadX + 1), fm.height() + 2 * (chipPadY + 1)};
     } else {
         const QFontMetrics fm(badgeFont(10));
-        m_hint = {fm.horizontalAdvance(m_text) + 16, fm.height() + 6};
+        size = {fm.horizontalAdvance(text) + 16, fm.height() + 6};
     }
     if (measured.size() > 500) measured.clear();
-    measured.insert(key, m_hint);
-    return m_hint;
+    measured.insert(key, size);
+    return size;
 }
 
-void Badge::paintChip(QPainter& p) const {
-    p.setPen(QPen(NeumorphicTheme::withAlpha(m_color, 0.3), 1));
-    p.setBrush(NeumorphicTheme::withAlpha(m_color, 0.1));
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 7.5, 7.5);
+QString fontFamilyNow() { return NeumorphicTheme::font().family() + QLatin1Char('@') + QString::number(fontEpoch()); }
+
+// What a badge's drawing depends on but its size (which the cache adds).
+QString badgeKey(Badge::Style style, const QString& text, const QColor& color, bool rtl) {
+    const QLatin1Char colon(':');
+    return QStringLiteral("badge:") + QLatin1Char(style == Badge::Style::Chip ? 'c' : 'b') + colon + keyPart(color.rgba()) +
+           colon + QLatin1Char(NeumorphicTheme::isDark() ? 'd' : 'l') + colon + QLatin1Char(rtl ? 'r' : 'f') + colon +
+           NeumorphicTheme::font().family() + colon + text;
+}
+
+}  // namespace
+
+QSize Badge::sizeHint() const {
+    const QString family = fontFamilyNow();
+    if (m_hint.isValid() && family == m_hintFamily) return m_hint;
+    m_hintFamily = family;
+    return m_hint = measuredBadge(m_style, m_text, family);
+}
+
+QSize Badge::chipSize(const QString& text) { return measuredBadge(Style::Chip, text, fontFamilyNow()); }
+
+void Badge::paintChip(QPainter& p, const QRect& box, const QString& text, const QColor& color, bool rtl) {
+    p.setPen(QPen(NeumorphicTheme::withAlpha(color, 0.3), 1));
+    p.setBrush(NeumorphicTheme::withAlpha(color, 0.1));
+    p.drawRoundedRect(QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5), 7.5, 7.5);
     const QFont font = badgeFont(11);
     const int indent = QFontMetrics(font).horizontalAdvance(QLatin1Char('x')) / 2;
-    const bool rtl = layoutDirection() == Qt::RightToLeft;
-    const QRect text = rect().adjusted(chipPadX + 1 + (rtl ? 0 : indent), chipPadY + 1,
-                                       -(chipPadX + 1 + (rtl ? indent : 0)), -(chipPadY + 1));
+    const QRect inside = box.adjusted(chipPadX + 1 + (rtl ? 0 : indent), chipPadY + 1, -(chipPadX + 1 + (rtl ? indent : 0)),
+                                      -(chipPadY + 1));
     p.setFont(font);
-    p.setPen(m_color);
-    p.drawText(text, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft), m_text);
+    p.setPen(color);
+    p.drawText(inside, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft), text);
+}
+
+void Badge::paintChipAt(QPainter& painter, const QWidget& on, const QRect& box, const QString& text, const QColor& color) {
+    const bool rtl = on.layoutDirection() == Qt::RightToLeft;
+    paintCachedAt(painter, on, box.topLeft(), box.size(), badgeKey(Style::Chip, text, color, rtl), [&](QPainter& q) {
+        q.setRenderHint(QPainter::Antialiasing);
+        paintChip(q, QRect(QPoint(0, 0), box.size()), text, color, rtl);
+    });
 }
 
 void Badge::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    const QLatin1Char colon(':');
-    const QString key = QStringLiteral("badge:") + QLatin1Char(m_style == Style::Chip ? 'c' : 'b') + colon +
-                        keyPart(m_color.rgba()) + colon + QLatin1Char(NeumorphicTheme::isDark() ? 'd' : 'l') + colon +
-                        QLatin1Char(layoutDirection() == Qt::RightToLeft ? 'r' : 'f') + colon + NeumorphicTheme::font().family() +
-                        colon + m_text;
-    paintCached(p, *this, key, [this](QPainter& q) {
+    if (m_style == Style::Chip) {
+        paintChipAt(p, *this, rect(), m_text, m_color);
+        return;
+    }
+    paintCached(p, *this, badgeKey(m_style, m_text, m_color, layoutDirection() == Qt::RightToLeft), [this](QPainter& q) {
         q.setRenderHint(QPainter::Antialiasing);
-        if (m_style == Style::Chip)
-            paintChip(q);
-        else
-            paintBadge(q);
+        paintBadge(q);
     });
 }
 

@@ -55,6 +55,9 @@ public:
     bool isRound() const { return m_round; }
     // The share of the colour under the icon (a tenth at first).
     void setTint(qreal tint);
+    // A tile as this class draws one at first (the icon on a tenth of its colour, in a rounded
+    // square), painted onto `on` in `box` without a widget of its own: a list card's mark.
+    static void paintAt(QPainter& painter, const QWidget& on, const QRect& box, AppIcon icon, const QColor& color);
 
 protected:
     // The square's corner radius (0: a quarter of the width, near enough) and the icon's share
@@ -94,12 +97,16 @@ public:
     void setText(const QString& text, const QColor& color);
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
+    // The room and the drawing of a chip, for one a list card paints onto itself (`on`, in
+    // `box`, its text at the leading side of `on`'s direction) without a widget of its own.
+    static QSize chipSize(const QString& text);
+    static void paintChipAt(QPainter& painter, const QWidget& on, const QRect& box, const QString& text, const QColor& color);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void paintChip(QPainter& p) const;
+    static void paintChip(QPainter& p, const QRect& box, const QString& text, const QColor& color, bool rtl);
     void paintBadge(QPainter& p) const;
     QString m_text;
     QColor m_color;

@@ -5,7 +5,10 @@
 #include "shared/widgets/badges.h"
 
 #include <QHBoxLayout>
+#include <QPainter>
+#include <QSpacerItem>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace kesto {
 
@@ -20,23 +23,88 @@ int pixelSize(CardContent::Style style) {
     return 12;
 }
 
+// The room of a part the card paints where a widget would stand. A spacer is "empty" to a box
+// layout, which then gives it no spacing and no share of the room to spare; a widget gets both.
+class Room : public QSpacerItem {
+public:
+    using QSpacerItem::QSpacerItem;
+    bool isEmpty() const override { return false; }
+};
+
 }  // namespace
 
-CardContent::CardContent(QWidget* mark, int minimumHeight, QWidget* parent) : QWidget(parent) {
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(14);
+CardContent::CardContent(QWidget* mark, int minimumHeight, QWidget* parent) : QWidget(parent) { build(mark, minimumHeight); }
+
+CardContent::CardContent(const Tile& tile, int minimumHeight, QWidget* parent) : QWidget(parent), m_tile(tile) {
+    build(nullptr, minimumHeight);
+}
+
+void CardContent::build(QWidget* mark, int minimumHeight) {
+    m_row = new QHBoxLayout(this);
+    m_row->setContentsMargins(0, 0, 0, 0);
+    m_row->setSpacing(14);
     if (mark) {
         mark->setParent(this);
-        row->addWidget(mark);
+        m_row->addWidget(mark);
+    } else if (m_tile) {
+        // The room a fixed-size tile widget would take, the tile centred in it as the layout
+        // would centre the widget.
+        m_tileRoom = new Room(m_tile->size, m_tile->size, QSizePolicy::Fixed, QSizePolicy::Fixed);
+        m_row->addItem(m_tileRoom);
     }
     m_lines = new QVBoxLayout;
     m_lines->setSpacing(2);
-    row->addLayout(m_lines, 1);
+    m_row->addLayout(m_lines, 1);
     m_figures = new QVBoxLayout;
     m_figures->setSpacing(2);
-    row->addLayout(m_figures);
+    m_row->addLayout(m_figures);
     setMinimumHeight(minimumHeight);
+}
+
+void CardContent::setTileColor(const QColor& color) {
+    if (!m_tile || m_tile->color == color) return;
+    m_tile->color = color;
+    update(tileRect());
+}
+
+QRect CardContent::tileRect() const {
+    if (!m_tileRoom) return {};
+    const QRect room = m_tileRoom->geometry();
+    const int side = m_tile->size;
+    return {room.x() + (room.width() - side) / 2, room.y() + (room.height() - side) / 2, side, side};
+}
+
+void CardContent::setChip(const QString& text, const QColor& color) {
+    if (m_chipRoom && text == m_chipText && color == m_chipColor) return;
+    const QSize size = Badge::chipSize(text);
+    if (!m_chipRoom) {
+        // The room of a chip widget: its width, and at least its height (it grows with the column).
+        m_chipRoom = new Room(size.width(), size.height(), QSizePolicy::Fixed, QSizePolicy::Minimum);
+        m_figures->addItem(m_chipRoom);
+    } else if (size != Badge::chipSize(m_chipText)) {
+        m_chipRoom->changeSize(size.width(), size.height(), QSizePolicy::Fixed, QSizePolicy::Minimum);
+        m_figures->invalidate();
+    }
+    m_chipText = text;
+    m_chipColor = color;
+    setAccessibleDescription(text);
+    update(chipRect());
+}
+
+QRect CardContent::chipRect() const {
+    if (!m_chipRoom) return {};
+    const QRect room = m_chipRoom->geometry();
+    const int width = std::min(room.width(), Badge::chipSize(m_chipText).width());
+    // At the trailing side, as the column aligns a chip widget.
+    const int x = layoutDirection() == Qt::RightToLeft ? room.x() : room.x() + room.width() - width;
+    return {x, room.y(), width, room.height()};
+}
+
+void CardContent::paintEvent(QPaintEvent*) {
+    if (!m_tile && !m_chipRoom) return;
+    QPainter p(this);
+    if (m_tile) IconTile::paintAt(p, *this, tileRect(), m_tile->icon, m_tile->color);
+    if (m_chipRoom) Badge::paintChipAt(p, *this, chipRect(), m_chipText, m_chipColor);
 }
 
 TextLabel* CardContent::addLine(const QString& text, const QString& objectName, Style style) {

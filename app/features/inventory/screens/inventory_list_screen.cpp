@@ -9,7 +9,6 @@
 #include "features/inventory/data/inventory_providers.h"
 #include "features/inventory/data/inventory_rules.h"
 #include "features/inventory/widgets/item_type_style.h"
-#include "shared/widgets/badges.h"
 #include "shared/widgets/async_view.h"
 #include "shared/widgets/card_content.h"
 #include "shared/widgets/card_list.h"
@@ -38,7 +37,7 @@ QString tabType(int tab) {
 constexpr int priceColumnWidth = 150;
 
 QWidget* itemCard(const Product& p, const QString& currency) {
-    auto* card = new CardContent(new IconTile(itemTypeIcon(p.type()), itemTypeColor(p.type()), 50));
+    auto* card = new CardContent(CardContent::Tile{itemTypeIcon(p.type()), itemTypeColor(p.type()), 50});
     card->addLine(p.name(), QStringLiteral("itemName"), CardContent::Title);
     card->addLine(p.code(), QStringLiteral("itemCode"));
     // Prices and stock in one end column of fixed width, so figures line up down the list.

@@ -12,7 +12,6 @@
 #include "core/utils/date_time_text.h"
 #include "features/invoices/data/invoice_providers.h"
 #include "features/invoices/widgets/invoice_status_style.h"
-#include "shared/widgets/badges.h"
 #include "shared/widgets/async_view.h"
 #include "shared/widgets/card_content.h"
 #include "shared/widgets/card_list.h"
@@ -37,33 +36,30 @@ const char* const tabKeys[] = {"all", "draft", "unpaid", "paid", "overdue", "can
 
 // Shows the invoice on a card made by invoiceCard (a new one, or one whose invoice left the list).
 bool showInvoice(CardRow* row, const InvoiceListRow& invoice) {
-    auto* tile = row->findChild<IconTile*>(QStringLiteral("statusTile"));
+    auto* card = row->findChild<CardContent*>();
     auto* number = row->findChild<TextLabel*>(QStringLiteral("invoiceNumber"));
     auto* date = row->findChild<TextLabel*>(QStringLiteral("invoiceDate"));
     auto* amount = row->findChild<TextLabel*>(QStringLiteral("invoiceAmount"));
-    auto* chip = row->findChild<Badge*>(QStringLiteral("statusBadge"));
-    if (!tile || !number || !date || !amount || !chip) return false;
+    if (!card || !number || !date || !amount) return false;
     const QColor color = invoiceStyle::listStatusColor(invoice.status);
-    tile->setColor(color);
+    card->setTileColor(color);
     number->setText(invoice.invoiceNumber);
     date->setText(invoice.invoiceDate);
     // The sales screens write money plain: code, blank, two decimals, no grouping.
     amount->setText(CurrencyUtils::formatPlain(invoice.currency, invoice.total));
-    chip->setText(invoiceStyle::localizedStatus(invoice.status), color);
+    card->setChip(invoiceStyle::localizedStatus(invoice.status), color);
     row->setAccessibleName(invoice.invoiceNumber);
     row->setDeletable(invoice.status == QLatin1String("draft"));
     return true;
 }
 
 CardRow* invoiceCard(const InvoiceListRow& invoice) {
-    auto* tile = new IconTile(AppIcon::Document, QColor(), 50);
-    tile->setObjectName(QStringLiteral("statusTile"));
-    auto* card = new CardContent(tile);
+    auto* card = new CardContent(CardContent::Tile{AppIcon::Document, QColor(), 50});
     card->addLine(QString(), QStringLiteral("invoiceNumber"), CardContent::Title);
     card->addLine(QString(), QStringLiteral("invoiceDate"));
     card->setFigureSpacing(4);
     card->addFigure(QString(), QStringLiteral("invoiceAmount"));
-    card->addFigureWidget(statusChip(QString(), QColor()));
+    card->setChip(QString(), QColor());
     auto* row = new CardRow(card, invoice.id);
     showInvoice(row, invoice);
     return row;

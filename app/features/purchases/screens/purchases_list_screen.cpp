@@ -8,7 +8,6 @@
 #include "core/utils/currency_utils.h"
 #include "features/purchases/data/purchases_providers.h"
 #include "features/purchases/widgets/bill_status.h"
-#include "shared/widgets/badges.h"
 #include "shared/widgets/async_view.h"
 #include "shared/widgets/card_content.h"
 #include "shared/widgets/card_list.h"
@@ -23,7 +22,7 @@ namespace kesto {
 namespace {
 
 QWidget* billCard(const Bill& bill) {
-    auto* card = new CardContent(new IconTile(AppIcon::Cart, AccentColors::purchases(), 40), 44);
+    auto* card = new CardContent(CardContent::Tile{AppIcon::Cart, AccentColors::purchases(), 40}, 44);
     card->addLine(bill.billNumber(), QStringLiteral("billNumber"), CardContent::Title);
     card->addLine(bill.billDate(), QStringLiteral("billDate"));
     card->addFigure(CurrencyUtils::format(bill.currency(), bill.total()), QStringLiteral("billTotal"));

@@ -3,7 +3,7 @@
 #include "features/invoices/data/invoice_list.h"
 
 #include "selling_screen_test.h"
-#include "shared/widgets/badges.h"
+#include "shared/widgets/card_content.h"
 #include "shared/widgets/card_list.h"
 #include "shared/widgets/color_button.h"
 #include "shared/widgets/confirm_dialog.h"
@@ -185,7 +185,12 @@ TEST_F(InvoicesListScreenTest, EveryCardShowsItsOwnInvoiceAfterASearch) {
             ASSERT_TRUE(expected.contains(number)) << search << ": " << number.toStdString();
             EXPECT_TRUE(list->shownNumbers(0).contains(number)) << search;
             EXPECT_EQ(card->accessibleName(), number);
-            EXPECT_EQ(card->findChild<Badge*>("statusBadge")->text(), expected[number].first) << number.toStdString();
+            // The status word on its chip (painted by the card) and for a screen reader; the
+            // tile takes the chip's colour.
+            const CardContent* face = card->findChild<CardContent*>();
+            EXPECT_EQ(face->chipText(), expected[number].first) << number.toStdString();
+            EXPECT_EQ(face->accessibleDescription(), expected[number].first) << number.toStdString();
+            EXPECT_EQ(face->tile().color, face->chipColor()) << number.toStdString();
             EXPECT_EQ(card->isDeletable(), expected[number].second == "draft") << number.toStdString();
         }
     }
