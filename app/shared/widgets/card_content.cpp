@@ -3,10 +3,10 @@
 #include "shared/widgets/text_label.h"
 
 #include "shared/widgets/badges.h"
+#include "shared/widgets/layout_room.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QSpacerItem>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -22,14 +22,6 @@ int pixelSize(CardContent::Style style) {
     }
     return 12;
 }
-
-// The room of a part the card paints where a widget would stand. A spacer is "empty" to a box
-// layout, which then gives it no spacing and no share of the room to spare; a widget gets both.
-class Room : public QSpacerItem {
-public:
-    using QSpacerItem::QSpacerItem;
-    bool isEmpty() const override { return false; }
-};
 
 }  // namespace
 
@@ -49,7 +41,7 @@ void CardContent::build(QWidget* mark, int minimumHeight) {
     } else if (m_tile) {
         // The room a fixed-size tile widget would take, the tile centred in it as the layout
         // would centre the widget.
-        m_tileRoom = new Room(m_tile->size, m_tile->size, QSizePolicy::Fixed, QSizePolicy::Fixed);
+        m_tileRoom = new LayoutRoom(m_tile->size, m_tile->size, QSizePolicy::Fixed, QSizePolicy::Fixed);
         m_row->addItem(m_tileRoom);
     }
     m_lines = new QVBoxLayout;
@@ -69,9 +61,7 @@ void CardContent::setTileColor(const QColor& color) {
 
 QRect CardContent::tileRect() const {
     if (!m_tileRoom) return {};
-    const QRect room = m_tileRoom->geometry();
-    const int side = m_tile->size;
-    return {room.x() + (room.width() - side) / 2, room.y() + (room.height() - side) / 2, side, side};
+    return LayoutRoom::centred(m_tileRoom->geometry(), {m_tile->size, m_tile->size});
 }
 
 void CardContent::setChip(const QString& text, const QColor& color) {
@@ -79,7 +69,7 @@ void CardContent::setChip(const QString& text, const QColor& color) {
     const QSize size = Badge::chipSize(text);
     if (!m_chipRoom) {
         // The room of a chip widget: its width, and at least its height (it grows with the column).
-        m_chipRoom = new Room(size.width(), size.height(), QSizePolicy::Fixed, QSizePolicy::Minimum);
+        m_chipRoom = new LayoutRoom(size.width(), size.height(), QSizePolicy::Fixed, QSizePolicy::Minimum);
         m_figures->addItem(m_chipRoom);
     } else if (size != Badge::chipSize(m_chipText)) {
         m_chipRoom->changeSize(size.width(), size.height(), QSizePolicy::Fixed, QSizePolicy::Minimum);

@@ -20,11 +20,11 @@
 #include <optional>
 
 class QHBoxLayout;
-class QSpacerItem;
 class QVBoxLayout;
 
 namespace kesto {
 
+class LayoutRoom;
 class TextLabel;
 
 class CardContent : public QWidget {
@@ -76,8 +76,8 @@ private:
     QVBoxLayout* m_figures;
     int m_figureWidth = 0;
     std::optional<Tile> m_tile;
-    QSpacerItem* m_tileRoom = nullptr;
-    QSpacerItem* m_chipRoom = nullptr;
+    LayoutRoom* m_tileRoom = nullptr;
+    LayoutRoom* m_chipRoom = nullptr;
     QString m_chipText;
     QColor m_chipColor;
 };

@@ -14,6 +14,7 @@
 #include "features/reports/data/reports_providers.h"
 #include "shared/widgets/app_icons.h"
 #include "shared/widgets/color_button.h"
+#include "shared/widgets/layout_room.h"
 #include "shared/widgets/loading_spinner.h"
 #include "shared/widgets/text_label.h"
 
@@ -64,75 +65,78 @@ private:
 
 // One module tile: a raised surface with the icon over the title; a click, Enter or Space
 // pushes its route.
-class ModuleTile : public QWidget {
+// A module's glyph over its name, the glyph painted by the face itself (a widget fewer on each
+// of the dashboard's tiles).
+class ModuleFace : public QWidget {
 public:
-    ModuleTile(AppIcon icon, QString key, QString route, CellContainer& cells, QWidget* parent)
-        : QWidget(parent), m_icon(icon), m_key(std::move(key)), m_route(std::move(route)), m_cells(cells) {
-        setObjectName(QStringLiteral("moduleTile_") + m_key);
-        setFocusPolicy(Qt::StrongFocus);
-        setCursor(Qt::PointingHandCursor);
-        auto* body = new QWidget;
-        auto* column = new QVBoxLayout(body);
+    static constexpr QSize glyph{36, 36};
+    explicit ModuleFace(AppIcon icon) : m_icon(icon) {
+        auto* column = new QVBoxLayout(this);
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(10);
         column->addStretch(1);
-        m_glyph = new QWidget(body);
-        m_glyph->setFixedSize(36, 36);
-        m_glyph->installEventFilter(this);
-        column->addWidget(m_glyph, 0, Qt::AlignHCenter);
-        m_title = new TextLabel({}, 14, QFont::DemiBold, TextLabel::Tone::Primary, body);
+        m_glyphRoom = new LayoutRoom(glyph.width(), glyph.height(), QSizePolicy::Fixed, QSizePolicy::Fixed);
+        column->addItem(m_glyphRoom);
+        m_title = new TextLabel({}, 14, QFont::DemiBold, TextLabel::Tone::Primary, this);
         m_title->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
         m_title->setElided(true);
         column->addWidget(m_title);
         column->addStretch(1);
-        m_box = new NeumorphicBox(body, this);
-        m_box->setRadius(18);
-        m_box->setInsets({8, 8, 8, 8});
-        auto* l = new QVBoxLayout(this);
-        l->setContentsMargins(0, 0, 0, 0);
-        l->addWidget(m_box);
+    }
+    TextLabel* title() const { return m_title; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        paintAppIcon(p, m_icon, QRectF(LayoutRoom::centred(m_glyphRoom->geometry(), glyph)), moneyColors::brand(), 2.0);
+    }
+
+private:
+    AppIcon m_icon;
+    LayoutRoom* m_glyphRoom;
+    TextLabel* m_title;
+};
+
+// A module's tile: its raised box is the tile itself (no frame around it).
+class ModuleTile : public NeumorphicBox {
+public:
+    ModuleTile(AppIcon icon, QString key, QString route, CellContainer& cells, QWidget* parent)
+        : NeumorphicBox(new ModuleFace(icon), parent), m_key(std::move(key)), m_route(std::move(route)), m_cells(cells) {
+        setObjectName(QStringLiteral("moduleTile_") + m_key);
+        setFocusPolicy(Qt::StrongFocus);
+        setCursor(Qt::PointingHandCursor);
+        setRadius(18);
+        setInsets({8, 8, 8, 8});
         retranslate();
     }
     void retranslate() {
-        m_title->setText(tx(m_key));
+        static_cast<ModuleFace*>(child())->title()->setText(tx(m_key));
         setAccessibleName(tx(m_key));
     }
     QString route() const { return m_route; }
     void open() { m_cells.read(routerProvider)->push(m_route); }
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == m_glyph && event->type() == QEvent::Paint) {
-            QPainter p(m_glyph);
-            p.setRenderHint(QPainter::Antialiasing);
-            paintAppIcon(p, m_icon, QRectF(m_glyph->rect()), moneyColors::brand(), 2.0);
-            return true;
-        }
-        return QWidget::eventFilter(watched, event);
-    }
     void mouseReleaseEvent(QMouseEvent* event) override {
         if (rect().contains(event->position().toPoint())) open();
     }
-    void mousePressEvent(QMouseEvent*) override { m_box->setPressed(true); }
-    void leaveEvent(QEvent*) override { m_box->setPressed(false); }
+    void mousePressEvent(QMouseEvent*) override { setPressed(true); }
+    void leaveEvent(QEvent*) override { setPressed(false); }
     void keyPressEvent(QKeyEvent* event) override {
         if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space) {
             open();
             return;
         }
-        QWidget::keyPressEvent(event);
+        NeumorphicBox::keyPressEvent(event);
     }
-    void focusInEvent(QFocusEvent*) override { m_box->setColor(NeumorphicTheme::colors().background.lighter(104)); }
-    void focusOutEvent(QFocusEvent*) override { m_box->setColor(std::nullopt); }
+    void focusInEvent(QFocusEvent*) override { setColor(NeumorphicTheme::colors().background.lighter(104)); }
+    void focusOutEvent(QFocusEvent*) override { setColor(std::nullopt); }
 
 private:
-    AppIcon m_icon;
     QString m_key;
     QString m_route;
     CellContainer& m_cells;
-    QWidget* m_glyph;
-    TextLabel* m_title;
-    NeumorphicBox* m_box;
 };
 
 // Four columns, tiles 1.25 times as wide as high, 20 apart (the shadow bands of the surfaces

@@ -100,6 +100,15 @@ TEST_F(DashboardScreenTest, TilesPushTheirListsAndBackReturns) {
         router().pop();
         ASSERT_TRUE(waitUntil([&] { return router().currentLocation() == QStringLiteral("/dashboard"); }));
     }
+    // From the keyboard: a focused tile opens its list with Enter or Space.
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {
+        QWidget* tile = screen->tiles()[1];
+        tile->setFocus();
+        QTest::keyClick(tile, key);
+        ASSERT_TRUE(waitUntil([&] { return router().currentLocation() == QStringLiteral("/invoices"); })) << key;
+        router().pop();
+        ASSERT_TRUE(waitUntil([&] { return router().currentLocation() == QStringLiteral("/dashboard"); }));
+    }
     // The grid runs four to a row.
     EXPECT_EQ(screen->tiles()[0]->y(), screen->tiles()[3]->y());
     EXPECT_LT(screen->tiles()[3]->y(), screen->tiles()[4]->y());
