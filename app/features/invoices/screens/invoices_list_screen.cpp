@@ -59,7 +59,7 @@ CardRow* invoiceCard(const InvoiceListRow& invoice) {
     card->addLine(QString(), QStringLiteral("invoiceDate"));
     card->setFigureSpacing(4);
     card->addFigure(QString(), QStringLiteral("invoiceAmount"));
-    card->setChip(QString(), QColor());
+    // The status chip comes under the amount with the invoice's word (showInvoice).
     auto* row = new CardRow(card, invoice.id);
     showInvoice(row, invoice);
     return row;
