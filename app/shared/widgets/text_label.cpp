@@ -343,7 +343,12 @@ void TextLabel::refit() {
               : rich ? fontMetrics().elidedText(text, Qt::ElideRight, std::max(0, width()))
                      : elidedInOwnDirection(text, fontMetrics(), width());
     if (QLabel::text() != m_shown) QLabel::setText(m_shown);
-    if (m_elided) setToolTip(m_shown == text ? QString() : m_full);
+    // Set only when it changes: setToolTip sends an event every time, and a cut label refits at
+    // every resize.
+    if (m_elided) {
+        const QString tip = m_shown == text ? QString() : m_full;
+        if (toolTip() != tip) setToolTip(tip);
+    }
 }
 
 }  // namespace kesto
