@@ -84,9 +84,10 @@ void IconTile::setTint(qreal tint) {
 
 void IconTile::paintGlyph(QPainter& painter, const QRectF& box) const { paintAppIcon(painter, m_icon, box, m_color, 2.0); }
 
-QString IconTile::glyphKey() const { return QStringLiteral("app") + QString::number(int(m_icon)); }
-
 namespace {
+
+// The key of a tile that draws one of the app's icons.
+QString appGlyphKey(AppIcon icon) { return QStringLiteral("app") + QString::number(int(icon)); }
 
 // What a tile's drawing depends on but its size (which the cache adds).
 QString tileKey(const QString& glyph, const QColor& color, qreal tint, bool round, qreal radius, qreal glyphShare) {
@@ -111,9 +112,9 @@ QRectF paintTileGround(QPainter& p, const QRectF& box, const QColor& color, qrea
     return glyph;
 }
 
-constexpr qreal firstTint = 0.1;
-
 }  // namespace
+
+QString IconTile::glyphKey() const { return appGlyphKey(m_icon); }
 
 void IconTile::paintEvent(QPaintEvent*) {
     QPainter p(this);
@@ -127,8 +128,8 @@ void IconTile::paintTile(QPainter& p) const {
 
 void IconTile::paintAt(QPainter& painter, const QWidget& on, const QRect& box, AppIcon icon, const QColor& color) {
     const Look look;
-    const QString glyph = QStringLiteral("app") + QString::number(int(icon));
-    paintCachedAt(painter, on, box.topLeft(), box.size(), tileKey(glyph, color, firstTint, false, look.radius, look.glyphShare),
+    const QString key = tileKey(appGlyphKey(icon), color, firstTint, false, look.radius, look.glyphShare);
+    paintCachedAt(painter, on, box.topLeft(), box.size(), key,
                   [&](QPainter& q) {
                       const QRectF inside = paintTileGround(q, QRectF(QPointF(0, 0), QSizeF(box.size())), color, firstTint,
                                                             false, look.radius, look.glyphShare);

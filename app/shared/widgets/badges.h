@@ -75,11 +75,12 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    static constexpr qreal firstTint = 0.1;
     void paintTile(QPainter& p) const;
     AppIcon m_icon = AppIcon::Box;
     QColor m_color;
     Look m_look;
-    qreal m_tint = 0.1;
+    qreal m_tint = firstTint;
     bool m_round = false;
 };
 
