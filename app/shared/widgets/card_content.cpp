@@ -71,9 +71,10 @@ void CardContent::setChip(const QString& text, const QColor& color) {
         // The room of a chip widget: its width, and at least its height (it grows with the column).
         m_chipRoom = new LayoutRoom(size.width(), size.height(), QSizePolicy::Fixed, QSizePolicy::Minimum);
         m_figures->addItem(m_chipRoom);
-    } else if (size != Badge::chipSize(m_chipText)) {
+    } else if (size != m_chipRoom->sizeHint()) {
         m_chipRoom->changeSize(size.width(), size.height(), QSizePolicy::Fixed, QSizePolicy::Minimum);
         m_figures->invalidate();
+        updateGeometry();
     }
     m_chipText = text;
     m_chipColor = color;
@@ -84,7 +85,7 @@ void CardContent::setChip(const QString& text, const QColor& color) {
 QRect CardContent::chipRect() const {
     if (!m_chipRoom) return {};
     const QRect room = m_chipRoom->geometry();
-    const int width = std::min(room.width(), Badge::chipSize(m_chipText).width());
+    const int width = std::min(room.width(), m_chipRoom->sizeHint().width());
     // At the trailing side, as the column aligns a chip widget.
     const int x = layoutDirection() == Qt::RightToLeft ? room.x() : room.x() + room.width() - width;
     return {x, room.y(), width, room.height()};

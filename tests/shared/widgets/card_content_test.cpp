@@ -52,6 +52,7 @@ TEST_F(CardContentTest, APaintedTileAndChipLookAndStandAsTheirWidgetsWould) {
                 settle(5);
                 EXPECT_EQ(painted->tileRect(), widgets->findChild<IconTile*>()->geometry()) << direction;
                 EXPECT_EQ(painted->chipRect(), widgets->findChild<Badge*>()->geometry()) << direction << status.toStdString();
+                EXPECT_EQ(painted->sizeHint(), widgets->sizeHint()) << "asks its parent for the room the widgets ask";
                 EXPECT_EQ(painted->chipText(), status);
                 EXPECT_EQ(painted->accessibleDescription(), status);
                 const QImage a = widgets->grab().toImage(), b = painted->grab().toImage();
