@@ -198,7 +198,11 @@ public:
     }
 
 protected:
-    void resizeEvent(QResizeEvent*) override { place(); }
+    // The cards stand at the column's width: a column that only grew or shrank in height (as
+    // it does after every place()) leaves them where they are.
+    void resizeEvent(QResizeEvent* event) override {
+        if (event->size().width() != event->oldSize().width()) place();
+    }
 
 private:
     int m_height = 0;
@@ -539,9 +543,10 @@ void CardList::moveFocus(int from, int to) {
 }
 
 bool CardList::eventFilter(QObject* watched, QEvent* event) {
-    // A swiped card hides itself: close the gap it leaves.
+    // A swiped card hides itself: close the gap it leaves. (The scroll area's own parts, whose
+    // events come here too, move no card.)
     if (event->type() == QEvent::HideToParent || event->type() == QEvent::ShowToParent) {
-        if (!m_building) m_body->place();
+        if (!m_building && watched->parent() == m_body) m_body->place();
     }
     if (event->type() == QEvent::KeyPress) {
         const int index = int(m_body->rows.indexOf(static_cast<CardRow*>(watched)));

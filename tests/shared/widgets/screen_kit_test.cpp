@@ -465,12 +465,15 @@ TEST_F(ScreenKitTest, ADragOrDeleteAsksBeforeACardIsDeleted) {
     ASSERT_TRUE(waitUntil([&] { return alice->swipeOffset() == 0; }));
     EXPECT_TRUE(deleted.isEmpty());
 
-    // Confirmed, the card goes.
+    // Confirmed, the card goes, and the next closes the gap it leaves.
+    const int aliceTop = alice->y();
+    ASSERT_GT(list->row("Bob")->y(), aliceTop);
     dragAcross(alice);
     ASSERT_NE(ConfirmDialog::of(page), nullptr);
     QTest::mouseClick(ConfirmDialog::of(page)->confirmButton(), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return deleted == QStringList{"Alice"}; }));
     EXPECT_FALSE(alice->isVisible());
+    EXPECT_EQ(list->row("Bob")->y(), aliceTop);
 
     // Delete on a card asks as well.
     CardRow* bob = list->row("Bob");
