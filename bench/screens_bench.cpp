@@ -331,10 +331,12 @@ int Bench::run() {
         // List open against the plain read of its columns. The two take turns, each from the
         // settled dashboard, so both meet the machine (its caches, its load) as it is then. A
         // closed list gives its rows back, so every opening reads them again; the cold one also
-        // drops whatever another screen still holds of them.
+        // drops whatever another screen still holds of them. The plain read is a few
+        // milliseconds and moves by a third from run to run on a shared machine: eleven turns
+        // keep the two medians' ratio steady where five let a single run stray by a tenth.
         std::vector<double> readCpu, openCpu;
         qsizetype readRows = 0;
-        for (int i = 0; i < 5; ++i) {
+        for (int i = 0; i < 11; ++i) {
             fromSettled(QStringLiteral("/dashboard"));
             const double start = processCpuMs();
             readRows = qsizetype(plainRead(plain).size());
@@ -345,7 +347,12 @@ int Bench::run() {
         print("invoices_read_ref_ms", median(readCpu));
         print("invoices_rows", double(readRows));
         print("invoices_open_ms", median(openCpu));
-        print("invoices_warm_open_ms", openMedian(QStringLiteral("/invoices"), QStringLiteral("/dashboard")));
+        // More warm openings on request: two counts that differ only in them give the cost of a
+        // warm opening alone, without the first one's fonts and images (see README.md).
+        const int warmRuns = qEnvironmentVariableIsSet("SCREENS_BENCH_WARM_RUNS")
+                                 ? std::max(1, qEnvironmentVariableIntValue("SCREENS_BENCH_WARM_RUNS"))
+                                 : 5;
+        print("invoices_warm_open_ms", openMedian(QStringLiteral("/invoices"), QStringLiteral("/dashboard"), warmRuns));
 
         // Search keystrokes against the in-memory filter of the same rows, text by text. The
         // reference's rows are let go before the memory is measured: they are not the screens'.
