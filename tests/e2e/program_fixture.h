@@ -152,6 +152,19 @@ protected:
         return t ? t->fullText() : label->text();
     }
     bool windowShowsText(const QString& text) { return ui->showsText(text); }
+    // Whether the list shown holds a card with `text`, looked for as a user looks for one among
+    // many: typed into the list's search, which is emptied again after.
+    bool listFinds(const QString& text) {
+        QLineEdit* search = nullptr;
+        for (QLineEdit* e : router().currentPage()->findChildren<QLineEdit*>())
+            if (e->isVisible() && !search) search = e;
+        if (!search) return false;
+        type(search, text);
+        const bool found = waitUntil([&] { return windowShowsText(text); }, kLongWait);
+        search->selectAll();
+        QTest::keyClick(search, Qt::Key_Backspace);
+        return found;
+    }
     void leaveWithEscape(const QString& below) {
         QTest::keyClick(router().currentPage(), Qt::Key_Escape);
         EXPECT_TRUE(waitFor(below)) << "still on " << router().currentLocation().toStdString();

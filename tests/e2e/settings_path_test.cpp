@@ -34,7 +34,7 @@ protected:
         }
         click(form->findChild<QWidget*>(QStringLiteral("saveItemButton")));
         ASSERT_TRUE(waitFor(QStringLiteral("/inventory"))) << router().currentLocation().toStdString();
-        ASSERT_TRUE(waitUntil([&] { return windowShowsText(name); }, kLongWait));
+        ASSERT_TRUE(listFinds(name));
     }
     // The modal PIN entry, once it is up.
     PinDialog* pinDialog() {

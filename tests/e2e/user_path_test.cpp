@@ -47,7 +47,7 @@ TEST_F(UserPathTest, LogsInAddsAProductSellsItInCashSeesItInProfitAndLossAndSign
     shot("product_form");
     click(form->findChild<QWidget*>(QStringLiteral("saveItemButton")));
     ASSERT_TRUE(waitFor(QStringLiteral("/inventory"))) << router().currentLocation().toStdString();
-    EXPECT_TRUE(waitUntil([&] { return windowShowsText(QStringLiteral("Kashmiri Chai 250g")); }, kLongWait));
+    EXPECT_TRUE(listFinds(QStringLiteral("Kashmiri Chai 250g")));
     shot("product_added");
 
     const double netBefore = profitAndLossNet(nullptr);
