@@ -254,6 +254,10 @@ void CardList::setRows(const QStringList& keys, CardMaker make, const QList<int>
 }
 
 void CardList::buildFirstAndNearView() {
+    // A list that has no cards to take back (one just opened) builds the cards in view alone:
+    // the margin beyond them comes with the first scroll, which builds what nears the view
+    // anyway. A refresh builds the margin too, so the cards still listed there are kept.
+    const bool wasViewOnly = std::exchange(m_viewOnly, m_spares.isEmpty());
     for (int i = 0; i < std::min<int>(builtUpFront(), int(m_keys.size())); ++i) build(i);
     m_body->place();
     // The width the cards will have, before the rest are built at it.
@@ -261,6 +265,7 @@ void CardList::buildFirstAndNearView() {
     buildNearView();
     dropSpares();
     fitScrollBar();
+    m_viewOnly = wasViewOnly;
 }
 
 void CardList::buildHeading(int h) {
@@ -424,7 +429,7 @@ int CardList::builtUpFront() const { return isVisible() && viewport()->height() 
 void CardList::buildNearView() {
     if (m_building || m_body->rows.isEmpty()) return;
     m_building = true;
-    const int span = nearSpan();
+    const int span = m_viewOnly ? 0 : nearSpan();
     const int top = verticalScrollBar()->value() - span;
     const int bottom = verticalScrollBar()->value() + viewport()->height() + span;
     // Built cards can turn out shorter than they stood in at, which brings more into view.

@@ -199,6 +199,9 @@ private:
     // Keys of the spares no record near the view takes back: cards free to show another record.
     QStringList m_free;
     bool m_building = false;
+    // A new list with no cards to take back builds the cards in view alone (see
+    // buildFirstAndNearView).
+    bool m_viewOnly = false;
 };
 
 }  // namespace kesto

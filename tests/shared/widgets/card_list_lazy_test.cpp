@@ -7,6 +7,7 @@
 #include "shared/widgets/text_label.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QMap>
 #include <QPointer>
 #include <QResizeEvent>
@@ -90,6 +91,24 @@ TEST_F(CardListLazyTest, BuildsOnlyTheCardsNearTheView) {
         if (!r->visibleRegion().isEmpty()) ++inView;
     EXPECT_GE(inView, 600 / (list->row("k0")->height() + 1));
     testing::saveScreenshot(*list, QStringLiteral("card_list_lazy_middle"));
+}
+
+// A list just given its rows builds the cards in view and no more; the cards beyond come with
+// the first scroll, before it is drawn.
+TEST_F(CardListLazyTest, AListJustFilledBuildsTheCardsInViewAndAScrollThoseAhead) {
+    CardList* list = showList(0);
+    QStringList many;
+    for (int i = 0; i < 5000; ++i) many << QStringLiteral("r%1").arg(i);
+    list->setRows(many, [many](int i) { return new CardRow(new TextLabel(many[i]), many[i]); });
+    const auto viewBottom = [list] { return list->verticalScrollBar()->value() + list->viewport()->height(); };
+    ASSERT_FALSE(list->rows().isEmpty());
+    for (CardRow* row : list->rows()) EXPECT_LT(row->y(), viewBottom()) << row->key().toStdString();
+    EXPECT_GE(list->rows().last()->geometry().bottom(), viewBottom()) << "the view is filled";
+
+    list->verticalScrollBar()->setValue(1);
+    const QList<CardRow*> cards = list->rows();
+    EXPECT_TRUE(std::any_of(cards.cbegin(), cards.cend(), [&](CardRow* row) { return row->y() > viewBottom(); }))
+        << "the scroll builds ahead of the view";
 }
 
 TEST_F(CardListLazyTest, KeyboardAndLookupsReachRecordsNotBuiltYet) {
