@@ -7,7 +7,6 @@
 #include "shared/widgets/text_label.h"
 
 #include <QApplication>
-#include <algorithm>
 #include <QMap>
 #include <QPointer>
 #include <QResizeEvent>
@@ -15,6 +14,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace kesto {
 namespace {
