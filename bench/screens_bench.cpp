@@ -396,10 +396,12 @@ int Bench::run() {
         {"cash_flow", "/reports/cash-flow", [&] { reports->getCashFlow(companyId, monthStart, day).waitForFinished(); }},
         {"inventory_report", "/reports/inventory", [&] { reports->getInventoryReport(companyId, monthStart, day).waitForFinished(); }},
     };
-    // The call and the screen take turns, each from the settled reports list (as for the list).
+    // The call and the screen take turns, each from the settled reports list, eleven times (as
+    // for the list: a call's CPU moves by a fifth from run to run, as much as the goal's margin
+    // at 100,000 invoices).
     for (const auto& s : screens) {
         std::vector<double> callCpu, screenCpu;
-        for (int i = 0; i < 5; ++i) {
+        for (int i = 0; i < 11; ++i) {
             fromSettled(QStringLiteral("/reports"));
             const double start = processCpuMs();
             s.call();
