@@ -12,6 +12,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace kesto {
 
@@ -76,6 +77,40 @@ QImage shadowImage(const QSize& size, qreal dpr, const QPainterPath& shape, cons
     return out;
 }
 
+// The box's column, its child standing `shift` pixels sideways of where the column places it
+// (see setShift). The child is moved after placing: a box layout keeps what it places inside
+// its own rect.
+class ShiftedColumn : public QVBoxLayout {
+public:
+    using QVBoxLayout::QVBoxLayout;
+    void setGeometry(const QRect& r) override {
+        QVBoxLayout::setGeometry(r);
+        // A column with nothing to change leaves the child where the last shift put it.
+        if (QWidget* child = this->child(); child && child->pos() != m_placed) m_rest = child->pos();
+        place();
+    }
+    void setShift(int dx) {
+        m_shift = dx;
+        place();
+    }
+
+private:
+    QWidget* child() const {
+        QLayoutItem* item = count() > 0 ? itemAt(0) : nullptr;
+        return item ? item->widget() : nullptr;
+    }
+    void place() {
+        QWidget* child = this->child();
+        if (!child) return;
+        if (m_rest.x() == std::numeric_limits<int>::min()) m_rest = child->pos();
+        m_placed = m_rest + QPoint(m_shift, 0);
+        child->move(m_placed);
+    }
+    int m_shift = 0;
+    QPoint m_rest{std::numeric_limits<int>::min(), 0};
+    QPoint m_placed{std::numeric_limits<int>::min(), 0};
+};
+
 QMargins lerp(const QMargins& a, const QMargins& b, qreal t) {
     auto mix = [t](int x, int y) { return int(std::lround(x + (y - x) * t)); };
     return {mix(a.left(), b.left()), mix(a.top(), b.top()), mix(a.right(), b.right()), mix(a.bottom(), b.bottom())};
@@ -83,7 +118,7 @@ QMargins lerp(const QMargins& a, const QMargins& b, qreal t) {
 
 }  // namespace
 
-NeumorphicBox::NeumorphicBox(QWidget* child, QWidget* parent) : QWidget(parent), m_layout(new QVBoxLayout(this)) {
+NeumorphicBox::NeumorphicBox(QWidget* child, QWidget* parent) : QWidget(parent), m_layout(new ShiftedColumn(this)) {
     setAttribute(Qt::WA_TranslucentBackground, false);
     m_layout->setSpacing(0);
     applyInsets(m_target.insets);
@@ -114,6 +149,13 @@ void NeumorphicBox::setChild(QWidget* child) {
     if (m_child) delete m_child.data();
     m_child = child;
     if (child) m_layout->addWidget(child);
+}
+
+void NeumorphicBox::setShift(int dx) {
+    if (dx == m_shift) return;
+    m_shift = dx;
+    static_cast<ShiftedColumn*>(m_layout)->setShift(dx);
+    update();
 }
 
 void NeumorphicBox::applyInsets(const QMargins& insets) {
@@ -345,7 +387,8 @@ QImage NeumorphicBox::renderWhole(const Look& look, const QSizeF& logical, qreal
 
 void NeumorphicBox::paintEvent(QPaintEvent* event) {
     QPainter p(this);
-    const QRect exposed = event->rect();
+    p.translate(m_shift, 0);
+    const QRect exposed = event->rect().translated(-m_shift, 0);
     if (isAnimating()) {
         // Cross-fade the two looks over a solid surface of the blended colour.
         const qreal t = m_animation->currentValue().toReal();

@@ -68,6 +68,10 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
+    // Draws the look and places the child `dx` pixels sideways within the box's own rect (a
+    // card swiped towards its delete mark); what slides out of the rect is not drawn.
+    void setShift(int dx);
+    int shift() const { return m_shift; }
 
 private:
     struct Look {
@@ -114,6 +118,7 @@ private:
 
     QVBoxLayout* m_layout;
     QPointer<QWidget> m_child;
+    int m_shift = 0;
     Look m_from;
     Look m_target;
     // Made by the first change that animates: most boxes (a list's cards) never do.

@@ -26,32 +26,34 @@ constexpr int dragStart = 8;  // pixels of sideways movement before a press beco
 const QColor swipeRed(0xFFE53935);
 }  // namespace
 
-CardRow::CardRow(QWidget* content, const QString& key, QWidget* parent) : QWidget(parent), m_key(key) {
+CardRow::CardRow(QWidget* content, const QString& key, QWidget* parent) : NeumorphicBox(content, parent), m_key(key) {
     setObjectName(QStringLiteral("CardRow"));
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
-    m_card = new NeumorphicBox(content, this);
-    m_card->setRadius(16);
-    m_card->setInsets(QMargins(16, 12, 16, 12));
-    m_card->setAttribute(Qt::WA_TransparentForMouseEvents);
+    setRadius(16);
+    setInsets(QMargins(16, 12, 16, 12));
     content->setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
-QSize CardRow::sizeHint() const { return m_card->sizeHint(); }
-QSize CardRow::minimumSizeHint() const { return {0, m_card->minimumSizeHint().height()}; }
-
-void CardRow::resizeEvent(QResizeEvent*) { m_card->setGeometry(m_offset, 0, width(), height()); }
+QSize CardRow::minimumSizeHint() const { return {0, NeumorphicBox::minimumSizeHint().height()}; }
 
 // An offset the card already has changes nothing: a card at rest that a list keeps across a
 // refresh is not drawn again.
 void CardRow::setOffset(int offset) {
     if (offset == m_offset) return;
     m_offset = offset;
-    m_card->setGeometry(m_offset, 0, width(), height());
-    update();
+    setShift(m_offset);
 }
 
-void CardRow::paintEvent(QPaintEvent*) {
+// Under the box, as under a box that slides over the row: the delete mark a swipe uncovers and
+// the focus ring.
+void CardRow::paintEvent(QPaintEvent* event) {
+    paintUnder();
+    NeumorphicBox::paintEvent(event);
+}
+
+void CardRow::paintUnder() {
+    if (m_offset == 0 && !hasFocus()) return;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF surface = QRectF(rect()).adjusted(NeumorphicBox::shadowMargin, NeumorphicBox::shadowMargin,
@@ -79,7 +81,7 @@ void CardRow::mousePressEvent(QMouseEvent* event) {
     m_pressed = true;
     m_dragging = false;
     m_pressAt = event->position().toPoint();
-    m_card->setPressed(true);
+    setPressed(true);
 }
 
 void CardRow::mouseMoveEvent(QMouseEvent* event) {
@@ -91,7 +93,7 @@ void CardRow::mouseMoveEvent(QMouseEvent* event) {
     if (!m_deletable) return;
     if (!m_dragging && std::abs(towardsStart) >= dragStart) {
         m_dragging = true;
-        m_card->setPressed(false);
+        setPressed(false);
     }
     if (m_dragging) setOffset(towardsStart);
 }
@@ -99,7 +101,7 @@ void CardRow::mouseMoveEvent(QMouseEvent* event) {
 void CardRow::mouseReleaseEvent(QMouseEvent* event) {
     if (!m_pressed || event->button() != Qt::LeftButton) return QWidget::mouseReleaseEvent(event);
     m_pressed = false;
-    m_card->setPressed(false);
+    setPressed(false);
     if (m_dragging) {
         m_dragging = false;
         if (std::abs(m_offset) >= width() * swipeThreshold)

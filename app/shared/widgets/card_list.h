@@ -6,6 +6,8 @@
 // things that are no records of the books (notifications) may delete at once instead.
 #pragma once
 
+#include "core/theme/neumorphic_box.h"
+
 #include <QScrollArea>
 #include <QStringList>
 #include <QWidget>
@@ -19,9 +21,9 @@ class QVBoxLayout;
 namespace kesto {
 
 class CardColumn;
-class NeumorphicBox;
 
-class CardRow : public QWidget {
+// The card's raised box itself: one widget the fewer on every card of a list.
+class CardRow : public NeumorphicBox {
     Q_OBJECT
 public:
     // The row takes ownership of `content`; `key` identifies the record (kept focus, tests).
@@ -32,10 +34,9 @@ public:
     void setKey(const QString& key) { m_key = key; }
     void setDeletable(bool deletable) { m_deletable = deletable; }
     bool isDeletable() const { return m_deletable; }
-    NeumorphicBox* card() const { return m_card; }
+    NeumorphicBox* card() { return this; }
     // Offset of the card while swiping (negative towards the left).
     int swipeOffset() const { return m_offset; }
-    QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
     // Share of the width a swipe must cover to delete.
@@ -56,7 +57,6 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -66,7 +66,7 @@ protected:
 
 private:
     void setOffset(int offset);
-    NeumorphicBox* m_card;
+    void paintUnder();
     QString m_key;
     bool m_deletable = false;
     bool m_pressed = false;

@@ -453,9 +453,22 @@ TEST_F(ScreenKitTest, ADragOrDeleteAsksBeforeACardIsDeleted) {
     QStringList deleted;
     QObject::connect(list, &CardList::swiped, [&](const QString& key) { deleted << key; });
 
-    // A drag past the threshold asks; cancelling puts the card back.
+    // A drag past the threshold asks; cancelling puts the card back. Meanwhile the card, its
+    // text with it, stands off by the drag over its delete mark.
     CardRow* alice = list->row("Alice");
+    auto* aliceText = alice->findChild<TextLabel*>();
+    ASSERT_NE(aliceText, nullptr);
+    const int restX = aliceText->mapTo(alice, QPoint()).x();
     dragAcross(alice);
+    ASSERT_LT(alice->swipeOffset(), 0);
+    EXPECT_EQ(aliceText->mapTo(alice, QPoint()).x(), restX + alice->swipeOffset());
+    {
+        const QImage swiped = alice->grab().toImage();
+        // Beside the bin, on the red band the card uncovered.
+        const QColor band = swiped.pixelColor(alice->width() - NeumorphicBox::shadowMargin - 80, alice->height() / 2);
+        EXPECT_GT(band.red(), 200) << "the delete band shows where the card slid from";
+        EXPECT_LT(band.green(), 100);
+    }
     ConfirmDialog* question = ConfirmDialog::of(page);
     ASSERT_NE(question, nullptr);
     EXPECT_EQ(question->title(), tx("delete_card_title").arg("Alice"));
@@ -463,6 +476,7 @@ TEST_F(ScreenKitTest, ADragOrDeleteAsksBeforeACardIsDeleted) {
     EXPECT_TRUE(alice->isVisible());
     QTest::mouseClick(question->cancelButton(), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return alice->swipeOffset() == 0; }));
+    EXPECT_EQ(aliceText->mapTo(alice, QPoint()).x(), restX);
     EXPECT_TRUE(deleted.isEmpty());
 
     // Confirmed, the card goes, and the next closes the gap it leaves.
