@@ -112,7 +112,7 @@ void ListScreen::setTabs(const QStringList& texts, bool expanding) {
             m_tabLists.append(nullptr);
             m_tabViews.append(nullptr);
             m_tabPages->addWidget(new QWidget(m_tabPages));
-            m_tabs->addTab(texts.at(i));
+            m_tabs->addTab(QString());
         }
         if (!texts.isEmpty()) buildTab(0);
         connect(m_tabs, &QTabBar::currentChanged, this, [this](int tab) {
@@ -121,9 +121,7 @@ void ListScreen::setTabs(const QStringList& texts, bool expanding) {
         });
         if (m_floating) placeFloatingButton();
     }
-    // A tab bar lays itself out again at every text set, the same one too.
-    for (int i = 0; i < texts.size() && i < m_tabs->count(); ++i)
-        if (m_tabs->tabText(i) != texts.at(i)) m_tabs->setTabText(i, texts.at(i));
+    for (int i = 0; i < texts.size() && i < m_tabs->count(); ++i) m_tabs->setTabText(i, texts.at(i));
 }
 
 // A tab's list and state in place of its empty page: a screen opens with the shown tab's alone.
