@@ -71,7 +71,6 @@ protected:
     // Draws the look and places the child `dx` pixels sideways within the box's own rect (a
     // card swiped towards its delete mark); what slides out of the rect is not drawn.
     void setShift(int dx);
-    int shift() const { return m_shift; }
 
 private:
     struct Look {

@@ -22,7 +22,7 @@ namespace kesto {
 
 class CardColumn;
 
-// The card's raised box itself: one widget the fewer on every card of a list.
+// A list card that is its own raised box: no box widget inside it, a widget fewer a card.
 class CardRow : public NeumorphicBox {
     Q_OBJECT
 public:
