@@ -93,6 +93,7 @@ public:
         m_shift = dx;
         place();
     }
+    int shift() const { return m_shift; }
 
 private:
     QWidget* child() const {
@@ -152,11 +153,12 @@ void NeumorphicBox::setChild(QWidget* child) {
 }
 
 void NeumorphicBox::setShift(int dx) {
-    if (dx == m_shift) return;
-    m_shift = dx;
+    if (dx == shift()) return;
     static_cast<ShiftedColumn*>(m_layout)->setShift(dx);
     update();
 }
+
+int NeumorphicBox::shift() const { return static_cast<const ShiftedColumn*>(m_layout)->shift(); }
 
 void NeumorphicBox::applyInsets(const QMargins& insets) {
     m_layout->setContentsMargins(insets + QMargins(shadowMargin, shadowMargin, shadowMargin, shadowMargin));
@@ -387,8 +389,9 @@ QImage NeumorphicBox::renderWhole(const Look& look, const QSizeF& logical, qreal
 
 void NeumorphicBox::paintEvent(QPaintEvent* event) {
     QPainter p(this);
-    p.translate(m_shift, 0);
-    const QRect exposed = event->rect().translated(-m_shift, 0);
+    const int dx = shift();
+    p.translate(dx, 0);
+    const QRect exposed = event->rect().translated(-dx, 0);
     if (isAnimating()) {
         // Cross-fade the two looks over a solid surface of the blended colour.
         const qreal t = m_animation->currentValue().toReal();

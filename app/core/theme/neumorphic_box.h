@@ -69,8 +69,11 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
     // Draws the look and places the child `dx` pixels sideways within the box's own rect (a
-    // card swiped towards its delete mark); what slides out of the rect is not drawn.
+    // card swiped towards its delete mark); what slides out of the rect is not drawn. A shift
+    // the box already has changes nothing: a card at rest kept across a refresh is not drawn
+    // again.
     void setShift(int dx);
+    int shift() const;
 
 private:
     struct Look {
@@ -117,7 +120,6 @@ private:
 
     QVBoxLayout* m_layout;
     QPointer<QWidget> m_child;
-    int m_shift = 0;
     Look m_from;
     Look m_target;
     // Made by the first change that animates: most boxes (a list's cards) never do.

@@ -37,14 +37,6 @@ CardRow::CardRow(QWidget* content, const QString& key, QWidget* parent) : Neumor
 
 QSize CardRow::minimumSizeHint() const { return {0, NeumorphicBox::minimumSizeHint().height()}; }
 
-// An offset the card already has changes nothing: a card at rest that a list keeps across a
-// refresh is not drawn again.
-void CardRow::setOffset(int offset) {
-    if (offset == m_offset) return;
-    m_offset = offset;
-    setShift(m_offset);
-}
-
 // Under the box, as under a box that slides over the row: the delete mark a swipe uncovers and
 // the focus ring.
 void CardRow::paintEvent(QPaintEvent* event) {
@@ -53,12 +45,13 @@ void CardRow::paintEvent(QPaintEvent* event) {
 }
 
 void CardRow::paintUnder() {
-    if (m_offset == 0 && !hasFocus()) return;
+    const int offset = shift();
+    if (offset == 0 && !hasFocus()) return;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF surface = QRectF(rect()).adjusted(NeumorphicBox::shadowMargin, NeumorphicBox::shadowMargin,
                                                    -NeumorphicBox::shadowMargin, -NeumorphicBox::shadowMargin);
-    if (m_offset != 0) {
+    if (offset != 0) {
         p.setPen(Qt::NoPen);
         p.setBrush(swipeRed);
         p.drawRoundedRect(surface, 16, 16);
@@ -72,12 +65,12 @@ void CardRow::paintUnder() {
         ring.setAlpha(160);
         p.setPen(QPen(ring, 2));
         p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(surface.adjusted(-3, -3, 3, 3).translated(m_offset, 0), 18, 18);
+        p.drawRoundedRect(surface.adjusted(-3, -3, 3, 3).translated(offset, 0), 18, 18);
     }
 }
 
 void CardRow::mousePressEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
+    if (event->button() != Qt::LeftButton) return NeumorphicBox::mousePressEvent(event);
     m_pressed = true;
     m_dragging = false;
     m_pressAt = event->position().toPoint();
@@ -95,19 +88,19 @@ void CardRow::mouseMoveEvent(QMouseEvent* event) {
         m_dragging = true;
         setPressed(false);
     }
-    if (m_dragging) setOffset(towardsStart);
+    if (m_dragging) setShift(towardsStart);
 }
 
 void CardRow::mouseReleaseEvent(QMouseEvent* event) {
-    if (!m_pressed || event->button() != Qt::LeftButton) return QWidget::mouseReleaseEvent(event);
+    if (!m_pressed || event->button() != Qt::LeftButton) return NeumorphicBox::mouseReleaseEvent(event);
     m_pressed = false;
     setPressed(false);
     if (m_dragging) {
         m_dragging = false;
-        if (std::abs(m_offset) >= width() * swipeThreshold)
+        if (std::abs(shift()) >= width() * swipeThreshold)
             emit deleteRequested(m_key);
         else
-            setOffset(0);
+            setShift(0);
         return;
     }
     if (rect().contains(event->position().toPoint())) emit activated(m_key);
@@ -129,21 +122,21 @@ void CardRow::keyPressEvent(QKeyEvent* event) {
     default:
         break;
     }
-    QWidget::keyPressEvent(event);
+    NeumorphicBox::keyPressEvent(event);
 }
 
 void CardRow::remove() { hide(); }
 
-void CardRow::resetSwipe() { setOffset(0); }
+void CardRow::resetSwipe() { setShift(0); }
 
 void CardRow::focusInEvent(QFocusEvent* event) {
     update();
-    QWidget::focusInEvent(event);
+    NeumorphicBox::focusInEvent(event);
 }
 
 void CardRow::focusOutEvent(QFocusEvent* event) {
     update();
-    QWidget::focusOutEvent(event);
+    NeumorphicBox::focusOutEvent(event);
 }
 
 // Stacks the cards top to bottom. Neighbouring shadow bands overlap (they are mostly

@@ -34,9 +34,8 @@ public:
     void setKey(const QString& key) { m_key = key; }
     void setDeletable(bool deletable) { m_deletable = deletable; }
     bool isDeletable() const { return m_deletable; }
-    NeumorphicBox* card() { return this; }
     // Offset of the card while swiping (negative towards the left).
-    int swipeOffset() const { return m_offset; }
+    int swipeOffset() const { return shift(); }
     QSize minimumSizeHint() const override;
 
     // Share of the width a swipe must cover to delete.
@@ -65,14 +64,12 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
-    void setOffset(int offset);
     void paintUnder();
     QString m_key;
     bool m_deletable = false;
     bool m_pressed = false;
     bool m_dragging = false;
     QPoint m_pressAt;
-    int m_offset = 0;
     std::optional<size_t> m_stamp;
 };
 

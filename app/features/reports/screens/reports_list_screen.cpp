@@ -88,8 +88,8 @@ void ReportsListScreen::render() {
     QList<CardRow*> rows;
     for (const Tile& tile : reportTiles()) {
         auto* row = new CardRow(buildReportTile(tile), tile.route);
-        row->card()->setRadius(20);
-        row->card()->setInsets(QMargins(20, 16, 20, 16));
+        row->setRadius(20);
+        row->setInsets(QMargins(20, 16, 20, 16));
         rows << row;
     }
     m_list->setRows(rows);

@@ -132,7 +132,7 @@ void TaxesScreen::renderInvoices() {
         invoices, [](const TaxInvoiceRow& invoice) { return invoice.id; },
         [this, currency](const TaxInvoiceRow& invoice) {
             auto* row = new CardRow(buildTaxInvoiceTile(invoice, currency), invoice.id);
-            row->card()->setRadius(20);
+            row->setRadius(20);
             return row;
         },
         [currency, language](const TaxInvoiceRow& invoice) {
