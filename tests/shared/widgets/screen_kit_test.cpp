@@ -810,12 +810,12 @@ TEST_F(ScreenKitTest, KitScreenshots) {
         const QColor green = NeumorphicTheme::swatch(NeumorphicTheme::Swatch::Green);
         const QColor grey = NeumorphicTheme::colors().textSecondary;
         for (const auto& [number, amount, paid] : {std::tuple{"INV-2026-0001", 1250.0, true}, std::tuple{"INV-2026-0002", 38.5, false}}) {
-            auto* card = new CardContent(new IconTile(AppIcon::Document, paid ? green : grey, 50));
+            auto* card = new CardContent(CardContent::Tile{AppIcon::Document, paid ? green : grey, 50});
             card->addLine(number, "number", CardContent::Title);
             card->addLine("2026-03-31", "date");
             card->setFigureSpacing(4);
             card->addFigure(CurrencyUtils::format("USD", amount), "amount");
-            card->addFigureWidget(statusChip(tx(paid ? "paid" : "draft"), paid ? green : grey));
+            card->setChip(tx(paid ? "paid" : "draft"), paid ? green : grey);
             rows << new CardRow(card, number);
         }
         screen->list(0)->setRows(rows, {{0, new TextLabel("31 Mar 2026", 14, QFont::Bold, TextLabel::Tone::Secondary)}});
