@@ -27,10 +27,7 @@ protected:
 
     // The texts of the shown labels of the current page.
     QStringList pageTexts() {
-        QStringList out;
-        for (QLabel* l : router().currentPage()->findChildren<QLabel*>())
-            if (l->isVisible()) out << fullText(l);
-        return out;
+        return textsIn(router().currentPage());
     }
     DashboardBarChart* chart() { return window->findChild<DashboardBarChart*>(); }
     // Where a key typed now arrives: the focused widget of the window, else the window itself.
@@ -104,9 +101,7 @@ TEST_F(FirstLookTest, TheDemoShopAsANewUserMeetsIt) {
     CardRow* card = nullptr;
     ASSERT_TRUE(waitUntil([&] {
         for (CardRow* r : router().currentPage()->findChildren<CardRow*>())
-            if (r->isVisible() && !card)
-                for (QLabel* l : r->findChildren<QLabel*>())
-                    if (fullText(l) == total) card = r;
+            if (r->isVisible() && !card && textsIn(r).contains(total)) card = r;
         return card != nullptr;
     }, kLongWait)) << total.toStdString();
     click(card);

@@ -17,6 +17,7 @@
 #include "features/settings/widgets/settings_tile.h"
 #include "host/linux/plugin_registration.h"
 #include "screenshot.h"
+#include "shared/widgets/card_content.h"
 #include "shared/widgets/card_list.h"
 #include "shared/widgets/text_label.h"
 #include "sync_server.h"
@@ -150,6 +151,15 @@ protected:
     static QString fullText(QLabel* label) {
         auto* t = qobject_cast<TextLabel*>(label);
         return t ? t->fullText() : label->text();
+    }
+    // The texts a widget shows: its labels' and those its list cards paint.
+    static QStringList textsIn(QWidget* widget) {
+        QStringList texts;
+        for (QLabel* l : widget->findChildren<QLabel*>())
+            if (l->isVisible()) texts << fullText(l);
+        for (CardContent* card : widget->findChildren<CardContent*>())
+            if (card->isVisible()) texts << card->texts();
+        return texts;
     }
     bool windowShowsText(const QString& text) { return ui->showsText(text); }
     // Whether the list shown holds a card with `text`, looked for as a user looks for one among

@@ -6,6 +6,7 @@
 #include "core/platform/platform.h"
 #include "core/routing/app_router.h"
 #include "screenshot.h"
+#include "shared/widgets/card_content.h"
 #include "shared/widgets/card_list.h"
 #include "shared/widgets/chip.h"
 #include "wait.h"
@@ -97,12 +98,16 @@ public:
         edit->selectAll();
         QTest::keyClicks(edit, text);
     }
-    // A label's text, or a chip's (a status word, painted by itself).
+    // A label's text, a chip's (a status word, painted by itself) or one a list card paints.
     bool showsText(const QString& text) {
         for (QLabel* label : m_window.findChildren<QLabel*>())
             if (label->isVisible() && label->text().contains(text)) return true;
         for (Chip* chip : m_window.findChildren<Chip*>())
             if (chip->isVisible() && chip->text().contains(text)) return true;
+        for (CardContent* card : m_window.findChildren<CardContent*>())
+            if (card->isVisible())
+                for (const QString& shown : card->texts())
+                    if (shown.contains(text)) return true;
         return false;
     }
     // Opens Reports, then Profit and Loss from its card, and returns the net figure's text.

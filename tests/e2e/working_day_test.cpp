@@ -74,9 +74,7 @@ protected:
     // The invoice card of the shown list whose labels carry `text`.
     CardRow* invoiceCardWith(const QString& text) {
         for (CardRow* r : router().currentPage()->findChildren<CardRow*>()) {
-            if (!r->isVisible()) continue;
-            for (QLabel* l : r->findChildren<QLabel*>())
-                if (fullText(l) == text) return r;
+            if (r->isVisible() && textsIn(r).contains(text)) return r;
         }
         return nullptr;
     }
@@ -222,8 +220,10 @@ TEST_F(BillAndExpenseTest, ABillAndAnExpenseAreRecordedAndShowInTheStatements) {
     click(bill->saveButton());
     ASSERT_TRUE(waitFor(QStringLiteral("/purchases"))) << router().currentLocation().toStdString();
     ASSERT_TRUE(waitUntil([&] {
-        for (QLabel* l : router().currentPage()->findChildren<QLabel*>(QStringLiteral("billTotal")))
-            if (l->isVisible() && amountIn(fullText(l)) == 2500) return true;
+        for (CardContent* card : router().currentPage()->findChildren<CardContent*>())
+            if (card->isVisible() && card->isTextVisible(QStringLiteral("billTotal")) &&
+                amountIn(card->text(QStringLiteral("billTotal"))) == 2500)
+                return true;
         return false;
     }, kLongWait));
     shot("bill_saved");

@@ -58,6 +58,16 @@ ShapedLine shapedLine(const QString& text, const QFont& font, const QPaintDevice
     return *lines.insert(key, shaped);
 }
 
+ShapedLine labelLine(const QString& text, const QFont& font, const QPaintDevice* device) {
+    if (text.isEmpty() || text.front().isSpace() || text.back().isSpace() || font.underline() || font.strikeOut() ||
+        font.overline())
+        return {};
+    for (const QChar ch : text)
+        if (ch == u'\t' || ch == u'\n' || ch == u'\r' || ch == u'\x9c' || ch == QChar::LineSeparator || ch == QChar::ParagraphSeparator)
+            return {};
+    return shapedLine(text, font, device);
+}
+
 bool drawnAsShapedLine(const QString& text) {
     for (const QChar ch : text)
         if (ch == u'&' || ch == u'\n' || ch == u'\r' || ch == u'\t' || ch == QChar::LineSeparator || ch == QChar::ParagraphSeparator)

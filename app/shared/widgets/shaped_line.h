@@ -31,6 +31,11 @@ struct ShapedLine {
 
 ShapedLine shapedLine(const QString& text, const QFont& font, const QPaintDevice* device);
 
+// The line a label draws `text` as (shapedLine's); null for a text a label leaves to QLabel's
+// own rules: an empty one, one with white space at an end, a tab or a line break, or a font
+// that is underlined, struck out or overlined.
+ShapedLine labelLine(const QString& text, const QFont& font, const QPaintDevice* device);
+
 // Whether QPainter::drawText would draw `text` as that one line: no line feed, tab or "&" (a
 // mnemonic mark, or an escaped one) that the painter treats by rules of its own.
 bool drawnAsShapedLine(const QString& text);

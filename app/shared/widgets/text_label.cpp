@@ -155,13 +155,8 @@ bool TextLabel::Measure::holds(const QString& t, const QFont& f) const {
 const TextLabel::Line* TextLabel::lineOf(const QString& text) const {
     const QFont f = font();
     if (m_line.layout && m_line.fonts == fontEpoch() && m_line.text == text && m_line.font == f) return &m_line;
-    if (text.isEmpty() || text.front().isSpace() || text.back().isSpace() || f.underline() || f.strikeOut() || f.overline())
-        return nullptr;
-    for (const QChar ch : text)
-        if (ch == u'\t' || ch == u'\n' || ch == u'\r' || ch == u'\x9c' || ch == QChar::LineSeparator || ch == QChar::ParagraphSeparator)
-            return nullptr;
     // The font as this widget's painter resolves it.
-    const ShapedLine shaped = shapedLine(text, f, this);
+    const ShapedLine shaped = labelLine(text, f, this);
     if (!shaped.layout) return nullptr;
     m_line = {shaped, text, f, fontEpoch()};
     return &m_line;

@@ -15,7 +15,6 @@
 #include "shared/widgets/company_state.h"
 #include "shared/widgets/search_field.h"
 #include "shared/widgets/showcase_host.h"
-#include "shared/widgets/text_label.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -32,10 +31,10 @@ QWidget* contactCard(const ContactSummary& c, const QColor& color) {
     if (!c.email.isEmpty()) card->addLine(c.email, QStringLiteral("contactEmail"));
     // A fixed column, so phones line up from card to card.
     card->setFigureWidth(phoneWidth);
-    TextLabel* phone = card->addFigure(c.phone, QStringLiteral("contactPhone"), CardContent::Detail);
-    phone->setPixelSize(13);
-    phone->setElided(true);
-    phone->setVisible(!c.phone.isEmpty());
+    card->addFigure(c.phone, QStringLiteral("contactPhone"), CardContent::Detail)
+        .setPixelSize(13)
+        .setElided(true)
+        .setVisible(!c.phone.isEmpty());
     return card;
 }
 

@@ -40,14 +40,13 @@ QWidget* movementCard(const StockMovement& m) {
     mark->setPixmap(appIcon(in ? AppIcon::AddCircle : AppIcon::RemoveCircle, color, 30).pixmap(30, 30));
     auto* card = new CardContent(mark, 0);
     // A lighter title and a larger figure than a list card's: the quantity is what is read.
-    TextLabel* title = card->addLine(m.notes() ? *m.notes() : tx(in ? "stock_in" : "stock_out"),
-                                     QStringLiteral("movementTitle"), CardContent::Title);
-    title->setPixelSize(14);
-    title->setWeight(QFont::DemiBold);
+    card->addLine(m.notes() ? *m.notes() : tx(in ? "stock_in" : "stock_out"), QStringLiteral("movementTitle"), CardContent::Title)
+        .setPixelSize(14)
+        .setWeight(QFont::DemiBold);
     card->addLine(m.movementDate(), QStringLiteral("movementDate"));
     card->addFigure((in ? QStringLiteral("+") : QStringLiteral("-")) + wholeNumberText(m.quantity()),
                     QStringLiteral("movementQuantity"), CardContent::Title, color)
-        ->setPixelSize(16);
+        .setPixelSize(16);
     card->setFigureWidth(80);
     return card;
 }

@@ -13,7 +13,6 @@
 #include "shared/widgets/card_content.h"
 #include "shared/widgets/card_list.h"
 #include "shared/widgets/tab_strip.h"
-#include "shared/widgets/text_label.h"
 #include "shared/widgets/color_button.h"
 #include "shared/widgets/company_state.h"
 #include "shared/widgets/search_field.h"
@@ -47,7 +46,7 @@ QWidget* itemCard(const Product& p, const QString& currency) {
     if (p.type() == productType)
         card->addFigure(tx("stock") + QStringLiteral(": ") + wholeNumberText(p.quantityOnHand()), QStringLiteral("itemStock"),
                         CardContent::Detail, stockColor(p.quantityOnHand()))
-            ->setWeight(QFont::Bold);
+            .setWeight(QFont::Bold);
     return card;
 }
 

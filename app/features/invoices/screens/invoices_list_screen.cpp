@@ -18,7 +18,6 @@
 #include "shared/widgets/color_button.h"
 #include "shared/widgets/company_state.h"
 #include "shared/widgets/tab_strip.h"
-#include "shared/widgets/text_label.h"
 #include "shared/widgets/search_field.h"
 #include "shared/widgets/showcase_host.h"
 #include "shared/widgets/snack_bar.h"
@@ -34,19 +33,18 @@ namespace {
 
 const char* const tabKeys[] = {"all", "draft", "unpaid", "paid", "overdue", "cancelled"};
 
+// The sales screens write money plain: code, blank, two decimals, no grouping.
+QString amountText(const InvoiceListRow& invoice) { return CurrencyUtils::formatPlain(invoice.currency, invoice.total); }
+
 // Shows the invoice on a card made by invoiceCard (a new one, or one whose invoice left the list).
 bool showInvoice(CardRow* row, const InvoiceListRow& invoice) {
     auto* card = row->findChild<CardContent*>();
-    auto* number = row->findChild<TextLabel*>(QStringLiteral("invoiceNumber"));
-    auto* date = row->findChild<TextLabel*>(QStringLiteral("invoiceDate"));
-    auto* amount = row->findChild<TextLabel*>(QStringLiteral("invoiceAmount"));
-    if (!card || !number || !date || !amount) return false;
+    if (!card || !card->hasText(QStringLiteral("invoiceAmount"))) return false;
     const QColor color = invoiceStyle::listStatusColor(invoice.status);
     card->setTileColor(color);
-    number->setText(invoice.invoiceNumber);
-    date->setText(invoice.invoiceDate);
-    // The sales screens write money plain: code, blank, two decimals, no grouping.
-    amount->setText(CurrencyUtils::formatPlain(invoice.currency, invoice.total));
+    card->setText(QStringLiteral("invoiceNumber"), invoice.invoiceNumber);
+    card->setText(QStringLiteral("invoiceDate"), invoice.invoiceDate);
+    card->setText(QStringLiteral("invoiceAmount"), amountText(invoice));
     card->setChip(invoiceStyle::localizedStatus(invoice.status), color);
     row->setAccessibleName(invoice.invoiceNumber);
     row->setDeletable(invoice.status == QLatin1String("draft"));
@@ -55,10 +53,10 @@ bool showInvoice(CardRow* row, const InvoiceListRow& invoice) {
 
 CardRow* invoiceCard(const InvoiceListRow& invoice) {
     auto* card = new CardContent(CardContent::Tile{AppIcon::Document, QColor(), 50});
-    card->addLine(QString(), QStringLiteral("invoiceNumber"), CardContent::Title);
-    card->addLine(QString(), QStringLiteral("invoiceDate"));
+    card->addLine(invoice.invoiceNumber, QStringLiteral("invoiceNumber"), CardContent::Title);
+    card->addLine(invoice.invoiceDate, QStringLiteral("invoiceDate"));
     card->setFigureSpacing(4);
-    card->addFigure(QString(), QStringLiteral("invoiceAmount"));
+    card->addFigure(amountText(invoice), QStringLiteral("invoiceAmount"));
     // The status chip comes under the amount with the invoice's word (showInvoice).
     auto* row = new CardRow(card, invoice.id);
     showInvoice(row, invoice);

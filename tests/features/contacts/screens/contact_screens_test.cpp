@@ -15,6 +15,7 @@
 #include "shared/widgets/snack_bar.h"
 #include "shared/widgets/state_stack.h"
 #include "shared/widgets/text_input_field.h"
+#include "shared/widgets/card_content.h"
 #include "shared/widgets/text_label.h"
 
 #include <QApplication>
@@ -71,9 +72,10 @@ TEST_F(ContactScreensTest, ListsInByteOrderFilterWithTheSharedSearchAndSwipeDele
     // Cards: letter, e-mail only when present, phone in the fixed end column.
     CardRow* aliceRow = list->list()->row(alice);
     ASSERT_NE(aliceRow, nullptr);
-    EXPECT_EQ(aliceRow->findChild<TextLabel*>("contactEmail")->fullText(), "zed@mail.pk");
-    EXPECT_EQ(aliceRow->findChild<TextLabel*>("contactPhone")->fullText(), "+923001112233");
-    EXPECT_EQ(list->list()->rows().at(1)->findChild<TextLabel*>("contactEmail"), nullptr);
+    EXPECT_EQ(aliceRow->findChild<CardContent*>()->text("contactEmail"), "zed@mail.pk");
+    EXPECT_EQ(aliceRow->findChild<CardContent*>()->text("contactPhone"), "+923001112233");
+    EXPECT_TRUE(aliceRow->findChild<CardContent*>()->isTextVisible("contactPhone"));
+    EXPECT_FALSE(list->list()->rows().at(1)->findChild<CardContent*>()->hasText("contactEmail"));
 
     struct Case {
         const char* typed;

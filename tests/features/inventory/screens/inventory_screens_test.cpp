@@ -6,6 +6,7 @@
 #include "features/inventory/screens/inventory_list_screen.h"
 #include "features/scanner/screens/barcode_scanner_screen.h"
 #include "screen_test.h"
+#include "shared/widgets/card_content.h"
 #include "shared/widgets/card_list.h"
 #include "shared/widgets/color_button.h"
 #include "shared/widgets/combo_field.h"
@@ -59,7 +60,9 @@ protected:
         }));
     }
     static bool ready(InventoryListScreen* s) { return s->body()->isShowingContent() && s->itemsBody()->isShowingContent(); }
-    static TextLabel* label(QWidget* row, const char* name) { return row ? row->findChild<TextLabel*>(name) : nullptr; }
+    static TextLabel* label(QWidget* page, const char* name) { return page ? page->findChild<TextLabel*>(name) : nullptr; }
+    // The face of a list card, which paints its texts.
+    static CardContent* face(QWidget* row) { return row ? row->findChild<CardContent*>() : nullptr; }
 };
 
 TEST_F(InventoryScreensTest, ThreeTabsUnderOneSearchWithPricesAndStock) {
@@ -81,13 +84,13 @@ TEST_F(InventoryScreensTest, ThreeTabsUnderOneSearchWithPricesAndStock) {
 
     // Whole-number price and stock; red at zero, green above.
     CardRow* juiceRow = list->list(0)->row(juice);
-    EXPECT_EQ(label(juiceRow, "itemPrice")->fullText(), "USD 100");
-    EXPECT_EQ(label(juiceRow, "itemCode")->fullText(), "AJ-1");
-    EXPECT_EQ(label(juiceRow, "itemStock")->fullText(), "Stock: 0");
-    EXPECT_EQ(label(juiceRow, "itemStock")->color(), lightRed);
-    EXPECT_EQ(label(list->list(0)->row(banana), "itemStock")->fullText(), "Stock: 3");
-    EXPECT_EQ(label(list->list(0)->row(banana), "itemStock")->color(), lightGreen);
-    EXPECT_EQ(label(list->list(1)->rows().first(), "itemStock"), nullptr);
+    EXPECT_EQ(face(juiceRow)->text("itemPrice"), "USD 100");
+    EXPECT_EQ(face(juiceRow)->text("itemCode"), "AJ-1");
+    EXPECT_EQ(face(juiceRow)->text("itemStock"), "Stock: 0");
+    EXPECT_EQ(face(juiceRow)->textColor("itemStock"), lightRed);
+    EXPECT_EQ(face(list->list(0)->row(banana))->text("itemStock"), "Stock: 3");
+    EXPECT_EQ(face(list->list(0)->row(banana))->textColor("itemStock"), lightGreen);
+    EXPECT_FALSE(face(list->list(1)->rows().first())->hasText("itemStock"));
 
     // The search runs before the split: name or code, any letter case.
     QTest::keyClicks(list->searchField()->lineEdit(), "APPLE");
@@ -186,8 +189,8 @@ TEST_F(InventoryScreensTest, DetailEditsInPlaceAndKeepsWhatWasNotTouched) {
         ASSERT_TRUE(waitUntil([&] { return detail->movements()->rows().size() == logged; }));
         if (c.sign) {
             QWidget* newest = detail->movements()->rows().first();
-            EXPECT_EQ(label(newest, "movementTitle")->fullText(), "Manual adjustment");
-            EXPECT_EQ(label(newest, "movementQuantity")->fullText(), c.shown);
+            EXPECT_EQ(face(newest)->text("movementTitle"), "Manual adjustment");
+            EXPECT_EQ(face(newest)->text("movementQuantity"), c.shown);
         }
     }
     ASSERT_TRUE(waitUntil([&] { return detail->stockText() == "13"; }));
@@ -308,9 +311,9 @@ TEST_F(InventoryScreensTest, ServicesShowNoStockAndMovementsWithoutNotesReadAsSt
     detail = open<InventoryItemDetailScreen>("/inventory/detail/" + gift, true);
     ASSERT_TRUE(waitUntil([&] { return detail->body()->isShowingContent() && detail->movements()->rows().size() == 2; }));
     EXPECT_EQ(detail->categoryText(), "Category: OTHER INCOME");
-    EXPECT_EQ(label(detail->movements()->rows().at(0), "movementTitle")->fullText(), "Stock Out");
-    EXPECT_EQ(label(detail->movements()->rows().at(1), "movementTitle")->fullText(), "Stock In");
-    EXPECT_EQ(label(detail->movements()->rows().at(1), "movementQuantity")->fullText(), "+2");
+    EXPECT_EQ(face(detail->movements()->rows().at(0))->text("movementTitle"), "Stock Out");
+    EXPECT_EQ(face(detail->movements()->rows().at(1))->text("movementTitle"), "Stock In");
+    EXPECT_EQ(face(detail->movements()->rows().at(1))->text("movementQuantity"), "+2");
 
     detail = open<InventoryItemDetailScreen>("/inventory/detail/none", true);
     ASSERT_TRUE(waitUntil([&] { return !detail->body()->message().isEmpty(); }));

@@ -181,7 +181,7 @@ TEST_F(InvoicesListScreenTest, EveryCardShowsItsOwnInvoiceAfterASearch) {
         const QList<CardRow*> cards = list->list(0)->rows();
         ASSERT_EQ(cards.size(), list->shownNumbers(0).size()) << search;
         for (CardRow* card : cards) {
-            const QString number = card->findChild<TextLabel*>("invoiceNumber")->text();
+            const QString number = card->findChild<CardContent*>()->text("invoiceNumber");
             ASSERT_TRUE(expected.contains(number)) << search << ": " << number.toStdString();
             EXPECT_TRUE(list->shownNumbers(0).contains(number)) << search;
             EXPECT_EQ(card->accessibleName(), number);
@@ -199,7 +199,7 @@ TEST_F(InvoicesListScreenTest, EveryCardShowsItsOwnInvoiceAfterASearch) {
     QTest::keyClicks(list->searchField()->lineEdit(), "0001");
     CardRow* draft = list->list(0)->row(draftId);
     ASSERT_NE(draft, nullptr);
-    EXPECT_EQ(draft->findChild<TextLabel*>("invoiceNumber")->text(), "INV-2026-0001");
+    EXPECT_EQ(draft->findChild<CardContent*>()->text("invoiceNumber"), "INV-2026-0001");
     QTest::mouseClick(draft, Qt::LeftButton);
     EXPECT_TRUE(waitUntil([&] { return router().currentLocation() == "/invoices/detail/" + draftId; }));
 }

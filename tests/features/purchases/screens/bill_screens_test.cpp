@@ -17,6 +17,7 @@
 #include "shared/widgets/icon_button.h"
 #include "shared/widgets/save_button.h"
 #include "shared/widgets/text_input_field.h"
+#include "shared/widgets/card_content.h"
 #include "shared/widgets/text_label.h"
 
 #include <QComboBox>
@@ -145,8 +146,10 @@ TEST_F(BillScreensTest, ABillWithAStockLineRaisesStockAndPayablesAndShowsInTheLi
     EXPECT_EQ(legs(*bill.entryId()), (QList<testing::Leg>{{"1400", 'D', 11.05}, {"2000", 'C', 11.05}}));
     ASSERT_TRUE(waitUntil([&] { return list->list()->rows().size() == 1; }));
     auto* card = list->list()->rows().first();
-    EXPECT_EQ(card->findChild<TextLabel*>(QStringLiteral("billTotal"))->fullText(), QStringLiteral("PKR 11.05"));
-    EXPECT_EQ(card->findChild<TextLabel*>(QStringLiteral("billStatus"))->fullText(), tx("pending"));
+    const CardContent* face = card->findChild<CardContent*>();
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(face->text(QStringLiteral("billTotal")), QStringLiteral("PKR 11.05"));
+    EXPECT_EQ(face->text(QStringLiteral("billStatus")), tx("pending"));
     // The card opens the detail, and Escape goes back to the list.
     QTest::mouseClick(card, Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return router().currentLocation() == QStringLiteral("/purchases/detail/") + bill.id(); }));
@@ -423,9 +426,9 @@ TEST_F(BillScreensTest, AmountsAreGroupedByThousandsOnEveryBillScreen) {
         const Bill bill = billOf(c.quantity, c.price);
         auto* list = open<PurchasesListScreen>(QStringLiteral("/purchases"));
         ASSERT_TRUE(waitUntil([&] { return list->list()->row(bill.id()) != nullptr; }));
-        auto* shown = list->list()->row(bill.id())->findChild<TextLabel*>(QStringLiteral("billTotal"));
+        auto* shown = list->list()->row(bill.id())->findChild<CardContent*>();
         ASSERT_TRUE(shown);
-        EXPECT_EQ(shown->fullText(), c.total);
+        EXPECT_EQ(shown->text(QStringLiteral("billTotal")), c.total);
         BillDetailScreen* detail = openDetail(bill);
         ASSERT_EQ(detail->tableRows().size(), 1);
         EXPECT_EQ(detail->tableRows().first().value(2), c.unitPrice);
