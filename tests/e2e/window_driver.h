@@ -106,7 +106,7 @@ public:
             if (chip->isVisible() && chip->text().contains(text)) return true;
         for (CardContent* card : m_window.findChildren<CardContent*>())
             if (card->isVisible())
-                for (const QString& shown : card->texts())
+                for (const QString& shown : card->texts(CardContent::Cut::AsPainted))
                     if (shown.contains(text)) return true;
         return false;
     }

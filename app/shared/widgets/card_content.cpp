@@ -230,11 +230,11 @@ bool CardContent::isTextVisible(const QString& name) const {
     return item && item->visible;
 }
 
-QStringList CardContent::texts() const {
+QStringList CardContent::texts(Cut cut) const {
     QStringList all;
     for (const bool figures : {false, true})
         for (const Item& item : m_texts)
-            if (item.figure == figures && item.visible && !item.full.isEmpty()) all << item.full;
+            if (item.figure == figures && item.visible && !item.full.isEmpty()) all << (cut == Cut::Whole ? item.full : shown(item));
     return all;
 }
 

@@ -89,8 +89,9 @@ public:
     QRect textRect(const QString& name) const;
     QColor textColor(const QString& name) const;
     bool isTextVisible(const QString& name) const;
-    // The texts shown, lines then figures, each whole: what the card reads as.
-    QStringList texts() const;
+    // The texts shown, lines then figures: each whole (what the card reads as), or as painted.
+    enum class Cut { Whole, AsPainted };
+    QStringList texts(Cut cut = Cut::Whole) const;
     // Any other widget in the end column, at the trailing side.
     void addFigureWidget(QWidget* widget);
     // A status chip at the trailing side of the end column (after the figures so far), painted
@@ -126,8 +127,8 @@ private:
     void build(QWidget* mark, int minimumHeight);
     Text add(Item item);
     const Item* find(const QString& name) const;
-    QFont fontOf(const Item& item) const;
-    static QColor colorOf(const Item& item);  // the theme's of the moment, or its own  // made anew: refit keeps it in the item
+    QFont fontOf(const Item& item) const;     // made anew: refit keeps it in the item
+    static QColor colorOf(const Item& item);  // the theme's of the moment, or its own
     // The text as laid out in this direction (left-to-right runs kept so in a right-to-left card).
     QString directed(const Item& item) const;
     QString shown(const Item& item) const;

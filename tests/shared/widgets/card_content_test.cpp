@@ -195,6 +195,7 @@ TEST_F(CardContentTest, ACutTextShowsWholeInItsTipAndACardReadsAsItsTexts) {
     // A kept card shown for another record says the new texts, lines before figures.
     card.setText(QStringLiteral("email"), QStringLiteral("khan@mail.pk"));
     EXPECT_EQ(card.texts(), QStringList({card.text(QStringLiteral("name")), QStringLiteral("khan@mail.pk"), QStringLiteral("PKR 12.50")}));
+    EXPECT_EQ(card.texts(CardContent::Cut::AsPainted), QStringList({shown, QStringLiteral("khan@mail.pk"), QStringLiteral("PKR 12.50")}));
     QAccessibleInterface* face = QAccessible::queryAccessibleInterface(&card);
     ASSERT_NE(face, nullptr);
     EXPECT_EQ(face->text(QAccessible::Name), card.texts().join(QStringLiteral(", ")));
