@@ -56,26 +56,47 @@ private:
 class TextPool {
 public:
     const QString& operator()(QByteArrayView bytes) { return find(bytes)->second; }
-    // The same for column `column` of a read, which often repeats the row above (a date in a
-    // list by date): that costs a compare, not a lookup.
+    // The same for column `column` of a read, whose values often come again within a few rows
+    // (a date in a list by date, a status, a currency): the last few distinct values of each
+    // column are compared first, which costs a compare or two, not a lookup.
     const QString& operator()(int column, QByteArrayView bytes) {
-        if (size_t(column) >= m_above.size()) m_above.resize(size_t(column) + 1);
-        Above& above = m_above[size_t(column)];
+        if (size_t(column) >= m_recent.size()) m_recent.resize(size_t(column) + 1);
+        Recent& recent = m_recent[size_t(column)];
         const std::string_view key(bytes.data(), size_t(bytes.size()));
-        if (!above.text || above.bytes != key) {
-            const auto& [kept, text] = *find(bytes);
-            above.bytes = kept;
-            above.text = &text;
+        for (int k = 0; k < recent.count; ++k) {
+            if (recent.bytes[k] != key) continue;
+            const std::string_view kept = recent.bytes[k];
+            const QString* text = recent.texts[k];
+            // The one found moves to the front: a run of equal values costs one compare a row.
+            for (; k > 0; --k) {
+                recent.bytes[k] = recent.bytes[k - 1];
+                recent.texts[k] = recent.texts[k - 1];
+            }
+            recent.bytes[0] = kept;
+            recent.texts[0] = text;
+            return *text;
         }
-        return *above.text;
+        const auto& [kept, text] = *find(bytes);
+        recent.count = std::min(recent.count + 1, Recent::capacity);
+        for (int k = recent.count - 1; k > 0; --k) {
+            recent.bytes[k] = recent.bytes[k - 1];
+            recent.texts[k] = recent.texts[k - 1];
+        }
+        recent.bytes[0] = kept;
+        recent.texts[0] = &text;
+        return text;
     }
 
 private:
-    struct Above {
-        std::string_view bytes;         // the pool's own copy of them
-        const QString* text = nullptr;  // into m_texts, whose nodes stay put
+    // Most recent first; the views are of the pool's own copies, the texts in its nodes (which
+    // stay put).
+    struct Recent {
+        static constexpr int capacity = 4;
+        std::string_view bytes[capacity];
+        const QString* texts[capacity] = {};
+        int count = 0;
     };
-    std::vector<Above> m_above;
+    std::vector<Recent> m_recent;
     struct Hash {
         using is_transparent = void;
         size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }

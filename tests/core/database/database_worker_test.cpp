@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QSignalSpy>
 #include <sqlite3.h>
 
@@ -346,6 +347,16 @@ TEST_F(DatabaseWorkerTest, ATextPoolKeepsEachValueOnceWhateverColumnAsksForIt) {
     EXPECT_TRUE(secondColumn[0].isSharedWith(secondColumn[7])) << "a value that comes back is the one kept";
     EXPECT_TRUE(firstColumn[0].isSharedWith(secondColumn[0])) << "one pool for every column";
     EXPECT_TRUE(pool(1, "caf\xc3\xa9") == QString::fromUtf8("café"));
+    // A column's last few values are found again in any order, and one pushed out by newer
+    // ones is still the one kept.
+    const QByteArrayList comeAgain = {"a", "b", "c", "d", "a", "c", "e", "b", "a", "d", "c", "c", "e", "a"};
+    QMap<QByteArray, QString> first;
+    for (const QByteArray& value : comeAgain) {
+        const QString text = pool(2, value);
+        EXPECT_EQ(text, QString::fromLatin1(value));
+        if (!first.contains(value)) first.insert(value, text);
+        EXPECT_TRUE(text.isSharedWith(first.value(value))) << value.constData();
+    }
 }
 
 TEST_F(DatabaseWorkerTest, SteppingAFailingQueryThrowsAndLeavesTheStatementReusable) {

@@ -166,21 +166,40 @@ QList<InvoiceListRow> newestFirst(QList<InvoiceListRow>& rows) {
 
 QList<InvoiceListRow> read(Connection& c, const QString& companyId) {
     QList<InvoiceListRow> rows;
-    // Statuses, currencies, dates and customers repeat from row to row: each is kept once.
+    // Statuses, currencies and dates repeat from row to row: each is kept once.
     TextPool shared;
-    // The company's customers' names, read once and found by id: a join would seek each
-    // invoice's customer twice (the key's index, then the row). A customer filed under another
-    // company is looked up alone; one that is gone leaves the name empty.
-    std::unordered_map<QString, QString> names;
+    // The company's customers, read once and found by the bytes of the id an invoice holds: the
+    // id every one of its invoices keeps (one text) and the name, in one lookup. A join would
+    // seek each invoice's customer twice (the key's index, then the row). A customer filed under
+    // another company is looked up alone; one that is gone leaves the name empty.
+    struct Customer {
+        QString id, name;
+    };
+    struct BytesHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    std::unordered_map<std::string, Customer, BytesHash, std::equal_to<>> customers;
     c.forEachRow(QStringLiteral("SELECT id, name FROM customers WHERE company_id = ?1"), {SqlValue::text(companyId)},
-                 [&](const QueryRow& r) { names.emplace(r.text(0), r.text(1)); });
-    const auto nameOf = [&](const QString& customerId) -> QString {
-        if (customerId.isEmpty()) return {};
-        if (const auto it = names.find(customerId); it != names.end()) return it->second;
-        QString name;
-        c.forEachRow(QStringLiteral("SELECT name FROM customers WHERE id = ?1"), {SqlValue::text(customerId)},
-                     [&](const QueryRow& r) { name = r.text(0); });
-        return names.emplace(customerId, name).first->second;
+                 [&](const QueryRow& r) {
+                     const QByteArrayView id = r.bytes(0);
+                     customers.try_emplace(std::string(id.data(), size_t(id.size())), Customer{QString::fromUtf8(id), r.text(1)});
+                 });
+    // An invoice often has the customer of the one before it (a day's invoices of a regular).
+    const std::pair<const std::string, Customer>* above = nullptr;
+    const auto customerOf = [&](QByteArrayView bytes) -> const Customer& {
+        const std::string_view key(bytes.data(), size_t(bytes.size()));
+        if (above && above->first == key) return above->second;
+        auto it = customers.find(key);
+        if (it == customers.end()) {
+            Customer alone{QString::fromUtf8(bytes), {}};
+            if (!alone.id.isEmpty())
+                c.forEachRow(QStringLiteral("SELECT name FROM customers WHERE id = ?1"), {SqlValue::text(alone.id)},
+                             [&](const QueryRow& r) { alone.name = r.text(0); });
+            it = customers.try_emplace(std::string(key), std::move(alone)).first;
+        }
+        above = &*it;
+        return it->second;
     };
     // Read in the company index's order and put newest first here (newestFirst): a fraction of
     // the file's sorter, which copies every row into a sorting tree, keeping the invoices of
@@ -188,8 +207,8 @@ QList<InvoiceListRow> read(Connection& c, const QString& companyId) {
     c.forEachRow(QStringLiteral("SELECT id, invoice_number, customer_id, invoice_date, due_date, status, currency, total "
                                 "FROM invoices WHERE company_id = ?1"),
                  {SqlValue::text(companyId)}, [&](const QueryRow& r) {
-                     const QString& customerId = shared(2, r.bytes(2));
-                     rows.append({r.text(0), r.text(1), customerId, nameOf(customerId), shared(3, r.bytes(3)),
+                     const Customer& customer = customerOf(r.bytes(2));
+                     rows.append({r.text(0), r.text(1), customer.id, customer.name, shared(3, r.bytes(3)),
                                   shared(4, r.bytes(4)), shared(5, r.bytes(5)), shared(6, r.bytes(6)), r.number(7)});
                  });
     return newestFirst(rows);
