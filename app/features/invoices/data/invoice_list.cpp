@@ -7,6 +7,7 @@
 #include <QVarLengthArray>
 #include <algorithm>
 #include <bit>
+#include <numeric>
 #include <unordered_map>
 
 namespace kesto {
@@ -119,10 +120,23 @@ QList<QList<int>> filterTabs(const QList<InvoiceListRow>& rows, const QList<quin
 
 namespace {
 
-// The rows newest first, those of one day in the order they came. The read keeps each date
-// once, so the days are ranked (a few hundred texts compared) and every row is moved once to
-// its place; a sort of the rows themselves compares dates and moves rows ten times over.
-QList<InvoiceListRow> newestFirst(QList<InvoiceListRow>& rows) {
+// An ISO date ("2026-03-05") as the number 20260305, which orders as the text does; -1 for a
+// text of any other form.
+int isoDay(const QString& date) {
+    if (date.size() != 10 || date[4] != u'-' || date[7] != u'-') return -1;
+    int day = 0;
+    for (const int at : {0, 1, 2, 3, 5, 6, 8, 9}) {
+        const char16_t digit = date[at].unicode();
+        if (digit < u'0' || digit > u'9') return -1;
+        day = day * 10 + (digit - u'0');
+    }
+    return day;
+}
+
+// The same order by the dates' texts, for dates not all of the ISO form: the read keeps each
+// date once, so the days are ranked (a few hundred texts compared) and every row is moved once
+// to its place.
+QList<InvoiceListRow> newestFirstByText(QList<InvoiceListRow>& rows) {
     std::vector<QString> days;
     std::vector<int> dayOf(size_t(rows.size()));
     {
@@ -159,6 +173,22 @@ QList<InvoiceListRow> newestFirst(QList<InvoiceListRow>& rows) {
     QList<InvoiceListRow> sorted;
     sorted.reserve(rows.size());
     for (const qsizetype i : rowAt) sorted.append(std::move(rows[i]));
+    return sorted;
+}
+
+// The rows newest first, those of one day in the order they came. Dates of the ISO form (as
+// the program writes them) are ordered as numbers, and every row is moved once to its place.
+QList<InvoiceListRow> newestFirst(QList<InvoiceListRow>& rows) {
+    std::vector<int> day(size_t(rows.size()));
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        if ((day[size_t(i)] = isoDay(rows[i].invoiceDate)) < 0) return newestFirstByText(rows);
+    std::vector<qsizetype> order(day.size());
+    std::iota(order.begin(), order.end(), qsizetype(0));
+    std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) { return day[size_t(a)] > day[size_t(b)]; });
+    // Exactly as long as it is: the list lives for the run.
+    QList<InvoiceListRow> sorted;
+    sorted.reserve(rows.size());
+    for (const qsizetype i : order) sorted.append(std::move(rows[i]));
     return sorted;
 }
 

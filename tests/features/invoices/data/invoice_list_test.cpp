@@ -179,5 +179,18 @@ TEST_F(InvoiceListTest, ManyDaysFiledInAnyOrderStandNewestFirst) {
     for (const InvoiceListRow& r : read()) got << r.invoiceNumber + ' ' + r.invoiceDate;
     EXPECT_EQ(got, expected);
 }
+
+// A date not written as the program writes them (a time after it, a month without its zero) is
+// ordered by its text with the rest, as a sort of the texts orders them.
+TEST_F(InvoiceListTest, DatesOfAnotherFormStandInTheOrderOfTheirTexts) {
+    const QString ayesha = addCustomer("Ayesha Khan");
+    const std::vector<std::pair<const char*, const char*>> filed = {
+        {"INV-1", "2026-06-10"}, {"INV-2", "2026-06-10T09:30:00"}, {"INV-3", "2026-6-9"},
+        {"INV-4", "2026-06-11"}, {"INV-5", "2026-06-10"},          {"INV-6", "2026-06-09"}};
+    for (const auto& [number, date] : filed) make(number, "sent", "2026-12-31", ayesha, date);
+    QStringList got;
+    for (const InvoiceListRow& r : read()) got << r.invoiceNumber;
+    EXPECT_EQ(got, (QStringList{"INV-3", "INV-4", "INV-2", "INV-1", "INV-5", "INV-6"}));
+}
 }  // namespace
 }  // namespace kesto
