@@ -50,6 +50,13 @@ private:
     QString m_text;
 };
 
+// A hash of text bytes for maps keyed by std::string that are asked with a std::string_view
+// (a column's bytes as SQLite holds them) without making a string of them.
+struct BytesHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
 // Gives back one QString for all rows whose column holds the same bytes (a status, a date, a
 // customer's name), so that a list of thousands of rows stores each distinct value once. Keep
 // it for one read: what it handed out stays shared after it is gone.
@@ -63,28 +70,29 @@ public:
         if (size_t(column) >= m_recent.size()) m_recent.resize(size_t(column) + 1);
         Recent& recent = m_recent[size_t(column)];
         const std::string_view key(bytes.data(), size_t(bytes.size()));
-        for (int k = 0; k < recent.count; ++k) {
-            if (recent.bytes[k] != key) continue;
-            const std::string_view kept = recent.bytes[k];
-            const QString* text = recent.texts[k];
-            // The one found moves to the front: a run of equal values costs one compare a row.
-            for (; k > 0; --k) {
-                recent.bytes[k] = recent.bytes[k - 1];
-                recent.texts[k] = recent.texts[k - 1];
-            }
-            recent.bytes[0] = kept;
-            recent.texts[0] = text;
-            return *text;
+        int at = 0;
+        while (at < recent.count && recent.bytes[at] != key) ++at;
+        std::string_view kept;
+        const QString* text;
+        if (at < recent.count) {
+            kept = recent.bytes[at];
+            text = recent.texts[at];
+        } else {
+            const auto& found = *find(bytes);
+            kept = found.first;
+            text = &found.second;
+            // A new value takes a free place, or the least recent one's.
+            at = std::min(recent.count, Recent::capacity - 1);
+            recent.count = std::min(recent.count + 1, Recent::capacity);
         }
-        const auto& [kept, text] = *find(bytes);
-        recent.count = std::min(recent.count + 1, Recent::capacity);
-        for (int k = recent.count - 1; k > 0; --k) {
-            recent.bytes[k] = recent.bytes[k - 1];
-            recent.texts[k] = recent.texts[k - 1];
+        // To the front: a run of equal values costs one compare a row.
+        for (; at > 0; --at) {
+            recent.bytes[at] = recent.bytes[at - 1];
+            recent.texts[at] = recent.texts[at - 1];
         }
         recent.bytes[0] = kept;
-        recent.texts[0] = &text;
-        return text;
+        recent.texts[0] = text;
+        return *text;
     }
 
 private:
@@ -97,11 +105,7 @@ private:
         int count = 0;
     };
     std::vector<Recent> m_recent;
-    struct Hash {
-        using is_transparent = void;
-        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-    };
-    using Texts = std::unordered_map<std::string, QString, Hash, std::equal_to<>>;
+    using Texts = std::unordered_map<std::string, QString, BytesHash, std::equal_to<>>;
     Texts m_texts;
     Texts::const_iterator find(QByteArrayView bytes) {
         const std::string_view key(bytes.data(), size_t(bytes.size()));

@@ -133,21 +133,24 @@ int isoDay(const QString& date) {
     return day;
 }
 
-// The same order by the dates' texts, for dates not all of the ISO form: the read keeps each
-// date once, so the days are ranked (a few hundred texts compared) and every row is moved once
-// to its place.
-QList<InvoiceListRow> newestFirstByText(QList<InvoiceListRow>& rows) {
+// Each row's day as a number that orders as the dates' texts do. Dates of the ISO form (as the
+// program writes them) are their own numbers; if any date has another form, every day is ranked
+// by its text instead: the read keeps each date once, so a few hundred texts are compared.
+std::vector<int> dayKeys(const QList<InvoiceListRow>& rows) {
+    std::vector<int> keys(size_t(rows.size()));
+    qsizetype i = 0;
+    while (i < rows.size() && (keys[size_t(i)] = isoDay(rows[i].invoiceDate)) >= 0) ++i;
+    if (i == rows.size()) return keys;
     std::vector<QString> days;
-    std::vector<int> dayOf(size_t(rows.size()));
     {
         QHash<const QChar*, int> known;  // by where the shared text lies
-        for (qsizetype i = 0; i < rows.size(); ++i) {
+        for (i = 0; i < rows.size(); ++i) {
             const QString& date = rows[i].invoiceDate;
             const auto found = known.constFind(date.constData());
             if (found != known.cend()) {
-                dayOf[size_t(i)] = *found;
+                keys[size_t(i)] = *found;
             } else {
-                dayOf[size_t(i)] = int(days.size());
+                keys[size_t(i)] = int(days.size());
                 known.insert(date.constData(), int(days.size()));
                 days.push_back(date);
             }
@@ -155,33 +158,22 @@ QList<InvoiceListRow> newestFirstByText(QList<InvoiceListRow>& rows) {
     }
     // Equal dates held apart (texts not shared) take one rank.
     std::vector<int> byDate(days.size());
-    for (size_t d = 0; d < days.size(); ++d) byDate[d] = int(d);
-    std::sort(byDate.begin(), byDate.end(), [&](int a, int b) { return days[size_t(a)] > days[size_t(b)]; });
+    std::iota(byDate.begin(), byDate.end(), 0);
+    std::sort(byDate.begin(), byDate.end(), [&](int a, int b) { return days[size_t(a)] < days[size_t(b)]; });
     std::vector<int> rank(days.size());
     int ranks = 0;
     for (size_t k = 0; k < byDate.size(); ++k) {
         if (k > 0 && days[size_t(byDate[k])] != days[size_t(byDate[k - 1])]) ++ranks;
         rank[size_t(byDate[k])] = ranks;
     }
-    // Counted into place, the rows of a rank in the order they came.
-    std::vector<qsizetype> next(size_t(ranks) + 2, 0);
-    for (const int d : dayOf) ++next[size_t(rank[size_t(d)]) + 1];
-    for (size_t r = 1; r < next.size(); ++r) next[r] += next[r - 1];
-    std::vector<qsizetype> rowAt(dayOf.size());
-    for (size_t i = 0; i < dayOf.size(); ++i) rowAt[size_t(next[size_t(rank[size_t(dayOf[i])])]++)] = qsizetype(i);
-    // Exactly as long as it is: the list lives for the run.
-    QList<InvoiceListRow> sorted;
-    sorted.reserve(rows.size());
-    for (const qsizetype i : rowAt) sorted.append(std::move(rows[i]));
-    return sorted;
+    for (int& key : keys) key = rank[size_t(key)];
+    return keys;
 }
 
-// The rows newest first, those of one day in the order they came. Dates of the ISO form (as
-// the program writes them) are ordered as numbers, and every row is moved once to its place.
+// The rows newest first, those of one day in the order they came, every row moved once to its
+// place.
 QList<InvoiceListRow> newestFirst(QList<InvoiceListRow>& rows) {
-    std::vector<int> day(size_t(rows.size()));
-    for (qsizetype i = 0; i < rows.size(); ++i)
-        if ((day[size_t(i)] = isoDay(rows[i].invoiceDate)) < 0) return newestFirstByText(rows);
+    const std::vector<int> day = dayKeys(rows);
     std::vector<qsizetype> order(day.size());
     std::iota(order.begin(), order.end(), qsizetype(0));
     std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) { return day[size_t(a)] > day[size_t(b)]; });
@@ -204,10 +196,6 @@ QList<InvoiceListRow> read(Connection& c, const QString& companyId) {
     // another company is looked up alone; one that is gone leaves the name empty.
     struct Customer {
         QString id, name;
-    };
-    struct BytesHash {
-        using is_transparent = void;
-        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
     };
     std::unordered_map<std::string, Customer, BytesHash, std::equal_to<>> customers;
     c.forEachRow(QStringLiteral("SELECT id, name FROM customers WHERE company_id = ?1"), {SqlValue::text(companyId)},
