@@ -77,4 +77,12 @@ void releaseNow() {
 
 int releaseCount() { return releases; }
 
+bool isReleaseScheduled() { return pending || trimming || releaseDueInMs() >= 0; }
+
+int releaseDueInMs() {
+    if (!QCoreApplication::instance()) return -1;
+    const QTimer* t = timer();
+    return t->isActive() ? t->remainingTime() : -1;
+}
+
 }  // namespace kesto::heapMemory

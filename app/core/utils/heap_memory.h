@@ -23,5 +23,10 @@ void releaseSoon();
 void releaseNow();
 // How many releases have run in this process (for tests).
 int releaseCount();
+// On the UI thread, for tests: whether a release is asked for and not yet done (a request on its
+// way from another thread, the quiet moment's timer running, or the release itself), and the
+// milliseconds left of the quiet moment (-1 when its timer is not running).
+bool isReleaseScheduled();
+int releaseDueInMs();
 
 }  // namespace kesto::heapMemory

@@ -319,15 +319,20 @@ TEST_F(DatabaseWorkerTest, SelectKeepsATextEqualToTheOneAboveItOnce) {
 }
 
 TEST_F(DatabaseWorkerTest, AnIdleQueueAsksOnceForTheHeapToBeGivenBack) {
+    const int start = heapMemory::releaseCount();
     auto db = make(&createItems);
     await(db->run([](Connection&) {}));
-    settle(heapMemory::quietMs + 300);  // the opening's own request has run
+    // The opening's own request has run.
+    ASSERT_TRUE(waitUntil([&] { return heapMemory::releaseCount() > start && !heapMemory::isReleaseScheduled(); },
+                          heapMemory::quietMs * 3));
     const int before = heapMemory::releaseCount();
     // A burst of jobs, each one ending with the queue empty for a moment.
     for (int i = 0; i < 5; ++i) await(db->run([i](Connection& c) { c.execute("INSERT INTO items VALUES (?, 1)", {SqlValue::text(QString::number(i))}); }));
-    EXPECT_EQ(heapMemory::releaseCount(), before);  // not while work goes on
+    // The burst's requests keep the quiet moment's timer running; while it runs nothing is released.
+    ASSERT_TRUE(waitUntil([] { return heapMemory::releaseDueInMs() >= 0; }));
+    EXPECT_EQ(heapMemory::releaseCount(), before);
     EXPECT_TRUE(waitUntil([&] { return heapMemory::releaseCount() > before; }, heapMemory::quietMs * 3));
-    settle(heapMemory::quietMs + 300);
+    EXPECT_TRUE(waitUntil([] { return !heapMemory::isReleaseScheduled(); }));
     EXPECT_EQ(heapMemory::releaseCount(), before + 1);
 }
 

@@ -17,19 +17,23 @@ namespace {
 class HeapMemoryTest : public KestoTest {};
 
 TEST_F(HeapMemoryTest, RequestsFromAnyThreadEndInOneReleaseAfterAQuietMoment) {
-    settle(heapMemory::quietMs + 200);
+    ASSERT_TRUE(waitUntil([] { return !heapMemory::isReleaseScheduled(); }, heapMemory::quietMs * 3));
     const int before = heapMemory::releaseCount();
-    heapMemory::releaseSoon();
     std::thread worker([] {
         for (int i = 0; i < 100; ++i) heapMemory::releaseSoon();
     });
     worker.join();
-    settle(heapMemory::quietMs / 2);
-    heapMemory::releaseSoon();  // pushes the release back again
-    settle(heapMemory::quietMs / 2 + 100);
+    // The worker's requests reach the UI thread's one timer.
+    ASSERT_TRUE(waitUntil([] { return heapMemory::releaseDueInMs() >= 0; }));
+    ASSERT_TRUE(waitUntil([] { return heapMemory::releaseDueInMs() < heapMemory::quietMs / 2; }, heapMemory::quietMs * 2));
+    // The timer still runs, so nothing was released before the quiet moment.
+    EXPECT_EQ(heapMemory::releaseCount(), before);
+    heapMemory::releaseSoon();  // a later request puts the release back by a whole quiet moment
+    EXPECT_GT(heapMemory::releaseDueInMs(), heapMemory::quietMs / 2);
     EXPECT_EQ(heapMemory::releaseCount(), before);
     EXPECT_TRUE(waitUntil([&] { return heapMemory::releaseCount() > before; }, heapMemory::quietMs * 3));
-    settle(heapMemory::quietMs + 200);
+    // Nothing is left to run: every request ended in that one release.
+    EXPECT_TRUE(waitUntil([] { return !heapMemory::isReleaseScheduled(); }));
     EXPECT_EQ(heapMemory::releaseCount(), before + 1);
 }
 
