@@ -1,8 +1,10 @@
 #include "features/splash/screens/splash_screen.h"
 
 #include "core/services/notification_service.h"
+#include "features/splash/data/startup_routing.h"
 #include "screen_test.h"
 
+#include <QElapsedTimer>
 #include <QTimer>
 
 using namespace kesto;
@@ -24,14 +26,17 @@ protected:
 
 // The first start of a fresh device: the mark settles in, then the login opens.
 TEST_F(SplashScreenTest, AFreshDeviceGoesToTheLoginAfterTheMark) {
+    // Started before the router builds the splash, so it has run at least the splash's pause
+    // by the time the login opens.
+    QElapsedTimer since;
+    since.start();
     router().view()->resize(1280, 800);
     router().view()->show();
     auto* splash = qobject_cast<SplashScreen*>(router().currentPage());
     ASSERT_NE(splash, nullptr);
     EXPECT_LT(splash->opacity(), 0.5);
-    settle(300);
-    EXPECT_EQ(router().currentLocation(), QStringLiteral("/splash"));  // not before 500 ms
     ASSERT_TRUE(waitUntil([&] { return router().currentLocation() == QStringLiteral("/desktop-login"); }, 5000));
+    EXPECT_GE(since.elapsed(), StartupNavigation{}.delayMs) << "the login opened before the mark's pause ended";
 }
 
 // The page is white in both themes, and the title's ink reads on it.
