@@ -88,10 +88,8 @@ void Upsert::checkAmount(const char* key, double v) const {
 }
 
 QByteArrayView Upsert::checkedDate(const char* key, QByteArrayView date) const {
-    bool digits = date.size() == 10 && date[4] == '-' && date[7] == '-';
-    for (qsizetype i = 0; digits && i < 10; ++i)
-        if (i != 4 && i != 7 && (date[i] < '0' || date[i] > '9')) digits = false;
-    if (digits && QDate::fromString(QString::fromLatin1(date), QStringLiteral("yyyy-MM-dd")).isValid()) return date;
+    const QString text = QString::fromLatin1(date);
+    if (businessDateDigits(text) >= 0 && QDate::fromString(text, QStringLiteral("yyyy-MM-dd")).isValid()) return date;
     throw AppException(QStringLiteral("%1: \"%2\" must be a date (year-month-day), not \"%3\"")
                            .arg(rowName(), QLatin1String(key), QString::fromUtf8(date)));
 }

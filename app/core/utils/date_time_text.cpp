@@ -22,4 +22,15 @@ QDateTime parseLocalTimestamp(const QString& text) {
     return {};
 }
 
+int businessDateDigits(QStringView text) {
+    if (text.size() != 10 || text[4] != u'-' || text[7] != u'-') return -1;
+    int day = 0;
+    for (const int at : {0, 1, 2, 3, 5, 6, 8, 9}) {
+        const char16_t digit = text[at].unicode();
+        if (digit < u'0' || digit > u'9') return -1;
+        day = day * 10 + (digit - u'0');
+    }
+    return day;
+}
+
 }  // namespace kesto

@@ -21,4 +21,8 @@ QString todayDateText();
 // Reads either form back (a timestamp with or without milliseconds); invalid when it is neither.
 QDateTime parseLocalTimestamp(const QString& text);
 
+// A business date's digits as one number, "2026-03-05" as 20260305, which orders as the text
+// does; -1 for a text of any other form. The calendar is not checked ("2026-13-45" gives a number).
+int businessDateDigits(QStringView text);
+
 }  // namespace kesto

@@ -20,4 +20,13 @@ TEST_F(DateTimeTextTest, StampsHaveOneLocalFormThatReadsBack) {
     EXPECT_LT(localTimestampText(QDateTime(QDate(2026, 3, 7), QTime(9, 5))), localTimestampText(QDateTime(QDate(2026, 3, 7), QTime(10, 0))));
 }
 
+TEST_F(DateTimeTextTest, ABusinessDatesDigitsAreOneNumberThatOrdersAsItsText) {
+    const std::vector<std::pair<const char*, int>> cases = {
+        {"2026-03-05", 20260305}, {"0001-01-01", 10101},  {"2026-13-45", 20261345},  // the calendar is not asked
+        {"2026-3-05", -1},        {"2026/03/05", -1},     {"2026-03-05T10:00", -1},
+        {"2026-03-0x", -1},       {"", -1},               {"2026-03-\u0665\u0665", -1}};
+    for (const auto& [text, digits] : cases) EXPECT_EQ(businessDateDigits(QString::fromUtf8(text)), digits) << text;
+    EXPECT_LT(businessDateDigits(u"2025-12-31"), businessDateDigits(u"2026-01-01"));
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "core/database/query_row.h"
 #include "core/utils/case_blind.h"
+#include "core/utils/date_time_text.h"
 
 #include <QHash>
 #include <QVarLengthArray>
@@ -120,26 +121,13 @@ QList<QList<int>> filterTabs(const QList<InvoiceListRow>& rows, const QList<quin
 
 namespace {
 
-// An ISO date ("2026-03-05") as the number 20260305, which orders as the text does; -1 for a
-// text of any other form.
-int isoDay(const QString& date) {
-    if (date.size() != 10 || date[4] != u'-' || date[7] != u'-') return -1;
-    int day = 0;
-    for (const int at : {0, 1, 2, 3, 5, 6, 8, 9}) {
-        const char16_t digit = date[at].unicode();
-        if (digit < u'0' || digit > u'9') return -1;
-        day = day * 10 + (digit - u'0');
-    }
-    return day;
-}
-
 // Each row's day as a number that orders as the dates' texts do. Dates of the ISO form (as the
 // program writes them) are their own numbers; if any date has another form, every day is ranked
 // by its text instead: the read keeps each date once, so a few hundred texts are compared.
 std::vector<int> dayKeys(const QList<InvoiceListRow>& rows) {
     std::vector<int> keys(size_t(rows.size()));
     qsizetype i = 0;
-    while (i < rows.size() && (keys[size_t(i)] = isoDay(rows[i].invoiceDate)) >= 0) ++i;
+    while (i < rows.size() && (keys[size_t(i)] = businessDateDigits(rows[i].invoiceDate)) >= 0) ++i;
     if (i == rows.size()) return keys;
     std::vector<QString> days;
     {
